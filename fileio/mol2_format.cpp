@@ -355,7 +355,7 @@ std::string mol2Text(const MoleculeData& m) {
       out += "XJ_BOX\n";
       for (std::size_t axis = 0; axis < 3; ++axis) {
         out += m.cell.periodic[axis] + " " + fixed(m.cell.origin[axis], 6);
-        for (double v : m.cell.vectors[axis]) out += " " + fixed(v, 6);
+        for (int k = 0; k < 3; ++k) out += " " + fixed(m.cell.vectors[axis][k], 6);
         out += "\n";
       }
     }

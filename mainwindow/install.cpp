@@ -45,8 +45,7 @@ view::ShownCell storeCell() {
   for (std::size_t axis = 0; axis < 3; ++axis) {
     // Only "p" is periodic: the view drops bonds that cross the cell along those axes.
     cell.periodic[axis] = model::MDCellPeriodic[axis] == "p";
-    const std::array<double, 3>& v = model::MDCellVectors[axis];
-    cell.CellVectors[axis] = {v[0], v[1], v[2]};
+    cell.CellVectors[axis] = model::MDCellVectors[axis];
   }
   return cell;
 }

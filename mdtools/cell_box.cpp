@@ -11,7 +11,7 @@ CellBox cellBoxOf(const fileio::MoleculeCell& cell) {
   CellBox box;
   // The cell is kept in LAMMPS's restricted triclinic form: a along x, b in the xy plane, so the
   // tilts are b's x and c's x and y components.
-  box.lo = o;
+  box.lo = {o.x, o.y, o.z};
   box.hi = {o[0] + v[0][0], o[1] + v[1][1], o[2] + v[2][2]};
   box.xy = v[1][0];
   box.xz = v[2][0];
@@ -22,7 +22,7 @@ CellBox cellBoxOf(const fileio::MoleculeCell& cell) {
 fileio::MoleculeCell cellOfBox(const CellBox& box) {
   fileio::MoleculeCell cell;
   cell.set = true;
-  cell.origin = box.lo;
+  cell.origin = {box.lo[0], box.lo[1], box.lo[2]};
   cell.vectors = {{{box.hi[0] - box.lo[0], 0, 0},
                    {box.xy, box.hi[1] - box.lo[1], 0},
                    {box.xz, box.yz, box.hi[2] - box.lo[2]}}};

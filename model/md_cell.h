@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "model/molecule_data.h"
 #include "model/vector3.h"
@@ -19,5 +20,8 @@ inline const TVector3& numberedCorner(const CellCorners& corners, int n) {
 }
 // The corners of `cell` in the frame its origin and vectors are given in.
 CellCorners cellCorners(const MoleculeCell& cell);
+// The cell the corners are of, in their frame: origin corner [0][0][0], a, b and c the edges to
+// [1][0][0], [0][1][0] and [0][0][1]; a cell that is set, with the boundaries given.
+MoleculeCell cellOfCorners(const CellCorners& corners, const std::array<std::string, 3>& periodic);
 
 }  // namespace model

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/vector3.h"
+
 namespace model {
 
 struct MoleculeAtom {
@@ -33,10 +35,12 @@ struct MoleculeBond {
   friend bool operator==(const MoleculeBond&, const MoleculeBond&) = default;
 };
 
+// A periodic cell: its origin and the edge vectors a, b, c (Å) in the frame the atoms are
+// given in, and the boundary of each axis ("p" periodic, "f" fixed, any other word none).
 struct MoleculeCell {
   bool set = false;
-  std::array<double, 3> origin{};
-  std::array<std::array<double, 3>, 3> vectors{};
+  TVector3 origin;
+  std::array<TVector3, 3> vectors{};
   std::array<std::string, 3> periodic{"p", "p", "p"};
   friend bool operator==(const MoleculeCell&, const MoleculeCell&) = default;
 };

@@ -3,8 +3,8 @@
 namespace model {
 
 bool MDCellSet = false;
-std::array<double, 3> MDCellOrigin{};
-std::array<std::array<double, 3>, 3> MDCellVectors{};
+TVector3 MDCellOrigin{};
+std::array<TVector3, 3> MDCellVectors{};
 std::array<std::string, 3> MDCellPeriodic{"p", "p", "p"};
 CellCorners CellCorner{};
 CellCorners CellCornerSaved{};

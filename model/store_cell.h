@@ -16,9 +16,9 @@ namespace model {
 // True while the molecule has an MD cell.
 extern bool MDCellSet;
 // Origin of the cell (Å).
-extern std::array<double, 3> MDCellOrigin;
-// The edge vectors a, b, c (Å), each as x, y, z.
-extern std::array<std::array<double, 3>, 3> MDCellVectors;
+extern TVector3 MDCellOrigin;
+// The edge vectors a, b, c (Å).
+extern std::array<TVector3, 3> MDCellVectors;
 // The boundary of each axis a, b, c: "p" periodic, "f" fixed, any other word none.
 extern std::array<std::string, 3> MDCellPeriodic;
 

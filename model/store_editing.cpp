@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "model/element_table.h"
-#include "model/store_cell.h"
+#include "model/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
 #include "model/store_bonds.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/undo_redo.h"
 #include "model/vector3.h"
@@ -155,10 +156,7 @@ namespace {
 
 struct ModelEditState {
   bool centreAtOrigin = false;
-  bool cellSet = false;
-  std::array<double, 3> cellOrigin{};
-  std::array<std::array<double, 3>, 3> cellVectors{};
-  std::array<std::string, 3> cellPeriodic;
+  MoleculeCell cell;
   // Edits call edits (a hydrogen command changes an element): only the outermost pair saves
   // and restores, or the inner one would save the cleared check and the outer end keep it.
   int depth = 0;
@@ -176,10 +174,7 @@ void BeginModelEdit() {
   state.centreAtOrigin = Store().CentreAtOrigin;
   // The edit must not jump the molecule back to the origin halfway through.
   Store().CentreAtOrigin = false;
-  state.cellSet = MDCellSet;
-  state.cellOrigin = MDCellOrigin;
-  state.cellVectors = MDCellVectors;
-  state.cellPeriodic = MDCellPeriodic;
+  state.cell = {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
 }
 
 void EndModelEdit() {
@@ -190,10 +185,11 @@ void EndModelEdit() {
     return;
   }
   Store().CentreAtOrigin = state.centreAtOrigin;
-  MDCellSet = state.cellSet;
-  MDCellOrigin = state.cellOrigin;
-  MDCellVectors = state.cellVectors;
-  MDCellPeriodic = state.cellPeriodic;
+  // The fields only: the shown corners stay as the edit moved them.
+  MDCellSet = state.cell.set;
+  MDCellOrigin = state.cell.origin;
+  MDCellVectors = state.cell.vectors;
+  MDCellPeriodic = state.cell.periodic;
   CenterMolecule(0);
 }
 

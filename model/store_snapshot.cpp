@@ -297,9 +297,10 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
     w.integer(b.type);
   }
   w.integer(snap.cell.set ? 1 : 0);
-  for (double v : snap.cell.origin) w.number(v);
-  for (const auto& edge : snap.cell.vectors)
-    for (double v : edge) w.number(v);
+  // Each vector as x, y, z: origin, then a, b, c.
+  for (const TVector3* v :
+       {&snap.cell.origin, &snap.cell.vectors[0], &snap.cell.vectors[1], &snap.cell.vectors[2]})
+    for (int axis = 0; axis < 3; ++axis) w.number((*v)[axis]);
   for (const auto& p : snap.cell.periodic) w.text(p);
   for (const auto& plane : snap.shownCorners)
     for (const auto& row : plane)
@@ -366,9 +367,9 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     b.type = r.integer(1, 5);
   }
   snap.cell.set = r.integer(0, 1) != 0;
-  for (double& v : snap.cell.origin) v = r.number();
-  for (auto& edge : snap.cell.vectors)
-    for (double& v : edge) v = r.number();
+  for (TVector3* v :
+       {&snap.cell.origin, &snap.cell.vectors[0], &snap.cell.vectors[1], &snap.cell.vectors[2]})
+    for (int axis = 0; axis < 3; ++axis) (*v)[axis] = r.number();
   for (auto& p : snap.cell.periodic) p = r.text();
   for (auto& plane : snap.shownCorners)
     for (auto& row : plane)

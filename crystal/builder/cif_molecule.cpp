@@ -47,16 +47,14 @@ fileio::MoleculeData ReadCIFMolecule(const std::string& path, const model::ReadP
     m.atoms.push_back(std::move(atom));
   }
   m.cell.set = true;
-  const model::TVector3* vectors[] = {&crystal.m_vA, &crystal.m_vB, &crystal.m_vC};
-  for (std::size_t i = 0; i < 3; ++i)
-    m.cell.vectors[i] = {vectors[i]->x, vectors[i]->y, vectors[i]->z};
+  m.cell.vectors = {crystal.m_vA, crystal.m_vB, crystal.m_vC};
   m.cell.periodic = {"p", "p", "p"};
   return m;
 }
 
 std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& path) {
   if (!m.cell.set) throw model::FileError(path, "write", "the molecule has no periodic cell");
-  using V = std::array<double, 3>;
+  using V = model::TVector3;
   const V& a = m.cell.vectors[0];
   const V& b = m.cell.vectors[1];
   const V& c = m.cell.vectors[2];

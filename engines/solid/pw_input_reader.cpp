@@ -267,7 +267,7 @@ PwInput readPwinFile(const std::string& path) {
   fileio::MoleculeCell& cell = input.molecule.cell;
   cell.set = true;
   cell.origin = {0, 0, 0};
-  cell.vectors = {{{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}}};
+  cell.vectors = {a, b, c};
   cell.periodic = {"p", "p", "p"};
   return input;
 }

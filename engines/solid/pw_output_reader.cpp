@@ -396,8 +396,8 @@ fileio::MoleculeData frameMolecule(const PwOutput& output, std::size_t k) {
     m.atoms.push_back(atom);
   }
   m.cell.set = true;
-  m.cell.origin = {f.origin.x, f.origin.y, f.origin.z};
-  for (std::size_t r = 0; r < 3; ++r) m.cell.vectors[r] = {f.cell[r].x, f.cell[r].y, f.cell[r].z};
+  m.cell.origin = f.origin;
+  m.cell.vectors = f.cell;
   m.cell.periodic = f.periodic;
   return m;
 }

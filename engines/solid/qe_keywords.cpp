@@ -134,7 +134,7 @@ void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
 // The footer with its automatic mesh made for the cell: the grid line, or the Gamma point when
 // the cell is so large that one point leaves no step wider than the spacing.
 std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
-                                        const std::array<std::array<double, 3>, 3>& cell) {
+                                        const std::array<TVector3, 3>& cell) {
   std::vector<std::string> out;
   for (const std::string& line : footer) {
     const std::string trimmed = model::Trim(line);
@@ -227,11 +227,8 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     throw std::runtime_error("ERROR: No pseudopotential file is set for " + missing + ".");
 
   const auto& cell = molecule.cell;
-  const TVector3 origin{cell.origin[0], cell.origin[1], cell.origin[2]};
-  const auto vector = [&cell](std::size_t k) {
-    return TVector3{cell.vectors[k][0], cell.vectors[k][1], cell.vectors[k][2]};
-  };
-  const TVector3 a = vector(0), b = vector(1), c = vector(2);
+  const TVector3 origin = cell.origin;
+  const TVector3 a = cell.vectors[0], b = cell.vectors[1], c = cell.vectors[2];
   const double volume = TVector3::OuterProd(a, b) * c;
   if (!std::isfinite(volume) || std::fabs(volume) < 1e-9) {
     throw std::runtime_error("ERROR: the MD cell spans no volume.");

@@ -62,13 +62,12 @@ bool TQEParams::IsMeshFromCell() const {
   return Ktype == "Automatic" && std::all_of(Kpoints.begin(), Kpoints.end(), isBlank);
 }
 
-std::array<int, 3> KMeshFromCell(const std::array<std::array<double, 3>, 3>& cell,
-                                 double spacing) {
-  const auto cross = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
-    return std::array<double, 3>{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                                 u[0] * v[1] - u[1] * v[0]};
+std::array<int, 3> KMeshFromCell(const std::array<model::TVector3, 3>& cell, double spacing) {
+  const auto cross = [](const model::TVector3& u, const model::TVector3& v) {
+    return model::TVector3{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                           u[0] * v[1] - u[1] * v[0]};
   };
-  const auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+  const auto dot = [](const model::TVector3& u, const model::TVector3& v) {
     return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
   };
   const double volume = std::fabs(dot(cell[0], cross(cell[1], cell[2])));
@@ -76,14 +75,13 @@ std::array<int, 3> KMeshFromCell(const std::array<std::array<double, 3>, 3>& cel
   if (!(volume > 0) || !(spacing > 0)) return mesh;
   constexpr double kTwoPi = 6.283185307179586;
   for (std::size_t i = 0; i < 3; ++i) {
-    const std::array<double, 3> b = cross(cell[(i + 1) % 3], cell[(i + 2) % 3]);
+    const model::TVector3 b = cross(cell[(i + 1) % 3], cell[(i + 2) % 3]);
     const double length = kTwoPi * std::sqrt(dot(b, b)) / volume;
     // A hair below a whole number of steps is that number: 4.0000001 is no reason for a fifth.
     mesh[i] = std::max(1, static_cast<int>(std::ceil(length / spacing - 1e-6)));
   }
   return mesh;
 }
-
 
 namespace {
 

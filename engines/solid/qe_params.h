@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/vector3.h"
+
 namespace solid {
 
 // Every numeric field is the text the user typed and is written verbatim ("1d-6" stays).
@@ -175,8 +177,7 @@ bool IsPositiveNumber(const std::string& text);
 // The automatic mesh for a cell (vectors in Å): along each reciprocal vector b (length 2π/d,
 // d the spacing of that vector's lattice planes) the fewest points, at least 1, that leave
 // no step wider than the spacing (1/Å). {1, 1, 1}: the Gamma point suffices.
-std::array<int, 3> KMeshFromCell(const std::array<std::array<double, 3>, 3>& cell,
-                                 double spacing);
+std::array<int, 3> KMeshFromCell(const std::array<model::TVector3, 3>& cell, double spacing);
 // The footer line that stands for an automatic mesh still to come from the cell: the input
 // writer puts the grid there (or the Gamma point), made with the spacing inside the brackets.
 inline constexpr const char* kMeshPlaceholder = "%KMESH(";

@@ -66,10 +66,13 @@ SuperimposeEntry entryOfMainMolecule(bool cartesian) {
   SuperimposeEntry e;
   e.name = model::CurrentFile;
   // Entry 0 takes the copy made before the last alignment moved the molecule.
-  for (int i = 1; i <= s.AtomCount; ++i)
-    e.atoms.push_back({s.AtomElement[i], cartesian ? s.AtomCoord[1][i] : s.AtomX[i],
-                       cartesian ? s.AtomCoord[2][i] : s.AtomY[i],
-                       cartesian ? s.AtomCoord[3][i] : s.AtomZ[i]});
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    model::MoleculeAtom& a = e.atoms.emplace_back();
+    a.element = s.AtomElement[i];
+    a.x = cartesian ? s.AtomCoord[1][i] : s.AtomX[i];
+    a.y = cartesian ? s.AtomCoord[2][i] : s.AtomY[i];
+    a.z = cartesian ? s.AtomCoord[3][i] : s.AtomZ[i];
+  }
   for (int b = 1; b <= s.BondCount; ++b)
     e.bonds.push_back({s.BondAtom1[b], s.BondAtom2[b], s.BondType[b]});
   return e;
@@ -162,10 +165,10 @@ void BuildSuperimposeView(int order, const Shift& shift) {
     // Entry 1 stays in place, each later one a shift further.
     const double m = e - 1;
     const int offset = s.AtomCount;
-    for (const SuperimposeEntry::Atom& a : set.entries[at(e)].atoms)
+    for (const model::MoleculeAtom& a : set.entries[at(e)].atoms)
       (void)model::addAtom(model::ElementSymbol[a.element], a.element, m * shift.x + a.x,
                            m * shift.y + a.y, m * shift.z + a.z);
-    for (const SuperimposeEntry::Bond& b : set.entries[at(e)].bonds)
+    for (const model::MoleculeBond& b : set.entries[at(e)].bonds)
       // Bond atoms count within their entry: offset by the atoms laid before it.
       (void)model::addBond(b.atom1 + offset, b.atom2 + offset, b.type);
   }
@@ -262,7 +265,7 @@ void SuperimposeOneMol() {
   // the element table as the set names it.
   const int n = std::min(s.AtomCount, static_cast<int>(e.atoms.size()));
   for (int i = 1; i <= n; ++i) {
-    const SuperimposeEntry::Atom& a = e.atoms[at(i - 1)];
+    const model::MoleculeAtom& a = e.atoms[at(i - 1)];
     s.AtomElement[i] = a.element;
     s.AtomSymbol[i] = model::ElementSymbol[a.element];
     s.AtomX[i] = s.AtomDrawX[i] = a.x;

@@ -3,27 +3,21 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/molecule_data.h"
 #include "model/store_snapshot.h"
 
 namespace superimpose {
 
 struct SuperimposeEntry {
   std::string name;  // CurrentFile when it was stored
-  struct Atom {
-    int element = 0;
-    double x = 0, y = 0, z = 0;  // Å
-  };
-  struct Bond {
-    int atom1 = 0, atom2 = 0;  // within the entry, from 1
-    std::int8_t type = 1;
-  };
-  std::vector<Atom> atoms;
-  std::vector<Bond> bonds;
+  // Each atom's element and position (Å); the set lays out elements, so no other field is
+  // kept. Bond atoms count from 1 within the entry.
+  std::vector<model::MoleculeAtom> atoms;
+  std::vector<model::MoleculeBond> bonds;
 };
 
 // Entries 1 .. SuperimposeCount are the added molecules in the order of adding; entry 0 is

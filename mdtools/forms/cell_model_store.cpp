@@ -16,28 +16,16 @@
 
 namespace mdtools {
 
-namespace {
-
-TVector3 fromArray(const std::array<double, 3>& v) {
-  return {v[0], v[1], v[2]};
-}
-
-std::array<double, 3> toArray(const TVector3& v) {
-  return {v.x, v.y, v.z};
-}
-
-}  // namespace
-
 TCellModel CellModelFromStore() {
   const model::MoleculeStore& s = model::Store();
   TCellModel m;
   m.Init();
   m.cell_exist = model::MDCellSet;
   if (m.cell_exist) {
-    m.v_org = fromArray(model::MDCellOrigin);
-    m.v_a = fromArray(model::MDCellVectors[0]);
-    m.v_b = fromArray(model::MDCellVectors[1]);
-    m.v_c = fromArray(model::MDCellVectors[2]);
+    m.v_org = model::MDCellOrigin;
+    m.v_a = model::MDCellVectors[0];
+    m.v_b = model::MDCellVectors[1];
+    m.v_c = model::MDCellVectors[2];
     m.cell_bc = model::MDCellPeriodic;
   }
   m.nAtom = s.AtomCount;
@@ -118,10 +106,7 @@ void SetBackCellModel(const TCellModel& cell) {
     m.bonds.push_back({cell.bond1[at], cell.bond2[at], cell.bond_type[at]});
   }
   if (cell.cell_exist)
-    m.cell = {true,
-              toArray(cell.v_org),
-              {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)},
-              cell.cell_bc};
+    m.cell = {true, cell.v_org, {cell.v_a, cell.v_b, cell.v_c}, cell.cell_bc};
   const int changed = s.MoleculeChanged;
   model::storeMolecule(m);
   s.MoleculeChanged = changed;

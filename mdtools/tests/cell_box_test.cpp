@@ -19,10 +19,10 @@ TEST(CellBoxTest, TheBoxAndTheCellVectorsMapBothWays) {
   // Built here, with no cell stored: the box and the cell are values both ways.
   const fileio::MoleculeCell cell = cellOfBox(box);
   EXPECT_TRUE(cell.set);
-  EXPECT_EQ(cell.origin, box.lo);
-  EXPECT_EQ(cell.vectors[0], (std::array<double, 3>{10, 0, 0}));
-  EXPECT_EQ(cell.vectors[1], (std::array<double, 3>{1.5, 12, 0}));
-  EXPECT_EQ(cell.vectors[2], (std::array<double, 3>{-0.5, 2, 20}));
+  EXPECT_EQ(cell.origin, (model::TVector3{box.lo[0], box.lo[1], box.lo[2]}));
+  EXPECT_EQ(cell.vectors[0], (model::TVector3{10, 0, 0}));
+  EXPECT_EQ(cell.vectors[1], (model::TVector3{1.5, 12, 0}));
+  EXPECT_EQ(cell.vectors[2], (model::TVector3{-0.5, 2, 20}));
   EXPECT_EQ(cell.periodic, (std::array<std::string, 3>{"p", "p", "p"}));
   EXPECT_FALSE(model::MDCellSet);
   const CellBox back = cellBoxOf(cell);

@@ -351,6 +351,29 @@ TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   EXPECT_FALSE(fs::exists(Store().UndoFolder + "/redo_stack1.xjx"));
 }
 
+// The undo state file keeps the cell as it always has: set, then the origin and a, b, c each as
+// x, y, z on lines of their own, then the three boundaries.
+TEST_F(UndoRedoTest, TheUndoStateWritesTheCellOriginFirstThenEachVector) {
+  MoleculeData m;
+  MoleculeAtom atom;
+  atom.symbol = "O";
+  atom.element = 8;
+  m.atoms.push_back(atom);
+  m.cell = {true,
+            {0.125, 0.25, 0.375},
+            {{{1.5, 2.5, 3.5}, {4.25, 5.25, 6.25}, {7.75, 8.75, 9.75}}},
+            {"p", "f", "s"}};
+  storeMolecule(m);
+  WriteStoreSnapshot(TakeStoreSnapshot(), m_dir.file("cell.xjx"));
+  const std::string text = m_dir.read(m_dir.file("cell.xjx"));
+  EXPECT_NE(text.find("\n1\n0.125\n0.25\n0.375\n1.5\n2.5\n3.5\n4.25\n5.25\n6.25\n7.75\n8.75\n"
+                      "9.75\np\nf\ns\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ReadStoreSnapshot(m_dir.file("cell.xjx")).cell, m.cell);
+  storeCell({});
+}
+
 // Each kind of change to the cell between an undo state and the molecule after it: Undo must
 // give back the atoms with the cell they were in, Redo the new ones with theirs.
 TEST_F(UndoRedoTest, UndoAndRedoGiveBackTheCellWithItsMolecule) {

@@ -62,7 +62,7 @@ fileio::MoleculeData amberCrdMolecule(const std::string& crdPath, const std::str
   m.cell.set = true;
   // Amber's boxes start at the origin.
   m.cell.origin = {0, 0, 0};
-  for (std::size_t k = 0; k < 3; ++k) m.cell.vectors[k] = {v[k].x, v[k].y, v[k].z};
+  m.cell.vectors = v;
   m.cell.periodic = {"p", "p", "p"};
   return m;
 }

@@ -13,45 +13,20 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TVector3 fromArray(const std::array<double, 3>& a) {
-  return {a[0], a[1], a[2]};
-}
-std::array<double, 3> toArray(const TVector3& v) {
-  return {v.x, v.y, v.z};
-}
-
 }  // namespace
 
-MdCell mdCell(const model::MoleculeCell& cell) {
-  MdCell c;
-  c.set = cell.set;
-  c.origin = fromArray(cell.origin);
-  c.a = fromArray(cell.vectors[0]);
-  c.b = fromArray(cell.vectors[1]);
-  c.c = fromArray(cell.vectors[2]);
-  c.periodic = cell.periodic;
-  return c;
-}
-
-model::MoleculeCell moleculeCell(const MdCell& cell) {
-  return {cell.set,
-          toArray(cell.origin),
-          {toArray(cell.a), toArray(cell.b), toArray(cell.c)},
-          cell.periodic};
-}
-
 // The form LAMMPS takes: a along x and b in the xy plane.
-bool TMD::IsTiltCell(const MdCell& cell) {
-  return isTiltCell(cell.a, cell.b, cell.c);
+bool TMD::IsTiltCell(const model::MoleculeCell& cell) {
+  return isTiltCell(cell.vectors[0], cell.vectors[1], cell.vectors[2]);
 }
 
-bool TMD::IsCuboidCell(const MdCell& cell) {
-  return isCuboidCell(cell.a, cell.b, cell.c);
+bool TMD::IsCuboidCell(const model::MoleculeCell& cell) {
+  return isCuboidCell(cell.vectors[0], cell.vectors[1], cell.vectors[2]);
 }
 
-bool TMD::IsCubicCell(const MdCell& cell) {
+bool TMD::IsCubicCell(const model::MoleculeCell& cell) {
   if (!IsCuboidCell(cell)) return false;
-  return cell.a.x == cell.b.y && cell.b.y == cell.c.z;
+  return cell.vectors[0].x == cell.vectors[1].y && cell.vectors[1].y == cell.vectors[2].z;
 }
 
 void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
@@ -69,11 +44,11 @@ void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
   vectors[2] = {cx, cy, std::sqrt(c * c - cx * cx - cy * cy)};
 }
 
-bool TMD::GetLengthAngles(const MdCell& cell, double& a, double& b, double& c, double& alpha,
-                          double& beta, double& gamma) {
+bool TMD::GetLengthAngles(const model::MoleculeCell& cell, double& a, double& b, double& c,
+                          double& alpha, double& beta, double& gamma) {
   a = b = c = alpha = beta = gamma = 0.0;
   if (!cell.set) return false;
-  const TVector3 va = cell.a, vb = cell.b, vc = cell.c;
+  const TVector3 va = cell.vectors[0], vb = cell.vectors[1], vc = cell.vectors[2];
   a = va.Norm();
   b = vb.Norm();
   c = vc.Norm();
@@ -101,9 +76,9 @@ std::vector<std::string> TMD::GetAtomTypeList_Elem(const std::vector<std::string
   return list;
 }
 
-TVector3 TMD::GetDualBasis(const MdCell& cell, int index) {
+TVector3 TMD::GetDualBasis(const model::MoleculeCell& cell, int index) {
   if (index < 1 || index > 3) throw std::invalid_argument("ERROR: [GetDualBasis] invalid arg");
-  const TVector3 a = cell.a, b = cell.b, c = cell.c;
+  const TVector3 a = cell.vectors[0], b = cell.vectors[1], c = cell.vectors[2];
   // Without the 2π, so that a · a* = 1 and the products with r are fractional coordinates.
   const TVector3 bc = TVector3::OuterProd(b, c);
   const double volume = a * bc;
@@ -116,7 +91,7 @@ TVector3 TMD::GetDualBasis(const MdCell& cell, int index) {
   return TVector3::OuterProd(a, b) / volume;
 }
 
-TVector3 TMD::GetFractionalCoordinate(const MdCell& cell, const TVector3& lab_coor) {
+TVector3 TMD::GetFractionalCoordinate(const model::MoleculeCell& cell, const TVector3& lab_coor) {
   const TVector3 r = lab_coor - cell.origin;
   return {r * GetDualBasis(cell, 1), r * GetDualBasis(cell, 2), r * GetDualBasis(cell, 3)};
 }

@@ -25,17 +25,6 @@ enum TMDsolver { MDSolverGromacs, MDSolverLammps };
 // The main window's "Pack in PBC Cell" choice.
 enum class PackMode { None, Atom, Molecule };
 
-// The cell of a molecule record as the MD code holds it, and back.
-MdCell mdCell(const model::MoleculeCell& cell);
-model::MoleculeCell moleculeCell(const MdCell& cell);
-
-// A cell as the view shows it: its eight corners in the frame the atoms are drawn in and the
-// boundary of each axis ("p" periodic).
-struct ShownCellCorners {
-  model::CellCorners corners{};
-  std::array<std::string, 3> periodic{"p", "p", "p"};
-};
-
 // A cell whose vectors span no volume, for which fractional coordinates have no meaning.
 class DegenerateCellError : public std::runtime_error {
  public:
@@ -45,24 +34,25 @@ class DegenerateCellError : public std::runtime_error {
 // The operations on a cell; a class with no state of its own.
 struct TMD {
   // The cell can be written as a LAMMPS box with tilt factors.
-  static bool IsTiltCell(const MdCell& cell);
+  static bool IsTiltCell(const model::MoleculeCell& cell);
   // The three vectors lie along x, y and z.
-  static bool IsCuboidCell(const MdCell& cell);
+  static bool IsCuboidCell(const model::MoleculeCell& cell);
   // Cuboid with three exactly equal edges.
-  static bool IsCubicCell(const MdCell& cell);
+  static bool IsCubicCell(const model::MoleculeCell& cell);
   // Cell vectors from lengths (Å) and angles alpha, beta, gamma (degrees) into vectors[0..2].
   static void AngleToVector(const TVector3& lengths, const TVector3& angles,
                             std::vector<TVector3>& vectors);
   // The drawn positions of the atoms at `positions` (atom 1 first, as displayed), wrapped into
-  // the shown cell along its periodic axes as `mode` asks; with whole molecules, each is a
-  // connected piece of `bonds` (atom numbers from 1). Without a cell (nullptr), with packing
-  // off or for a cell without volume, the positions as given.
+  // `cell` (given in the frame of `positions`, as the view shows it) along its periodic axes
+  // as `mode` asks; with whole molecules, each is a connected piece of `bonds` (atom numbers
+  // from 1). Without a cell (nullptr), with packing off or for a cell without volume, the
+  // positions as given.
   static std::vector<TVector3> PackedPositions(const std::vector<TVector3>& positions,
                                                const std::vector<std::pair<int, int>>& bonds,
-                                               const ShownCellCorners* cell, PackMode mode);
+                                               const model::MoleculeCell* cell, PackMode mode);
   // Lengths (Å) and angles (degrees); False and six zeros without a cell.
-  [[nodiscard]] static bool GetLengthAngles(const MdCell& cell, double& a, double& b, double& c,
-                                            double& alpha, double& beta, double& gamma);
+  [[nodiscard]] static bool GetLengthAngles(const model::MoleculeCell& cell, double& a, double& b,
+                                            double& c, double& alpha, double& beta, double& gamma);
   // Mass (g/mol) of an element symbol in any case; -1 for an unknown one, which tells notes
   // "ERROR: Failed to set mass. Unknown atom type <symbol>" (the caller decides whether that
   // stops its work).
@@ -72,10 +62,11 @@ struct TMD {
   static std::vector<std::string> GetAtomTypeList_Elem(const std::vector<std::string>& labels);
   // Fractional coordinates of a point given in the cell's frame. Throws DegenerateCellError
   // for a cell without volume.
-  static TVector3 GetFractionalCoordinate(const MdCell& cell, const TVector3& lab_coor);
+  static TVector3 GetFractionalCoordinate(const model::MoleculeCell& cell,
+                                          const TVector3& lab_coor);
   // Reciprocal basis vector 1 .. 3 (without 2 pi); another index throws std::invalid_argument
   // "ERROR: [GetDualBasis] invalid arg". Throws DegenerateCellError for a cell without volume.
-  static TVector3 GetDualBasis(const MdCell& cell, int index);
+  static TVector3 GetDualBasis(const model::MoleculeCell& cell, int index);
   // The number to append to the folder's name for a backup copy: "" when the folder does not
   // exist, else the smallest i >= 1 for which no folder outdir + i exists.
   static std::string GetSuffixBackupWorkDir(const std::string& outdir);

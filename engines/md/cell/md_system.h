@@ -1,6 +1,6 @@
 // MdSystem: the molecule as the MD writers need it, with what a MoleculeData does not carry:
-// each atom's molecule number, the residue texts of a PDB-mode molecule, and the MD cell with
-// its origin and the three vectors as they lie.
+// each atom's molecule number and the residue texts of a PDB-mode molecule, beside the
+// molecule's own cell.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/molecule_data.h"
 #include "model/vector3.h"
 
 namespace md {
@@ -22,13 +23,6 @@ struct MdAtom {
   std::string residueNumber, residueName, atomName;
 };
 
-struct MdCell {
-  bool set = false;
-  model::TVector3 a, b, c, origin;  // Å
-  // One flag per vector: "p" is periodic, any other text is not.
-  std::array<std::string, 3> periodic{"p", "p", "p"};
-};
-
 struct MdSystem {
   std::vector<MdAtom> atoms;
   std::vector<std::pair<int, int>> bonds;  // atom numbers from 1
@@ -37,7 +31,7 @@ struct MdSystem {
   std::vector<int> bondTypes;
   // The residue texts are the PDB file's; else the molecule number stands as the residue.
   bool pdbMode = false;
-  MdCell cell;
+  model::MoleculeCell cell;
 };
 
 // The distinct atom labels in atom order, each once without regard to case.

@@ -1,4 +1,6 @@
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -9,10 +11,11 @@ namespace md {
 
 namespace {
 
-// The shown cell: corner [0][0][0] and the three edges from it, in the display frame.
+// Not the cell record itself: the shown cell with the inverse metric of its edges worked out
+// once for every atom packed, and its flags read once.
 struct ShownCell {
   TVector3 origin;
-  TVector3 edge[3];
+  std::array<TVector3, 3> edge{};
   model::TMatrix33 metricInverse;
   bool periodic[3] = {false, false, false};
 
@@ -31,22 +34,19 @@ struct ShownCell {
       // A point on a face counts as lying exactly on it, so that rounding noise does not
       // send it to the opposite face on one redraw and back on the next.
       if (std::fabs(fk - std::round(fk)) < 1e-10) fk = std::round(fk);
-      if (periodic[k]) shift += std::floor(fk) * edge[k];
+      if (periodic[k]) shift += std::floor(fk) * edge[static_cast<std::size_t>(k)];
     }
     return shift;
   }
 };
 
 // False for a cell without volume, whose fractional coordinates are undefined.
-bool shownCell(const ShownCellCorners& shown, ShownCell& cell) {
-  const model::CellCorners& corner = shown.corners;
-  cell.origin = corner[0][0][0];
-  cell.edge[0] = corner[1][0][0] - cell.origin;
-  cell.edge[1] = corner[0][1][0] - cell.origin;
-  cell.edge[2] = corner[0][0][1] - cell.origin;
+bool shownCell(const model::MoleculeCell& shown, ShownCell& cell) {
+  cell.origin = shown.origin;
+  cell.edge = shown.vectors;
   model::TMatrix33 g;
-  for (int m = 0; m < 3; ++m)
-    for (int n = 0; n < 3; ++n) g.e[m][n] = cell.edge[m] * cell.edge[n];
+  for (std::size_t m = 0; m < 3; ++m)
+    for (std::size_t n = 0; n < 3; ++n) g.e[m][n] = cell.edge[m] * cell.edge[n];
   const double det = g.Determinant();
   const double scale = g.e[0][0] * g.e[1][1] * g.e[2][2];
   // det is the squared volume: the same bound as the fractional coordinates' (V > 1e-12 abc).
@@ -105,7 +105,7 @@ std::vector<int> moleculesOfBonds(int n, const std::vector<std::pair<int, int>>&
 
 std::vector<TVector3> TMD::PackedPositions(const std::vector<TVector3>& positions,
                                            const std::vector<std::pair<int, int>>& bonds,
-                                           const ShownCellCorners* shown, PackMode mode) {
+                                           const model::MoleculeCell* shown, PackMode mode) {
   // The drawn positions start as the real ones; packing moves only the drawn copy.
   std::vector<TVector3> drawn = positions;
   if (shown == nullptr || mode == PackMode::None) return drawn;

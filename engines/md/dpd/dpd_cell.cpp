@@ -134,13 +134,13 @@ DPDCell MakeDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
         }
         stack.push_back(a);
       }
-  md::MdCell& box = cell.system.cell;
+  model::MoleculeCell& box = cell.system.cell;
   box.set = true;
   box.origin = {-edge / 2, -edge / 2, -edge / 2};
   box.periodic = {"p", "p", "p"};
-  box.a = {edge, 0, 0};
-  box.b = {0, edge, 0};
-  box.c = {0, 0, edge};
+  box.vectors[0] = {edge, 0, 0};
+  box.vectors[1] = {0, edge, 0};
+  box.vectors[2] = {0, 0, edge};
   return cell;
 }
 

@@ -229,7 +229,7 @@ TMolFFList WriteTopFile(const std::string& top, const TRFFSetting& setting,
   return molecules;
 }
 
-md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
+model::MoleculeCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
   if (system.cell.set) return system.cell;
   // The margin (Å) left around the molecule on every side.
   const double margin = model::StrToFloatDotDef(setting.sGenerateCell, 0.0);
@@ -242,12 +242,12 @@ md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
   }
   low = {low.x - margin, low.y - margin, low.z - margin};
   high = {high.x + margin, high.y + margin, high.z + margin};
-  md::MdCell cell;
+  model::MoleculeCell cell;
   cell.set = true;
   cell.origin = low;
-  cell.a = {high.x - low.x, 0, 0};
-  cell.b = {0, high.y - low.y, 0};
-  cell.c = {0, 0, high.z - low.z};
+  cell.vectors[0] = {high.x - low.x, 0, 0};
+  cell.vectors[1] = {0, high.y - low.y, 0};
+  cell.vectors[2] = {0, 0, high.z - low.z};
   cell.periodic = {"p", "p", "p"};
   return cell;
 }
@@ -272,7 +272,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   const auto at = [&system](int i) -> const md::MdAtom& {
     return system.atoms[static_cast<std::size_t>(i - 1)];
   };
-  const md::MdCell cell = GroCell(system, setting);
+  const model::MoleculeCell cell = GroCell(system, setting);
   gromacs::TGro out = gromacs::TGro::Create(true);
   out.GroAtom.resize(static_cast<std::size_t>(atoms));
   // The site names of GROMACS's water models, in their order.
@@ -334,7 +334,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
       ++r;
     }
   }
-  out.Cell = {cell.a, cell.b, cell.c};
+  out.Cell = {cell.vectors[0], cell.vectors[1], cell.vectors[2]};
   if (const gromacs::Outcome saved = out.Save(gro); !saved) throw md::RunError(saved.failure);
   return true;
 }

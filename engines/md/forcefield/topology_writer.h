@@ -42,7 +42,7 @@ TMolFFList WriteTopFile(const std::string& top, const TRFFSetting& setting,
                         const fileio::MoleculeData& molecule);
 // The cell of the .gro: the system's, or for one without a cell a cuboid around its atoms with
 // the margin sGenerateCell (Å) on every side.
-md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting);
+model::MoleculeCell GroCell(const md::MdSystem& system, const TRFFSetting& setting);
 // Writes the .gro of `system` (in its stored orientation) that belongs to the .top WriteTopFile
 // just wrote with the molecule list `molecules` it returned: positions relative to the origin of
 // its GroCell (Å in, nm in the file), refused without a cell unless bGenerateCell allows one, water

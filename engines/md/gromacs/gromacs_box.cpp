@@ -152,10 +152,11 @@ double SolventItpFileMass(const std::string& path) {
   return SolventItpMass(text.str());
 }
 
-BoxFromCell ImportCellBox(const md::MdCell& cell) {
+BoxFromCell ImportCellBox(const model::MoleculeCell& cell) {
   BoxFromCell box;
   // The cell is in Å; GROMACS boxes are nm.
-  const md::TVector3 a = cell.a * 0.1, b = cell.b * 0.1, c = cell.c * 0.1;
+  const md::TVector3 a = cell.vectors[0] * 0.1, b = cell.vectors[1] * 0.1,
+                     c = cell.vectors[2] * 0.1;
   if (md::TMD::IsCubicCell(cell)) {
     box.boxType = "cubic";
     box.boxA = box.boxB = box.boxC = shortest(a.x);

@@ -39,7 +39,7 @@ struct BoxFromCell {
   std::string boxType, boxA, boxB, boxC, anglesBC, anglesCA, anglesAB;
 };
 // From a cell, which must exist.
-BoxFromCell ImportCellBox(const md::MdCell& cell);
+BoxFromCell ImportCellBox(const model::MoleculeCell& cell);
 
 // The solvent library beside the programs: "gmx_solvent" in the program folder.
 std::string SolventLibraryFolder(const std::string& programFolder);

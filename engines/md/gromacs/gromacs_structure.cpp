@@ -33,10 +33,7 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
     m.atoms.push_back(std::move(a));
   }
   m.cell.set = true;
-  for (int k = 0; k < 3; ++k) {
-    const TVector3& v = gro.Cell[static_cast<std::size_t>(k)];
-    m.cell.vectors[static_cast<std::size_t>(k)] = {v.x, v.y, v.z};
-  }
+  m.cell.vectors = gro.Cell;
   // GROMACS boxes are periodic on every axis.
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;
@@ -74,9 +71,9 @@ void writeGroFile(const md::MdSystem& system, const std::string& path) {
     if (!fits) throwUnfitCoordinate(path, static_cast<int>(i) + 1);
   }
   // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
-  const md::MdCell& c = system.cell;
+  const model::MoleculeCell& c = system.cell;
   if (c.set)
-    out += groBoxLine({c.a, c.b, c.c}, !md::isCuboidCell(c.a, c.b, c.c));
+    out += groBoxLine(c.vectors, !md::isCuboidCell(c.vectors[0], c.vectors[1], c.vectors[2]));
   else
     out += "1.0 1.0 1.0";
   out += "\r\n";

@@ -24,10 +24,11 @@ bool readNumber(const std::string& text, double& value) {
 
 }  // namespace
 
-BoxTexts boxTexts(const md::MdCell& cell) {
+BoxTexts boxTexts(const model::MoleculeCell& cell) {
   // LAMMPS takes the restricted triclinic form only; another cell has no box to show.
-  if (!cell.set || !md::isTiltCell(cell.a, cell.b, cell.c)) return {};
-  const model::TVector3 &o = cell.origin, &a = cell.a, &b = cell.b, &c = cell.c;
+  if (!cell.set || !md::isTiltCell(cell.vectors[0], cell.vectors[1], cell.vectors[2])) return {};
+  const model::TVector3 &o = cell.origin, &a = cell.vectors[0], &b = cell.vectors[1],
+                        &c = cell.vectors[2];
   // xlo ylo zlo, xhi yhi zhi, then the tilts xy xz yz, as LAMMPS's prism is given.
   return {fixed4(o.x),       fixed4(o.y), fixed4(o.z), fixed4(o.x + a.x), fixed4(o.y + b.y),
           fixed4(o.z + c.z), fixed4(b.x), fixed4(c.x), fixed4(c.y)};
@@ -50,22 +51,22 @@ BoxTexts autoBoxTexts(const std::vector<model::TVector3>& positions, const std::
           "0.0000",          "0.0000",          "0.0000"};
 }
 
-std::optional<md::MdCell> editedBox(const BoxTexts& texts,
-                                    const std::array<std::string, 3>& boundaries,
-                                    const md::MdCell& current) {
+std::optional<model::MoleculeCell> editedBox(const BoxTexts& texts,
+                                             const std::array<std::string, 3>& boundaries,
+                                             const model::MoleculeCell& current) {
   double v[9];
   for (int i = 0; i < 9; ++i)
     if (!readNumber(texts[i], v[i])) return std::nullopt;
   // The same texts are no edit: the cell and the store's changed mark stay as they are.
   if (texts == boxTexts(current)) return std::nullopt;
-  md::MdCell cell;
+  model::MoleculeCell cell;
   cell.set = true;
   cell.origin = {v[0], v[1], v[2]};
   // LAMMPS's restricted triclinic: a along x, b in the xy plane; hi - lo gives each vector's
   // component along its own axis.
-  cell.a = {v[3] - v[0], 0, 0};
-  cell.b = {v[6], v[4] - v[1], 0};
-  cell.c = {v[7], v[8], v[5] - v[2]};
+  cell.vectors[0] = {v[3] - v[0], 0, 0};
+  cell.vectors[1] = {v[6], v[4] - v[1], 0};
+  cell.vectors[2] = {v[7], v[8], v[5] - v[2]};
   // A boundary that is not periodic is fixed.
   for (int k = 0; k < 3; ++k) cell.periodic[k] = boundaries[k] == "p" ? "p" : "f";
   return cell;

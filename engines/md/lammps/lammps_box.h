@@ -18,15 +18,15 @@ namespace lammps {
 using BoxTexts = std::array<std::string, 9>;
 
 // "%.4f" of the cell when it is set and is a tilt cell; nine empty texts otherwise.
-BoxTexts boxTexts(const md::MdCell& cell);
+BoxTexts boxTexts(const model::MoleculeCell& cell);
 // The extent of the positions (the molecule's, in the cell's frame) widened by the distance
 // text (0 when it does not read) on every side, tilts "0.0000".
 BoxTexts autoBoxTexts(const std::vector<model::TVector3>& positions, const std::string& distance);
 // The cell the texts and the boundary letters ("p" periodic, else "f") describe; none when a
 // text is no number or the texts are those boxTexts shows for current.
-std::optional<md::MdCell> editedBox(const BoxTexts& texts,
-                                    const std::array<std::string, 3>& boundaries,
-                                    const md::MdCell& current);
+std::optional<model::MoleculeCell> editedBox(const BoxTexts& texts,
+                                             const std::array<std::string, 3>& boundaries,
+                                             const model::MoleculeCell& current);
 
 // The atoms as the charge list sees them: every atom's label, and the user charges the
 // molecule carries (userChargeCount of them, the ones past the last atom left out).

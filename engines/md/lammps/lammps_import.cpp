@@ -33,8 +33,7 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
     m.bonds.push_back({data.Bond[static_cast<std::size_t>(2 * k)] + 1,
                        data.Bond[static_cast<std::size_t>(2 * k + 1)] + 1, 1});
   m.cell.set = true;
-  for (std::size_t k = 0; k < 3; ++k)
-    m.cell.vectors[k] = {data.Cell[k].x, data.Cell[k].y, data.Cell[k].z};
+  m.cell.vectors = data.Cell;
   // A data file does not say; periodic on all axes is LAMMPS's default boundary.
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;

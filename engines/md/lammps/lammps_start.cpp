@@ -198,7 +198,7 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   }
   if (k.IsSpecifyData()) return k.GetDataFile();
   const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
-  const md::MdCell cell = md::mdCell(context.molecule.cell);
+  const model::MoleculeCell& cell = context.molecule.cell;
   if (!cell.set) throw RunStopped("No available simulation box found." + second);
   // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
   if (!md::TMD::IsTiltCell(cell))

@@ -44,14 +44,15 @@ std::string writeOwnDataFile(const md::MdSystem& system, const DataFileTypes& ty
             dpdPotential->GetPairCoeff(in.typeLabels[i], in.typeLabels[j], warnings));
     in.bondCoeff = dpdPotential->GetBondCoeff();
   }
-  const md::MdCell& cell = system.cell;
+  const model::MoleculeCell& cell = system.cell;
   // LAMMPS's box: lo at the cell's origin, hi along the diagonal, tilts from b and c.
   in.lo = cell.origin;
-  in.hi = {cell.origin.x + cell.a.x, cell.origin.y + cell.b.y, cell.origin.z + cell.c.z};
-  in.tilt = !md::isCuboidCell(cell.a, cell.b, cell.c);
-  in.xy = cell.b.x;
-  in.xz = cell.c.x;
-  in.yz = cell.c.y;
+  in.hi = {cell.origin.x + cell.vectors[0].x, cell.origin.y + cell.vectors[1].y,
+           cell.origin.z + cell.vectors[2].z};
+  in.tilt = !md::isCuboidCell(cell.vectors[0], cell.vectors[1], cell.vectors[2]);
+  in.xy = cell.vectors[1].x;
+  in.xz = cell.vectors[2].x;
+  in.yz = cell.vectors[2].y;
   in.atoms.reserve(system.atoms.size());
   for (const md::MdAtom& atom : system.atoms) {
     LammpsDataInput::Atom a;

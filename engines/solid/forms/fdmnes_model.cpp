@@ -31,7 +31,7 @@ FDMNESCrystal fdmnesCrystalOfModel() {
       for (int k = 0; k < 3; ++k)
         model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
                              model::FloatToStrDot(model::MDCellVectors[v][k]));
-    const md::MdCell cell = md::mainCell();
+    const model::MoleculeCell cell = md::mainCell();
     (void)md::TMD::GetLengthAngles(cell, crystal.a, crystal.b, crystal.c, crystal.alpha,
                                    crystal.beta, crystal.gamma);
     const model::MoleculeStore& s = model::Store();

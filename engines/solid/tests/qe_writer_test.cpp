@@ -65,7 +65,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
   };
   struct Case {
     const char* name;
-    std::array<std::array<double, 3>, 3> cell;
+    std::array<model::TVector3, 3> cell;
     std::vector<Site> sites;
     std::string species;  // the ATOMIC_SPECIES card
     std::string positions;

@@ -12,10 +12,12 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/current_file.h"
 #include "model/dipole_arrow.h"
+#include "model/element_table.h"
+#include "model/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/store_snapshot.h"
 #include "model/store_geometry.h"
+#include "model/store_snapshot.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 
@@ -46,6 +48,13 @@ class SuperimposeSetTest : public fileio::testing::FileioTest {
     (void)model::addAtom("H", 1, dx + 1.9266, 1.76, 3.0);
     (void)model::addBond(1, 2, 1);
     (void)model::addBond(1, 3, 1);
+  }
+  // An entry's atom as the set keeps it: element and position.
+  static model::MoleculeAtom laidAtom(int element, double ax, double ay, double az) {
+    model::MoleculeAtom a;
+    a.element = element;
+    a.x = ax, a.y = ay, a.z = az;
+    return a;
   }
   static double x(int i) { return model::Store().AtomX[i]; }
   static double y(int i) { return model::Store().AtomY[i]; }
@@ -227,12 +236,59 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
   }
 }
 
+// An entry holds what the view lays out: each atom's element and position as aligned and each
+// bond's atoms and type (a double and an aromatic bond among them), and laying it out puts
+// exactly those back.
+TEST_F(SuperimposeSetTest, AnEntryLaysOutTheElementsPositionsAndBondTypesItStored) {
+  storeTurnedWater(0);
+  (void)model::addAtom("C", 6, 0.5, 0.5, 4.0);
+  (void)model::addBond(3, 4, 2);
+  (void)model::addBond(2, 4, 4);
+  ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  const model::MoleculeStore& s = model::Store();
+  const SuperimposeEntry& entry = superimposeSet().entries[1];
+  ASSERT_EQ(entry.atoms.size(), 4u);
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    const model::MoleculeAtom& a = entry.atoms[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(a.element, s.AtomElement[i]);
+    EXPECT_EQ(a.x, x(i));
+    EXPECT_EQ(a.y, y(i));
+    EXPECT_EQ(a.z, z(i));
+  }
+  const std::vector<model::MoleculeBond> bonds = {{1, 2, 1}, {1, 3, 1}, {3, 4, 2}, {2, 4, 4}};
+  EXPECT_EQ(entry.bonds, bonds);
+  std::vector<std::array<double, 3>> aligned;
+  for (int i = 1; i <= 4; ++i) aligned.push_back({x(i), y(i), z(i)});
+  BuildSuperimposeView(1, {});
+  ASSERT_EQ(s.AtomCount, 4);
+  ASSERT_EQ(s.BondCount, 4);
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.AtomElement[i], entry.atoms[static_cast<std::size_t>(i - 1)].element);
+    EXPECT_EQ(model::ElementSymbol[s.AtomElement[i]], s.AtomSymbol[i]);
+    // One entry is laid where it was stored, the whole then centred as any molecule is.
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR((std::array<double, 3>{x(i) - x(1), y(i) - y(1), z(i) - z(1)})[k],
+                  aligned[i - 1][k] - aligned[0][k], 1e-9);
+  }
+  for (int b = 1; b <= 4; ++b) {
+    SCOPED_TRACE(b);
+    const model::MoleculeBond& want = bonds[static_cast<std::size_t>(b - 1)];
+    EXPECT_EQ(s.BondAtom1[b], want.atom1);
+    EXPECT_EQ(s.BondAtom2[b], want.atom2);
+    EXPECT_EQ(s.BondType[b], want.type);
+  }
+}
+
 TEST_F(SuperimposeSetTest, MatchedInputsPairAtomsWithinOneAngstrom) {
   // Entry 1: O H H; entry 2: the same hydrogens 0.1 Å off, and its O 1.5 Å from entry 1's.
   storeTurnedWater(0);
   ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
-  superimposeSet().entries[1].atoms = {{8, 0, 0, 0}, {1, 2, 0, 0}, {1, 0, 2, 0}};
-  superimposeSet().entries.push_back({"b", {{1, 2.1, 0, 0}, {8, 0, 0, 1.5}, {1, 0, 2.1, 0}}, {}});
+  superimposeSet().entries[1].atoms = {laidAtom(8, 0, 0, 0), laidAtom(1, 2, 0, 0),
+                                       laidAtom(1, 0, 2, 0)};
+  superimposeSet().entries.push_back(
+      {"b", {laidAtom(1, 2.1, 0, 0), laidAtom(8, 0, 0, 1.5), laidAtom(1, 0, 2.1, 0)}, {}});
   BuildSuperimposeView(1, {});
   WriteMatchedMopacInputs(m_dir.path().string());
   const auto lines = [&](const std::string& name) {

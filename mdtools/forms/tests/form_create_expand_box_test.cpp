@@ -34,7 +34,7 @@ class CreateExpandBoxTest : public ui::testing::FormFixture {
     model::MDCellSet = false;
     model::ResetStore();
   }
-  void setCell(const std::array<std::array<double, 3>, 3>& vectors) {
+  void setCell(const std::array<model::TVector3, 3>& vectors) {
     model::MDCellSet = true;
     model::MDCellOrigin = {0, 0, 0};
     model::MDCellVectors = vectors;
@@ -91,8 +91,8 @@ TEST_F(CreateExpandBoxTest, InsertGrowsTheOnlyAxisWithoutTilt) {
   EXPECT_EQ(form->EditZlo->Text(), "0.0000");
   EXPECT_EQ(form->EditZhi->Text(), "24.0000");
   ASSERT_TRUE(form->ButtonApply->userClick());
-  EXPECT_EQ(model::MDCellVectors[1], (std::array<double, 3>{2, 12, 0}));
-  EXPECT_EQ(model::MDCellVectors[2], (std::array<double, 3>{0, 0, 24}));
+  EXPECT_EQ(model::MDCellVectors[1], (model::TVector3{2, 12, 0}));
+  EXPECT_EQ(model::MDCellVectors[2], (model::TVector3{0, 0, 24}));
 }
 
 TEST_F(CreateExpandBoxTest, BadNumbersAndBoxesAreRefusedAndChangeNothing) {

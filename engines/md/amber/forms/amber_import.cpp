@@ -106,11 +106,11 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
   const TVector3 box = ReadPrmtopBoxDimensions(prmtop, warnings);
   // A topology without a box leaves the cell as it was: zero lengths span nothing.
   if (box.x <= 0 || box.y <= 0 || box.z <= 0) return;
-  md::MdCell cell;
+  model::MoleculeCell cell;
   cell.set = true;
-  cell.a = {box.x, 0, 0};
-  cell.b = {0, box.y, 0};
-  cell.c = {0, 0, box.z};
+  cell.vectors[0] = {box.x, 0, 0};
+  cell.vectors[1] = {0, box.y, 0};
+  cell.vectors[2] = {0, 0, box.z};
   cell.periodic = {"p", "p", "p"};
   // Centred on the origin, where the shown molecule is centred.
   cell.origin = {-box.x / 2, -box.y / 2, -box.z / 2};

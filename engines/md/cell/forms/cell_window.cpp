@@ -81,7 +81,7 @@ void PackPBC() {
   std::vector<std::pair<int, int>> bonds;
   bonds.reserve(static_cast<std::size_t>(s.BondCount));
   for (int b = 1; b <= s.BondCount; ++b) bonds.emplace_back(s.BondAtom1[b], s.BondAtom2[b]);
-  const ShownCellCorners shown = shownMainCell();
+  const model::MoleculeCell shown = shownMainCell();
   const std::vector<TVector3> drawn =
       TMD::PackedPositions(positions, bonds, CellExists ? &shown : nullptr, packMode);
   for (int i = 1; i <= s.AtomCount; ++i) {
@@ -107,11 +107,11 @@ void LoadTrajectoryXYZ(int ifrm) {
     s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
   }
   // Each frame has its own cell, so a box that changes in an NPT run is shown frame by frame.
-  MdCell cell;
+  model::MoleculeCell cell;
   cell.set = true;
-  cell.a = TrajCell.at(f)[0];
-  cell.b = TrajCell.at(f)[1];
-  cell.c = TrajCell.at(f)[2];
+  cell.vectors[0] = TrajCell.at(f)[0];
+  cell.vectors[1] = TrajCell.at(f)[1];
+  cell.vectors[2] = TrajCell.at(f)[2];
   cell.origin = TrajOrigin.at(f);
   cell.periodic = TrajPeriodic.at(f);
   storeMainCell(cell);

@@ -23,44 +23,44 @@ inline std::array<std::string, 3>& CellPeriodic = model::MDCellPeriodic;
 // The three vectors and the origin in the molecule's frame as read (Å), not turned with the
 // view.
 inline TVector3 CellA() {
-  return mdCell(model::cellFromStore()).a;
+  return model::cellFromStore().vectors[0];
 }
 inline TVector3 CellB() {
-  return mdCell(model::cellFromStore()).b;
+  return model::cellFromStore().vectors[1];
 }
 inline TVector3 CellC() {
-  return mdCell(model::cellFromStore()).c;
+  return model::cellFromStore().vectors[2];
 }
 inline TVector3 CellOrigin() {
-  return mdCell(model::cellFromStore()).origin;
+  return model::cellFromStore().origin;
 }
 inline void SetCellA(const TVector3& v) {
-  model::MDCellVectors[0] = {v.x, v.y, v.z};
+  model::MDCellVectors[0] = v;
 }
 inline void SetCellB(const TVector3& v) {
-  model::MDCellVectors[1] = {v.x, v.y, v.z};
+  model::MDCellVectors[1] = v;
 }
 inline void SetCellC(const TVector3& v) {
-  model::MDCellVectors[2] = {v.x, v.y, v.z};
+  model::MDCellVectors[2] = v;
 }
 inline void SetCellOrigin(const TVector3& v) {
-  model::MDCellOrigin = {v.x, v.y, v.z};
+  model::MDCellOrigin = v;
 }
 using model::CellCorner;
 using model::CellCornerSaved;
 using model::CellOriginSaved;
 
 // The main molecule's cell as a value, for the headless code (set false without a cell).
-inline MdCell mainCell() {
-  return mdCell(model::cellFromStore());
+inline model::MoleculeCell mainCell() {
+  return model::cellFromStore();
 }
 // `cell` as the main molecule's, its shown corners rebuilt in the molecule's frame.
-inline void storeMainCell(const MdCell& cell) {
-  model::storeCell(moleculeCell(cell));
+inline void storeMainCell(const model::MoleculeCell& cell) {
+  model::storeCell(cell);
 }
 // The cell as the view shows it now, its corners turned and shifted with the atoms.
-inline ShownCellCorners shownMainCell() {
-  return {model::CellCorner, model::MDCellPeriodic};
+inline model::MoleculeCell shownMainCell() {
+  return model::cellOfCorners(model::CellCorner, model::MDCellPeriodic);
 }
 
 // The main window's "Pack in PBC Cell" choice, which the view sets before it draws.

@@ -44,11 +44,11 @@ class CellTest : public model::testing::StoreTest {
     model::MakeCellCorners();
   }
   // The same cell as a value, nothing stored.
-  static MdCell cellOf(const TVector3& a, const TVector3& b, const TVector3& c,
-                       const TVector3& origin = {}) {
-    MdCell cell;
+  static model::MoleculeCell cellOf(const TVector3& a, const TVector3& b, const TVector3& c,
+                                    const TVector3& origin = {}) {
+    model::MoleculeCell cell;
     cell.set = true;
-    cell.a = a, cell.b = b, cell.c = c;
+    cell.vectors[0] = a, cell.vectors[1] = b, cell.vectors[2] = c;
     cell.origin = origin;
     return cell;
   }

@@ -37,7 +37,7 @@ TEST_F(MDCellTest, ShapeTests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const MdCell cell = cellOf(c.a, c.b, c.c);
+    const model::MoleculeCell cell = cellOf(c.a, c.b, c.c);
     EXPECT_EQ(TMD::IsTiltCell(cell), c.tilt);
     EXPECT_EQ(TMD::IsCuboidCell(cell), c.cuboid);
     EXPECT_EQ(TMD::IsCubicCell(cell), c.cubic);
@@ -46,10 +46,10 @@ TEST_F(MDCellTest, ShapeTests) {
 }
 
 TEST_F(MDCellTest, TheCornersOfACellAndOfTheStoredOne) {
-  const MdCell cell = cellOf({2, 0, 0}, {1, 3, 0}, {0, 0, 4}, {-1, -1, -1});
-  const model::CellCorners corners = model::cellCorners(moleculeCell(cell));
+  const model::MoleculeCell cell = cellOf({2, 0, 0}, {1, 3, 0}, {0, 0, 4}, {-1, -1, -1});
+  const model::CellCorners corners = model::cellCorners(cell);
   // The store's corners are built by the same function from its own cell.
-  setCell(cell.a, cell.b, cell.c, cell.origin);
+  setCell(cell.vectors[0], cell.vectors[1], cell.vectors[2], cell.origin);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       for (int k = 0; k < 2; ++k) {
@@ -60,27 +60,30 @@ TEST_F(MDCellTest, TheCornersOfACellAndOfTheStoredOne) {
       }
 }
 
-TEST_F(MDCellTest, ACellIsTheSameValueInBothForms) {
-  MdCell cell = cellOf({2, 0.5, 0}, {1, 3, 0}, {0.25, 0, 4}, {-1, 2, -3});
+// The view packs into the cell its corners span after they turned with the atoms: taken back
+// from the corners, a cell is itself, flags included, and a turned one is turned.
+TEST_F(MDCellTest, TheCellItsCornersSpanIsTheCell) {
+  model::MoleculeCell cell = cellOf({2, 0.5, 0}, {1, 3, 0}, {0.25, 0, 4}, {-1, 2, -3});
   cell.periodic = {"p", "f", "s"};
-  const model::MoleculeCell record = moleculeCell(cell);
-  EXPECT_TRUE(record.set);
-  EXPECT_EQ(record.origin, (std::array<double, 3>{-1, 2, -3}));
-  EXPECT_EQ(record.vectors[0], (std::array<double, 3>{2, 0.5, 0}));
-  EXPECT_EQ(record.vectors[2], (std::array<double, 3>{0.25, 0, 4}));
-  EXPECT_EQ(record.periodic, cell.periodic);
-  const MdCell back = mdCell(record);
-  EXPECT_EQ(back.a, cell.a);
-  EXPECT_EQ(back.b, cell.b);
-  EXPECT_EQ(back.c, cell.c);
-  EXPECT_EQ(back.origin, cell.origin);
+  const model::MoleculeCell back = model::cellOfCorners(model::cellCorners(cell), cell.periodic);
+  EXPECT_TRUE(back.set);
+  for (std::size_t k = 0; k < 3; ++k) expectNear(back.vectors[k], cell.vectors[k]);
+  expectNear(back.origin, cell.origin);
   EXPECT_EQ(back.periodic, cell.periodic);
-  EXPECT_FALSE(mdCell(model::MoleculeCell{}).set);
+  // A quarter turn about z: a (2, 0.5, 0) becomes (-0.5, 2, 0).
+  model::CellCorners turned = model::cellCorners(cell);
+  for (auto& plane : turned)
+    for (auto& row : plane)
+      for (TVector3& p : row) p = {-p.y, p.x, p.z};
+  const model::MoleculeCell shown = model::cellOfCorners(turned, cell.periodic);
+  expectNear(shown.origin, {-2, -1, -3});
+  expectNear(shown.vectors[0], {-0.5, 2, 0});
+  expectNear(shown.vectors[2], {0, 0.25, 4});
 }
 
 TEST_F(MDCellTest, LengthsAndAnglesRoundTrip) {
   double a, b, c, alpha, beta, gamma;
-  EXPECT_FALSE(TMD::GetLengthAngles(MdCell{}, a, b, c, alpha, beta, gamma));
+  EXPECT_FALSE(TMD::GetLengthAngles(model::MoleculeCell{}, a, b, c, alpha, beta, gamma));
   EXPECT_EQ(a + b + c + alpha + beta + gamma, 0.0);
 
   const struct {
@@ -102,11 +105,11 @@ TEST_F(MDCellTest, LengthsAndAnglesRoundTrip) {
 }
 
 TEST_F(MDCellTest, FractionalCoordinatesUseTheUnturnedCell) {
-  const MdCell cell = cellOf({4, 0, 0}, {2, 4, 0}, {0, 0, 8}, {1, 1, 1});
+  const model::MoleculeCell cell = cellOf({4, 0, 0}, {2, 4, 0}, {0, 0, 8}, {1, 1, 1});
   expectNear(TMD::GetFractionalCoordinate(cell, {1 + 2 + 1, 1 + 2, 1 + 2}), {0.5, 0.5, 0.25});
   expectNear(TMD::GetDualBasis(cell, 1) * 4, {1, -0.5, 0});
   // The stored cell's shown corners turn with the view; the cell the window hands out does not.
-  setCell(cell.a, cell.b, cell.c, cell.origin);
+  setCell(cell.vectors[0], cell.vectors[1], cell.vectors[2], cell.origin);
   model::RotateAtoms(30, 40, 50);
   expectNear(TMD::GetFractionalCoordinate(mainCell(), {5, 5, 9}), {0.5, 1, 1});
   EXPECT_TRUE(messages.empty());
@@ -116,7 +119,7 @@ TEST_F(MDCellTest, FractionalCoordinatesUseTheUnturnedCell) {
 }
 
 TEST_F(MDCellTest, ACellWithoutVolumeHasNoFractions) {
-  const MdCell flat = cellOf({4, 0, 0}, {8, 0, 0}, {0, 0, 8});
+  const model::MoleculeCell flat = cellOf({4, 0, 0}, {8, 0, 0}, {0, 0, 8});
   EXPECT_THROW(TMD::GetDualBasis(flat, 1), DegenerateCellError);
   EXPECT_THROW(TMD::GetFractionalCoordinate(flat, {1, 1, 1}), DegenerateCellError);
 }

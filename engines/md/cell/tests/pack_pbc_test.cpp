@@ -118,8 +118,7 @@ TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
 // The fold is a function of the positions, bonds, cell and choice it is given: the same
 // molecule as above, none of it in the store, no cell stored and the window's choice off.
 TEST_F(PackPBCTest, PacksThePositionsAndBondsItIsGiven) {
-  ShownCellCorners cell;
-  cell.corners = model::cellCorners(moleculeCell(cellOf({10, 0, 0}, {0, 10, 0}, {0, 0, 10})));
+  model::MoleculeCell cell = cellOf({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
   ASSERT_EQ(model::moleculeAtomCount(), 0);
   ASSERT_FALSE(CellExists);
   const std::vector<TVector3> positions = {{9.8, 5, 5}, {10.4, 5, 5}, {10.4, 6, 5}, {-2, 5, 5}};

@@ -45,9 +45,9 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
   md::CellExists = true;
   md::SetCellOrigin(system.cell.origin);
   md::CellPeriodic = system.cell.periodic;
-  md::SetCellA(system.cell.a);
-  md::SetCellB(system.cell.b);
-  md::SetCellC(system.cell.c);
+  md::SetCellA(system.cell.vectors[0]);
+  md::SetCellB(system.cell.vectors[1]);
+  md::SetCellC(system.cell.vectors[2]);
   model::MakeCellCorners();
   // A branched polymer has no single chain order to give as the backbone.
   if (cell.unbranched) {

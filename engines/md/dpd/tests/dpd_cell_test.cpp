@@ -73,7 +73,7 @@ TEST_F(DPDCellTest, TwoCopiesOfABInAUnitBondCell) {
     }
   EXPECT_TRUE(cell.unbranched);
   EXPECT_TRUE(s.cell.set);
-  EXPECT_NEAR(s.cell.a.x, edge, 1e-12);
+  EXPECT_NEAR(s.cell.vectors[0].x, edge, 1e-12);
   EXPECT_NEAR(s.cell.origin.y, -edge / 2, 1e-12);
 }
 

@@ -44,12 +44,12 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   if (!system.cell.set) {
     // The cell made around the molecule is made in the frame the file is written in; only its
     // shown corners are put into the view, the molecule itself does not move.
-    const md::MdCell cell = GroCell(system, setting);
+    const model::MoleculeCell cell = GroCell(system, setting);
     md::CellExists = true;
     md::SetCellOrigin(cell.origin);
-    md::SetCellA(cell.a);
-    md::SetCellB(cell.b);
-    md::SetCellC(cell.c);
+    md::SetCellA(cell.vectors[0]);
+    md::SetCellB(cell.vectors[1]);
+    md::SetCellC(cell.vectors[2]);
     md::CellPeriodic = cell.periodic;
     model::MakeCellCorners();
     // The corners move as the shift back to atom 1's anchor and the turn into the view would

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -266,7 +268,7 @@ TEST_F(GroFileTest, SystemBuiltHereIsWrittenWithoutTheStore) {
   system.pdbMode = true;
   system.atoms = {atom("O", {11, 12, 13}, "OW"), atom("X", {0, 0, 0}, ""),
                   atom("H", {11.96, 12, 13}, "HW1")};
-  system.cell = {true, {20, 0, 0}, {5, 20, 0}, {0, 0, 20}, {10, 10, 10}, {"p", "p", "p"}};
+  system.cell = {true, {10, 10, 10}, {{{20, 0, 0}, {5, 20, 0}, {0, 0, 20}}}, {"p", "p", "p"}};
   writeGroFile(system, m_dir.file("value.gro"));
   EXPECT_EQ(model::testing::TempDir::read(m_dir.file("value.gro")),
             "value.gro created by Quorvalen\r\n2\r\n"
@@ -280,6 +282,63 @@ TEST_F(GroFileTest, SystemBuiltHereIsWrittenWithoutTheStore) {
                 .find("    2UNK      H    2   0.196   0.200   0.300\r\n"),
             std::string::npos);
   EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
+// A real water box as GROMACS ships it: its cell reaches the molecule as the file gives it (Å),
+// every water folded whole into the cell leaves its centre inside and moves each of its atoms
+// by the same whole cell edges, and the box writes back with the file's numbers.
+TEST_F(GroFileTest, ARealWaterBoxKeepsItsCellThroughPackingAndWriting) {
+  const std::string path = "/usr/share/gromacs/top/spc216.gro";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "GROMACS's data files are not installed";
+  const fileio::FormatReadResult read = groReadResult(path);
+  const model::MoleculeCell& cell = read.molecule.cell;
+  ASSERT_TRUE(cell.set);
+  EXPECT_EQ(cell.origin, (model::TVector3{0, 0, 0}));
+  for (std::size_t k = 0; k < 3; ++k) {
+    model::TVector3 edge;
+    edge[static_cast<int>(k)] = 18.6206;
+    EXPECT_NEAR((cell.vectors[k] - edge).Norm(), 0, 1e-12);
+  }
+  EXPECT_EQ(cell.periodic, (std::array<std::string, 3>{"p", "p", "p"}));
+  const std::vector<fileio::MoleculeAtom>& atoms = read.molecule.atoms;
+  ASSERT_EQ(atoms.size(), 648u);
+  std::vector<md::TVector3> positions;
+  for (const fileio::MoleculeAtom& a : atoms) positions.push_back({a.x, a.y, a.z});
+  std::vector<std::pair<int, int>> bonds;
+  for (int w = 0; w < 216; ++w) {
+    bonds.emplace_back(3 * w + 1, 3 * w + 2);
+    bonds.emplace_back(3 * w + 1, 3 * w + 3);
+  }
+  const std::vector<md::TVector3> packed =
+      md::TMD::PackedPositions(positions, bonds, &cell, md::PackMode::Molecule);
+  ASSERT_EQ(packed.size(), positions.size());
+  int moved = 0;
+  for (std::size_t w = 0; w < 216; ++w) {
+    SCOPED_TRACE(w + 1);
+    const md::TVector3 shift = positions[3 * w] - packed[3 * w];
+    if (shift.Norm() > 0) ++moved;
+    md::TVector3 centre;
+    for (std::size_t i = 3 * w; i < 3 * w + 3; ++i) {
+      EXPECT_NEAR((positions[i] - packed[i] - shift).Norm(), 0, 1e-9);
+      centre += packed[i] / 3.0;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double steps = shift[k] / 18.6206;
+      EXPECT_NEAR(steps, std::round(steps), 1e-9);
+      EXPECT_GE(centre[k], -1e-9);
+      EXPECT_LT(centre[k], 18.6206 + 1e-9);
+    }
+  }
+  // The file's waters stick out of the box: the fold is not a no-op here.
+  EXPECT_GT(moved, 0);
+  md::MdSystem system;
+  system.cell = cell;
+  system.atoms.resize(1);
+  system.atoms[0].symbol = "O";
+  writeGroFile(system, m_dir.file("box.gro"));
+  const std::string written = model::testing::TempDir::read(m_dir.file("box.gro"));
+  // The box in nm, as this writer always spaces it.
+  EXPECT_TRUE(written.ends_with("\r\n1.86206 1.86206 1.86206\r\n")) << written;
 }
 
 // Each routine's failure comes back with the text the window shows (the record's failure, the

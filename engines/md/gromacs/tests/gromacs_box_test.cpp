@@ -108,9 +108,9 @@ TEST_F(GromacsBoxTest, ReadsSolventMassUpToTheBonds) {
 TEST_F(GromacsBoxTest, ImportsCubicAndTriclinicCells) {
   // Cells built here: nothing is stored.
   const auto cellOf = [](md::TVector3 a, md::TVector3 b, md::TVector3 c) {
-    md::MdCell cell;
+    model::MoleculeCell cell;
     cell.set = true;
-    cell.a = a, cell.b = b, cell.c = c;
+    cell.vectors[0] = a, cell.vectors[1] = b, cell.vectors[2] = c;
     return cell;
   };
   BoxFromCell cubic = ImportCellBox(cellOf({25, 0, 0}, {0, 25, 0}, {0, 0, 25}));

@@ -36,7 +36,7 @@ BoxTexts AutoBoxTexts(const std::string& distance) {
 
 bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundaries) {
   // The cell as stored, in the frame the dialog shows it in (no cell frame taken).
-  std::optional<md::MdCell> cell = editedBox(texts, boundaries, md::mainCell());
+  std::optional<model::MoleculeCell> cell = editedBox(texts, boundaries, md::mainCell());
   if (!cell) return false;
   cell->set = true;
   md::storeMainCell(*cell);

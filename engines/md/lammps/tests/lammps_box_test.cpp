@@ -7,13 +7,13 @@
 namespace lammps {
 namespace {
 
-md::MdCell tiltCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c,
-                    const model::TVector3& origin) {
-  md::MdCell cell;
+model::MoleculeCell tiltCell(const model::TVector3& a, const model::TVector3& b,
+                             const model::TVector3& c, const model::TVector3& origin) {
+  model::MoleculeCell cell;
   cell.set = true;
-  cell.a = a;
-  cell.b = b;
-  cell.c = c;
+  cell.vectors[0] = a;
+  cell.vectors[1] = b;
+  cell.vectors[2] = c;
   cell.origin = origin;
   return cell;
 }
@@ -21,7 +21,7 @@ md::MdCell tiltCell(const model::TVector3& a, const model::TVector3& b, const mo
 // The box is read from and made into a cell value; the store stays empty throughout.
 TEST(LammpsBoxValues, TextsAutoBoxAndEditedCell) {
   ASSERT_EQ(model::Store().AtomCount, 0);
-  EXPECT_EQ(boxTexts(md::MdCell{}), BoxTexts{});
+  EXPECT_EQ(boxTexts(model::MoleculeCell{}), BoxTexts{});
   // A cell that is not LAMMPS's restricted triclinic (a off the x axis) has no box to show.
   EXPECT_EQ(boxTexts(tiltCell({5, 1, 0}, {0, 5, 0}, {0, 0, 5}, {})), BoxTexts{});
 
@@ -31,28 +31,29 @@ TEST(LammpsBoxValues, TextsAutoBoxAndEditedCell) {
   // A margin that does not read gives the tight box.
   EXPECT_EQ(autoBoxTexts({{1, 2, 3}}, "abc")[3], "1.0000");
 
-  EXPECT_FALSE(editedBox(BoxTexts{}, {"p", "p", "p"}, md::MdCell{}));
-  const std::optional<md::MdCell> made = editedBox(automatic, {"p", "f", "s"}, md::MdCell{});
+  EXPECT_FALSE(editedBox(BoxTexts{}, {"p", "p", "p"}, model::MoleculeCell{}));
+  const std::optional<model::MoleculeCell> made =
+      editedBox(automatic, {"p", "f", "s"}, model::MoleculeCell{});
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->set);
-  EXPECT_EQ(made->a.x, 6.0);
-  EXPECT_EQ(made->b.y, 5.0);
-  EXPECT_EQ(made->c.z, 4.0);
+  EXPECT_EQ(made->vectors[0].x, 6.0);
+  EXPECT_EQ(made->vectors[1].y, 5.0);
+  EXPECT_EQ(made->vectors[2].z, 4.0);
   EXPECT_EQ(made->origin.z, -1.5);
   EXPECT_EQ(made->periodic, (std::array<std::string, 3>{"p", "f", "f"}));
 
-  const md::MdCell current = tiltCell({10, 0, 0}, {1, 10, 0}, {2, 0, 10}, {1, 1, 1});
+  const model::MoleculeCell current = tiltCell({10, 0, 0}, {1, 10, 0}, {2, 0, 10}, {1, 1, 1});
   BoxTexts shown = boxTexts(current);
   EXPECT_EQ(shown, (BoxTexts{"1.0000", "1.0000", "1.0000", "11.0000", "11.0000", "11.0000",
                              "1.0000", "2.0000", "0.0000"}));
   // The texts shown unchanged are no edit.
   EXPECT_FALSE(editedBox(shown, {"p", "p", "p"}, current));
   shown[3] = "12.0000";
-  const std::optional<md::MdCell> widened = editedBox(shown, {"p", "p", "p"}, current);
+  const std::optional<model::MoleculeCell> widened = editedBox(shown, {"p", "p", "p"}, current);
   ASSERT_TRUE(widened);
-  EXPECT_EQ(widened->a.x, 11.0);
-  EXPECT_EQ(widened->b.x, 1.0);
-  EXPECT_EQ(widened->c.x, 2.0);
+  EXPECT_EQ(widened->vectors[0].x, 11.0);
+  EXPECT_EQ(widened->vectors[1].x, 1.0);
+  EXPECT_EQ(widened->vectors[2].x, 2.0);
   shown[8] = "abc";
   EXPECT_FALSE(editedBox(shown, {"p", "p", "p"}, current));
   EXPECT_EQ(model::Store().AtomCount, 0);

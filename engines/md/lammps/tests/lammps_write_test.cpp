@@ -59,7 +59,7 @@ md::MdAtom atomAt(const char* symbol, md::TVector3 pos) {
 md::MdSystem cubeOf(std::vector<md::MdAtom> atoms, double edge) {
   md::MdSystem system;
   system.atoms = std::move(atoms);
-  system.cell = {true, {edge, 0, 0}, {0, edge, 0}, {0, 0, edge}, {}, {"p", "p", "p"}};
+  system.cell = {true, {}, {{{edge, 0, 0}, {0, edge, 0}, {0, 0, edge}}}, {"p", "p", "p"}};
   return system;
 }
 
