@@ -1,6 +1,8 @@
 #include "model/md_cell.h"
 
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace model {
 
@@ -17,6 +19,28 @@ CellCorners cellCorners(const MoleculeCell& cell) {
         corners[i][j][k] = {at(0), at(1), at(2)};
       }
   return corners;
+}
+
+std::vector<TVector3> inCellFrame(std::vector<TVector3> points, const CellCorners& shown,
+                                  const MoleculeCell& cell) {
+  // Corners the view never moved leave the points' bits alone, so such files stay as written.
+  if (!cell.set || shown == cellCorners(cell)) return points;
+  const TVector3& o = shown[0][0][0];
+  const TVector3 a = shown[1][0][0] - o, b = shown[0][1][0] - o, c = shown[0][0][1] - o;
+  const TVector3 bc = TVector3::OuterProd(b, c), ca = TVector3::OuterProd(c, a),
+                 ab = TVector3::OuterProd(a, b);
+  const double volume = a * bc;
+  if (!std::isfinite(volume) || std::fabs(volume) < 1e-9) return points;
+  const auto own = [&cell](std::size_t k) {
+    return TVector3{cell.vectors[k][0], cell.vectors[k][1], cell.vectors[k][2]};
+  };
+  const TVector3 origin{cell.origin[0], cell.origin[1], cell.origin[2]};
+  for (TVector3& p : points) {
+    const TVector3 d = p - o;
+    p = origin + own(0) * (d * bc / volume) + own(1) * (d * ca / volume) +
+        own(2) * (d * ab / volume);
+  }
+  return points;
 }
 
 }  // namespace model

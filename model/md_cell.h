@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "model/molecule_data.h"
 #include "model/vector3.h"
@@ -19,5 +20,12 @@ inline const TVector3& numberedCorner(const CellCorners& corners, int n) {
 }
 // The corners of `cell` in the frame its origin and vectors are given in.
 CellCorners cellCorners(const MoleculeCell& cell);
+// Points given beside the corners `shown` (the cell's corners as the view has turned and
+// shifted them with the atoms) taken into the frame the cell's own origin and vectors are in,
+// each keeping its fractional place in the cell: what a file that holds the cell as stored
+// must hold its atoms in. Without a cell, with corners still where the cell puts them, or with
+// corners that span no volume, the points stay as they are.
+std::vector<TVector3> inCellFrame(std::vector<TVector3> points, const CellCorners& shown,
+                                  const MoleculeCell& cell);
 
 }  // namespace model
