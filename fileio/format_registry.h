@@ -23,6 +23,9 @@ struct FormatCapabilities {
   bool severalStructures = false;  // several molecules or frames in one file
   bool engineOutput = false;       // written by an engine run, read by the engine's reader
   bool buildsBonds = false;        // holds no bonds: readFile builds them from the distances
+  // Holds the molecule's cell with its atoms: it is written with the atoms where the cell as
+  // stored holds them (model::moleculeInCellFrameFromStore), not as the view has moved them.
+  bool writesCell = false;
 };
 
 // The main window's keyword texts an engine input brings: the head (Text1) and, where the

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "model/molecule_data.h"
 #include "model/vector3.h"
@@ -23,5 +24,12 @@ CellCorners cellCorners(const MoleculeCell& cell);
 // The cell the corners are of, in their frame: origin corner [0][0][0], a, b and c the edges to
 // [1][0][0], [0][1][0] and [0][0][1]; a cell that is set, with the boundaries given.
 MoleculeCell cellOfCorners(const CellCorners& corners, const std::array<std::string, 3>& periodic);
+// Points given beside the corners `shown` (the cell's corners as the view has turned and
+// shifted them with the atoms) taken into the frame the cell's own origin and vectors are in,
+// each keeping its fractional place in the cell: what a file that holds the cell as stored
+// must hold its atoms in. Without a cell, with corners still where the cell puts them, or with
+// corners that span no volume, the points stay as they are.
+std::vector<TVector3> inCellFrame(std::vector<TVector3> points, const CellCorners& shown,
+                                  const MoleculeCell& cell);
 
 }  // namespace model

@@ -26,6 +26,18 @@ MoleculeAtom shownAtom(const MoleculeStore& s, int i) {
   return a;
 }
 
+// moleculeFromStore with its atoms at the positions `at` gives of its first n atoms.
+MoleculeData moleculeFromStoreAt(std::vector<TVector3> (*at)(int n)) {
+  MoleculeData m = moleculeFromStore();
+  const std::vector<TVector3> p = at(static_cast<int>(m.atoms.size()));
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    m.atoms[i].x = p[i].x;
+    m.atoms[i].y = p[i].y;
+    m.atoms[i].z = p[i].z;
+  }
+  return m;
+}
+
 }  // namespace
 
 MoleculeData moleculeFromStore() {
@@ -150,14 +162,11 @@ MoleculeData kekuleMoleculeFromStore() {
 }
 
 MoleculeData moleculeInOwnFrameFromStore() {
-  MoleculeData m = moleculeFromStore();
-  const std::vector<TVector3> own = UnrotatedPositions(static_cast<int>(m.atoms.size()));
-  for (std::size_t i = 0; i < own.size(); ++i) {
-    m.atoms[i].x = own[i].x;
-    m.atoms[i].y = own[i].y;
-    m.atoms[i].z = own[i].z;
-  }
-  return m;
+  return moleculeFromStoreAt(UnrotatedPositions);
+}
+
+MoleculeData moleculeInCellFrameFromStore() {
+  return moleculeFromStoreAt(CellFramePositions);
 }
 
 MoleculeData shownMoleculeFromStore() {

@@ -16,6 +16,10 @@ MoleculeData moleculeFromStore();
 // The same in the molecule's own frame (the view's turn undone, as CalcViewAngles and
 // UnrotateMolecule would leave it), taken on copies: the store is not turned.
 MoleculeData moleculeInOwnFrameFromStore();
+// The same with the atoms where the MD cell, as stored, holds them (CellFramePositions): what
+// a writer of the cell with the atoms is given, so that each atom sits in the written cell as
+// it sits in the shown one. Without a cell it is moleculeFromStore.
+MoleculeData moleculeInCellFrameFromStore();
 // The same with the aromatic bonds as alternating single and double ones (bond44to21). The
 // store's bond types are put back before it returns, so the molecule on screen never changes
 // (nor loses its aromatic bonds, which no undo step holds).

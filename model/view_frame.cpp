@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "model/molecule_store.h"
@@ -178,6 +179,14 @@ std::vector<TVector3> StoredOrientationPositions(int n) {
     a.z -= dz;
   }
   return p;
+}
+
+std::vector<TVector3> CellFramePositions(int n) {
+  std::vector<TVector3> p;
+  p.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) p.push_back(atomAt(i));
+  return inCellFrame(std::move(p), CellCorner,
+                     {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic});
 }
 
 void TurnCellCornersToView(const TVector3& shift) {

@@ -49,6 +49,10 @@ std::vector<TVector3> UnrotatedPositions(int n);
 // topology writers' files are in), computed on copies: the store is not changed, so a write
 // refused after taking them leaves every coordinate as it was.
 std::vector<TVector3> StoredOrientationPositions(int n);
+// The positions of atoms 1 .. n in the frame the MD cell's origin and vectors are stored in,
+// each where it sits in the cell as shown (model::inCellFrame of the shown corners), computed
+// on copies; the display coordinates when there is no cell.
+std::vector<TVector3> CellFramePositions(int n);
 // The shown cell corners, just made in the molecule's stored frame (MakeCellCorners,
 // storeCell), put where shifting the molecule by -shift and turning it back into the view
 // would put them (the angles CalcViewAngles would take from the view frame); the atoms, the

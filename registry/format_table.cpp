@@ -51,6 +51,8 @@ using fileio::MoleculeData;
 constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
 // Engine inputs hold coordinates only.
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
+// A structure file that holds the molecule's cell with it.
+constexpr FormatCapabilities kReadWriteCell{.read = true, .write = true, .writesCell = true};
 
 FormatReadResult readPdb(const model::ReadInput& input) {
   // A PDB read brings nothing beyond the molecule.
@@ -178,7 +180,7 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"mol2",
                   "MOL2",
                   {"mol2", "xjo", "zpq"},
-                  kReadWrite,
+                  kReadWriteCell,
                   readMol2,
                   {},
                   {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},
@@ -205,7 +207,7 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"gromacs",
                   "GROMACS",
                   {"gro"},
-                  kReadWrite,
+                  kReadWriteCell,
                   gromacs::groReadResult,
                   // The window's writer (registry/forms): it numbers the molecules in the store
                   // and takes the positions in the cell's frame before it writes.
@@ -313,7 +315,7 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"qe-input",
                   "Quantum ESPRESSO input",
                   {"pwin"},
-                  kEngineInput,
+                  {.read = true, .write = true, .buildsBonds = true, .writesCell = true},
                   solid::pwinReadResult,
                   // Written with the keyword dialog's record, which the window's side
                   // installs (registry::installOutputCommits).

@@ -19,7 +19,8 @@
 namespace fileio {
 
 void SaveMol2(const std::string& path) {
-  writeMol2File(moleculeFromStore(), path);
+  // The file holds the cell with its origin: the atoms go where that cell holds them.
+  writeMol2File(model::moleculeInCellFrameFromStore(), path);
 }
 
 void savepdb(const std::string& path) {
@@ -82,8 +83,9 @@ void installMainMoleculeWrites() {
   std::vector<std::pair<std::string, std::function<void(const std::string&)>>> writes;
   for (const FormatRow& r : formats.rows()) {
     if (r.writeMolecule && !r.write)
-      writes.emplace_back(r.id, [writeMolecule = r.writeMolecule](const std::string& path) {
-        writeMolecule(moleculeFromStore(), path);
+      writes.emplace_back(r.id, [writeMolecule = r.writeMolecule,
+                                 cell = r.capabilities.writesCell](const std::string& path) {
+        writeMolecule(cell ? model::moleculeInCellFrameFromStore() : moleculeFromStore(), path);
       });
     if (r.id == "mdl-mol") writes.emplace_back(r.id, SaveMDLMol);
     // Saved under its own name, the scene is titled by it.

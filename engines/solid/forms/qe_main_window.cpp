@@ -53,12 +53,14 @@ std::string pseudoDirInUse() {
   return TQE::GetPseudoDir(model::QEProgramPath);
 }
 
+// The input holds the atoms in the cell's own terms: they are taken where the cell as stored
+// holds them, not where the view has moved them.
 QEStartModel mainWindowStartModel() {
-  return {fileio::moleculeFromStore(), keywordMemos().Text1(), model::QEProgramPath};
+  return {model::moleculeInCellFrameFromStore(), keywordMemos().Text1(), model::QEProgramPath};
 }
 
 void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note) {
-  const fileio::MoleculeData molecule = fileio::moleculeFromStore();
+  const fileio::MoleculeData molecule = model::moleculeInCellFrameFromStore();
   // One folder for the whole save: the cut-offs it fills and the files it names agree.
   const std::string pseudoDir = pseudoDirInUse();
   QEKeywordTexts texts = mainWindowKeywordTexts();

@@ -64,6 +64,8 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MDCellOrigin = {0, 0, 0};
   model::MDCellVectors = {{{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}}};
   model::MDCellPeriodic = {"p", "p", "p"};
+  // As every caller that sets a cell: the shown corners are the cell's, not a test's before.
+  model::MakeCellCorners();
 }
 
 using model::testing::thrownBy;

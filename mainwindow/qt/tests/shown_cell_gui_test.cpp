@@ -23,6 +23,7 @@
 #include "fresh_home_window.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/md_cell.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/store_cell.h"
 #include "model/store_main_molecule.h"
@@ -216,6 +217,48 @@ TEST_F(ShownCellGui, EveryCellOpenedIsShownOnTheStoresCornersAndWrittenAsShown) 
         EXPECT_LT((fromCorner0(again.CellCorners, n) - before[static_cast<std::size_t>(n)]).Norm(),
                   2e-4)
             << "corner " << n;
+    }
+  }
+}
+
+// The atoms as the shown cell holds them, fractional against its corners.
+std::vector<TVector3> shownFractions() {
+  const model::CellCorners& c = model::CellCorner;
+  const TVector3 o = c[0][0][0];
+  const TVector3 a = c[1][0][0] - o, b = c[0][1][0] - o, e = c[0][0][1] - o;
+  const double volume = tripleProduct(a, b, e);
+  std::vector<TVector3> out;
+  const model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    const TVector3 d = TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]} - o;
+    out.push_back({tripleProduct(d, b, e) / volume, tripleProduct(a, d, e) / volume,
+                   tripleProduct(a, b, d) / volume});
+  }
+  return out;
+}
+
+// A pw.x run's crystal saved as a .gro and a .mol2 opens again with every atom where it sat in
+// the cell, not shifted against its box by where the run's output put the atoms.
+TEST_F(ShownCellGui, SaveAsOfAPlaneWaveCrystalKeepsItsAtomsWhereTheySitInTheCell) {
+  const fs::path output = qvSourcePath("engines/solid/tests/data/si_relax.pwout");
+  for (const char* name : {"si_relax.gro", "si_relax.mol2"}) {
+    SCOPED_TRACE(name);
+    openThroughMenu(output);
+    ASSERT_TRUE(model::MDCellSet);
+    const std::vector<TVector3> before = shownFractions();
+    ASSERT_TRUE(savedThroughMenu(name));
+    openThroughMenu(work() / name);
+    ASSERT_TRUE(model::MDCellSet);
+    const std::vector<TVector3> after = shownFractions();
+    ASSERT_EQ(after.size(), before.size());
+    const model::CellCorners& c = model::CellCorner;
+    const TVector3 o = c[0][0][0];
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const TVector3 df = after[i] - before[i];
+      const TVector3 moved =
+          (c[1][0][0] - o) * df.x + (c[0][1][0] - o) * df.y + (c[0][0][1] - o) * df.z;
+      // A .gro holds 0.001 nm: each coordinate within 0.005 A, the box's edges finer.
+      EXPECT_LT(moved.Norm(), 0.01) << "atom " << i + 1;
     }
   }
 }

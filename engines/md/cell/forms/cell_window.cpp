@@ -153,7 +153,12 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
   // copies: the shown molecule is not turned there and back, so a write refused after this
   // leaves every coordinate as it was.
   std::vector<TVector3> framed;
-  if (request.storedFrame || request.cellFrame) framed = model::StoredOrientationPositions(n);
+  if (request.storedFrame || request.cellFrame)
+    framed = model::StoredOrientationPositions(n);
+  else if (model::MDCellSet)
+    // Positions as shown go out with the cell as stored, which the view has not moved: each
+    // atom is taken where it sits in the shown cell.
+    framed = model::CellFramePositions(n);
   MdSystem system;
   system.pdbMode = s.PdbMode;
   system.atoms.reserve(static_cast<std::size_t>(n));

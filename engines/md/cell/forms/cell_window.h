@@ -36,6 +36,8 @@ void LoadTrajectoryXYZ(int ifrm);
 // its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
 // PDB mode) and the MD cell as stored. Molecule numbers found are kept in the store; the
 // positions in another frame for the request are taken on copies, the molecule is not turned.
+// Positions as shown of a molecule with a cell are taken where each atom sits in the shown
+// cell, in the frame of the cell as stored (model::CellFramePositions).
 MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 // The distinct atom labels of every atom the store holds in atom order, case ignored.

@@ -193,6 +193,8 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
     SCOPED_TRACE(c.label);
     md::CellExists = c.cell;
     md::SetCellB(c.b);
+    // The shown corners follow the cell, as every caller that sets one makes them.
+    model::MakeCellCorners();
     const std::string saved = m_dir.file("saved.gro");
     writeGroFile(md::mdSystemFromStore(kGroSystem), saved);
     const std::string text = model::testing::TempDir::read(saved);
@@ -202,6 +204,7 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   }
   md::CellExists = true;
   md::SetCellB({5, 18.6206, 0});
+  model::MakeCellCorners();
   writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("saved.gro"));
   s.AtomCount = 0;
   md::CellExists = false;
