@@ -13,13 +13,26 @@
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
+#include "model/tests/temp_dir.h"
 
 namespace registry::test_corpus {
 
-// The corpus of real engine outputs beside the source tree; a checkout elsewhere names it.
+// The corpus of real engine outputs beside the source tree (a checkout elsewhere names it), as
+// a copy of this test program's own, made when first asked for: opening an output writes the
+// orbital plot files beside it, and they belong neither in the corpus nor in another run's way.
+// A corpus that is not there is named as it is, for the tests to say so.
 inline std::string engineOutputs() {
-  const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
-  return named != nullptr && *named != '\0' ? named : qvSourcePath("../shared/engine-outputs");
+  static const std::string copy = [] {
+    const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
+    const std::string source =
+        named != nullptr && *named != '\0' ? named : qvSourcePath("../shared/engine-outputs");
+    if (!std::filesystem::is_directory(source)) return source;
+    static const model::testing::TempDir copies;
+    const std::filesystem::path to = copies.path() / "engine-outputs";
+    std::filesystem::copy(source, to, std::filesystem::copy_options::recursive);
+    return to.string();
+  }();
+  return copy;
 }
 
 struct CorpusFile {
