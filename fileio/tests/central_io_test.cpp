@@ -99,9 +99,9 @@ TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
         std::hypot(s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]),
         0.957, 2e-3);
   }
-  // A trajectory without coordinates says so and keeps the molecule.
+  // A trajectory without coordinates says so with its file and line, and keeps the molecule.
   EXPECT_FALSE(readFile(m_dir.write("empty.trj", "junk\n")));
-  EXPECT_NE(lastMessage().find("empty.trj: "), std::string::npos) << lastMessage();
+  EXPECT_NE(lastMessage().find("empty.trj:1: "), std::string::npos) << lastMessage();
   EXPECT_EQ(model::Store().AtomCount, 3);
 }
 
