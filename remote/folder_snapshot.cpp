@@ -37,7 +37,8 @@ FolderSnapshot::FolderSnapshot(const fs::path& folder, std::uintmax_t keptBytes)
   }
 }
 
-FolderSnapshot::Restored FolderSnapshot::restore() const {
+FolderSnapshot::Restored FolderSnapshot::restore(
+    const std::function<bool(const std::string& name)>& ours) const {
   Restored done;
   std::error_code ec;
   std::vector<fs::path> now;
@@ -46,6 +47,7 @@ FolderSnapshot::Restored FolderSnapshot::restore() const {
     if (item.is_regular_file(fileEc)) now.push_back(item.path());
   }
   for (const fs::path& path : now) {
+    if (ours && !ours(path.filename().string())) continue;
     const auto was = m_files.find(path.filename().string());
     std::error_code fileEc;
     if (was == m_files.end()) {

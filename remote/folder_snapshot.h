@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +23,10 @@ class FolderSnapshot {
     std::vector<std::string> touched;      // paths removed or written back
     std::vector<std::string> notRestored;  // changed files whose earlier bytes were not kept
   };
-  // Removes the files made since and writes back the earlier bytes of those changed since.
-  Restored restore() const;
+  // Removes the files made since and writes back the earlier bytes of those changed since,
+  // among the files whose names `ours` takes (every file without it): what another program
+  // wrote into the folder meanwhile, a local run's growing log, is not the job's to undo.
+  Restored restore(const std::function<bool(const std::string& name)>& ours = {}) const;
 
  private:
   struct Entry {

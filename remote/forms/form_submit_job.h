@@ -199,8 +199,11 @@ class TFormSubmitJob : public ui::Form {
   JobScript makeScript(const JobSpec& job, UploadFiles& files);
   // SendJob once the refusals that need no preparation have passed.
   bool uploadJob(JobSpec& job, UploadFiles& files);
-  // The work folder and the window's file as they were before a send that did not go through.
-  void putBack(const FolderSnapshot& before, const std::string& path, int changed);
+  // The work folder and the window's file as they were before a send that did not go through,
+  // among the files `ours` says the send wrote.
+  void putBack(const FolderSnapshot& before,
+               const std::function<bool(const std::string& name)>& ours, const std::string& path,
+               int changed);
   void zipOutputFolder(const std::string& folder, const std::string& archive);
   SubmitSpec submitSpec(int jobIndex, int count) const;
   void submitCommand(const std::string& command, const std::string& tag, const std::string& shown);

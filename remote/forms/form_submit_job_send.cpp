@@ -440,20 +440,35 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   // scripts and copies made for it go, a file it rewrote gets its earlier bytes back.
   const FolderSnapshot before(m_workDir);
   const int changed = model::Store().MoleculeChanged;
+  // Only what the send writes is put back: the scratch files (quorva_...), the input and the
+  // files named after it (its copies, its .ini), under the name it had and the one the
+  // preparation gave it, and the LAMMPS and Quantum ESPRESSO files the job names.
+  const auto ours = [this, &start, &files](const std::string& name) {
+    const auto startsWith = [&name](const std::string& head) {
+      return !head.empty() && name.compare(0, head.size(), head) == 0;
+    };
+    if (startsWith("quorva") || startsWith(start.base) || startsWith(file().base)) return true;
+    for (const std::string& named :
+         {files.dataFile, files.potentialFile, files.inputPath, files.archivePath})
+      if (!named.empty() && fs::path(named).filename().string() == name) return true;
+    return false;
+  };
   try {
     if (uploadJob(job, files)) return true;
   } catch (...) {
-    putBack(before, start.path, changed);
+    putBack(before, ours, start.path, changed);
     throw;
   }
-  putBack(before, start.path, changed);
+  putBack(before, ours, start.path, changed);
   return false;
 }
 
-void TFormSubmitJob::putBack(const FolderSnapshot& before, const std::string& path, int changed) {
+void TFormSubmitJob::putBack(const FolderSnapshot& before,
+                             const std::function<bool(const std::string& name)>& ours,
+                             const std::string& path, int changed) {
   // Left for inspection while the debug memo shows, as after a successful send.
   if (DebugMemoVisible && DebugMemoVisible()) return;
-  const FolderSnapshot::Restored done = before.restore();
+  const FolderSnapshot::Restored done = before.restore(ours);
   for (const auto& name : done.notRestored)
     line("ERROR: " + name + " was changed for this job and could not be put back.");
   if (!done.notRestored.empty()) prompt();

@@ -72,5 +72,22 @@ TEST_F(FolderSnapshotTest, AChangedFileWhoseBytesWereNotKeptIsNamed) {
   EXPECT_EQ(files().at("big.trr"), std::string(80, 'y'));
 }
 
+// What another program writes into the folder meanwhile (a local run's growing log, the file it
+// makes) is not the job's: a restore limited to the job's own names leaves it as it is now.
+TEST_F(FolderSnapshotTest, RestoreLeavesFilesThatAreNotTheJobsAlone) {
+  put("mol.gjf", "#p hf\r\n\r\nwater\r\n");
+  put("run.log", " Entering Gaussian System\n");
+  const FolderSnapshot snapshot(dir);
+  put("mol.gjf_unix", "#p hf\n");
+  put("run.log", " Entering Gaussian System\n SCF Done\n");
+  put("run.chk", "checkpoint");
+  const auto ours = [](const std::string& name) { return name.rfind("mol", 0) == 0; };
+  const auto done = snapshot.restore(ours);
+  EXPECT_FALSE(fs::exists(dir / "mol.gjf_unix"));
+  EXPECT_EQ(files().at("run.log"), " Entering Gaussian System\n SCF Done\n");
+  EXPECT_EQ(files().at("run.chk"), "checkpoint");
+  EXPECT_EQ(done.touched.size(), 1u);
+}
+
 }  // namespace
 }  // namespace remote
