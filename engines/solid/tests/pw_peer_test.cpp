@@ -332,15 +332,7 @@ TEST_F(PwPeerTest, AntiferromagneticIronRunsAsTwoSpeciesOfTwoAtoms) {
   if (!std::filesystem::exists(pseudo))
     GTEST_SKIP() << pseudo << " is missing (quantum-espresso-data)";
   const double a = 2.87;
-  fileio::MoleculeData iron;
-  iron.cell.set = true;
-  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
-  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
-    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
-    atom.symbol = label;
-    atom.element = 26;
-    atom.x = atom.y = atom.z = at;
-  }
+  const fileio::MoleculeData iron = testing::ironOfTwoLabels(a);
   std::vector<double> energies;
   for (const bool detect : {true, false}) {
     const std::string name = detect ? "afm_crystal" : "afm_bohr";

@@ -251,15 +251,7 @@ TEST_F(QESpeciesTest, LabelsOfOneElementAreSpeciesWhereTheKeywordsNumberThem) {
 TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
   fakePseudoFolder({"Fe.pz-nd-rrkjus.UPF", "Fe.pbe-nd-rrkjus.UPF"});
   const double a = 2.87;
-  fileio::MoleculeData iron;
-  iron.cell.set = true;
-  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
-  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
-    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
-    atom.symbol = label;
-    atom.element = 26;
-    atom.x = atom.y = atom.z = at;
-  }
+  const fileio::MoleculeData iron = testing::ironOfTwoLabels(a);
   const std::string fe = model::FloatToStrDot(md::TMD::GetAtomMass("Fe"));
   const std::string species = "ATOMIC_SPECIES\nFe1 " + fe + " Fe.pbe-nd-rrkjus.UPF\nFe2 " + fe +
                               " Fe.pbe-nd-rrkjus.UPF\n\n";

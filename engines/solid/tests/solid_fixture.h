@@ -68,6 +68,21 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MakeCellCorners();
 }
 
+// A bcc iron cube of edge `a` Å whose two atoms carry labels of their own: Fe1 at the corner,
+// Fe2 at the centre (the antiferromagnet's two species).
+inline fileio::MoleculeData ironOfTwoLabels(double a) {
+  fileio::MoleculeData iron;
+  iron.cell.set = true;
+  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
+  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
+    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
+    atom.symbol = label;
+    atom.element = 26;
+    atom.x = atom.y = atom.z = at;
+  }
+  return iron;
+}
+
 using model::testing::thrownBy;
 
 // Silicon's norm-conserving LDA file (pz-vbc), which names no minimum, in place of the
