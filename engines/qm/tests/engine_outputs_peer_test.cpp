@@ -47,6 +47,7 @@
 #include "model/run_time_text.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
+#include "registry/tests/corpus_files.h"
 
 namespace qm {
 namespace {
@@ -257,10 +258,9 @@ struct Case {
   const Judgement* judgement = nullptr;
 };
 
-// Beside the source tree; QV_ENGINE_OUTPUTS names it for a checkout that sits elsewhere (a
-// git worktree).
-// Opening an output writes the orbital plot files beside it, so the readers get copies: the
-// corpus and the tree stay as they are, and no run sees another's plot files.
+// Opening an output writes the orbital plot files beside it, so the readers get copies (the
+// corpus's is the readers' sweeps' own, registry/tests/corpus_files.h): the corpus and the tree
+// stay as they are, and no run sees another's plot files.
 std::string privateCopy(const std::string& folder, const std::string& name) {
   static const model::testing::TempDir copies;
   const std::filesystem::path to = copies.path() / name;
@@ -269,11 +269,7 @@ std::string privateCopy(const std::string& folder, const std::string& name) {
   return to.string();
 }
 
-const std::string kCorpus =
-    privateCopy(std::getenv("QV_ENGINE_OUTPUTS") != nullptr
-                    ? std::string(std::getenv("QV_ENGINE_OUTPUTS"))
-                    : std::string(qvSourcePath("../shared/engine-outputs")),
-                "engine-outputs");
+const std::string kCorpus = registry::test_corpus::engineOutputs();
 const std::string kData = privateCopy(QV_TEST_DATA_DIR, "data");
 
 std::string pathOf(const std::string& file) {
