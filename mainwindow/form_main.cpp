@@ -771,7 +771,12 @@ void TFormMain::CheckDuplicateElements() {
     for (int j = i + 1; j < model::nel; ++j) {
       if (!model::ElementSymbol[i].empty() &&
           upper(model::ElementSymbol[i]) == upper(model::ElementSymbol[j])) {
-        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined");
+        // The line of the later entry, where the file that gave it is known.
+        const fileio::ElementTableSource& source = fileio::elementTableSource();
+        const std::string where = !source.file.empty() && j < source.entries
+                                      ? "\n" + source.file + ":" + std::to_string(j + 2)
+                                      : std::string();
+        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined" + where);
       }
     }
   }

@@ -146,11 +146,18 @@ std::string defaultFoldersBase() {
   return model::UserPath.empty() ? model::AppPath : model::UserPath;
 }
 
+ElementTableSource& elementTableSource() {
+  static ElementTableSource source;
+  return source;
+}
+
 void loadParam(const std::string& fileName, int part) {
   // What the file leaves out stays as the program has it.
   if (const std::optional<Settings> s =
-          readSettingsFile(fileName, part, currentSettings(), defaultFoldersBase()))
+          readSettingsFile(fileName, part, currentSettings(), defaultFoldersBase())) {
     applySettings(*s, part);
+    elementTableSource() = {fileName, static_cast<int>(s->elements.size())};
+  }
 }
 
 void noteSettingsBase() {
