@@ -82,7 +82,8 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args,
       if (!isListed(help.options, arg)) return refuseCall(help, "unknown option '" + arg + "'");
     }
   }
-  const int count = static_cast<int>(args.size());
+  const CommandLine line = readCommandLine(args, help);
+  const int count = static_cast<int>(line.operands.size() + line.options.size());
   if (help.maxOperands >= 0 && count > help.maxOperands)
     return refuseCall(help, help.maxOperands == 0
                                 ? "takes no arguments (its files are those of the working folder)"
@@ -93,6 +94,28 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args,
 
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramHelp& help) {
   return answerCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), help);
+}
+
+CommandLine readCommandLine(const std::vector<std::string>& args, const ProgramHelp& help) {
+  CommandLine line;
+  std::size_t at = 0;
+  if (!help.readsOwnOptions) {
+    for (; at < args.size(); ++at) {
+      if (args[at] == "--") {
+        line.endOfOptions = true;
+        ++at;
+        break;
+      }
+      if (args[at].size() < 2 || args[at].front() != '-') break;
+      line.options.push_back(args[at]);
+    }
+  }
+  line.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  return line;
+}
+
+CommandLine readCommandLine(int argc, char** argv, const ProgramHelp& help) {
+  return readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), help);
 }
 
 int refuseCall(const ProgramHelp& help, std::string_view message) {

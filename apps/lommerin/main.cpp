@@ -1,5 +1,7 @@
 // lommerin: standard input to standard output and to a log file, as tee does.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/program_help.h"
 #include "tools/text/lommerin.h"
@@ -23,5 +25,13 @@ const platform::ProgramHelp kHelp{
 
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
-  return text::runLommerin({argv + 1, argv + argc}, stdin, stdout, stderr);
+  const platform::CommandLine line = platform::readCommandLine(argc, argv, kHelp);
+  // After "--" the one word is the log's name, whatever it looks like.
+  if (line.endOfOptions && line.options.empty()) {
+    if (line.operands.size() > 1) return platform::refuseCall(kHelp, "too many arguments");
+    return text::runLommerin(line.operands, stdin, stdout, stderr);
+  }
+  std::vector<std::string> args = line.options;
+  args.insert(args.end(), line.operands.begin(), line.operands.end());
+  return text::runLommerin(args, stdin, stdout, stderr);
 }
