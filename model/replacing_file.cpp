@@ -325,8 +325,17 @@ void ReplacingFileSet::discard() noexcept {
 }
 
 void ReplacingFileSet::commit() {
+  std::vector<ReplacingFile*> files;
+  for (auto& file : m_files) files.push_back(file.get());
+  CommitReplacingFiles(files);
+}
+
+void CommitReplacingFiles(const std::vector<ReplacingFile*>& files) {
+  const auto discard = [&] {
+    for (ReplacingFile* file : files) file->discard();
+  };
   try {
-    for (auto& file : m_files) file->finish();
+    for (ReplacingFile* file : files) file->finish();
   } catch (...) {
     discard();
     throw;
@@ -338,7 +347,7 @@ void ReplacingFileSet::commit() {
     std::string backup;  // empty when there was no old file, or it could not be linked
     int lock = -1;
   };
-  std::vector<Old> olds(m_files.size());
+  std::vector<Old> olds(files.size());
   const auto dropBackups = [&] {
     for (Old& old : olds) {
       if (!old.backup.empty()) ::unlink(old.backup.c_str());
@@ -347,8 +356,8 @@ void ReplacingFileSet::commit() {
       old.lock = -1;
     }
   };
-  for (std::size_t i = 0; i < m_files.size(); ++i) {
-    const ReplacingFile& file = *m_files[i];
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const ReplacingFile& file = *files[i];
     if (file.m_direct) continue;
     struct stat st {};
     olds[i].existed = ::lstat(file.m_target.c_str(), &st) == 0;
@@ -366,18 +375,18 @@ void ReplacingFileSet::commit() {
     }
     olds[i].lock = fd;
   }
-  for (std::size_t i = 0; i < m_files.size(); ++i) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      m_files[i]->replaceTarget();
+      files[i]->replaceTarget();
     } catch (...) {
       for (std::size_t j = 0; j < i; ++j) {
-        if (m_files[j]->m_direct) continue;
+        if (files[j]->m_direct) continue;
         if (!olds[j].backup.empty()) {
-          if (std::rename(olds[j].backup.c_str(), m_files[j]->m_target.c_str()) == 0)
+          if (std::rename(olds[j].backup.c_str(), files[j]->m_target.c_str()) == 0)
             olds[j].backup.clear();
         } else if (!olds[j].existed) {
           // There was no old file: none is left either.
-          ::unlink(m_files[j]->m_target.c_str());
+          ::unlink(files[j]->m_target.c_str());
         }
       }
       dropBackups();

@@ -46,7 +46,7 @@ class ReplacingFile {
   bool committed() const { return m_state == State::Committed; }
 
  private:
-  friend class ReplacingFileSet;
+  friend void CommitReplacingFiles(const std::vector<ReplacingFile*>& files);
   class Buffer;
   enum class State { Open, Closed, Committed, Discarded };
 
@@ -90,6 +90,11 @@ class ReplacingFileSet {
  private:
   std::vector<std::unique_ptr<ReplacingFile>> m_files;
 };
+
+// Commits files opened one by one as one set, as ReplacingFileSet::commit does: each is
+// finished, and only then are they renamed. Throws FileError naming the first that failed;
+// every file of the list is then discarded and every target as it was.
+void CommitReplacingFiles(const std::vector<ReplacingFile*>& files);
 
 // The whole file at once: ReplacingFile, written and committed. Throws FileError.
 void WriteFileReplacing(const std::string& path, std::string_view bytes, int mode = -1);
