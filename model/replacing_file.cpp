@@ -120,6 +120,7 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
 class ReplacingFile::Buffer : public std::streambuf {
  public:
   explicit Buffer(ReplacingFile& file) : m_file(file) { setp(m_bytes.data(), m_bytes.data() + m_bytes.size()); }
+  std::size_t buffered() const { return static_cast<std::size_t>(pptr() - pbase()); }
   // False when the bytes could not be written; the file then holds the reason.
   bool drain() {
     const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
@@ -208,6 +209,7 @@ void ReplacingFile::writeOut(const char* data, std::size_t size) {
     }
     // write may take only part of the data; the loop sends the rest, and the write after a
     // short one tells why it was short.
+    m_bytesWritten += static_cast<std::uint64_t>(n);
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -226,6 +228,10 @@ void ReplacingFile::write(std::string_view bytes) {
   if (m_buffer) (void)m_buffer->drain();
   rethrowStreamError();
   writeOut(bytes.data(), bytes.size());
+}
+
+std::uint64_t ReplacingFile::bytesWritten() const {
+  return m_bytesWritten + (m_buffer ? m_buffer->buffered() : 0);
 }
 
 std::ostream& ReplacingFile::stream() {

@@ -1,6 +1,7 @@
 // The one way a file is saved: written whole beside its target, then renamed over it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -44,6 +45,8 @@ class ReplacingFile {
 
   const std::string& path() const { return m_path; }
   bool committed() const { return m_state == State::Committed; }
+  // Bytes given so far, through write() and the stream.
+  std::uint64_t bytesWritten() const;
 
  private:
   friend void CommitReplacingFiles(const std::vector<ReplacingFile*>& files);
@@ -65,6 +68,7 @@ class ReplacingFile {
   int m_mode = -1;
   bool m_direct = false;  // a device or pipe, written in place
   int m_streamError = 0;
+  std::uint64_t m_bytesWritten = 0;  // handed to the system
   State m_state = State::Open;
   std::unique_ptr<Buffer> m_buffer;
   std::unique_ptr<std::ostream> m_stream;
