@@ -1,6 +1,11 @@
 // The built-in commands of the batch interpreter that work on files and folders.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 #include "platform/batch_state.h"
 #include "platform/file_masks.h"
 #include "platform/text_case.h"
@@ -8,6 +13,30 @@
 namespace platform::batch {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A file's bytes copied into `to` through the replacing writer, with the source's rights, as
+// copy does: the old `to` stays whole until the copy is. Throws model::FileError.
+void copyReplacing(const fs::path& from, const fs::path& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) throw model::FileError::fromErrno(from.string(), "cannot open");
+  struct stat status {};
+  const int rights = ::fstat(fileno(in), &status) == 0 ? int(status.st_mode & 07777) : -1;
+  try {
+    model::ReplacingFile out(to.string(), rights);
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) out.write({block, n});
+    if (std::ferror(in)) throw model::FileError(from.string(), "cannot read", "read error");
+    out.commit();
+  } catch (...) {
+    std::fclose(in);
+    throw;
+  }
+  std::fclose(in);
+}
+
+}  // namespace
 
 int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
   // cmd reads "cd.." as one word meaning "cd ..".
@@ -76,17 +105,22 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
         // rename cannot replace a folder that holds files, so the old one goes first.
         if (fs::is_directory(to, ec)) fs::remove_all(to);
         fs::rename(from, to, ec);
-        if (ec) {  // another file system: copy, then remove
+        if (ec && fs::is_regular_file(from)) {  // another file system: copy, then remove
+          copyReplacing(from, to);
+          fs::remove(from);
+        } else if (ec) {
           fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
           fs::remove_all(from);
         }
       } else {
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        copyReplacing(from, to);
       }
       ++done;
     } catch (const fs::filesystem_error& e) {
       // One failed file does not stop the rest; the exit code tells.
       say(io.err, std::string(e.code().message()) + ": " + to.string() + "\n");
+    } catch (const model::FileError& e) {
+      say(io.err, std::string(e.what()) + "\n");
     }
   }
   // The eight blanks line the count up as cmd's own summary does.

@@ -17,7 +17,8 @@ const platform::ProgramHelp kHelp{
     "\n"
     "Exit status:\n"
     "  0  the input copied\n"
-    "  1  LOG could not be opened (the reason on standard error)\n"
+    "  1  LOG could not be opened or written, or standard output not written (the reason on\n"
+    "     standard error; standard output still gets the whole input)\n"
     "  2  a wrong call (an unknown option)",
     -1, -1, {}, "-a"};
 
