@@ -35,6 +35,8 @@ struct ProgramRun {
   int namedOutput = -1;              // the index in args of an output the user names, if any
   std::string namedIn = {};          // or the file of `files` whose text names outputs[0]
   int firstOperand = 0;              // the index in args of the first operand, after the options
+  // The status its --help gives for an output it could not write.
+  int writeFailed = 1;
   std::string label = {};            // a step's name, for "made:" (a row's is its program)
   std::string programOfStep = {};    // the program a step runs
 

@@ -191,7 +191,7 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
       limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
       // Ignored, the signal stays ignored across exec: the write fails with EFBIG instead.
-      ::signal(SIGXFSZ, SIG_IGN);
+      ::signal(SIGXFSZ, options.endAtLimit ? SIG_DFL : SIG_IGN);
     }
     const int stdinFd = ::open(in.c_str(), O_RDONLY);
     if (stdinFd < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);

@@ -35,6 +35,9 @@ using Watcher = std::function<bool(const std::string& name)>;
 struct RunOptions {
   // Writes past this many bytes of any file fail with EFBIG (SIGXFSZ ignored); -1: no limit.
   long long fileSizeLimit = -1;
+  // Instead, the write that goes past the limit ends the program there and then, as a kill
+  // would (SIGXFSZ's own action: no handler of the program runs).
+  bool endAtLimit = false;
   Watcher watch;
 };
 

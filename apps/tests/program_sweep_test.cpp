@@ -151,7 +151,8 @@ TEST_F(DoubleDashSweep, EndsTheOptionsOfEveryProgram) {
 }
 
 // On a file system that fails writes: with an old output in place it is kept byte for byte,
-// the run ends with status 1 and its message names the file; with none, no cut file is left.
+// the run ends with the status its --help gives for an output not written (1 where it names
+// none) and its message names the file; with none, no cut file is left.
 TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
   for (const ProgramRun* row : sweptRows("full disk", &ProgramRun::fullDisk)) {
     SCOPED_TRACE(row->program);
@@ -167,7 +168,7 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
     m_sweep.fill(*row, old);
     for (const std::string& output : row->outputs) putBytes(old / output, "old " + output + "\n");
     const Ended overOld = m_sweep.run(*row, old, row->args, full);
-    EXPECT_EQ(overOld.status, 1) << overOld.out << overOld.err;
+    EXPECT_EQ(overOld.status, row->writeFailed) << overOld.out << overOld.err;
     for (const std::string& output : row->outputs)
       EXPECT_EQ(bytesOf(old / output), "old " + output + "\n") << output << " was not kept";
     EXPECT_TRUE(std::any_of(row->outputs.begin(), row->outputs.end(), [&](const std::string& o) {
@@ -178,7 +179,7 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
     m_sweep.fill(*row, fresh);
     const std::set<std::string> before = namesOf(filesOf(fresh));
     const Ended none = m_sweep.run(*row, fresh, row->args, full);
-    EXPECT_EQ(none.status, 1) << none.out << none.err;
+    EXPECT_EQ(none.status, row->writeFailed) << none.out << none.err;
     for (const std::string& name : namesOf(filesOf(fresh)))
       EXPECT_TRUE(before.count(name) || (usual.files.count(name) &&
                                          std::find(row->outputs.begin(), row->outputs.end(),
@@ -187,39 +188,40 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
   }
 }
 
-// Killed at the first byte of a big write over an old output, a third of the way and two
-// thirds: each output is the old file or the new one whole; the next run replaces it and
-// leaves no temporary beside it.
+// Killed at the first sign of a write over an old output, and ended by the write that goes
+// past a third and two thirds of its largest output: each output is the old file or the new
+// one whole; the next run replaces it and leaves no temporary beside it. A row whose write is
+// big is swept on its big copy.
 TEST_F(KillSweep, LeavesTheOldFileOrTheNewOneWhole) {
   for (const ProgramRun* row : sweptRows("kill", &ProgramRun::kill)) {
-    if (row->bigFile.empty()) {
-      std::cout << "[ NOT YET  ] kill: " << row->program
-                << ": its row has no big write to kill inside (bigFile)\n";
-      continue;
-    }
     SCOPED_TRACE(row->program);
-    const Baseline usual = baseline(*row, true);
+    const bool big = !row->bigFile.empty();
+    const Baseline usual = baseline(*row, big);
     std::size_t largest = 0;
     for (const std::string& output : row->outputs)
       largest = std::max(largest, usual.files.at(output).size());
-    const std::string input = m_sweep.inputOf(*row, true);
-    for (const double share : {0.0, 1.0 / 3, 2.0 / 3}) {
-      SCOPED_TRACE("killed at " + std::to_string(share) + " of the write");
+    const std::string input = m_sweep.inputOf(*row, big);
+    std::set<std::string> inputs;
+    for (const RunFile& file : row->files) inputs.insert(file.name);
+    for (const int third : {0, 1, 2}) {
+      SCOPED_TRACE("killed at " + std::to_string(third) + "/3 of the write");
       const fs::path where = m_sweep.folder(row->program + " killed");
-      m_sweep.fill(*row, where, true);
-      std::set<std::string> inputs;
-      for (const RunFile& file : row->files) inputs.insert(file.name);
+      m_sweep.fill(*row, where, big);
       for (const std::string& output : row->outputs) putBytes(where / output, "old " + output + "\n");
       RunOptions kill;
-      const auto threshold = static_cast<std::uintmax_t>(share * static_cast<double>(largest));
-      kill.watch = [&](const std::string& name) {
-        if (name.empty() || inputs.count(name)) return false;
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(where / name, ec);
-        return !ec && size >= threshold;
-      };
+      if (third == 0) {
+        // SIGKILL at the first file the run makes, writes or renames into its folder; a small
+        // write may be done by then.
+        kill.watch = [&](const std::string& name) { return !name.empty() && !inputs.count(name); };
+      } else {
+        kill.fileSizeLimit = static_cast<long long>(largest * static_cast<std::size_t>(third) / 3);
+        kill.endAtLimit = true;
+      }
       const Ended killed = m_sweep.run(*row, where, row->args, kill, &input);
-      EXPECT_EQ(killed.status, 128 + SIGKILL) << "the run was not killed: " << killed.err;
+      if (third == 0)
+        EXPECT_TRUE(killed.status == 128 + SIGKILL || killed.status == 0) << killed.err;
+      else
+        EXPECT_EQ(killed.status, 128 + SIGXFSZ) << "the run was not ended: " << killed.err;
       for (const std::string& output : row->outputs) {
         const std::string now = bytesOf(where / output);
         EXPECT_TRUE(now == "old " + output + "\n" || now == usual.files.at(output))
@@ -228,6 +230,8 @@ TEST_F(KillSweep, LeavesTheOldFileOrTheNewOneWhole) {
       const Ended next = m_sweep.run(*row, where, row->args, {}, &input);
       EXPECT_EQ(next.status, 0) << next.err;
       EXPECT_EQ(namesOf(filesOf(where)), namesOf(usual.files)) << "a temporary is left";
+      for (const std::string& output : row->outputs)
+        EXPECT_EQ(bytesOf(where / output), usual.files.at(output)) << output;
     }
   }
 }
