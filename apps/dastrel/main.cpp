@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
     return pointgroup::runDastrel(platform::readCommandLine(argc, argv, kHelp).operands, std::cout,
-                                   std::cerr);
+                                  std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "dastrel: " << e.what() << '\n';
     return 1;

@@ -67,7 +67,8 @@ const std::vector<ProgramRun>& programRuns() {
   static const std::vector<ProgramRun> rows = {
       {.program = "elkotar",
        .test = "tools/orbital/tests/real_output_program_test.cpp",
-       .realInputs = "every GAMESS listing of the engine-output corpus that prints its eigenvectors",
+       .realInputs =
+           "every GAMESS listing of the engine-output corpus that prints its eigenvectors",
        .input = "engine.out\n",
        .files = {{"engine.out", std::string(kPioChain) + "ab.out"}},
        .outputs = kMatrices,
@@ -215,7 +216,8 @@ const std::vector<ProgramRun>& programRuns() {
                 "needs the LAMMPS stand-in of its loop tests"},
       {.program = "qvbatch",
        .test = "apps/tests/batch_program_test.cpp",
-       .realInputs = "the run batch of each real Gaussian input of the corpus that came with its log",
+       .realInputs =
+           "the run batch of each real Gaussian input of the corpus that came with its log",
        .args = {"job.bat"},
        .files = {{"job.bat", "text:copy a.txt b.txt\r\n"}, {"a.txt", "text:a line\r\n"}},
        .outputs = {"b.txt"},
@@ -269,8 +271,8 @@ const std::vector<ProgramRun>& programRuns() {
       {.program = "bresling",
        .realInputs = "writes a composite's checkpoint with the PIO orbitals: runs on pio_chain's",
        .input = "ab.fch\r\n0\r\n",
-       .files = analysed("hestrani", plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) +
-                                                                          "ab.fch"}})),
+       .files = analysed("hestrani",
+                         plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) + "ab.fch"}})),
        .outputs = {"pio-a.fch", "pio-b.fch", "pio-ab.fch"},
        .writeFailed = 2},
       {.program = "cavomir",
@@ -287,7 +289,11 @@ const std::vector<ProgramRun>& programRuns() {
        .writeFailed = 2},
       {.program = "fosmundi",
        .realInputs = "writes a composite's punch file with the PIO orbitals: runs on pio_chain's",
-       .noRun = "the PIO chain's fixtures hold no GAMESS punch file of the composite"},
+       .input = "ab.pun\r\n0\r\n",
+       .files =
+           analysed("elkotar", plus(kGamessOutputs, {{"ab.pun", "tree:apps/tests/data/ab.pun"}})),
+       .outputs = {"pio-a.pun", "pio-b.pun", "pio-ab.pun"},
+       .writeFailed = 2},
       {.program = "dowmark",
        .realInputs = "its runs start a writable copy and wait by polling (jobmanager/tests)",
        .noRun = kWindowOnly},
@@ -319,8 +325,7 @@ const std::vector<ProgramRun>& runSteps() {
                         .label = extractor + " " + part,
                         .programOfStep = extractor});
       }
-      const std::vector<RunFile> sources =
-          extractor == "elkotar" ? kGamessOutputs : kGaussianLogs;
+      const std::vector<RunFile> sources = extractor == "elkotar" ? kGamessOutputs : kGaussianLogs;
       made.push_back({.program = "",
                       .input = "0\n",
                       .files = plus(fragmentMatrices(extractor), sources),

@@ -32,13 +32,13 @@ struct ProgramRun {
   std::string input = {};  // standard input
   std::vector<RunFile> files = {};
   std::vector<std::string> outputs = {};  // what it writes, by name in its folder
-  int namedOutput = -1;              // the index in args of an output the user names, if any
-  std::string namedIn = {};          // or the file of `files` whose text names outputs[0]
-  int firstOperand = 0;              // the index in args of the first operand, after the options
+  int namedOutput = -1;                   // the index in args of an output the user names, if any
+  std::string namedIn = {};               // or the file of `files` whose text names outputs[0]
+  int firstOperand = 0;                   // the index in args of its first operand, past options
   // The status its --help gives for an output it could not write.
   int writeFailed = 1;
-  std::string label = {};            // a step's name, for "made:" (a row's is its program)
-  std::string programOfStep = {};    // the program a step runs
+  std::string label = {};          // a step's name, for "made:" (a row's is its program)
+  std::string programOfStep = {};  // the program a step runs
 
   // Why a sweep cannot hold for the program yet: the sweep then says so for it by name,
   // rather than pass it over. Empty: it must hold.

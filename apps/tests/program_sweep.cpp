@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> filesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = bytesOf(entry);
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = bytesOf(entry);
   return files;
 }
 
@@ -68,7 +69,8 @@ bool startsWith(const std::string& text, const std::string& head) {
 }
 
 std::string repeated(const std::string& bytes, const std::string& how) {
-  if (!startsWith(how, "repeat:")) throw std::runtime_error("no such way to make a file big: " + how);
+  if (!startsWith(how, "repeat:"))
+    throw std::runtime_error("no such way to make a file big: " + how);
   const long times = std::stol(how.substr(7));
   std::string big;
   big.reserve(bytes.size() * static_cast<std::size_t>(times));
@@ -146,8 +148,8 @@ std::string ProgramSweep::source(const std::string& from) {
 void ProgramSweep::fill(const ProgramRun& row, const fs::path& folder, bool big) {
   for (const RunFile& file : row.files) {
     const std::string bytes = source(file.from);
-    putBytes(folder / file.name, big && file.name == row.bigFile ? repeated(bytes, row.bigHow)
-                                                                 : bytes);
+    putBytes(folder / file.name,
+             big && file.name == row.bigFile ? repeated(bytes, row.bigHow) : bytes);
   }
 }
 
@@ -162,8 +164,7 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
   // pipe nobody reads when it is killed or fails.
   const fs::path in = folder.string() + ".stdin";
   putBytes(in, input ? *input : row.input);
-  const std::string program =
-      platform::testing::installedProgram(programOf(row), folder).string();
+  const std::string program = platform::testing::installedProgram(programOf(row), folder).string();
 
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)

@@ -42,9 +42,7 @@ std::vector<const ProgramRun*> sweptRows(const std::string& sweep,
                                          std::string ProgramRun::*notYet = nullptr) {
   std::vector<const ProgramRun*> rows;
   for (const ProgramRun& row : programRuns()) {
-    const std::string& reason = !row.noRun.empty() ? row.noRun
-                                : notYet           ? row.*notYet
-                                                   : row.noRun;
+    const std::string& reason = !row.noRun.empty() ? row.noRun : notYet ? row.*notYet : row.noRun;
     if (!reason.empty()) {
       std::cout << "[ NOT YET  ] " << sweep << ": " << row.program << ": " << reason << "\n";
       continue;
@@ -171,9 +169,10 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
     EXPECT_EQ(overOld.status, row->writeFailed) << overOld.out << overOld.err;
     for (const std::string& output : row->outputs)
       EXPECT_EQ(bytesOf(old / output), "old " + output + "\n") << output << " was not kept";
-    EXPECT_TRUE(std::any_of(row->outputs.begin(), row->outputs.end(), [&](const std::string& o) {
-      return overOld.err.find(o) != std::string::npos;
-    })) << "the message names no output: " << overOld.err;
+    EXPECT_TRUE(
+        std::any_of(row->outputs.begin(), row->outputs.end(),
+                    [&](const std::string& o) { return overOld.err.find(o) != std::string::npos; }))
+        << "the message names no output: " << overOld.err;
 
     const fs::path fresh = m_sweep.folder(row->program + " full");
     m_sweep.fill(*row, fresh);
@@ -181,9 +180,9 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
     const Ended none = m_sweep.run(*row, fresh, row->args, full);
     EXPECT_EQ(none.status, row->writeFailed) << none.out << none.err;
     for (const std::string& name : namesOf(filesOf(fresh)))
-      EXPECT_TRUE(before.count(name) || (usual.files.count(name) &&
-                                         std::find(row->outputs.begin(), row->outputs.end(),
-                                                   name) == row->outputs.end()))
+      EXPECT_TRUE(before.count(name) ||
+                  (usual.files.count(name) &&
+                   std::find(row->outputs.begin(), row->outputs.end(), name) == row->outputs.end()))
           << name << " left behind";
   }
 }
@@ -207,7 +206,8 @@ TEST_F(KillSweep, LeavesTheOldFileOrTheNewOneWhole) {
       SCOPED_TRACE("killed at " + std::to_string(third) + "/3 of the write");
       const fs::path where = m_sweep.folder(row->program + " killed");
       m_sweep.fill(*row, where, big);
-      for (const std::string& output : row->outputs) putBytes(where / output, "old " + output + "\n");
+      for (const std::string& output : row->outputs)
+        putBytes(where / output, "old " + output + "\n");
       RunOptions kill;
       if (third == 0) {
         // SIGKILL at the first file the run makes, writes or renames into its folder; a small
