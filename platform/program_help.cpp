@@ -23,16 +23,18 @@ void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// True when the word is one of the blank-separated options; the case of its letters does not
-// matter, as the suite's programs never told -S from -s.
+// True when the word is one of the blank-separated options, or begins as one ending in "*"
+// does; the case of its letters does not matter, as the suite's programs never told -S from -s.
 bool isListed(std::string_view options, std::string_view word) {
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
   while (!options.empty()) {
     const std::size_t end = std::min(options.find(' '), options.size());
-    const std::string_view option = options.substr(0, end);
-    if (option.size() == word.size() &&
+    std::string_view option = options.substr(0, end);
+    const bool prefix = !option.empty() && option.back() == '*';
+    if (prefix) option.remove_suffix(1);
+    if ((prefix ? option.size() <= word.size() : option.size() == word.size()) &&
         std::equal(option.begin(), option.end(), word.begin(),
                    [&](char a, char b) { return lower(a) == lower(b); }))
       return true;

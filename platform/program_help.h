@@ -23,9 +23,10 @@ struct ProgramHelp {
   int maxOperands = 0;
   // A program with a usage text of its own shows that for --help instead.
   std::string_view ownText = {};
-  // The options the program takes, blank-separated ("-a"): options come before the first
-  // operand, and a word there that starts with "-" and is none of them is a wrong call. A
-  // program that reads its options itself (with values, long names) says so instead.
+  // The options the program takes, blank-separated ("-a"; "-a*" for every word that begins
+  // so): options come before the first operand, and a word there that starts with "-" and is
+  // none of them is a wrong call. A program that reads its options itself (with values, long
+  // names) says so instead.
   std::string_view options = {};
   bool readsOwnOptions = false;
 };

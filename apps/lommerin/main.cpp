@@ -13,14 +13,15 @@ const platform::ProgramHelp kHelp{
     "Copies standard input to standard output and, when LOG is given, to the log file LOG.",
     "Arguments:\n"
     "  LOG     the log file, written anew\n"
-    "  -a LOG  appends to the log file instead\n"
+    "  -a LOG  appends to the log file instead (so does any first word whose second letter\n"
+    "          is a: -append)\n"
     "\n"
     "Exit status:\n"
     "  0  the input copied\n"
     "  1  LOG could not be opened or written, or standard output not written (the reason on\n"
     "     standard error; standard output still gets the whole input)\n"
     "  2  a wrong call (an unknown option)",
-    -1, -1, {}, "-a"};
+    -1, -1, {}, "-a*"};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -206,11 +207,19 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
   ::close(err[1]);
   Ended ended;
   bool outOpen = true, errOpen = true, killed = false;
+  // A program that hangs (a window where none should open) is ended rather than let hold
+  // the sweep up to the test's time limit.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (outOpen || errOpen) {
+    if (!killed && std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      ended.err += "[ended by the sweep after 120 s]";
+    }
     pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
                      {errOpen ? err[0] : -1, POLLIN, 0},
                      {killed ? -1 : watch, POLLIN, 0}};
-    if (::poll(fds, 3, -1) < 0) {
+    if (::poll(fds, 3, 1000) < 0) {
       if (errno == EINTR) continue;
       break;
     }

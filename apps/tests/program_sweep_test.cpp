@@ -57,8 +57,9 @@ class ProgramSweepTest : public ::testing::Test {
   void SetUp() override {
     // A user without a display, with a home of the test's own.
     fs::create_directories(m_home);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                             "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "VORLUNE_FORCEFIELD"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+          "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "VORLUNE_FORCEFIELD"})
       unsetenv(name);
     setenv("HOME", m_home.c_str(), 1);
   }

@@ -34,10 +34,9 @@ int runLommerin(const std::vector<std::string>& args, std::FILE* in, std::FILE* 
     }
     file = std::fopen(args[1].c_str(), "a");
   }
+  // The words it has always written there, with no line end.
   if (!args.empty() && !file) {
-    const std::string& name = args.size() == 1 ? args[0] : args[1];
-    std::fputs(("lommerin: " + name + ": File Open Error: " + std::strerror(errno) + "\n").c_str(),
-               err);
+    std::fputs("File Open Error", err);
     return 1;
   }
   // The log is written as the input comes, not replaced at the end: an engine's log is

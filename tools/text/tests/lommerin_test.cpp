@@ -61,6 +61,8 @@ TEST_F(LommerinTest, TruncatesOrAppends) {
   const fs::path other = m_dir / "other.log";
   ASSERT_EQ(platform::runCaptured(kLommerin(), {"/append", other.string()}, "x").exitCode, 0);
   EXPECT_EQ(readBytes(other), "x");
+  ASSERT_EQ(platform::runCaptured(kLommerin(), {"-append", other.string()}, "y").exitCode, 0);
+  EXPECT_EQ(readBytes(other), "xy");
 }
 
 TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
@@ -69,7 +71,7 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
     SCOPED_TRACE(args.size());
     const auto run = platform::runCaptured(kLommerin(), args, "data\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "lommerin: " + bad + ": File Open Error: No such file or directory\n");
+    EXPECT_EQ(run.err, "File Open Error");
     EXPECT_EQ(run.out, "");
   }
 }
