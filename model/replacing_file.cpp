@@ -409,6 +409,32 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, int mod
   file.commit();
 }
 
+void CopyFileReplacing(const std::string& from, const std::string& to, int mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) throw FileError::fromErrno(from, "cannot open");
+  struct stat status {};
+  if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(in);
+    throw FileError(from, "cannot open", "not a regular file");
+  }
+  try {
+    ReplacingFile out(to, mode >= 0 ? mode : int(status.st_mode & 07777));
+    std::array<char, 64 * 1024> block{};
+    for (;;) {
+      const ssize_t n = ::read(in, block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw FileError::fromErrno(from, "cannot read");
+      if (n == 0) break;
+      out.write({block.data(), static_cast<std::size_t>(n)});
+    }
+    out.commit();
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
+}
+
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files) {
   ReplacingFileSet set;
   for (const auto& [path, bytes] : files) set.add(path).write(bytes);

@@ -105,6 +105,11 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, int mod
 // Several whole files at once through ReplacingFileSet: (path, bytes) each.
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files);
 
+// Copies the file `from` into `to` through ReplacingFile: the old `to` stays whole until the
+// copy is. A `mode` of -1 gives the copy the source's rights, as a copy command does; any
+// other gives exactly those. Throws FileError naming `from` (cannot open, cannot read) or `to`.
+void CopyFileReplacing(const std::string& from, const std::string& to, int mode = -1);
+
 // Removes the temporary files a save into path's folder left behind when its process was
 // killed (this writer's own hidden names, and the `path.tmpXXXXXX` names earlier versions
 // used beside path), unless a save still running holds them. Returns how many were removed;
