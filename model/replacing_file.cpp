@@ -199,6 +199,8 @@ void ReplacingFile::failWith(int error, const char* action) {
 
 void ReplacingFile::writeOut(const char* data, std::size_t size) {
   if (m_state != State::Open) throw FileError(m_path, "cannot write", "the file is closed");
+  // Counted as given, whether the system takes them or not: a refused write is no empty file.
+  m_bytesWritten += size;
   while (size > 0) {
     const ssize_t n = ::write(m_fd, data, size);
     if (n < 0) {
@@ -209,7 +211,6 @@ void ReplacingFile::writeOut(const char* data, std::size_t size) {
     }
     // write may take only part of the data; the loop sends the rest, and the write after a
     // short one tells why it was short.
-    m_bytesWritten += static_cast<std::uint64_t>(n);
     data += n;
     size -= static_cast<std::size_t>(n);
   }

@@ -45,7 +45,7 @@ class ReplacingFile {
 
   const std::string& path() const { return m_path; }
   bool committed() const { return m_state == State::Committed; }
-  // Bytes given so far, through write() and the stream.
+  // Bytes given so far, through write() and the stream, taken by the system or not.
   std::uint64_t bytesWritten() const;
 
  private:
@@ -68,7 +68,7 @@ class ReplacingFile {
   int m_mode = -1;
   bool m_direct = false;  // a device or pipe, written in place
   int m_streamError = 0;
-  std::uint64_t m_bytesWritten = 0;  // handed to the system
+  std::uint64_t m_bytesWritten = 0;  // handed on to the system
   State m_state = State::Open;
   std::unique_ptr<Buffer> m_buffer;
   std::unique_ptr<std::ostream> m_stream;
