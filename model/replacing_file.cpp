@@ -199,6 +199,8 @@ void ReplacingFile::failWith(int error, const char* action) {
 
 void ReplacingFile::writeOut(const char* data, std::size_t size) {
   if (m_state != State::Open) throw FileError(m_path, "cannot write", "the file is closed");
+  // Counted as given, whether the system takes them or not: a refused write is no empty file.
+  m_bytesWritten += size;
   while (size > 0) {
     const ssize_t n = ::write(m_fd, data, size);
     if (n < 0) {
@@ -209,7 +211,6 @@ void ReplacingFile::writeOut(const char* data, std::size_t size) {
     }
     // write may take only part of the data; the loop sends the rest, and the write after a
     // short one tells why it was short.
-    m_bytesWritten += static_cast<std::uint64_t>(n);
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -407,6 +408,32 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, int mod
   ReplacingFile file(path, mode);
   file.write(bytes);
   file.commit();
+}
+
+void CopyFileReplacing(const std::string& from, const std::string& to, int mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) throw FileError::fromErrno(from, "cannot open");
+  struct stat status {};
+  if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(in);
+    throw FileError(from, "cannot open", "not a regular file");
+  }
+  try {
+    ReplacingFile out(to, mode >= 0 ? mode : int(status.st_mode & 07777));
+    std::array<char, 64 * 1024> block{};
+    for (;;) {
+      const ssize_t n = ::read(in, block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw FileError::fromErrno(from, "cannot read");
+      if (n == 0) break;
+      out.write({block.data(), static_cast<std::size_t>(n)});
+    }
+    out.commit();
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
 }
 
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files) {

@@ -45,7 +45,7 @@ class ReplacingFile {
 
   const std::string& path() const { return m_path; }
   bool committed() const { return m_state == State::Committed; }
-  // Bytes given so far, through write() and the stream.
+  // Bytes given so far, through write() and the stream, taken by the system or not.
   std::uint64_t bytesWritten() const;
 
  private:
@@ -68,7 +68,7 @@ class ReplacingFile {
   int m_mode = -1;
   bool m_direct = false;  // a device or pipe, written in place
   int m_streamError = 0;
-  std::uint64_t m_bytesWritten = 0;  // handed to the system
+  std::uint64_t m_bytesWritten = 0;  // handed on to the system
   State m_state = State::Open;
   std::unique_ptr<Buffer> m_buffer;
   std::unique_ptr<std::ostream> m_stream;
@@ -104,6 +104,11 @@ void CommitReplacingFiles(const std::vector<ReplacingFile*>& files);
 void WriteFileReplacing(const std::string& path, std::string_view bytes, int mode = -1);
 // Several whole files at once through ReplacingFileSet: (path, bytes) each.
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files);
+
+// Copies the file `from` into `to` through ReplacingFile: the old `to` stays whole until the
+// copy is. A `mode` of -1 gives the copy the source's rights, as a copy command does; any
+// other gives exactly those. Throws FileError naming `from` (cannot open, cannot read) or `to`.
+void CopyFileReplacing(const std::string& from, const std::string& to, int mode = -1);
 
 // Removes the temporary files a save into path's folder left behind when its process was
 // killed (this writer's own hidden names, and the `path.tmpXXXXXX` names earlier versions

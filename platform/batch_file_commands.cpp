@@ -1,7 +1,4 @@
 // The built-in commands of the batch interpreter that work on files and folders.
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <fstream>
 
 #include "model/file_error.h"
@@ -13,30 +10,6 @@
 namespace platform::batch {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A file's bytes copied into `to` through the replacing writer, with the source's rights, as
-// copy does: the old `to` stays whole until the copy is. Throws model::FileError.
-void copyReplacing(const fs::path& from, const fs::path& to) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) throw model::FileError::fromErrno(from.string(), "cannot open");
-  struct stat status {};
-  const int rights = ::fstat(fileno(in), &status) == 0 ? int(status.st_mode & 07777) : -1;
-  try {
-    model::ReplacingFile out(to.string(), rights);
-    char block[65536];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) out.write({block, n});
-    if (std::ferror(in)) throw model::FileError(from.string(), "cannot read", "read error");
-    out.commit();
-  } catch (...) {
-    std::fclose(in);
-    throw;
-  }
-  std::fclose(in);
-}
-
-}  // namespace
 
 int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
   // cmd reads "cd.." as one word meaning "cd ..".
@@ -106,14 +79,14 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
         if (fs::is_directory(to, ec)) fs::remove_all(to);
         fs::rename(from, to, ec);
         if (ec && fs::is_regular_file(from)) {  // another file system: copy, then remove
-          copyReplacing(from, to);
+          model::CopyFileReplacing(from.string(), to.string());
           fs::remove(from);
         } else if (ec) {
           fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
           fs::remove_all(from);
         }
       } else {
-        copyReplacing(from, to);
+        model::CopyFileReplacing(from.string(), to.string());
       }
       ++done;
     } catch (const fs::filesystem_error& e) {

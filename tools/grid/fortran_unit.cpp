@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 #include "model/file_error.h"
 #include "model/replacing_file.h"
@@ -336,6 +338,16 @@ Value LayoutReader::next() {
 
 namespace {
 
+std::mutex& unclosedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& unclosedFailure() {
+  static std::string message;
+  return message;
+}
+
 // The system's reason of a FileError, without the path it names first.
 std::string reasonOf(const model::FileError& error) {
   std::string text = error.what();
@@ -366,11 +378,16 @@ OutputUnit::~OutputUnit() {
   try {
     close();
   } catch (const std::exception& e) {
-    // No caller left to tell: a run that did not close its unit still fails as a run should.
-    std::fprintf(stderr, "error: %s\n", e.what());
-    std::fflush(nullptr);
-    std::_Exit(1);
+    // No caller left to tell here: the console boundary asks once the run has returned, so a
+    // run that did not close its unit still fails as a run should.
+    std::lock_guard<std::mutex> hold(unclosedMutex());
+    if (unclosedFailure().empty()) unclosedFailure() = e.what();
   }
+}
+
+std::string takeUnclosedFailure() {
+  std::lock_guard<std::mutex> hold(unclosedMutex());
+  return std::exchange(unclosedFailure(), std::string());
 }
 
 void OutputUnit::failWith(const std::exception& error) {

@@ -171,9 +171,9 @@ class OutputUnit {
   // refuses.
   void flush();
   // Puts the file written in the old one's place; throws UnitWriteError, the old file then as
-  // it was. A unit destroyed open (not unwinding an error) is closed so too, and a failure
-  // then ends the process with status 1 after its message: a run's outputs are closed by the
-  // run, with closeUnits when they belong together.
+  // it was. A unit destroyed open (not unwinding an error) is closed so too; a failure then is
+  // kept for takeUnclosedFailure, which runConsoleTool asks when the run returns. A run's
+  // outputs are closed by the run, with closeUnits when they belong together.
   void close();
   // Drops what was written and removes the old file too, so that a stopped run leaves no
   // stale result behind.
@@ -184,6 +184,10 @@ class OutputUnit {
 
  private:
   friend void closeUnits(const std::vector<OutputUnit*>& units);
+
+// The message of the first unit that failed to close in its destructor since the last call,
+// or empty; the process's record is cleared.
+std::string takeUnclosedFailure();
   // Writes the gathered bytes into the temporary file.
   void writePending();
   void append(std::string_view bytes);
@@ -209,6 +213,10 @@ class OutputUnit {
 // and when one fails none does (model::CommitReplacingFiles). Throws UnitWriteError naming the
 // unit that failed.
 void closeUnits(const std::vector<OutputUnit*>& units);
+
+// The message of the first unit that failed to close in its destructor since the last call,
+// or empty; the process's record is cleared.
+std::string takeUnclosedFailure();
 
 // One console line (LF only), flushed at once.
 void say(std::FILE* out, const std::string& line);

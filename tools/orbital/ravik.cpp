@@ -59,6 +59,18 @@ int runRavik(const std::filesystem::path& folder) {
       if (stop.code() == kPairingStop)
         throw grid::StopRequest(static_cast<int>(RavikExit::PairingStopped), false, "STOP 300");
       throw;
+    } catch (const grid::UnitWriteError&) {
+      throw;
+    } catch (...) {
+      // A refused input: the report so far stands in the old one's place, the orbital files go.
+      for (grid::OutputUnit& unit : results) unit.discard();
+      removePioFiles(folder);
+      try {
+        out.close();
+      } catch (const grid::UnitError&) {
+        // The refusal is what the run reports, not this.
+      }
+      throw;
     }
   } catch (const grid::StopRequest&) {
     throw;
