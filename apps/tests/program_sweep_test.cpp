@@ -149,7 +149,8 @@ TEST_F(DoubleDashSweep, EndsTheOptionsOfEveryProgram) {
   }
 }
 
-// On a file system that fails writes: with an old output in place it is kept byte for byte,
+// On a file system that fails writes (and into /dev/full where the user names the output):
+// with an old output in place it is kept byte for byte,
 // the run ends with the status its --help gives for an output not written (1 where it names
 // none) and its message names the file; with none, no cut file is left.
 TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
@@ -174,6 +175,19 @@ TEST_F(FullDiskSweep, KeepsTheOldOutputAndSaysWhichFile) {
         std::any_of(row->outputs.begin(), row->outputs.end(),
                     [&](const std::string& o) { return overOld.err.find(o) != std::string::npos; }))
         << "the message names no output: " << overOld.err;
+
+    // A single output the user names, named /dev/full: every write fails with ENOSPC.
+    if (row->namedOutput >= 0 && fs::is_character_file("/dev/full")) {
+      std::vector<std::string> args = row->args;
+      args[static_cast<std::size_t>(row->namedOutput)] = "/dev/full";
+      const fs::path device = m_sweep.folder(row->program + " dev full");
+      m_sweep.fill(*row, device);
+      const Ended ended = m_sweep.run(*row, device, args);
+      EXPECT_EQ(ended.status, row->writeFailed) << ended.out << ended.err;
+      // vorlune says what it refuses on standard output, as it says everything.
+      EXPECT_NE((ended.out + ended.err).find("/dev/full"), std::string::npos) << ended.err;
+      EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
 
     const fs::path fresh = m_sweep.folder(row->program + " full");
     m_sweep.fill(*row, fresh);
@@ -228,6 +242,8 @@ TEST_F(KillSweep, LeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_TRUE(now == "old " + output + "\n" || now == usual.files.at(output))
             << output << " is cut: " << now.size() << " bytes of " << usual.files.at(output).size();
       }
+      // The inputs again, as the user would give them: phi2 removes the section it has drawn.
+      m_sweep.fill(*row, where, big);
       const Ended next = m_sweep.run(*row, where, row->args, {}, &input);
       EXPECT_EQ(next.status, 0) << next.err;
       EXPECT_EQ(namesOf(filesOf(where)), namesOf(usual.files)) << "a temporary is left";
