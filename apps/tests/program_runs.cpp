@@ -212,8 +212,17 @@ const std::vector<ProgramRun>& programRuns() {
       {.program = "polymer/Travenick",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the packed cell, relaxed by Debian's LAMMPS",
-       .noRun = "each step runs LAMMPS, whose own files a full disk or a kill cuts; its sweep "
-                "needs the LAMMPS stand-in of its loop tests"},
+       // LAMMPS's stand-in of Travenick's loop tests writes the dump of each step.
+       .args = {"cell.inp"},
+       .files = {{"cell.inp",
+                  "text:mixfile = acrylate_box.mol2\nrepositionfile = cell.mol2\n"
+                  "lammpscmd = sh fake_lammps.sh\nnrun = 10\nndeform = 2\n"},
+                 {"acrylate_box.mol2", "tree:tools/polymer/tests/data/acrylate_box.mol2"},
+                 {"fake_lammps.sh", "tree:tools/polymer/tests/data/fake_lammps.sh"},
+                 {"reposition_template.in", "tree:tools/polymer/data/reposition_template.in"}},
+       .outputs = {"cell.mol2", "reposition.in", "reposition.data"},
+       .namedIn = "cell.inp",
+       .stepFiles = {"reposition.in", "reposition.data"}},
       {.program = "qvbatch",
        .test = "apps/tests/batch_program_test.cpp",
        .realInputs =

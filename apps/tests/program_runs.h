@@ -34,7 +34,10 @@ struct ProgramRun {
   std::vector<std::string> outputs = {};  // what it writes, by name in its folder
   int namedOutput = -1;                   // the index in args of an output the user names, if any
   std::string namedIn = {};               // or the file of `files` whose text names outputs[0]
-  int firstOperand = 0;                   // the index in args of its first operand, past options
+  // Outputs the run replaces at each of its steps: killed, one holds a whole earlier step's,
+  // which the kill sweep cannot tell from a cut one, so it leaves their bytes unchecked.
+  std::vector<std::string> stepFiles = {};
+  int firstOperand = 0;  // the index in args of its first operand, past options
   // The status its --help gives for an output it could not write.
   int writeFailed = 1;
   std::string label = {};          // a step's name, for "made:" (a row's is its program)

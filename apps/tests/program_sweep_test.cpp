@@ -238,6 +238,7 @@ TEST_F(KillSweep, LeavesTheOldFileOrTheNewOneWhole) {
       else
         EXPECT_EQ(killed.status, 128 + SIGXFSZ) << "the run was not ended: " << killed.err;
       for (const std::string& output : row->outputs) {
+        if (std::count(row->stepFiles.begin(), row->stepFiles.end(), output)) continue;
         const std::string now = bytesOf(where / output);
         EXPECT_TRUE(now == "old " + output + "\n" || now == usual.files.at(output))
             << output << " is cut: " << now.size() << " bytes of " << usual.files.at(output).size();
