@@ -60,7 +60,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   if (!file.open(fileName)) {
     console.message("Failed to open output file.");
     // Which file, and why: a missing folder, a link that names no file.
-    if (!file.why().empty()) console.message(file.why());
+    if (!file.why().empty()) console.message(fileName + ": " + file.why());
     return false;
   }
   console.progress("Writing file " + fileName + " ... ");
@@ -311,7 +311,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   if (!file.commit()) {
     console.message("Failed to write " + fileName + ".");
     // The file and the system's reason ("No space left on device").
-    console.message(file.why());
+    console.message(fileName + ": " + file.why());
     return false;
   }
   return true;

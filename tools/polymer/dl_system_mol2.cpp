@@ -227,7 +227,7 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   if (!file.open(path)) {
     console.message("Failed to open output file.");
     // Which file, and why: a missing folder, a link that names no file.
-    if (!file.why().empty()) console.message(file.why());
+    if (!file.why().empty()) console.message(path + ": " + file.why());
     return false;
   }
   console.progress("Writing file " + path + " ... ");
@@ -294,7 +294,7 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   if (!file.commit()) {
     console.message("Failed to write " + path + ".");
     // The file and the system's reason ("No space left on device").
-    console.message(file.why());
+    console.message(path + ": " + file.why());
     return false;
   }
   return true;

@@ -35,7 +35,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   if (!output.open(outputFile)) {
     console.message("Failed to open output file.");
     // Which file, and why: a missing folder, a link that names no file.
-    if (!output.why().empty()) console.message(output.why());
+    if (!output.why().empty()) console.message(outputFile + ": " + output.why());
     return false;
   }
   LineReader input;
@@ -122,7 +122,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   if (!output.commit()) {
     console.message("Failed to write " + outputFile + ".");
     // The file and the system's reason ("No space left on device").
-    console.message(output.why());
+    console.message(outputFile + ": " + output.why());
     return false;
   }
   return true;

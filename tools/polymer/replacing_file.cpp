@@ -24,7 +24,7 @@ bool ReplacingFile::open(const std::string& target) {
   try {
     m_file = std::make_unique<model::ReplacingFile>(target);
   } catch (const model::FileError& e) {
-    m_why = e.what();
+    m_why = e.reason();
     return false;
   }
   return true;
@@ -37,7 +37,7 @@ bool ReplacingFile::commit() {
   try {
     m_file->commit();
   } catch (const model::FileError& e) {
-    m_why = e.what();
+    m_why = e.reason();
     return false;
   }
   return true;

@@ -12,7 +12,7 @@ class ReplacingFile;
 namespace polymer {
 
 // The polymer tools' face of model::ReplacingFile: failures come back as false with why()
-// saying which file and the system's reason, for the tools' console messages. Destroyed
+// giving the system's reason ("No space left on device"), for the tools' console messages. Destroyed
 // without a successful commit, it removes the temporary file and leaves the target as it was.
 class ReplacingFile {
  public:
