@@ -166,7 +166,13 @@ int TakeScratchFolder(const std::string& root) {
     std::error_code ec;
     // create_directory tells a folder another instance made a moment ago from ours.
     if (fs::create_directory(path, ec)) {
-      std::ofstream(fs::path(path) / kOwnerFile) << pid << ' ' << processStartTime(pid) << '\n';
+      try {
+        model::WriteFileReplacing((fs::path(path) / kOwnerFile).string(),
+                                  pid + ' ' + processStartTime(pid) + '\n');
+      } catch (const model::FileError&) {
+        // Without its owner file the folder reads as a dead instance's to a later start,
+        // which then takes it over: the scratch files go, nothing of the user's.
+      }
       model::StackPath = path;
       // The store keeps its undo history in this instance's scratch folder.
       model::Store().UndoFolder = model::StackPath;
