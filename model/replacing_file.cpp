@@ -171,12 +171,14 @@ ReplacingFile::ReplacingFile(const std::string& path, int mode) : m_path(path), 
   (void)removeStaleIn(folder, m_target.substr(m_target.rfind('/') + 1));
   // An unnamed file in the target's folder: a run killed while writing it leaves nothing. It
   // is named only once it is whole, locked before, so no sweep takes it for a killed run's.
-  m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  // Its name is given through /proc/self/fd, so without /proc the file is named from the start.
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  m_fd = canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644) : -1;
   if (m_fd >= 0) {
     (void)::flock(m_fd, LOCK_EX);
     return;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+  if (canName && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     throw FileError::fromErrno(path, "cannot create a temporary file");
   // A file system without unnamed files: a named one, locked at once.
   std::string pattern = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
