@@ -12,6 +12,7 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/replacing_file.h"
 
 namespace crystal {
 namespace {
@@ -49,8 +50,11 @@ model::TCrystal build(const fs::path& file, const TCrystalMaker& maker, const TH
 }
 
 void copyOver(const fs::path& from, const fs::path& to) {
-  std::error_code ignored;  // a copy that fails leaves the failure report as it is
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ignored);
+  try {
+    model::CopyFileReplacing(from.string(), to.string());
+  } catch (const model::FileError&) {
+    // A copy that fails leaves the failure report as it is, whole.
+  }
 }
 
 }  // namespace

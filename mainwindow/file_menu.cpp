@@ -28,12 +28,14 @@
 #include "mainwindow/user_folder.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/debug_log.h"
+#include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_cell.h"
@@ -445,7 +447,13 @@ void TFormMain::jmolClick() {
   if (model::LowerCase(model::GetBaseName(jmol)) != "jmol") {
     std::error_code ec;
     const fs::path data = fs::current_path(ec) / "atoms.data";
-    if (!fs::exists(data)) fs::copy_file(jmolFolder / "atoms.data", data, ec);
+    if (!fs::exists(data)) {
+      try {
+        model::CopyFileReplacing((jmolFolder / "atoms.data").string(), data.string());
+      } catch (const model::FileError&) {
+        // Jmol starts without the suite's element data and shows its own colours.
+      }
+    }
     startProgram({jmol, {}, jmolFolder});
     return;
   }

@@ -25,6 +25,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
+#include "model/replacing_file.h"
 #include "model/rgb.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
@@ -610,7 +611,7 @@ void TFormMain::loadColorSet(const std::string& setFile) {
   for (int e = 0; e < model::nel; ++e) radii[static_cast<std::size_t>(e)] = model::ElementRadius[e];
   const std::string appPath = model::AppPath;
   try {
-    fs::copy_file(appPath + setFile, appPath + "atoms.xjx", fs::copy_options::overwrite_existing);
+    model::CopyFileReplacing(appPath + setFile, appPath + "atoms.xjx");
     fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
     fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {

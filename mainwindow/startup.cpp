@@ -15,11 +15,13 @@
 #include "fileio/forms/recent_files.h"
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
+#include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "model/text_routines.h"
 #include "platform/termination.h"
 #include "platform/text_case.h"
@@ -164,7 +166,13 @@ int TakeScratchFolder(const std::string& root) {
     std::error_code ec;
     // create_directory tells a folder another instance made a moment ago from ours.
     if (fs::create_directory(path, ec)) {
-      std::ofstream(fs::path(path) / kOwnerFile) << pid << ' ' << processStartTime(pid) << '\n';
+      try {
+        model::WriteFileReplacing((fs::path(path) / kOwnerFile).string(),
+                                  pid + ' ' + processStartTime(pid) + '\n');
+      } catch (const model::FileError&) {
+        // Without its owner file the folder reads as a dead instance's to a later start,
+        // which then takes it over: the scratch files go, nothing of the user's.
+      }
       model::StackPath = path;
       // The store keeps its undo history in this instance's scratch folder.
       model::Store().UndoFolder = model::StackPath;
@@ -267,7 +275,11 @@ std::string LoadStartupSettings(const std::string& appPath, const std::string& w
     } catch (const model::ParseError& e) {
       // A damaged file must not keep the program (or a batch mode) from starting; it is kept
       // beside for the user, as the next save replaces it.
-      fs::copy_file(working, working + ".bad", fs::copy_options::overwrite_existing, ec);
+      try {
+        model::CopyFileReplacing(working, working + ".bad");
+      } catch (const model::FileError&) {
+        // The warning still says what happened; the damaged file stays where it is.
+      }
       // One line: a batch mode's standard error may be a log read line by line.
       warning = std::string("WARNING: ") + e.what() +
                 "; the shipped settings are used, and the damaged file is kept as " + working +

@@ -12,6 +12,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 
 namespace mdtools {
 
@@ -340,7 +341,7 @@ std::optional<std::string> ShortenMDinfoForDebug(const std::string& workFolder) 
         }
         // The full MDinfo stays beside it as MDinfo.ori.
         fs::rename(mdinfo, original, ec);
-        if (!ec) fs::copy_file(debug, mdinfo, fs::copy_options::overwrite_existing, ec);
+        if (!ec) model::CopyFileReplacing(debug, mdinfo);
         ok = !ec;
       } catch (const model::FileError&) {
         ok = false;

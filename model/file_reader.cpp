@@ -12,10 +12,6 @@
 
 namespace model {
 
-FileError FileError::fromErrno(const std::string& path, const std::string& action) {
-  return FileError(path, action, std::strerror(errno));
-}
-
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // No text line of any file the suite reads comes near this; a file of zeros or other bytes

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/replacing_file.h"  // WriteFileReplacing, RemoveStaleTemporaryFiles
+
 namespace model {
 
 // Each rewrites the source's lines (a line ends at CR LF, LF or CR) into target with the
@@ -34,17 +36,6 @@ int GetLineEndKind(const std::string& path);
 // complete.
 void WriteStringListLf(const std::vector<std::string>& lines, const std::string& path);
 
-// Writes bytes into a temporary file beside path, flushes it to disk and renames it over path.
-// Where path is a symbolic link, the file it names is written so (beside it, renamed over it)
-// and the link stays; a link that names no file is refused with FileError naming the link.
-// On failure the target is left as it was, the temporary file is removed and FileError is
-// thrown. A `mode` of -1 keeps the rights of the file replaced (those of an ordinary file for a
-// new one); any other gives exactly those rights.
-void WriteFileReplacing(const std::string& path, const std::string& bytes, int mode = -1);
-// Removes the temporary files WriteFileReplacing left beside path when its process was killed
-// during a save (path + ".tmp" + six letters or digits, not locked by a save still running).
-// Returns how many were removed; never throws.
-int RemoveStaleTemporaryFiles(const std::string& path);
 // The whole file; throws FileError.
 std::string ReadFileBytes(const std::string& path);
 // The lines of a text ending in CR LF, LF or CR, without their ends; views into text.

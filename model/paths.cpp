@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "platform/file_masks.h"
 
@@ -190,7 +192,12 @@ std::optional<std::string> CopyDirectoryFailure(const std::string& source,
       if (entry.is_directory(typeError))
         fs::create_directories(to, ec);
       else if (entry.is_regular_file(typeError))
-        fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
+        try {
+          // An old file of the name stays whole until its copy is.
+          CopyFileReplacing(entry.path().string(), to.string());
+        } catch (const FileError& e) {
+          return "ERROR: failed to copy " + source + " to " + target + " (" + e.reason() + ")";
+        }
       // The first failure stops the copy and is reported.
       if (ec) break;
     }

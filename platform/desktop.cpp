@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "model/replacing_file.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 #include "platform/user_copy.h"
@@ -144,13 +145,8 @@ std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
     std::error_code ec;
     // A folder that cannot be made shows as the write's failure just below.
     std::filesystem::create_directories(folder, ec);
-    {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-    }
-    // Desktops start only entries that are marked executable.
-    chmod(file.c_str(), 0755);
+    // Desktops start only entries that are marked executable. Throws model::FileError.
+    model::WriteFileReplacing(file.string(), text, 0755);
     written.push_back(file);
   }
   return written;

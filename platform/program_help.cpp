@@ -23,16 +23,18 @@ void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// True when the word is one of the blank-separated options; the case of its letters does not
-// matter, as the suite's programs never told -S from -s.
+// True when the word is one of the blank-separated options, or begins as one ending in "*"
+// does; the case of its letters does not matter, as the suite's programs never told -S from -s.
 bool isListed(std::string_view options, std::string_view word) {
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
   while (!options.empty()) {
     const std::size_t end = std::min(options.find(' '), options.size());
-    const std::string_view option = options.substr(0, end);
-    if (option.size() == word.size() &&
+    std::string_view option = options.substr(0, end);
+    const bool prefix = !option.empty() && option.back() == '*';
+    if (prefix) option.remove_suffix(1);
+    if ((prefix ? option.size() <= word.size() : option.size() == word.size()) &&
         std::equal(option.begin(), option.end(), word.begin(),
                    [&](char a, char b) { return lower(a) == lower(b); }))
       return true;
@@ -82,7 +84,8 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args,
       if (!isListed(help.options, arg)) return refuseCall(help, "unknown option '" + arg + "'");
     }
   }
-  const int count = static_cast<int>(args.size());
+  const CommandLine line = readCommandLine(args, help);
+  const int count = static_cast<int>(line.operands.size() + line.options.size());
   if (help.maxOperands >= 0 && count > help.maxOperands)
     return refuseCall(help, help.maxOperands == 0
                                 ? "takes no arguments (its files are those of the working folder)"
@@ -93,6 +96,28 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args,
 
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramHelp& help) {
   return answerCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), help);
+}
+
+CommandLine readCommandLine(const std::vector<std::string>& args, const ProgramHelp& help) {
+  CommandLine line;
+  std::size_t at = 0;
+  if (!help.readsOwnOptions) {
+    for (; at < args.size(); ++at) {
+      if (args[at] == "--") {
+        line.endOfOptions = true;
+        ++at;
+        break;
+      }
+      if (args[at].size() < 2 || args[at].front() != '-') break;
+      line.options.push_back(args[at]);
+    }
+  }
+  line.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  return line;
+}
+
+CommandLine readCommandLine(int argc, char** argv, const ProgramHelp& help) {
+  return readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), help);
 }
 
 int refuseCall(const ProgramHelp& help, std::string_view message) {

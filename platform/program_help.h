@@ -23,9 +23,10 @@ struct ProgramHelp {
   int maxOperands = 0;
   // A program with a usage text of its own shows that for --help instead.
   std::string_view ownText = {};
-  // The options the program takes, blank-separated ("-a"): options come before the first
-  // operand, and a word there that starts with "-" and is none of them is a wrong call. A
-  // program that reads its options itself (with values, long names) says so instead.
+  // The options the program takes, blank-separated ("-a"; "-a*" for every word that begins
+  // so): options come before the first operand, and a word there that starts with "-" and is
+  // none of them is a wrong call. A program that reads its options itself (with values, long
+  // names) says so instead.
   std::string_view options = {};
   bool readsOwnOptions = false;
 };
@@ -39,10 +40,23 @@ std::string helpText(const ProgramHelp& help);
 // Looks at the arguments after the program name before the program does anything: "--help"
 // or "--version" (before a "--") prints its text to standard output, a wrong number of
 // operands (for a program that counts them) prints the error and a pointer to --help to
-// standard error. Returns the status to end with then (0 or 2); nothing when the program goes
-// on with its work.
+// standard error. The operands are counted as readCommandLine splits them. Returns the status
+// to end with then (0 or 2); nothing when the program goes on with its work.
 std::optional<int> answerCommandLine(const std::vector<std::string>& args, const ProgramHelp& help);
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramHelp& help);
+
+// The arguments after the program's name as answerCommandLine reads them: the options before
+// the first operand (a word that starts with "-" and is not "-" alone), then the operands. A
+// "--" ends the options and is in neither list, so that a file named "-x" after it is an
+// operand. For a program that reads its options itself (readsOwnOptions) every argument is
+// an operand as given, "--" included: its own reader must take "--" as the end of options.
+struct CommandLine {
+  std::vector<std::string> options;
+  std::vector<std::string> operands;
+  bool endOfOptions = false;  // a "--" ended the options
+};
+CommandLine readCommandLine(const std::vector<std::string>& args, const ProgramHelp& help);
+CommandLine readCommandLine(int argc, char** argv, const ProgramHelp& help);
 
 // "name: message" and "Try 'name --help' for more information." on standard error; returns 2,
 // the status of a wrong call.

@@ -1,5 +1,10 @@
 #include "platform/user_copy.h"
 
+#include <system_error>
+
+#include "model/file_error.h"
+#include "model/replacing_file.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -11,11 +16,18 @@ constexpr fs::perms kFolderRights = fs::perms::owner_all;
 void copyFile(const fs::path& from, const fs::path& to, ExistingCopy existing) {
   if (fs::exists(fs::symlink_status(to))) {
     if (existing == ExistingCopy::Keep) return;
-    // A read-only file in the way cannot be opened for writing: it is replaced, not rewritten.
-    fs::remove(to);
+    // A link in the way is the user's own choice of place no more: the copy stands in its
+    // stead, as before, not in the file it names.
+    if (fs::is_symlink(fs::symlink_status(to))) fs::remove(to);
   }
-  fs::copy_file(from, to);
-  fs::permissions(to, kFileRights, fs::perm_options::add);
+  // Replaced by a rename, so a read-only file in the way goes too, and a full disk leaves it
+  // whole.
+  const fs::perms rights = fs::status(from).permissions() | kFileRights;
+  try {
+    model::CopyFileReplacing(from.string(), to.string(), static_cast<int>(rights));
+  } catch (const model::FileError& e) {
+    throw fs::filesystem_error(e.what(), from, to, std::make_error_code(std::errc::io_error));
+  }
 }
 
 }  // namespace

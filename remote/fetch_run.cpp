@@ -6,6 +6,7 @@
 
 #include "model/file_error.h"
 #include "model/file_reader.h"
+#include "model/replacing_file.h"
 #include "remote/remote_dir.h"
 #include "remote/shell_text.h"
 
@@ -15,10 +16,9 @@ namespace remote {
 namespace {
 
 void writeBatch(const fs::path& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.close();
-  if (!out) throw model::FileError::fromErrno(path.string(), "write");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  model::WriteFileReplacing(path.string(), text);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "remote/folder_snapshot.h"
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 
 #include <fstream>
 #include <iterator>
@@ -63,12 +65,10 @@ FolderSnapshot::Restored FolderSnapshot::restore(
       continue;
     }
     if (readBytes(path) == entry.bytes) continue;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << *entry.bytes;
-    out.close();
-    if (out) {
+    try {
+      model::WriteFileReplacing(path.string(), *entry.bytes);
       done.touched.push_back(path.string());
-    } else {
+    } catch (const model::FileError&) {
       done.notRestored.push_back(path.string());
     }
   }
@@ -81,10 +81,12 @@ FolderSnapshot::Restored FolderSnapshot::restore(
       done.notRestored.push_back(path.string());
       continue;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << *entry.bytes;
-    out.close();
-    (out ? done.touched : done.notRestored).push_back(path.string());
+    try {
+      model::WriteFileReplacing(path.string(), *entry.bytes);
+      done.touched.push_back(path.string());
+    } catch (const model::FileError&) {
+      done.notRestored.push_back(path.string());
+    }
   }
   return done;
 }

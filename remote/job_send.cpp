@@ -7,15 +7,16 @@
 #include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
+#include "model/replacing_file.h"
 #include "remote/remote_job.h"
 #include "remote/shell_text.h"
 
 namespace remote {
 namespace {
 
+// Throws model::FileError; an old file stays whole.
 void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+  model::WriteFileReplacing(path, text);
 }
 
 // The remains of earlier runs by kind: recursive ones, then plain files.

@@ -4,14 +4,15 @@
 #include <fstream>
 
 #include "model/file_reader.h"
+#include "model/replacing_file.h"
 #include "remote/shell_text.h"
 
 namespace remote {
 namespace {
 
+// Throws model::FileError; an old file stays whole.
 void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+  model::WriteFileReplacing(path, text);
 }
 
 std::vector<std::string> readLines(const std::string& path) {

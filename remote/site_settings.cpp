@@ -5,6 +5,7 @@
 
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 
 namespace remote {
@@ -61,11 +62,9 @@ SiteSettings ReadSiteSettings(const std::string& path) {
 }
 
 void WriteSiteSettings(const std::string& path, const SiteSettings& settings) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw model::FileError::fromErrno(path, "cannot write");
-  out << "# Paths and options of the computing site for the remote-job dialog\n";
-  for (const auto& k : kKeys) out << k.name << " = " << settings.*k.member << "\n";
-  if (!out) throw model::FileError::fromErrno(path, "cannot write");
+  std::string text = "# Paths and options of the computing site for the remote-job dialog\n";
+  for (const auto& k : kKeys) text += std::string(k.name) + " = " + settings.*k.member + "\n";
+  model::WriteFileReplacing(path, text);
 }
 
 }  // namespace remote

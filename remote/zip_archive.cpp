@@ -11,7 +11,11 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
+
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 
 namespace fs = std::filesystem;
 
@@ -405,20 +409,25 @@ std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target
     // Refuse a link left in the target: writing through it would land outside the root.
     if (fs::is_symlink(fs::symlink_status(path, ec)))
       reader.fail(name, path.string() + " is a link; not written through");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) reader.fail(name, "cannot write " + path.string() + ": " + systemReason());
+    // Written beside its place and renamed into it once whole: a failure leaves no half file
+    // and an old file as it was.
+    std::optional<model::ReplacingFile> out;
     try {
-      reader.readData(c, [&](const ZipEntry&, std::string_view chunk) {
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        if (!out) reader.fail(name, "cannot write " + path.string() + ": " + systemReason());
-      });
-      out.close();
-      if (!out) reader.fail(name, "cannot write " + path.string() + ": " + systemReason());
-    } catch (...) {
-      // A half-written file would look like a finished result: remove it.
-      out.close();
-      fs::remove(path, ec);
-      throw;
+      out.emplace(path.string());
+    } catch (const model::FileError& e) {
+      reader.fail(name, std::string("cannot write ") + e.what());
+    }
+    reader.readData(c, [&](const ZipEntry&, std::string_view chunk) {
+      try {
+        out->write(chunk);
+      } catch (const model::FileError& e) {
+        reader.fail(name, std::string("cannot write ") + e.what());
+      }
+    });
+    try {
+      out->commit();
+    } catch (const model::FileError& e) {
+      reader.fail(name, std::string("cannot write ") + e.what());
     }
     written.push_back(path);
   }

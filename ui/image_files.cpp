@@ -14,44 +14,15 @@
 
 #include <unistd.h>
 
-#include "platform/save_target.h"
+#include "model/replacing_file.h"
 
 namespace ui {
 
 void writeFileAtomically(const std::filesystem::path& name, const std::string& bytes) {
-  // Through a symbolic link the picture it names is replaced and the link stays.
-  std::string why;
-  const std::filesystem::path path = platform::saveTarget(name.string(), why);
-  if (path.empty())
-    throw std::runtime_error(name.string() + ": cannot save through the link: " + why);
-  std::filesystem::path temp = path;
-  // The process id keeps two instances saving the same picture from sharing a temporary file.
-  temp += ".part" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw std::runtime_error(path.string() + ": cannot write (" +
-                               std::generic_category().message(errno) + ")");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // Flushed here, so a full disk shows now and not silently at close.
-    out.flush();
-    if (!out) {
-      const int error = errno;
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw std::runtime_error(path.string() + ": cannot write (" +
-                               std::generic_category().message(error) + ")");
-    }
-  }
-  std::error_code ec;
-  // Renamed over the target only once the whole picture is written: a failed save keeps the old.
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw std::runtime_error(path.string() + ": cannot write (" + ec.message() + ")");
-  }
+  // The suite's one replacing writer: through a symbolic link the picture it names is
+  // replaced and the link stays, and a failed save keeps the old picture whole. Throws
+  // model::FileError, a std::runtime_error naming the file and the reason.
+  model::WriteFileReplacing(name.string(), bytes);
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {

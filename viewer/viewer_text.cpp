@@ -130,8 +130,6 @@ bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
 }
 
 bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0) return false;
   const auto since = time.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
@@ -140,9 +138,7 @@ bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::t
   times[0].tv_nsec = long(nanos.count());
   // Access and modification time alike.
   times[1] = times[0];
-  const bool ok = futimens(fd, times) == 0;
-  ::close(fd);
-  return ok;
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 float ParseDecimal(const std::string& text, bool decimalComma) {

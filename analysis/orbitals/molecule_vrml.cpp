@@ -37,6 +37,7 @@ void writeMoleculeVrml(const std::string& path, const VrmlScene& scene) {
                 point(scene.atoms.at(static_cast<std::size_t>(j))),
                 static_cast<float>(scene.stickRadius), stickColour);
   vrml.writeLine("]}");
+  vrml.close();
 }
 
 }  // namespace orbitals

@@ -30,7 +30,8 @@ const platform::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
-    return pointgroup::runDastrel({argv + 1, argv + argc}, std::cout, std::cerr);
+    return pointgroup::runDastrel(platform::readCommandLine(argc, argv, kHelp).operands, std::cout,
+                                  std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "dastrel: " << e.what() << '\n';
     return 1;

@@ -48,9 +48,10 @@ const platform::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
-    const jobmanager::StartWord word = jobmanager::classifyStartWord(argv[1]);
+    const std::string startWord = platform::readCommandLine(argc, argv, kHelp).operands.at(0);
+    const jobmanager::StartWord word = jobmanager::classifyStartWord(startWord);
     if (word == jobmanager::StartWord::None)
-      return platform::refuseCall(kHelp, std::string("unknown start word ") + argv[1]);
+      return platform::refuseCall(kHelp, "unknown start word " + startWord);
     if (!platform::selectWindowPlatform()) return platform::refuseWithoutDisplay("dowmark");
     // A second job manager only asks the running one to come forward and ends.
     auto instance = jobmanager::SingleInstance::acquire();

@@ -23,5 +23,5 @@ const platform::ProgramHelp kHelp{
 
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
-  return text::runLunebrin({argv + 1, argv + argc}, stdout, stderr);
+  return text::runLunebrin(platform::readCommandLine(argc, argv, kHelp).operands, stdout, stderr);
 }

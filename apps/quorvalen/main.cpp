@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
     mainwindow::installQuorvalen();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // After "--" the first word is the file, whatever it looks like: what "-f" has always said.
+    const platform::CommandLine given = platform::readCommandLine(argc, argv, kHelp);
+    std::vector<std::string> args = given.options;
+    if (given.endOfOptions && given.options.empty()) args.push_back("-f");
+    args.insert(args.end(), given.operands.begin(), given.operands.end());
     // A batch mode ends the program by itself and may run where there is no display and no
     // one to close a message box: it then runs on Qt's offscreen platform, and the core's
     // messages go to standard error.

@@ -29,8 +29,9 @@ const platform::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (const auto done = platform::answerCommandLine(args, kHelp)) return *done;
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  if (const auto done = platform::answerCommandLine(given, kHelp)) return *done;
+  const std::vector<std::string> args = platform::readCommandLine(given, kHelp).operands;
   // A job ended by the job manager or a terminal takes the programs of its lines along.
   platform::endChildrenOnSignal();
   try {

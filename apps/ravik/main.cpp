@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
   const platform::ProgramHelp suiteHelp{"ravik", "", "", "", 0, -1, usage, "-h"};
   if (const auto done = platform::answerCommandLine(argc, argv, suiteHelp)) return *done;
   // The program takes no arguments: any is a mistake, except a lone -h.
-  if (argc > 1) {
-    const std::string_view first = argv[1];
-    const bool help = argc == 2 && first == "-h";
+  const platform::CommandLine line = platform::readCommandLine(argc, argv, suiteHelp);
+  if (!line.options.empty() || !line.operands.empty()) {
+    const bool help = line.operands.empty() && line.options.size() == 1 && line.options[0] == "-h";
     std::fputs(usage.c_str(), help ? stdout : stderr);
     return help ? 0 : static_cast<int>(orbital::RavikExit::BadCall);
   }

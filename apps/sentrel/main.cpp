@@ -39,11 +39,12 @@ const platform::ProgramHelp kHelp{
 
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
-  if (argc > 1) {
+  const std::vector<std::string> files = platform::readCommandLine(argc, argv, kHelp).operands;
+  if (!files.empty()) {
     std::error_code ec;
     // Told here, before a window opens on nothing.
-    if (std::filesystem::is_directory(argv[1], ec) || !std::ifstream(argv[1]).is_open()) {
-      std::fprintf(stderr, "sentrel: %s: cannot open the file\n", argv[1]);
+    if (std::filesystem::is_directory(files[0], ec) || !std::ifstream(files[0]).is_open()) {
+      std::fprintf(stderr, "sentrel: %s: cannot open the file\n", files[0].c_str());
       return 1;
     }
   }
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     ui::HeldMessages held;
     app.setDialogs(&held);
     auto& main = app.CreateForm<viewer::TglFormMain>();
-    main.SetParameters({argv + 1, argv + argc});
+    main.SetParameters(files);
     auto& preferences = app.CreateForm<viewer::TFormPreference>(main);
     main.SetPreferences(&preferences);
     ui::qt::QtBinding binding(app);

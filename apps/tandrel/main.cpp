@@ -1,6 +1,8 @@
 // Tandrel: builds one polymer chain from monomer files.
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/program_help.h"
 #include "tools/polymer/tandrel.h"
@@ -30,8 +32,11 @@ const platform::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
-    // argv[0] goes along, so the usage line names the program as it was started.
-    return polymer::runTandrel({argv, argv + argc});
+    // argv[0] goes along, so the usage line names the program as it was started; a "--"
+    // that ends the options does not.
+    std::vector<std::string> args = platform::readCommandLine(argc, argv, kHelp).operands;
+    args.insert(args.begin(), argv[0]);
+    return polymer::runTandrel(args);
   } catch (const std::exception& error) {
     std::cerr << "Error : " << error.what() << std::endl;
     return 1;

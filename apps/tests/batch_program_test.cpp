@@ -23,6 +23,7 @@
 #include "fileio/format_registry.h"
 #include "platform/batch_interpreter.h"
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
 #include "platform/tests/temp_folder.h"
 #include "registry/registry.h"
@@ -145,6 +146,25 @@ TEST(BatchProgram, TheInstalledInterpreterRunsEachGaussianBatchAsItsLibraryDoes)
   std::cout << "[          ] " << ran << " of " << inputs.size() << " Gaussian inputs run\n";
   EXPECT_GT(ran, 0) << "no Gaussian input of the corpus came with its log";
   EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+}
+
+// A batch's copy and move onto a file that cannot be written whole (a full disk) leave the old
+// file byte for byte, say which file and why, and fail the batch.
+TEST(BatchProgram, ACopyThatCannotBeWrittenKeepsTheOldFile) {
+  TempFolder scratch;
+  const fs::path folder = scratch.path();
+  std::ofstream(folder / "big.dat", std::ios::binary) << std::string(64 * 1024, 'n');
+  for (const char* command : {"copy big.dat out.dat", "copy /y big.dat out.dat"}) {
+    SCOPED_TRACE(command);
+    std::ofstream(folder / "out.dat", std::ios::binary) << "old copy\n";
+    std::ofstream(folder / "run.bat", std::ios::binary) << command << "\r\n";
+    const platform::CapturedRun ran = platform::testing::runOnFullDisk(
+        platform::testing::installedProgram("qvbatch", folder), {"run.bat"}, folder, {}, 8);
+    EXPECT_NE(ran.exitCode, 0);
+    EXPECT_NE(ran.err.find("out.dat: cannot write: File too large"), std::string::npos) << ran.err;
+    EXPECT_EQ(bytesOfBatchFile(folder / "out.dat"), "old copy\n");
+    EXPECT_EQ(platform::testing::leftoverTemporaries(folder), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -77,4 +77,13 @@ TEST_F(CommandLinePeerTest, ANameThatIsNotThereEndsWithItsMessage) {
   }
 }
 
+// After "--" the first word is the file, even one whose name starts with "-".
+TEST_F(CommandLinePeerTest, AFileAfterDoubleDashIsTheFileWhateverItsName) {
+  std::ofstream(m_work / "-s.mop") << kHydrogen;
+  const auto r = platform::runCaptured(platform::testing::installedProgram("quorvalen", m_work),
+                                       {"--", "-s.mop", "-mopac1", "-y"}, "", m_work);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(m_work / "-s.arc")) << r.err;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Travenick: relaxes a packed polymer cell through a loop of LAMMPS runs, bringing the atoms
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/program_help.h"
 #include "platform/spawn.h"
@@ -30,8 +32,11 @@ int main(int argc, char** argv) {
   // LAMMPS, started for each step, ends with Travenick.
   platform::endChildrenOnSignal();
   try {
-    // argv[0] goes along, so the usage line names the program as it was started.
-    return polymer::runTravenick({argv, argv + argc});
+    // argv[0] goes along, so the usage line names the program as it was started; a "--"
+    // that ends the options does not.
+    std::vector<std::string> args = platform::readCommandLine(argc, argv, kHelp).operands;
+    args.insert(args.begin(), argv[0]);
+    return polymer::runTravenick(args);
   } catch (const std::exception& error) {
     // A step's LAMMPS must not outlive the fault that ended Travenick.
     platform::endChildren();

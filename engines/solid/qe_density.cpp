@@ -23,6 +23,7 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "platform/process.h"
 
@@ -142,11 +143,9 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
   if (values.size() != expected) return false;
 
   // Written beside the target and renamed over it, so a failed write leaves no half cube.
-  const std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << head;
+  try {
+    model::ReplacingFile out(output);
+    out.write(head);
     std::string buffer;
     buffer.reserve(1 << 20);
     std::size_t column = 0;
@@ -165,24 +164,19 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
             column = 0;
           }
           if (buffer.size() > (1 << 20) - 64) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.write(buffer);
             buffer.clear();
           }
         }
       }
     }
     if (column != 0) buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temporary);
-      return false;
-    }
+    out.write(buffer);
+    out.commit();
+  } catch (const model::FileError&) {
+    return false;
   }
-  std::error_code ec;
-  fs::rename(temporary, output, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  return true;
 }
 
 bool TQE::CompleteCubeGrid(const std::string& input, const std::string& output) {

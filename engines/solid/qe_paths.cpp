@@ -9,6 +9,7 @@
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "model/paths.h"
+#include "model/replacing_file.h"
 #include "model/settings_location.h"
 
 namespace solid {
@@ -82,9 +83,7 @@ void TQE::SetPseudoDir(const std::string& folder) {
     throw std::runtime_error("no settings folder: neither HOME nor XDG_CONFIG_HOME is set");
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);
-  std::ofstream out(file, std::ios::trunc);
-  out << folder << '\n';
-  if (!out.flush()) throw std::runtime_error(file + ": cannot be written");
+  model::WriteFileReplacing(file, folder + '\n');
 }
 
 std::string TQE::GetPseudoDir(const std::string& pwProgram) {

@@ -12,6 +12,7 @@
 #include "mdtools/xvg_plot.h"
 #include "model/file_reader.h"
 #include "model/paths.h"
+#include "model/replacing_file.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
@@ -260,8 +261,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
       fileio::writeFileAtomically(work(fbase + ".xvg"), text);
     }
     // The plain result is kept aside; each redraw decorates a copy with the current range.
-    fs::copy_file(work(fbase + ".xvg"), work(fbase + ".xvg.bak"),
-                  fs::copy_options::overwrite_existing);
+    model::CopyFileReplacing(work(fbase + ".xvg"), work(fbase + ".xvg.bak"));
   } catch (const std::exception& e) {
     ui::ShowMessage(tool + " failed.\n" + e.what());
     return false;

@@ -14,6 +14,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -145,11 +146,7 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     const std::string script = (fs::path(folder) / (name + ".mol2.sh")).string();
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    {
-      std::ofstream out(dos, std::ios::binary);
-      out << text;
-      if (!out) throw std::runtime_error("cannot write " + dos);
-    }
+    model::WriteFileReplacing(dos, text);
     // The copy bash runs has LF ends; bash would take a CR as part of each command.
     model::CopyFileLf(dos, script);
     fs::remove(dos);

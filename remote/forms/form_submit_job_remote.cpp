@@ -11,6 +11,7 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
@@ -130,10 +131,9 @@ void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, i
     // The password goes through the environment, never into the batch file.
     if (EditPasswd->Text().size() > 1) call += std::string(" -P %") + kSitePasswordVariable + "%";
     model::WriteDebugLog(call);
-    std::ofstream(batch, std::ios::binary | std::ios::trunc)
-        // The set-up file runs first, so the client's own settings are in place for the call.
-        << "call \"" << platform::batchName(setup, BatchQuoting::Quoted) << "\"\r\n"
-        << call << " > quorva_st.wkf\r\n";
+    // The set-up file runs first, so the client's own settings are in place for the call.
+    model::WriteFileReplacing(batch, "call \"" + platform::batchName(setup, BatchQuoting::Quoted) +
+                                         "\"\r\n" + call + " > quorva_st.wkf\r\n");
     std::error_code ec;
     // An old answer must not pass for this run's one.
     fs::remove(output, ec);

@@ -33,6 +33,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
@@ -68,9 +69,10 @@ void markSaved() {
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines, const char* end) {
   // Binary, so each line ends exactly as the caller asks (CR LF or LF).
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const auto& l : lines) out << l << end;
-  if (!out) throw std::runtime_error(path + ": cannot write");
+  std::string text;
+  for (const auto& l : lines) text += l + end;
+  // Throws model::FileError naming the file and the reason; an old file stays whole.
+  model::WriteFileReplacing(path, text);
 }
 
 std::optional<std::vector<std::string>> readTemplate(const std::string& path) {

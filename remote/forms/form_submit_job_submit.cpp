@@ -13,6 +13,7 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/text_routines.h"
 #include "model/text_tokens.h"
@@ -240,8 +241,7 @@ void TFormSubmitJob::directRun(const std::string& label, const std::string& body
     const std::string folder = QuotedJobFolder(call.parts);
     const std::string script = (folder.empty() ? "" : "cd -- " + folder + " && ") + body + "\n";
     // The console runs this script: the engine's command in the job folder.
-    std::ofstream(fs::path(m_workDir) / "quorva_run.txt", std::ios::binary | std::ios::trunc)
-        << script;
+    model::WriteFileReplacing((fs::path(m_workDir) / "quorva_run.txt").string(), script);
     // The console's terminal passes plink neither a pipe nor our standard input: the
     // password goes as a private file that the console's sh opens and removes at once.
     std::string passwordFile;

@@ -8,7 +8,13 @@ namespace grid {
 
 int runConsoleTool(const std::function<int()>& body, std::FILE* err) {
   try {
-    return body();
+    const int status = body();
+    // An output unit the run left to its destructor, which could not put its file in place.
+    if (const std::string unclosed = takeUnclosedFailure(); !unclosed.empty()) {
+      say(err, "error: " + unclosed);
+      return 2;
+    }
+    return status;
   } catch (const StopRequest& stop) {
     if (!stop.message().empty())
       say(err, stop.message());

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <utility>
+
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 
 namespace grid {
 
@@ -331,74 +336,146 @@ Value LayoutReader::next() {
   }
 }
 
+namespace {
+
+std::mutex& unclosedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& unclosedFailure() {
+  static std::string message;
+  return message;
+}
+
+// The system's reason of a FileError, without the path it names first.
+std::string reasonOf(const model::FileError& error) {
+  std::string text = error.what();
+  const std::string prefix = error.path() + ": ";
+  if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+  return text;
+}
+
+}  // namespace
+
 OutputUnit::OutputUnit(int number, const std::filesystem::path& path)
     : m_number(number), m_name(path.filename().string()), m_path(path) {
-  // Opened for update, as a Fortran OPEN does: the old content stays until the unit writes, and
-  // flushPending then cuts what is left of it.
-  m_file = std::fopen(path.c_str(), "r+b");
-  if (!m_file && errno == ENOENT) {
-    m_file = std::fopen(path.c_str(), "w+b");
-    m_created = m_file != nullptr;
-  }
   m_uncaught = std::uncaught_exceptions();
-  if (!m_file)
-    throw UnitError(number, m_name, 0, std::string("cannot open: ") + std::strerror(errno));
+  try {
+    m_file = std::make_unique<model::ReplacingFile>(path.string());
+  } catch (const model::FileError& e) {
+    throw UnitWriteError(number, m_name, 0, reasonOf(e));
+  }
 }
 
 OutputUnit::~OutputUnit() {
-  if (m_file && m_created && !m_written && std::uncaught_exceptions() > m_uncaught) {
-    discard();
+  if (m_closed) return;
+  if (std::uncaught_exceptions() > m_uncaught) {
+    // Unwinding past an earlier error: that error is the one reported, and the old file stays.
+    m_file->discard();
     return;
   }
-  if (m_file) {
-    // Unwinding past an earlier error: that error is the one reported, not this one.
-    (void)flushPending();
-    std::fclose(m_file);
+  try {
+    close();
+  } catch (const std::exception& e) {
+    // No caller left to tell here: the console boundary asks once the run has returned, so a
+    // run that did not close its unit still fails as a run should.
+    std::lock_guard<std::mutex> hold(unclosedMutex());
+    if (unclosedFailure().empty()) unclosedFailure() = e.what();
   }
 }
 
+std::string takeUnclosedFailure() {
+  std::lock_guard<std::mutex> hold(unclosedMutex());
+  return std::exchange(unclosedFailure(), std::string());
+}
+
+void OutputUnit::failWith(const std::exception& error) {
+  m_pending.clear();
+  m_closed = true;
+  if (const auto* fileError = dynamic_cast<const model::FileError*>(&error))
+    throw UnitWriteError(m_number, m_name, 0, reasonOf(*fileError));
+  throw UnitWriteError(m_number, m_name, 0, error.what());
+}
+
 void OutputUnit::append(std::string_view bytes) {
-  if (!m_file) throw UnitError(m_number, m_name, 0, "write after the file was removed");
+  if (m_closed) throw UnitError(m_number, m_name, 0, "write after the file was closed");
+  if (m_rewound) {
+    // Written anew from its start: what the unit wrote before the rewind is dropped.
+    m_rewound = false;
+    m_file->discard();
+    try {
+      m_file = std::make_unique<model::ReplacingFile>(m_path.string());
+    } catch (const model::FileError& e) {
+      failWith(e);
+    }
+  }
   m_written = true;
   // Many short records are gathered in one buffer of a fixed size, made once and written out
   // whenever the next piece would not fit; a piece as large as the buffer goes out directly.
   if (m_pending.size() + bytes.size() > kPendingLimit) {
-    bool ok = m_pending.empty() || writePending();
+    writePending();
     if (bytes.size() >= kPendingLimit) {
-      ok = std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() && ok;
-      bytes = {};
+      try {
+        m_file->write(bytes);
+      } catch (const model::FileError& e) {
+        failWith(e);
+      }
+      return;
     }
-    if (!ok) throw UnitError(m_number, m_name, 0, "write error");
   }
   if (m_pending.capacity() < kPendingLimit) m_pending.reserve(kPendingLimit);
   m_pending.append(bytes);
 }
 
-bool OutputUnit::writePending() {
-  const bool ok = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
-  m_pending.clear();
-  return ok;
-}
-
-bool OutputUnit::flushPending() {
-  if (!m_file) return true;
-  bool ok = m_pending.empty() || writePending();
-  if (m_written) {
-    ok = std::fflush(m_file) == 0 && ok;
-    const long end = std::ftell(m_file);
-    struct stat status {};
-    ok = end >= 0 && ::fstat(fileno(m_file), &status) == 0 && ok;
-    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's
-    // ENDFILE would. Only then: cutting is a journalled change that can wait on the disk, and
-    // a unit rewriting a file of the same length (a job run again) has nothing to cut.
-    if (ok && status.st_size > end) ok = ::ftruncate(fileno(m_file), end) == 0;
+void OutputUnit::writePending() {
+  if (m_pending.empty() || m_closed) return;
+  try {
+    m_file->write(m_pending);
+  } catch (const model::FileError& e) {
+    failWith(e);
   }
-  return ok;
+  m_pending.clear();
 }
 
-void OutputUnit::flush() {
-  if (!flushPending()) throw UnitError(m_number, m_name, 0, "write error");
+model::ReplacingFile* OutputUnit::toCommit() {
+  if (m_closed) return nullptr;
+  writePending();
+  m_closed = true;
+  std::error_code ec;
+  // Never written: an existing file is left as it is, a missing one is made empty.
+  if (!m_written && std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) {
+    m_file->discard();
+    return nullptr;
+  }
+  return m_file.get();
 }
+
+void OutputUnit::close() { closeUnits({this}); }
+
+void closeUnits(const std::vector<OutputUnit*>& units) {
+  std::vector<model::ReplacingFile*> files;
+  try {
+    for (OutputUnit* unit : units)
+      if (model::ReplacingFile* file = unit->toCommit()) files.push_back(file);
+  } catch (...) {
+    for (OutputUnit* unit : units) {
+      unit->m_closed = true;
+      unit->m_file->discard();
+    }
+    throw;
+  }
+  try {
+    model::CommitReplacingFiles(files);
+  } catch (const model::FileError& e) {
+    for (OutputUnit* unit : units)
+      if (unit->m_file && e.path() == unit->m_path.string())
+        throw UnitWriteError(unit->number(), unit->name(), 0, reasonOf(e));
+    throw UnitWriteError(0, e.path(), 0, reasonOf(e));
+  }
+}
+
+void OutputUnit::flush() { writePending(); }
 
 void OutputUnit::write(const Layout& layout, const std::vector<Value>& items) {
   for (const std::string& line : layout.write(items)) writeLine(line);
@@ -428,16 +505,15 @@ void OutputUnit::writeUnformatted(const void* data, std::size_t bytes) {
 
 void OutputUnit::rewind() {
   flush();
-  if (m_file) std::fseek(m_file, 0, SEEK_SET);
-  // Nothing written since the rewind: a flush must not cut the file at its start.
-  m_written = false;
+  // Nothing written since the rewind leaves what was written before it.
+  if (m_written) m_rewound = true;
 }
 
 void OutputUnit::discard() {
   // Pending bytes are dropped unwritten: the file itself goes.
   m_pending.clear();
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
+  m_closed = true;
+  m_file->discard();
   std::error_code ignored;
   std::filesystem::remove(m_path, ignored);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "tools/grid/fortran_format.h"
+
+namespace model {
+class ReplacingFile;
+}
 
 namespace grid {
 
@@ -109,16 +114,24 @@ class LayoutReader {
   std::size_t m_pos = 0;
 };
 
+// A unit's file that cannot be written (a full disk, a file too large, no folder): what()
+// names the unit, the file and the system's reason.
+class UnitWriteError : public UnitError {
+ public:
+  using UnitError::UnitError;
+};
+
 // What ends each text record an OutputUnit writes.
 inline constexpr std::string_view kRecordEnd = "\r\n";
 
-// A file written record by record. Opening creates a missing file and leaves an existing
-// one as it is; from the first write on, the file ends after the last record written.
-// Text records end in CR LF.
+// A file written record by record into a temporary file beside it (model::ReplacingFile),
+// which replaces the old file only when the unit is closed: until then, and for good when an
+// error ends the run, the old file stays as it was. A unit closed without a write leaves an
+// existing file as it is and makes an empty one where there was none. Text records end in
+// CR LF.
 class OutputUnit {
  public:
-  // Throws UnitError when the file cannot be opened. A file the unit makes and an error ends
-  // the run before anything is written to is removed again.
+  // Throws UnitWriteError when no file can be made beside the target.
   OutputUnit(int number, const std::filesystem::path& path);
   OutputUnit(const OutputUnit&) = delete;
   OutputUnit& operator=(const OutputUnit&) = delete;
@@ -154,31 +167,56 @@ class OutputUnit {
 
   // Back to the start: the next record written becomes the first of the file.
   void rewind();
-  // Writes what is pending; throws UnitError when the system refuses.
+  // Writes what is pending into the temporary file; throws UnitWriteError when the system
+  // refuses.
   void flush();
-  // Closes and removes the file, so that a stopped run leaves no stale result behind.
+  // Puts the file written in the old one's place; throws UnitWriteError, the old file then as
+  // it was. A unit destroyed open (not unwinding an error) is closed so too; a failure then is
+  // kept for takeUnclosedFailure, which runConsoleTool asks when the run returns. A run's
+  // outputs are closed by the run, with closeUnits when they belong together.
+  void close();
+  // Drops what was written and removes the old file too, so that a stopped run leaves no
+  // stale result behind.
   void discard();
 
   int number() const { return m_number; }
   const std::string& name() const { return m_name; }
 
  private:
-  // Writes the gathered bytes on; the file's end is settled only by flushPending.
-  [[nodiscard]] bool writePending();
-  [[nodiscard]] bool flushPending();
+  friend void closeUnits(const std::vector<OutputUnit*>& units);
+
+// The message of the first unit that failed to close in its destructor since the last call,
+// or empty; the process's record is cleared.
+std::string takeUnclosedFailure();
+  // Writes the gathered bytes into the temporary file.
+  void writePending();
   void append(std::string_view bytes);
+  [[noreturn]] void failWith(const std::exception& error);
+  // The file to commit, or null when the old file stays (nothing written, or closed).
+  model::ReplacingFile* toCommit();
 
   int m_number;
   std::string m_name;
   std::filesystem::path m_path;
-  std::FILE* m_file = nullptr;
+  std::unique_ptr<model::ReplacingFile> m_file;
   std::string m_pending;
   bool m_written = false;
-  // Made by this unit, and the errors in flight when it was: a file the unit made and never
-  // wrote is removed when an error ends the run, so that no empty result is taken for output.
-  bool m_created = false;
+  // A rewind was asked: the first write after it starts a new temporary file.
+  bool m_rewound = false;
+  bool m_closed = false;
+  // The errors in flight when the unit was made: one more at its end means an error ends the
+  // run, and the old file stays.
   int m_uncaught = 0;
 };
+
+// Closes the units as one set: every file is written whole before any replaces its old one,
+// and when one fails none does (model::CommitReplacingFiles). Throws UnitWriteError naming the
+// unit that failed.
+void closeUnits(const std::vector<OutputUnit*>& units);
+
+// The message of the first unit that failed to close in its destructor since the last call,
+// or empty; the process's record is cleared.
+std::string takeUnclosedFailure();
 
 // One console line (LF only), flushed at once.
 void say(std::FILE* out, const std::string& line);

@@ -186,7 +186,7 @@ int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {
     }
   }
   if (!orbitalSeen) {
-    old.flush();
+    old.close();
     return 0;
   }
   if (!beta) {
@@ -198,7 +198,7 @@ int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {
     writer.labels(" BETA_M.O.SYMMETRY_LABELS[", headers[1], betaCount, n, below[1]);
     writer.labels(" ALPHA_M.O.SYMMETRY_LABELS[", headers[0], alphaCount, n, below[0]);
   }
-  old.flush();
+  old.close();
   return 0;
 }
 

@@ -192,9 +192,11 @@ int runMirtolk(const std::filesystem::path& folder, std::FILE* out) {
     grid.origin = origin;
     grid.steps = steps;
     writePhiGrid(for017, grid);
-    for009.flush();
-    for010.flush();
-    for017.flush();
+    // The contour plot reads the three together: none replaces its old file before all are whole.
+    closeUnits({&for009, &for010, &for017});
+  } catch (const UnitWriteError&) {
+    // Not the cube's fault: the old outputs stay as they were.
+    throw;
   } catch (...) {
     discardOutputs();
     throw;

@@ -157,9 +157,9 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   auto stopWith = [&](const std::vector<std::string>& lines) {
     log.rewind();
     for (const std::string& line : lines) log.writeLine(line);
-    log.flush();
     vrml.discard();
     scene.discard();
+    log.close();
     return 0;
   };
 
@@ -351,9 +351,8 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   const auto cpu = static_cast<float>(userCpuSeconds());
   say(out, freeLine({"cputime ", cpu}));
   log.writeFree({"cputime ", cpu});
-  vrml.flush();
-  scene.flush();
-  log.flush();
+  // The plot reads the three together: each replaces its old file only when all are whole.
+  closeUnits({&vrml, &scene, &log});
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/grid/welvish.h"
 
 #include <array>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -227,6 +228,14 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
   static const Layout coefficientsOut("(8F10.6)");
   static const Layout boxLine("(4F10.6)");
 
+  // The plot reads the files of a run together: none replaces its old file before all are
+  // whole.
+  std::deque<OutputUnit> units;
+  const auto closeAll = [&units] {
+    std::vector<OutputUnit*> all;
+    for (OutputUnit& unit : units) all.push_back(&unit);
+    closeUnits(all);
+  };
   for (bool betaPass : {false, true}) {
     if (betaPass && betaState == 0) break;
     if (betaPass) betaState = 2;
@@ -247,7 +256,7 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
           if (table[b + size * j] != 0.0) return true;
         return false;
       };
-      OutputUnit preplot(14, folder / "mo_preplot1.txt");
+      OutputUnit& preplot = units.emplace_back(14, folder / "mo_preplot1.txt");
       preplot.write(preplotHead,
                     {homo, ",", lumo, ",", n, ",", alpha.electrons, ",", beta.electrons});
       // Orbitals numbered from 1.
@@ -258,10 +267,9 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
         for (std::size_t j = 0; j < size; ++j)
           if (held(cb, j))
             preplot.write(preplotLine, {static_cast<long long>(j) + 1, beta.energies[j]});
-      preplot.flush();
     }
     {
-      OutputUnit coef(8, folder / (betaPass ? "for008beta" : "for008"));
+      OutputUnit& coef = units.emplace_back(8, folder / (betaPass ? "for008beta" : "for008"));
       coef.writeLine("SEMI");
       coef.writeLine("AUTO0");
       coef.write(options, {1, 1, 1.4});
@@ -270,19 +278,20 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
       coef.writeLine("99");
       coef.write(coefficientsOut, std::vector<Value>(p.begin(), p.end()));
       for (const Atom& a : atoms) coef.write(coefficientsOut, {a.s, a.p, 0.0});
-      coef.flush();
     }
-    if (betaPass) return 0;
+    if (betaPass) {
+      closeAll();
+      return 0;
+    }
 
     {
-      OutputUnit for009(9, folder / "for009");
+      OutputUnit& for009 = units.emplace_back(9, folder / "for009");
       for009.writeLine("SEMI");
       for009.writeLine("01010001");
       for009.writeLine("0.075");
-      for009.flush();
     }
     {
-      OutputUnit for010(10, folder / "for010");
+      OutputUnit& for010 = units.emplace_back(10, folder / "for010");
       for010.writeLine(" ");
       for010.writeLine(plotLabel(homo, lumo));
       for010.writeLine("01");
@@ -292,9 +301,9 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
       for010.writeLine("99");
       for010.write(boxLine, {10.0, 10.0, 10.0, 0.7});
       for010.writeLine("02");
-      for010.flush();
     }
   }
+  closeAll();
   // A closed-shell file: beta orbitals left by an earlier open-shell file are not this one's.
   std::error_code ignored;
   std::filesystem::remove(folder / "for008beta", ignored);

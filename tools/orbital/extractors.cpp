@@ -213,10 +213,12 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
   {
     grid::OutputUnit lca(11, folder / "pio.lca");
     writeMatrixFile(lca, o.c);
+    lca.close();
   }
   {
     grid::OutputUnit egn(12, folder / "pio.egn");
     writeMatrixFile(egn, o.e);
+    egn.close();
   }
   std::vector<double> p(n * n, 0.0);
   // Only the lower triangle: pio.den keeps no more, and P is symmetric.
@@ -230,6 +232,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
   {
     grid::OutputUnit den(13, folder / "pio.den");
     writeMatrixFile(den, lowerTriangleByRows(p, static_cast<int>(n)));
+    den.close();
   }
   double det = 0.0;
   int ill = 0;
@@ -254,7 +257,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     }
   grid::OutputUnit ovl(14, folder / "pio.ovl");
   writeMatrixFile(ovl, lowerTriangleByRows(s, static_cast<int>(n)));
-  ovl.flush();
+  ovl.close();
   return 0;
 }
 

@@ -68,9 +68,8 @@ class Outputs {
     for (auto& u : m_units) u->write(layout, items);
   }
   grid::OutputUnit& operator[](int k) { return *m_units[k]; }
-  void flush() {
-    for (auto& u : m_units) u->flush();
-  }
+  // The three are read together: none replaces its old file before all are whole.
+  void close() { grid::closeUnits({m_units[0].get(), m_units[1].get(), m_units[2].get()}); }
 
  private:
   std::array<std::unique_ptr<grid::OutputUnit>, 3> m_units;
@@ -259,7 +258,7 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
       outputs.all(copy);
     }
   }
-  outputs.flush();
+  outputs.close();
   return 0;
 }
 

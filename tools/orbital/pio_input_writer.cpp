@@ -101,7 +101,7 @@ int runPioInputWriter(EngineOutput engine, const std::filesystem::path& folder,
   writeCentres(engine, folder / (gamess ? "a.out" : "a.log"), out);
   writeCentres(engine, folder / (gamess ? "b.out" : "b.log"), out);
   out.writeLine("");
-  out.flush();
+  out.close();
   return 0;
 }
 

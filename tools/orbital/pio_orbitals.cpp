@@ -45,9 +45,9 @@ void transform(Matrix& c, std::vector<double>& e, int n, int ns, const Matrix& u
   }
 }
 
-void writeOrbitalFile(const std::filesystem::path& path, int number, const Matrix& c, int n,
-                      int ns) {
-  grid::OutputUnit unit(number, path);
+void writeOrbitalFile(std::deque<grid::OutputUnit>& results, const std::filesystem::path& path,
+                      int number, const Matrix& c, int n, int ns) {
+  grid::OutputUnit& unit = results.emplace_back(number, path);
   // Only the first ns columns are PIOs; those behind them lie outside the selected space.
   writeMatrixFile(unit, Matrix(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(n) * ns));
   unit.flush();
@@ -192,7 +192,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
 }  // namespace
 
 void trns(AnalysisState& st, const Pairing& p, const std::filesystem::path& folder,
-          grid::OutputUnit& out) {
+          grid::OutputUnit& out, std::deque<grid::OutputUnit>& results) {
   const int na = st.na, nb = st.nb, nsa = st.nsa, nsb = st.nsb, npair = st.npair;
   transform(st.ca, st.ea, na, nsa, p.u);
   transform(st.cb, st.eb, nb, nsb, p.v);
@@ -240,8 +240,8 @@ void trns(AnalysisState& st, const Pairing& p, const std::filesystem::path& fold
   for (int k = 0; k < nsb; ++k)
     for (int r = 0; r < nb; ++r) at(st.cb0, nb, r, b1 + k) = at(st.cb, nb, r, k);
 
-  writeOrbitalFile(folder / "pio.fraga", 41, st.ca, na, nsa);
-  writeOrbitalFile(folder / "pio.fragb", 42, st.cb, nb, nsb);
+  writeOrbitalFile(results, folder / "pio.fraga", 41, st.ca, na, nsa);
+  writeOrbitalFile(results, folder / "pio.fragb", 42, st.cb, nb, nsb);
 }
 
 void localn(const AnalysisState& st, grid::OutputUnit& out) {

@@ -3,6 +3,7 @@
 // orbitals and of the PIOs.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 
 #include "tools/grid/fortran_unit.h"
@@ -16,9 +17,10 @@ enum class PopulationOrbitals { Canonical = 1, Paired = 2 };
 
 // Turns the selected columns of ca and cb (and their energies) into the PIOs, prints the
 // eigenvalue, LCMO and LCAO tables, puts the PIOs into ca0 and cb0, and writes pio.fraga and
-// pio.fragb in `folder`. Throws grid::UnitError when a file cannot be written.
+// pio.fragb in `folder` into units added to `results`, which the caller closes with the run's
+// other outputs. Throws grid::UnitError when a file cannot be written.
 void trns(AnalysisState& st, const Pairing& p, const std::filesystem::path& folder,
-          grid::OutputUnit& out);
+          grid::OutputUnit& out, std::deque<grid::OutputUnit>& results);
 
 // The share of each paired PIO on each AO and, for fragments of more than one atom, on each
 // atom. An AO whose centre is below 1 belongs to no atom and counts in no atom's share.

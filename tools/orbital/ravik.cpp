@@ -1,6 +1,8 @@
 #include "tools/orbital/ravik.h"
 
+#include <deque>
 #include <system_error>
+#include <vector>
 
 #include "tools/grid/fortran_stop.h"
 #include "tools/grid/fortran_unit.h"
@@ -23,33 +25,56 @@ void removePioFiles(const std::filesystem::path& folder) {
 
 int runRavik(const std::filesystem::path& folder) {
   // The batches copy pio.fraga and pio.fragb after every run: those of an earlier run must
-  // not pass for this one's when it stops early.
-  removePioFiles(folder);
-  grid::InputUnit inp(5, folder / "pio.inp", true);
-  grid::OutputUnit out(6, folder / "pio.out");
+  // not pass for this one's when it stops early or its input is refused. A file that cannot
+  // be written is no such end: then every old output stays as it was.
+  std::deque<grid::OutputUnit> results;
   try {
-    writeBanner(out);
-    AnalysisState st = input(inp, folder, out);
-    space(st);
-    Pairing p = prpltn(st);
-    // Switch 0, not 1, asks for the canonical populations.
-    if (st.canonicalSwitch == 0) popltn(st, p, PopulationOrbitals::Canonical, out);
-    pair(st, p, out);
-    check(st, p);
-    trns(st, p, folder, out);
-    localn(st, out);
-    popltn(st, p, PopulationOrbitals::Paired, out);
-    static const grid::Layout jobOver("(//'JOB OVER')");
-    out.write(jobOver, {});
-    out.flush();
-  } catch (const grid::StopRequest& stop) {
-    // The report so far stays readable; only the orbital files, now incomplete, go.
-    out.flush();
-    removePioFiles(folder);
-    // A status keeps only 8 bits, so stop 300 leaves under a status of its own; the text still
-    // says STOP 300.
-    if (stop.code() == kPairingStop)
-      throw grid::StopRequest(static_cast<int>(RavikExit::PairingStopped), false, "STOP 300");
+    grid::InputUnit inp(5, folder / "pio.inp", true);
+    grid::OutputUnit out(6, folder / "pio.out");
+    try {
+      writeBanner(out);
+      AnalysisState st = input(inp, folder, out);
+      space(st);
+      Pairing p = prpltn(st);
+      // Switch 0, not 1, asks for the canonical populations.
+      if (st.canonicalSwitch == 0) popltn(st, p, PopulationOrbitals::Canonical, out);
+      pair(st, p, out);
+      check(st, p);
+      trns(st, p, folder, out, results);
+      localn(st, out);
+      popltn(st, p, PopulationOrbitals::Paired, out);
+      static const grid::Layout jobOver("(//'JOB OVER')");
+      out.write(jobOver, {});
+      // The report and the orbital files replace the old ones together, once all are whole.
+      std::vector<grid::OutputUnit*> all{&out};
+      for (grid::OutputUnit& unit : results) all.push_back(&unit);
+      grid::closeUnits(all);
+    } catch (const grid::StopRequest& stop) {
+      // The report so far stays readable; only the orbital files, now incomplete, go.
+      for (grid::OutputUnit& unit : results) unit.discard();
+      removePioFiles(folder);
+      out.close();
+      // A status keeps only 8 bits, so stop 300 leaves under a status of its own; the text
+      // still says STOP 300.
+      if (stop.code() == kPairingStop)
+        throw grid::StopRequest(static_cast<int>(RavikExit::PairingStopped), false, "STOP 300");
+      throw;
+    } catch (const grid::UnitWriteError&) {
+      throw;
+    } catch (...) {
+      // A refused input: the report so far stands in the old one's place, the orbital files go.
+      for (grid::OutputUnit& unit : results) unit.discard();
+      removePioFiles(folder);
+      try {
+        out.close();
+      } catch (const grid::UnitError&) {
+        // The refusal is what the run reports, not this.
+      }
+      throw;
+    }
+  } catch (const grid::StopRequest&) {
+    throw;
+  } catch (const grid::UnitWriteError&) {
     throw;
   } catch (...) {
     removePioFiles(folder);

@@ -77,8 +77,15 @@ int runCorvenal(const std::vector<std::string>& args, const Console& console) {
   bool hbond = false;
   bool rigid = false;
   std::vector<std::string> files;
+  bool options = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "-hbond")
+    // The switches may stand anywhere, as they always could, up to a "--": what follows it
+    // are the files, a "-rigid" among them.
+    if (!options)
+      files.push_back(args[i]);
+    else if (args[i] == "--")
+      options = false;
+    else if (args[i] == "-hbond")
       hbond = true;
     else if (args[i] == "-nohbond")
       hbond = false;

@@ -13,8 +13,9 @@ namespace polymer {
 // the hydrogen-bonding type H___A (code 1).
 void SetHbondHydrogens(TDLSystem& system);
 
-// The whole program: `args` is the command line with the program's path first. Returns the
-// exit code: 0 done, 1 usage or a library fault, 2 unreadable MOL2, 3 data file not
+// The whole program: `args` is the command line with the program's path first; its switches may
+// stand anywhere before a "--", after which every word is a file.
+// Returns the exit code: 0 done, 1 usage or a library fault, 2 unreadable MOL2, 3 data file not
 // written, 4 data file not readable again in hydrogen-bond mode.
 int runCorvenal(const std::vector<std::string>& args, const Console& console = Console::standard());
 

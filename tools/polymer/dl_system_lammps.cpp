@@ -59,7 +59,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   ReplacingFile file;
   if (!file.open(fileName)) {
     console.message("Failed to open output file.");
-    // Which file, and why: a link that names no file is not written through.
+    // Which file, and why: a missing folder, a link that names no file.
     if (!file.why().empty()) console.message(fileName + ": " + file.why());
     return false;
   }
@@ -310,6 +310,8 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   // Only now does the new file replace the old one.
   if (!file.commit()) {
     console.message("Failed to write " + fileName + ".");
+    // The file and the system's reason ("No space left on device").
+    console.message(fileName + ": " + file.why());
     return false;
   }
   return true;

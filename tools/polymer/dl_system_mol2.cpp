@@ -226,7 +226,7 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   ReplacingFile file;
   if (!file.open(path)) {
     console.message("Failed to open output file.");
-    // Which file, and why: a link that names no file is not written through.
+    // Which file, and why: a missing folder, a link that names no file.
     if (!file.why().empty()) console.message(path + ": " + file.why());
     return false;
   }
@@ -293,6 +293,8 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   for (int32_t entry : backbone) line(FormatString("%9d", entry + 1));
   if (!file.commit()) {
     console.message("Failed to write " + path + ".");
+    // The file and the system's reason ("No space left on device").
+    console.message(path + ": " + file.why());
     return false;
   }
   return true;

@@ -34,7 +34,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   ReplacingFile output;
   if (!output.open(outputFile)) {
     console.message("Failed to open output file.");
-    // Which file, and why: a link that names no file is not written through.
+    // Which file, and why: a missing folder, a link that names no file.
     if (!output.why().empty()) console.message(outputFile + ": " + output.why());
     return false;
   }
@@ -121,6 +121,8 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   }
   if (!output.commit()) {
     console.message("Failed to write " + outputFile + ".");
+    // The file and the system's reason ("No space left on device").
+    console.message(outputFile + ": " + output.why());
     return false;
   }
   return true;

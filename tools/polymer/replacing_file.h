@@ -1,17 +1,22 @@
 // An output file that replaces its target only when it has been written completely.
 #pragma once
 
-#include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
+
+namespace model {
+class ReplacingFile;
+}
 
 namespace polymer {
 
-// Writes into a temporary file beside the target; commit() renames it over the target.
-// Destroyed without a successful commit, it removes the temporary file and leaves the
-// target as it was.
+// The polymer tools' face of model::ReplacingFile: failures come back as false with why()
+// giving the system's reason ("No space left on device"), for the tools' console messages. Destroyed
+// without a successful commit, it removes the temporary file and leaves the target as it was.
 class ReplacingFile {
  public:
-  ReplacingFile() = default;
+  ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
@@ -21,16 +26,13 @@ class ReplacingFile {
   // file it names is the one replaced.
   [[nodiscard]] bool open(const std::string& target);
   const std::string& why() const { return m_why; }
-  std::ostream& stream() { return m_stream; }
-  // False when writing or renaming failed; the target is then unchanged.
+  std::ostream& stream();
+  // False when writing or renaming failed; the target is then unchanged and why() says why.
   [[nodiscard]] bool commit();
 
  private:
-  std::string m_target;
-  std::string m_temporary;
+  std::unique_ptr<model::ReplacingFile> m_file;
   std::string m_why;
-  std::ofstream m_stream;
-  bool m_committed = false;
 };
 
 }  // namespace polymer

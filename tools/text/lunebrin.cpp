@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
+
+#include "model/file_error.h"
+#include "model/replacing_file.h"
 
 namespace text {
 namespace {
@@ -22,7 +26,7 @@ void say(std::FILE* log, const std::string& line) {
 
 }  // namespace
 
-int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
+int StripCrBeforeLf(std::FILE* in, const std::function<void(std::string_view)>& write) {
   unsigned char block[kLunebrinBlock];
   std::vector<unsigned char> kept;
   kept.reserve(kLunebrinBlock + 1);
@@ -48,11 +52,14 @@ int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
     }
     held = block[n - 1];
     holding = true;
-    if (!kept.empty()) std::fwrite(kept.data(), 1, kept.size(), out);
+    if (!kept.empty()) write({reinterpret_cast<const char*>(kept.data()), kept.size()});
     kept.clear();
   }
   // The file's very last byte has no LF after it to pair with, so it stays whatever it is.
-  if (holding) std::fputc(held, out);
+  if (holding) {
+    const char last = static_cast<char>(held);
+    write({&last, 1});
+  }
   return dropped;
 }
 
@@ -74,25 +81,38 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log, std::FILE*
     say(err, "ERROR: " + inName + " was not found.");
     return 1;
   }
-  // Opening the output truncates it, so an output that is the input (by device and inode, a
-  // link or a second path to it included) would lose the data before a byte was read.
+  // An output that is the input (by device and inode, a link or a second path to it
+  // included) is refused: the copy is a second file, never the input changed in place.
   std::error_code sameError;
   // An output that does not exist yet sets the error and compares unequal, as it should.
   if (std::filesystem::equivalent(inName, outName, sameError)) {
     say(err, "ERROR: " + outName + " is the input file.");
     return 1;
   }
-  File out(std::fopen(outName.c_str(), "wb"));
-  if (!out) {
+  // Written beside the output and renamed over it when whole: a full disk leaves an old
+  // output as it was.
+  std::optional<model::ReplacingFile> out;
+  try {
+    out.emplace(outName);
+  } catch (const model::FileError& e) {
     say(err, "ERROR: " + outName + " could not be created.");
+    say(err, e.what());
     return 1;
   }
   say(log, "#[lunebrin] reading " + inName + "...");
-  const int dropped = StripCrBeforeLf(in.get(), out.get());
-  in.reset();
-  const bool written = std::fclose(out.release()) == 0;
-  if (!written) {
+  int dropped = 0;
+  try {
+    dropped = StripCrBeforeLf(in.get(), [&out](std::string_view bytes) { out->write(bytes); });
+    if (std::ferror(in.get())) {
+      out->discard();
+      say(err, "ERROR: " + inName + " could not be read.");
+      return 1;
+    }
+    in.reset();
+    out->commit();
+  } catch (const model::FileError& e) {
     say(err, "ERROR: " + outName + " could not be written.");
+    say(err, e.what());
     return 1;
   }
   say(log, "#[lunebrin] done.");

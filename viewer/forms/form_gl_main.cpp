@@ -7,6 +7,7 @@
 
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/replacing_file.h"
 #include "model/settings_location.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -965,7 +966,8 @@ void TglFormMain::SaveinputClick() {
   const std::string name = chooseSaveName("GLD(*.gld)|*.gld|", "gld", true);
   if (name.empty()) return;
   log("fname " + m_model.path);
-  fs::copy_file(m_model.path, name, fs::copy_options::overwrite_existing);
+  // Beside the target and renamed over it, so a full disk leaves an old file whole.
+  model::CopyFileReplacing(m_model.path, name);
   SetFileDate(name, std::chrono::system_clock::now());
 }
 

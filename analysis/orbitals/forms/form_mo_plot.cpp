@@ -40,6 +40,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -168,8 +169,9 @@ void replaceFile(const std::string& from, const std::string& to) {
   fs::rename(from, to, ec);
 }
 
+// Throws model::FileError; an old `to` stays whole.
 void copyOver(const std::string& from, const std::string& to) {
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  model::CopyFileReplacing(from, to);
 }
 
 // The grid and plot tools lie in the program folder.
@@ -325,7 +327,13 @@ void TFormMOPlot::cubePlot() {
   // Hidden, it tells only by what it leaves: without a grid the molecule below would be read
   // from no file, or from an earlier plot's.
   if (!model::FileExists(inWork("for017"))) {
-    const std::string reason = grid::mirtolkRefusal(workingFolder());
+    std::string reason = grid::mirtolkRefusal(workingFolder());
+    // mirtolk speaks of its scratch copy; the user chose the cube under its own name.
+    const std::string& cube = model::Store().MoPlotFile;
+    if (!cube.empty())
+      for (std::size_t at = reason.find("quorva_temp.cube"); at != std::string::npos;
+           at = reason.find("quorva_temp.cube", at + cube.size()))
+        reason.replace(at, std::string("quorva_temp.cube").size(), cube);
     if (!reason.empty()) throw std::runtime_error(reason);
   }
   LoadPlotMolecule();

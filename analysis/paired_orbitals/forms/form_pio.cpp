@@ -20,6 +20,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
@@ -486,7 +487,7 @@ void TFormPIO::MOClick() {
       auto copy = [this](const std::string& from, const std::string& to) {
         // Copying a file onto itself fails, and a missing one has nothing to give.
         if (from == to || !model::FileExists(file(from))) return;
-        fs::copy_file(file(from), file(to), fs::copy_options::overwrite_existing);
+        model::CopyFileReplacing(file(from), file(to));
       };
       copy(n + "pio.inp", "pio.inp");
       for (const auto& [check, name] :

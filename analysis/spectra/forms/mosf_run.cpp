@@ -10,6 +10,7 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/store_symbols.h"
 #include "platform/process.h"
 #include "ui/dialogs.h"
@@ -60,8 +61,9 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
 
 namespace {
 
+// Throws model::FileError; an old `to` stays whole.
 void copyOver(const fs::path& from, const fs::path& to) {
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  model::CopyFileReplacing(from.string(), to.string());
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "crystal/pointgroup/pointgroup_files.h"
 #include "crystal/pointgroup/sym_oper2.h"
 #include "mainwindow/user_folder.h"
+#include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
@@ -192,15 +194,14 @@ void TFormPointGroup::ButtonStartClick() {
   m_Symmetry.SetSymbol("");
   // Cleared first, so a failed run leaves neither old elements drawn nor an old result read.
   removeQuietly(files.out);
-  {
-    std::ofstream in(files.in, std::ios::binary | std::ios::trunc);
+  try {
     // The input names the program's own element table for dastrel to read.
-    in << PointGroupInputText(appPath + "atoms.xjx", m_dAccuracy, m_Atoms);
-    if (!in.flush()) {
-      ui::ShowMessage("Cannot write " + files.in.string());
-      UpdateInfo();
-      return;
-    }
+    model::WriteFileReplacing(files.in.string(),
+                              PointGroupInputText(appPath + "atoms.xjx", m_dAccuracy, m_Atoms));
+  } catch (const model::FileError& e) {
+    ui::ShowMessage("Cannot write " + files.in.string() + "\n" + e.reason());
+    UpdateInfo();
+    return;
   }
 
   builder::ToolRun run;

@@ -18,6 +18,7 @@
 #include "model/line_ends.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/store_symbols.h"
 #include "platform/process.h"
 
@@ -317,9 +318,15 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
   createFolder(work, "Failed to create working directory.");
   // Copies under fixed names, so the script holds no path of the user's.
   const std::string crd = inFolder(work, "amb_tmp.crd"), top = inFolder(work, "amb_tmp.prmtop");
-  std::error_code ec;
-  fs::copy_file(file, crd, fs::copy_options::overwrite_existing, ec);
-  fs::copy_file(k.EditTopology, top, fs::copy_options::overwrite_existing, ec);
+  // A copy that fails leaves no file of its name, or an old one whole; the checks below tell.
+  for (const auto& [from, to] : {std::pair{file, crd}, std::pair{k.EditTopology, top}}) {
+    try {
+      model::CopyFileReplacing(from, to);
+    } catch (const model::FileError&) {
+      std::error_code ignored;
+      fs::remove(to, ignored);
+    }
+  }
   if (!md::CheckFileExistence(crd, false) || !md::CheckFileExistence(top, false)) return;
   removeOutputs(work, {"restrt", "amb_tmp_output.crd", "stdout", "mdvel", "mden", "mdinfo"});
   model::WriteFileReplacing(inFolder(work, "mdin"), GetSettingMDIN(k.sander));

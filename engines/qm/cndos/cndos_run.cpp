@@ -10,6 +10,7 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "platform/file_masks.h"
 #include "platform/process.h"
@@ -68,7 +69,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   // (for006) in its working folder; unit files or a listing of an earlier run would pass for
   // this one's.
   (void)platform::deleteMatching(work, "for*");
-  fs::copy_file(folder / names.fileName, work / "for004", fs::copy_options::overwrite_existing);
+  model::CopyFileReplacing((folder / names.fileName).string(), (work / "for004").string());
   fs::remove(listing, ec);
   model::WriteDebugLog("cndos " + input);
   const std::optional<fs::path> engine =
@@ -91,7 +92,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   }
   // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");
-  if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
+  if (fs::exists(for006)) model::CopyFileReplacing(for006.string(), listing.string());
   result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
   result.outcome = RunOutcome::Started;

@@ -12,6 +12,7 @@
 #include "model/parse_error.h"
 #include "model/process_routines.h"
 #include "model/read_input.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 
 namespace qm::mopac {
@@ -30,9 +31,11 @@ void removeQuietly(const fs::path& path) {
 }
 
 void copyOver(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) throw model::FileError(from.string(), "copy to " + to.string(), ec.message());
+  try {
+    model::CopyFileReplacing(from.string(), to.string());
+  } catch (const model::FileError& e) {
+    throw model::FileError(from.string(), "copy to " + to.string(), e.reason());
+  }
 }
 
 // The converters read and write their files by bare names in the folder they start in.
@@ -125,7 +128,7 @@ MopacGraphics prepareMopacGraphics(const std::string& file, const std::string& p
   // The d exponents are cleared into a scratch copy, which then takes the file's place.
   const fs::path scratch = folder / "quorva_tmp.mgf";
   if (ClearMgfDExponents(path.string(), scratch.string())) {
-    fs::remove(path);
+    // One rename: the file is the old one or the cleared one, never missing.
     fs::rename(scratch, path);
   } else {
     removeQuietly(scratch);
@@ -143,16 +146,32 @@ MopacGraphics prepareMopacGraphics(const std::string& file, const std::string& p
   removeQuietly(folder / "quorva_old.mgf");
   MopacGraphics g;
   g.path = path.string();
-  g.structure = readMgfStructure((folder / "input_tmp.mgf").string());
+  // What the converters made of the file is read from their scratch files in the folder; a
+  // fault found there is the file's, and the message names the file the user chose.
+  const auto asTheUsersFile = [&](const std::string& message, const fs::path& scratchFile) {
+    std::string text = message;
+    for (const std::string& name : {scratchFile.string(), scratchFile.filename().string()})
+      for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+        text.replace(at, name.size(), "its converted orbitals");
+    return model::FileError(file, "cannot read its orbitals", text);
+  };
+  const fs::path structure = folder / "input_tmp.mgf", preplot = folder / "mo_preplot1.txt";
+  try {
+    g.structure = readMgfStructure(structure.string());
+  } catch (const std::runtime_error& e) {
+    throw asTheUsersFile(e.what(), structure);
+  }
   runTool(programFolder, "welvish.exe", folder);
   // Without the orbital list welvish failed, and nothing of the molecule has been touched yet.
-  if (!fs::exists(folder / "mo_preplot1.txt"))
-    throw model::FileError((folder / "mo_preplot1.txt").string(), "read",
-                           "welvish wrote no orbital list");
-  g.preplot = readPreplot(folder.string());
+  if (!fs::exists(preplot))
+    throw model::FileError(file, "cannot read its orbitals", "welvish wrote no orbital list");
+  try {
+    g.preplot = readPreplot(folder.string());
+  } catch (const std::runtime_error& e) {
+    throw asTheUsersFile(e.what(), preplot);
+  }
   if (g.preplot.firstOrbital == 0 || (g.preplot.betaSum > 0 && g.preplot.firstBetaOrbital == 0))
-    throw model::ParseError::expected((folder / "mo_preplot1.txt").string(), 1, "orbital energies",
-                                      "none");
+    throw model::FileError(file, "cannot read its orbitals", "welvish found no orbital energies");
   // welvish writes for008beta for an unrestricted result only; the alpha orbitals are then
   // kept as for008alpha beside it.
   if (fs::exists(folder / "for008beta")) {

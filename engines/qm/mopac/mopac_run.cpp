@@ -12,12 +12,14 @@
 #include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
+#include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "platform/batch_name.h"
@@ -46,9 +48,11 @@ fs::path onDisk(const fs::path& folder, const std::string& name) {
 // A copy that fails is told, and the run goes on without that file.
 void copyIfThere(const fs::path& from, const fs::path& to, const Tell& tell) {
   if (!fs::exists(from)) return;
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec && tell) tell("ERROR: failed to copy " + from.string() + " (" + ec.message() + ")");
+  try {
+    model::CopyFileReplacing(from.string(), to.string());
+  } catch (const model::FileError& e) {
+    if (tell) tell("ERROR: failed to copy " + from.string() + " (" + e.reason() + ")");
+  }
 }
 
 void removeIfThere(const fs::path& path) {

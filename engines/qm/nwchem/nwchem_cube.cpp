@@ -11,6 +11,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
+#include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/number_text.h"
@@ -18,6 +19,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_geometry.h"
 #include "platform/batch_name.h"
@@ -217,8 +219,11 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
     const std::string copy =
         base + (settings.kind == "Density" ? std::string("_den.cube")
                                            : "_" + std::to_string(settings.orbital) + ".cube");
-    fs::copy_file(cube, folder / copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) keptFailure = copy + ": " + ec.message();
+    try {
+      model::CopyFileReplacing(cube, (folder / copy).string());
+    } catch (const model::FileError& e) {
+      keptFailure = copy + ": " + e.reason();
+    }
   }
   status("");
   return {true, keptFailure};

@@ -4,10 +4,16 @@
 
 #include "tools/grid/tests/tool_folder.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +37,11 @@ TEST_F(FortranUnitTest, OutputEndsAfterTheLastRecordWritten) {
     cut.writeLine("new");
     fresh.write(Layout("(i3,i4/i3,i4)"), {1, 2, 3, 4});
     cut.flush();
-    EXPECT_EQ(read("cut"), "new\r\n");
+    // Written, not yet closed: the old file is still whole.
+    EXPECT_EQ(read("cut"), "a much longer old content\r\n");
+    EXPECT_FALSE(fs::exists(m_dir / "fresh"));
   }
+  EXPECT_EQ(read("cut"), "new\r\n");
   EXPECT_EQ(read("kept"), "old content\r\n");
   EXPECT_EQ(read("fresh"), "  1   2\r\n  3   4\r\n");
   {
@@ -78,6 +87,52 @@ TEST_F(FortranUnitTest, LargeWritesKeepTheirOrderOverAnOldFile) {
     }
     EXPECT_EQ(read("out"), expected) << "old file of " << oldSize << " bytes";
   }
+}
+
+// A run ended by an error, or by a file the system refuses to let grow (a full disk), leaves
+// every old file of its units as it was; the refusal names the unit's file and the reason.
+TEST_F(FortranUnitTest, AFailedRunKeepsEveryOldFile) {
+  write("first", "old first\r\n");
+  write("second", "old second\r\n");
+  try {
+    OutputUnit first(1, m_dir / "first");
+    OutputUnit second(2, m_dir / "second");
+    first.writeLine("new");
+    second.writeLine("new");
+    throw std::runtime_error("the input was refused");
+  } catch (const std::runtime_error&) {
+  }
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(said[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string text = "closed";
+    try {
+      OutputUnit first(1, m_dir / "first");
+      OutputUnit second(2, m_dir / "second");
+      first.writeLine("new");
+      second.writeRecords(std::string(1 << 20, 'x') + "\r\n");
+      closeUnits({&first, &second});
+    } catch (const UnitWriteError& e) {
+      text = e.what();
+    }
+    (void)!::write(said[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(said[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  ::close(said[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(text, "unit 2, file second: cannot write: File too large");
+  EXPECT_EQ(read("first"), "old first\r\n");
+  EXPECT_EQ(read("second"), "old second\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(FortranUnitTest, ReadsRecordsThroughLayoutsAndFreeFormat) {

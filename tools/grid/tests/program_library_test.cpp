@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
 #include "tools/grid/jorumbek.h"
 #include "tools/grid/mirtolk.h"
@@ -102,6 +103,53 @@ TEST_F(ProgramLibraryTest, EveryGridToolLeavesWhatItsLibraryLeaves) {
     const auto ranFiles = filesOf(ranFolder), libraryFiles = filesOf(libraryFolder);
     EXPECT_GT(ranFiles.size(), step.inputs.size()) << "the program wrote nothing";
     EXPECT_EQ(ranFiles, libraryFiles);
+  }
+}
+
+// On a disk that takes no more, each grid tool as installed fails with the status its help
+// gives for a file not written (2), names the file and the reason, and leaves every old output
+// of the run byte for byte: its outputs are replaced together, only once all are whole.
+TEST_F(ProgramLibraryTest, EveryGridToolOnAFullDiskKeepsItsOldOutputs) {
+  const fs::path orbitals = qvSourcePath("tools/grid/fuzz/seeds/orbitals.cube");
+  const fs::path mopac = dataFile("water_pm7.mgf");
+  const fs::path earlier = m_dir / "jorumbek" / "whole" / "quorva_old.mgf";
+  const std::vector<Step> steps = {
+      {"mirtolk", runMirtolk, {{"quorva_temp.cube", orbitals}}},
+      {"jorumbek", runJorumbek, {{"quorva_new.mgf", mopac}}},
+      {"welvish", runWelvish, {{"for013", earlier}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.program);
+    const fs::path whole = m_dir / step.program / "whole", full = m_dir / step.program / "full";
+    fs::create_directories(whole);
+    fs::create_directories(full);
+    for (const auto& [name, from] : step.inputs) {
+      fs::copy_file(from, whole / name);
+      fs::copy_file(from, full / name);
+    }
+    // A run with room tells the outputs; an old file of each name stands in the full folder.
+    ASSERT_EQ(platform::runCaptured(platform::testing::installedProgram(step.program, whole), {},
+                                    {}, whole)
+                  .exitCode,
+              0);
+    std::vector<std::string> outputs;
+    for (const auto& [name, bytes] : filesOf(whole)) {
+      if (fs::exists(full / name)) continue;
+      outputs.push_back(name);
+      std::ofstream(full / name, std::ios::binary) << "old " << name << "\r\n";
+    }
+    ASSERT_FALSE(outputs.empty());
+    const auto before = filesOf(full);
+    const platform::CapturedRun ran = platform::testing::runOnFullDisk(
+        platform::testing::installedProgram(step.program, full), {}, full, {}, 0);
+    EXPECT_EQ(ran.exitCode, 2) << ran.err;
+    EXPECT_NE(ran.err.find(": cannot write: File too large"), std::string::npos) << ran.err;
+    bool named = false;
+    for (const std::string& name : outputs) named = named || ran.err.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << ran.err;
+    // Compared without printing: a grid is binary.
+    EXPECT_TRUE(filesOf(full) == before);
+    EXPECT_EQ(platform::testing::leftoverTemporaries(full), std::vector<std::string>{});
   }
 }
 

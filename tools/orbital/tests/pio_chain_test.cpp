@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/number_text.h"
+#include "platform/tests/full_disk_run.h"
 #include "tools/grid/tests/tool_folder.h"
 #include "tools/orbital/pairing.h"
 #include "tools/orbital/ravik_exit_status.h"
@@ -367,6 +368,26 @@ TEST_F(PioChainTest, FailuresEndWithTheirOwnStatusAndNoOrbitalFiles) {
     EXPECT_EQ(read("pio.out").find("JOB OVER"), std::string::npos);
     EXPECT_FALSE(exists("pio.fraga"));
   }
+}
+
+// On a disk that takes no more, the analysis as installed fails as a run-time error naming the
+// file and the reason, and its report and orbital files, replaced only together, stay the old
+// ones byte for byte.
+TEST_F(PioChainTest, AFullDiskKeepsTheOldReportAndOrbitalFiles) {
+  write("pio.inp", read("0pio.inp"));
+  for (const char* f : {"pio.out", "pio.fraga", "pio.fragb"}) write(f, std::string("old ") + f);
+  const auto full = platform::testing::runOnFullDisk(
+      platform::testing::installedProgram("ravik", m_dir), {}, m_dir, {}, 0);
+  EXPECT_EQ(full.exitCode, static_cast<int>(RavikExit::RunTimeError));
+  // The first file written out (the orbitals, flushed as they are made) is the one named.
+  EXPECT_NE(full.err.find("file pio.fraga: cannot write: File too large"), std::string::npos)
+      << full.err;
+  for (const char* f : {"pio.out", "pio.fraga", "pio.fragb"})
+    EXPECT_EQ(read(f), std::string("old ") + f);
+  EXPECT_EQ(platform::testing::leftoverTemporaries(m_dir), std::vector<std::string>{});
+  // With room the same run replaces all three.
+  ASSERT_EQ(run("ravik").exitCode, 0);
+  expectMatchesGolden(read("pio.fraga"), "0pio.fraga");
 }
 
 TEST_F(PioChainTest, UnpairedOrbitalsOfTheLargerSpaceGetLinesOfTheirOwn) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 #include "tools/pointgroup/tests/molecules.h"
@@ -499,6 +500,27 @@ TEST_F(DastrelTest, ResultThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err.rfind("error: " + unwritable.string(), 0), 0u) << result.err;
   EXPECT_FALSE(fs::exists(unwritable.parent_path()));
+}
+
+// On a disk that takes no more, and into a device that takes nothing, the result is an error
+// naming the file and the reason, and an old result stays byte for byte.
+TEST_F(DastrelTest, AResultOnAFullDiskKeepsTheOldOne) {
+  writeBytes(in(), windowInput(kWater));
+  writeBytes(out(), "old result\n");
+  const auto full = platform::testing::runOnFullDisk(
+      platform::testing::installedProgram("dastrel", m_dir), {in().string(), out().string()},
+      m_dir, {}, 0);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.err.find("error: " + out().string() + ": cannot write: File too large"),
+            std::string::npos)
+      << full.err;
+  EXPECT_EQ(readBytes(out()), "old result\n");
+  EXPECT_EQ(platform::testing::leftoverTemporaries(m_dir), std::vector<std::string>{});
+  const auto device = platform::runCaptured(kProgram, {in().string(), "/dev/full"});
+  EXPECT_EQ(device.exitCode, 1);
+  EXPECT_NE(device.err.find("error: /dev/full: cannot write: No space left on device"),
+            std::string::npos)
+      << device.err;
 }
 
 // A result named through a symbolic link replaces the file the link names, as an editor's

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "tools/polymer/tests/test_support.h"
 
 namespace polymer {
@@ -35,6 +36,21 @@ TEST(CorvenalTest, UsageNeedsExactlyTwoFileNames) {
     EXPECT_EQ(run.err, usage);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// On a disk that takes no more, the data file is not written and the old one stays byte for
+// byte; the run ends with the status its help gives for that, naming the file and the reason.
+TEST(CorvenalTest, AFullDiskKeepsTheOldDataFile) {
+  ScratchFolder folder;
+  writeText(folder / "water.data", "old data\n");
+  const auto run = platform::testing::runOnFullDisk(
+      corvenalFrom(folder), {dataPath("water.mol2"), "water.data"}, folder.path(), {}, 0);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.err.find("Failed to write water.data.\nwater.data: File too large\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(readText(folder / "water.data"), "old data\n");
+  EXPECT_EQ(platform::testing::leftoverTemporaries(folder.path()), std::vector<std::string>{});
 }
 
 TEST(CorvenalTest, ConvertsStructuresAndReportsFailures) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 
@@ -61,6 +62,8 @@ TEST_F(LommerinTest, TruncatesOrAppends) {
   const fs::path other = m_dir / "other.log";
   ASSERT_EQ(platform::runCaptured(kLommerin(), {"/append", other.string()}, "x").exitCode, 0);
   EXPECT_EQ(readBytes(other), "x");
+  ASSERT_EQ(platform::runCaptured(kLommerin(), {"-append", other.string()}, "y").exitCode, 0);
+  EXPECT_EQ(readBytes(other), "xy");
 }
 
 TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
@@ -69,7 +72,7 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
     SCOPED_TRACE(args.size());
     const auto run = platform::runCaptured(kLommerin(), args, "data\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "lommerin: " + bad + ": File Open Error: No such file or directory\n");
+    EXPECT_EQ(run.err, "File Open Error");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -80,6 +83,25 @@ TEST_F(LommerinTest, RejectsUnknownSwitch) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err, "");
   EXPECT_FALSE(fs::exists(m_log));
+}
+
+// A log that refuses a write (a device that takes nothing, a full disk) fails the run naming
+// the log and the reason, while standard output still gets the whole input.
+TEST_F(LommerinTest, ALogThatCannotBeWrittenFailsTheRunNamingIt) {
+  std::string input;
+  for (int i = 0; i < 4000; ++i) input += "progress " + std::to_string(i) + "\n";
+  const auto device = platform::runCaptured(kLommerin(), {"/dev/full"}, input);
+  EXPECT_EQ(device.exitCode, 1);
+  EXPECT_TRUE(device.out == input) << device.out.size() << " bytes of " << input.size();
+  EXPECT_EQ(device.err, "lommerin: /dev/full: cannot write: No space left on device\n");
+  for (const auto& args : {std::vector<std::string>{"run.log"}, {"-a", "run.log"}}) {
+    SCOPED_TRACE(args.size());
+    const auto full = platform::testing::runOnFullDisk(
+        platform::testing::installedProgram("lommerin", m_dir), args, m_dir, input, 8);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.out == input) << full.out.size() << " bytes of " << input.size();
+    EXPECT_EQ(full.err, "lommerin: run.log: cannot write: File too large\n");
+  }
 }
 
 }  // namespace

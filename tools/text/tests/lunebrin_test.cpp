@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 
@@ -116,6 +118,34 @@ TEST_F(LunebrinTest, RefusesOutputThatIsTheInput) {
     EXPECT_EQ(run.err, "ERROR: " + c.out.string() + " is the input file.\n");
     EXPECT_EQ(readBytes(in), "a\r\nb\r\n");
   }
+}
+
+// An output that cannot be written whole (a full disk, a device that takes nothing) leaves the
+// old one byte for byte and fails the run naming it and the reason; the longest name a folder
+// allows is saved.
+TEST_F(LunebrinTest, AnOutputThatCannotBeWrittenKeepsTheOldOne) {
+  std::string input;
+  for (int i = 0; i < 4000; ++i) input += "line " + std::to_string(i) + "\r\n";
+  const fs::path in = m_dir / "in.txt";
+  const fs::path out = m_dir / "out.txt";
+  writeBytes(in, input);
+  writeBytes(out, "old output\n");
+  const auto full = platform::testing::runOnFullDisk(
+      platform::testing::installedProgram("lunebrin", m_dir), {"in.txt", "out.txt"}, m_dir, {}, 8);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.err.find("out.txt: cannot write: File too large"), std::string::npos) << full.err;
+  EXPECT_EQ(readBytes(out), "old output\n");
+  EXPECT_EQ(platform::testing::leftoverTemporaries(m_dir), std::vector<std::string>{});
+
+  const auto device = platform::runCaptured(kProgram(), {in.string(), "/dev/full"});
+  EXPECT_EQ(device.exitCode, 1);
+  EXPECT_NE(device.err.find("/dev/full: cannot write: No space left on device"), std::string::npos)
+      << device.err;
+
+  const fs::path longest = m_dir / std::string(255, 'n');
+  const auto saved = platform::runCaptured(kProgram(), {in.string(), longest.string()});
+  EXPECT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(readBytes(longest).size(), input.size() - 4000);
 }
 
 }  // namespace

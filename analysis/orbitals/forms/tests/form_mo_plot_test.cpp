@@ -185,15 +185,18 @@ TEST_F(MoPlotFormTest, CubePlotLeavesNothingOfAnotherMoleculeOnItsAtoms) {
 }
 
 // mirtolk, run hidden, tells only by the grid it leaves: a cube past its point limit, or one it
-// refuses, gives its reason rather than a missing for010 or an earlier plot's molecule.
+// refuses, gives its reason rather than a missing for010 or an earlier plot's molecule, naming
+// the cube the user chose, not mirtolk's scratch copy of it.
 TEST_F(MoPlotFormTest, CubePlotTellsWhyMirtolkMadeNoGrid) {
+  const std::string chosen = work.file("chosen.cube");
+  model::Store().MoPlotFile = chosen;
   const struct {
     const char* label;
     std::string from, to;
     const char* says;
   } cases[] = {
       {"more than 200 points", "   12    0.727273", "  201    0.727273",
-       "quorva_temp.cube: more points along an axis than the contour plot takes (MAXPTS = "},
+       "chosen.cube: more points along an axis than the contour plot takes (MAXPTS = "},
       {"an element of -8", "    8    8.000000", "   -8    8.000000", "atomic number out of range"},
   };
   for (const auto& c : cases) {
@@ -207,6 +210,7 @@ TEST_F(MoPlotFormTest, CubePlotTellsWhyMirtolkMadeNoGrid) {
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("quorva_temp"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(work.exists("for017"));
     EXPECT_EQ(model::Store().AtomCount, 0);

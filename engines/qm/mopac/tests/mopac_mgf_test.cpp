@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -188,6 +189,26 @@ TEST_F(MopacMgfTest, MissingAndRetiredFilesAreRefused) {
     }
   }
   EXPECT_TRUE(m_shown.empty());
+}
+
+// A file the converters cannot carry through is refused naming the file the user chose, never
+// the scratch files the grid tools read and write in its folder.
+TEST_F(MopacMgfTest, AFileTheConvertersRefuseIsNamedAsChosen) {
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/water_v22.mgf", std::ios::binary);
+  std::string whole{std::istreambuf_iterator<char>(in), {}};
+  // The atoms and the first lines of the orbitals only.
+  std::size_t cut = 0;
+  for (int line = 0; line < 8; ++line) cut = whole.find('\n', cut) + 1;
+  const std::string file = write("cut.mgf", whole.substr(0, cut));
+  try {
+    (void)impMopacMOC(file);
+    ADD_FAILURE() << "imported";
+  } catch (const std::runtime_error& e) {
+    const std::string said = e.what();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    for (const char* scratch : {"input_tmp", "mo_preplot1", "quorva_", "for013"})
+      EXPECT_EQ(said.find(scratch), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,356 @@
+#include "apps/tests/program_runs.h"
+
+namespace apps::testing {
+namespace {
+
+// The point-group window's input of water, with the element file of the working folder.
+const char* const kWaterPoints =
+    "text:# Accuracy\r\n0.1\r\n"
+    "O 0 0 0.1173\r\nH 0 0.7572 -0.4692\r\nH 0 -0.7572 -0.4692\r\n";
+// The plot window's frame of a two-atom view and its contour levels, as phicon and phi2 read
+// them.
+const char* const kFrame =
+    "text:TITLE\r\nMO # 3\r\n010000 1.0\r\n00\r\n0 COMMENT GOES HERE\r\n"
+    " 6          2.000000  0.000000  0.000000\r\n"
+    " 8         -2.000000  0.000000  0.000000\r\n"
+    "99\r\n0.0000    0.0000    0.0000    1.0       \r\n01\r\n";
+const char* const kLevels = "text:\r\n 1 1 0 1\r\n0.5\r\n";
+const char* const kCubegenInput =
+    "text:engine fchk\ncoefficients h2.fchk\nkind MO\norbital 1\nspin alpha\n"
+    "occupied 1 1\norigin -4 -4 -4\nspacing 0.5 0.5 0.5\npoints 17 17 17\n"
+    "output quorva_temp.cube\n";
+const char* const kPioChain = "tree:tools/orbital/tests/data/pio_chain/";
+
+// The fragment matrices the extractors left for fragments a and b, and the composite's, as
+// the PIO chain's batch files rename them; and the captured prompts the writers of pio.inp read.
+std::vector<RunFile> fragmentMatrices(const std::string& chain) {
+  std::vector<RunFile> files;
+  for (const char* matrix : {"pio.lca", "pio.egn", "pio.den", "pio.ovl"}) {
+    files.push_back({std::string(matrix) + "a", "made:" + chain + " a/" + matrix});
+    files.push_back({std::string(matrix) + "b", "made:" + chain + " b/" + matrix});
+    files.push_back({matrix, "made:" + chain + " ab/" + matrix});
+  }
+  for (const char* part : {"a", "b", "ab"})
+    files.push_back({std::string("pio_n") + part + ".txt", "made:" + chain + " " + part + "/-"});
+  return files;
+}
+
+std::vector<RunFile> plus(std::vector<RunFile> files, const std::vector<RunFile>& more) {
+  files.insert(files.end(), more.begin(), more.end());
+  return files;
+}
+
+// What the analysis of a chain's pio.inp leaves, for the programs that write its orbitals out.
+std::vector<RunFile> analysed(const std::string& chain, const std::vector<RunFile>& sources) {
+  return plus(plus(fragmentMatrices(chain), sources),
+              {{"pio.inp", "made:" + chain + " pio.inp/pio.inp"},
+               {"pio.out", "made:ravik " + chain + "/pio.out"},
+               {"pio.fraga", "made:ravik " + chain + "/pio.fraga"},
+               {"pio.fragb", "made:ravik " + chain + "/pio.fragb"}});
+}
+
+const std::vector<RunFile> kGamessOutputs = {{"a.out", std::string(kPioChain) + "a.out"},
+                                             {"b.out", std::string(kPioChain) + "b.out"},
+                                             {"ab.out", std::string(kPioChain) + "ab.out"}};
+const std::vector<RunFile> kGaussianLogs = {{"a.log", std::string(kPioChain) + "a.log"},
+                                            {"b.log", std::string(kPioChain) + "b.log"},
+                                            {"ab.log", std::string(kPioChain) + "ab.log"}};
+const std::vector<std::string> kMatrices = {"pio.lca", "pio.egn", "pio.den", "pio.ovl"};
+
+const char* const kWindowOnly =
+    "a window: it writes nothing a console run could be swept on (its saves go through the "
+    "window's own tests)";
+
+}  // namespace
+
+const std::vector<ProgramRun>& programRuns() {
+  static const std::vector<ProgramRun> rows = {
+      {.program = "elkotar",
+       .test = "tools/orbital/tests/real_output_program_test.cpp",
+       .realInputs =
+           "every GAMESS listing of the engine-output corpus that prints its eigenvectors",
+       .input = "engine.out\n",
+       .files = {{"engine.out", std::string(kPioChain) + "ab.out"}},
+       .outputs = kMatrices,
+       .writeFailed = 2},
+      {.program = "hestrani",
+       .test = "tools/orbital/tests/real_output_program_test.cpp",
+       .realInputs =
+           "every Gaussian log of the engine-output corpus that prints its orbital coefficients",
+       .input = "engine.log\n",
+       .files = {{"engine.log", std::string(kPioChain) + "ab.log"}},
+       .outputs = kMatrices,
+       .writeFailed = 2},
+      {.program = "mirtolk",
+       .test = "tools/grid/tests/program_library_test.cpp",
+       .realInputs = "an orbital and a density cube",
+       .files = {{"quorva_temp.cube", "tree:tools/grid/fuzz/seeds/orbitals.cube"}},
+       .outputs = {"for017", "for009", "for010"},
+       .writeFailed = 2},
+      {.program = "jorumbek",
+       .test = "tools/grid/tests/program_library_test.cpp",
+       .realInputs = "a MOPAC PM7 orbital file of water",
+       .files = {{"quorva_new.mgf", "tree:tools/grid/tests/data/water_pm7.mgf"}},
+       .outputs = {"quorva_old.mgf"},
+       .writeFailed = 2},
+      {.program = "welvish",
+       .test = "tools/grid/tests/program_library_test.cpp",
+       .realInputs = "what jorumbek made of it",
+       .files = {{"for013", "made:jorumbek/quorva_old.mgf"}},
+       .outputs = {"for008", "for009", "for010", "mo_preplot1.txt"},
+       .writeFailed = 2},
+      {.program = "phicon",
+       .test = "analysis/cubegen/tests/contour_map_test.cpp",
+       .realInputs = "mirtolk's grid of a cube",
+       .files = {{"for017", "made:mirtolk/for017"}, {"for010b", kFrame}, {"for009b", kLevels}},
+       .outputs = {"phicon_section.txt"},
+       .writeFailed = 2},
+      {.program = "phi2",
+       .test = "analysis/cubegen/tests/contour_map_test.cpp",
+       .realInputs = "phicon's section of it",
+       .files = {{"phicon_section.txt", "made:phicon/phicon_section.txt"},
+                 {"for010b", kFrame},
+                 {"for009b", kLevels}},
+       .outputs = {"calcomp.txt"},
+       .writeFailed = 2},
+      {.program = "dastrel",
+       .test = "tools/pointgroup/tests/dastrel_test.cpp",
+       .realInputs = "the point-group window's inputs of its table's molecules",
+       .args = {"pgain.txt", "pgaout.txt"},
+       .files = {{"pgain.txt", kWaterPoints},
+                 {"atoms.xjx", "tree:tools/pointgroup/tests/data/atoms.xjx"}},
+       .outputs = {"pgaout.txt"},
+       .namedOutput = 1},
+      {.program = "lommerin",
+       .test = "tools/text/tests/lommerin_test.cpp",
+       .realInputs = "text on standard input",
+       .args = {"copy.log"},
+       .input = "a line\nand another\n",
+       .outputs = {"copy.log"},
+       .namedOutput = 0,
+       .fullDisk = "a tee: its log is written as the input streams, so on a full disk the old "
+                   "log is cut and what came before the failure is left",
+       .kill = "a tee: its log is written as the input streams, so a kill leaves the log cut "
+               "where the input had come to",
+       .bigFile = "-",
+       .bigHow = "repeat:1000000"},
+      {.program = "lunebrin",
+       .test = "tools/text/tests/lunebrin_test.cpp",
+       .realInputs = "CR LF byte streams",
+       .args = {"in.txt", "out.txt"},
+       .files = {{"in.txt", "text:a line\r\nand another\r\n"}},
+       .outputs = {"out.txt"},
+       .namedOutput = 1,
+       .bigFile = "in.txt",
+       .bigHow = "repeat:160000"},
+      {.program = "vorlune",
+       .test = "conformer/search/tests/vorlune_program_test.cpp",
+       .realInputs = "SD files of small molecules",
+       .args = {"--noGA", "--randomSeed", "7", "-i", "10", "-o", "sdf", "CCO", "ethanol.sdf"},
+       // An old output is replaced only when the user says so.
+       .input = "y\n",
+       .outputs = {"ethanol.sdf"},
+       .namedOutput = 8,
+       .firstOperand = 7},
+      {.program = "quorvalen",
+       .test = "apps/tests/command_line_peer_test.cpp",
+       .realInputs = "the batch modes on engine inputs",
+       .noRun = "its console runs are the batch modes, whose files MOPAC and the CNDO/S engine "
+                "write themselves; its own saves are the window's"},
+      {.program = "polymer/Corvenal",
+       .test = "tools/polymer/tests/corvenal_test.cpp",
+       .realInputs = "a water MOL2 and a packed acrylate box",
+       .args = {"water.mol2", "water.data"},
+       .files = {{"water.mol2", "tree:tools/polymer/tests/data/water.mol2"}},
+       .outputs = {"water.data"},
+       .namedOutput = 1,
+       .writeFailed = 3},
+      {.program = "polymer/Kestrovan",
+       .test = "tools/polymer/tests/kestrovan_test.cpp",
+       .realInputs = "the ethylene and propylene monomer files on a two-particle model",
+       .args = {"map.inp"},
+       .files = {{"map.inp",
+                  "text:particlefile = cg.mol2\nmapfile = map.mol2\nnmonomer = 2\n"
+                  "monomer1 = ethylene.xjo\nmonomer1particle = A\nmonomer2 = propylene.xjo\n"
+                  "monomer2particle = B\ndensity = 1.0\n"},
+                 {"cg.mol2",
+                  "text:@<TRIPOS>MOLECULE\ncg\n4 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
+                  "1 P 0 0 0 A 1 CG 0\n2 P 3 0 0 A 1 CG 0\n3 P 6 0 0 A 1 CG 0\n"
+                  "4 P 2 5 5 B 1 CG 0\n@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n@<TRIPOS>COMMENT\n"
+                  "XJ_BOX\np 0 10 0 0\np 0 0 10 0\nf 0 0 0 10\nXJ_BACKBONE 4\n1\n2\n3\n4\n"},
+                 {"ethylene.xjo", "tree:tools/polymer/tests/data/ethylene.xjo"},
+                 {"propylene.xjo", "tree:tools/polymer/tests/data/propylene.xjo"}},
+       .outputs = {"map.mol2"},
+       .namedIn = "map.inp",
+       .writeFailed = 7},
+      {.program = "polymer/Pallomir",
+       .test = "tools/polymer/tests/travenick_peer_test.cpp",
+       .realInputs = "chains Tandrel built, packed for LAMMPS",
+       .args = {"cell.inp"},
+       .files = {{"cell.inp",
+                  "text:npallomirfile = 1\npallomirfile1 = chain.zpq\nnpallomir1 = 3\n"
+                  "density = 0.5\nboundary_x = periodic\nboundary_y = periodic\n"
+                  "boundary_z = periodic\nbox_x = 0 10 0 0\nbox_y = 0 0 10 0\n"
+                  "box_z = 0 0 0 10\nmixfile = mix.mol2\n"},
+                 {"chain.zpq", "made:polymer/Tandrel/chain.zpq"}},
+       .outputs = {"mix.mol2"},
+       .namedIn = "cell.inp",
+       .writeFailed = 7},
+      {.program = "polymer/Tandrel",
+       .test = "tools/polymer/tests/travenick_peer_test.cpp",
+       .realInputs = "the monomer files",
+       .args = {"job.inp"},
+       .files = {{"job.inp",
+                  "text:nmonomer = 1\nmonomer1 = propylene.xjo\ndegree = 10\n"
+                  "terminus1 = methyl_cap.xjo\nterminus2 = methyl_cap.xjo\nseed = 1\n"
+                  "polymerfile = chain.zpq\n"},
+                 {"propylene.xjo", "tree:tools/polymer/tests/data/propylene.xjo"},
+                 {"methyl_cap.xjo", "tree:tools/polymer/tests/data/methyl_cap.xjo"}},
+       .outputs = {"chain.zpq"},
+       .namedIn = "job.inp",
+       .writeFailed = 8},
+      {.program = "polymer/Travenick",
+       .test = "tools/polymer/tests/travenick_peer_test.cpp",
+       .realInputs = "the packed cell, relaxed by Debian's LAMMPS",
+       // LAMMPS's stand-in of Travenick's loop tests writes the dump of each step.
+       .args = {"cell.inp"},
+       .files = {{"cell.inp",
+                  "text:mixfile = acrylate_box.mol2\nrepositionfile = cell.mol2\n"
+                  "lammpscmd = sh fake_lammps.sh\nnrun = 10\nndeform = 2\n"},
+                 {"acrylate_box.mol2", "tree:tools/polymer/tests/data/acrylate_box.mol2"},
+                 {"fake_lammps.sh", "tree:tools/polymer/tests/data/fake_lammps.sh"},
+                 {"reposition_template.in", "tree:tools/polymer/data/reposition_template.in"}},
+       .outputs = {"cell.mol2", "reposition.in", "reposition.data"},
+       .namedIn = "cell.inp",
+       .stepFiles = {"reposition.in", "reposition.data"}},
+      {.program = "qvbatch",
+       .test = "apps/tests/batch_program_test.cpp",
+       .realInputs =
+           "the run batch of each real Gaussian input of the corpus that came with its log",
+       .args = {"job.bat"},
+       .files = {{"job.bat", "text:copy a.txt b.txt\r\n"}, {"a.txt", "text:a line\r\n"}},
+       .outputs = {"b.txt"},
+       .namedIn = "job.bat",
+       .bigFile = "a.txt",
+       .bigHow = "repeat:500000"},
+      {.program = "ostrun",
+       .test = "analysis/cubegen/tests/ostrun_program_test.cpp",
+       .realInputs =
+           "mirtolk's grids of a real checkpoint's HOMO and density, with the plot window's files",
+       .files = {{"for017", "made:mirtolk/for017"},
+                 {"ostrun_prm.txt", "tree:apps/tests/data/ostrun_prm.txt"},
+                 {"atoms1.vrm", "tree:apps/tests/data/atoms1.vrm"}},
+       .outputs = {"temp.wrl", "quorva_temp.gld"},
+       .writeFailed = 2},
+      {.program = "openCubegen",
+       .test = "analysis/cubegen/tests/ostrun_program_test.cpp",
+       .realInputs = "every formatted checkpoint of the engine-output corpus",
+       .files = {{"openCubegen_input.txt", kCubegenInput},
+                 {"h2.fchk", "tree:analysis/cubegen/fuzz/seeds/h2.fchk"}},
+       .outputs = {"quorva_temp.cube"},
+       .namedIn = "openCubegen_input.txt"},
+      // The PIO chain's programs run on the NumPy-made fragment outputs of pio_chain (the
+      // corpus holds no fragment and composite runs of one system).
+      {.program = "garvenol",
+       .realInputs = "the PIO chain runs on NumPy-made fragment outputs (pio_chain): the corpus "
+                     "holds no fragment and composite runs of one system",
+       .input = "0\n",
+       .files = plus(fragmentMatrices("elkotar"), kGamessOutputs),
+       .outputs = {"pio.inp"},
+       .writeFailed = 2},
+      {.program = "ilvomark",
+       .realInputs = "as garvenol, on the Gaussian twins of the NumPy-made outputs",
+       .input = "0\n",
+       .files = plus(fragmentMatrices("hestrani"), kGaussianLogs),
+       .outputs = {"pio.inp"},
+       .writeFailed = 2},
+      {.program = "ravik",
+       .realInputs = "as garvenol: it reads the pio.inp and matrices of fragments and composite",
+       .files = plus(plus(fragmentMatrices("elkotar"), kGamessOutputs),
+                     {{"pio.inp", "made:elkotar pio.inp/pio.inp"}}),
+       .outputs = {"pio.out", "pio.fraga", "pio.fragb"},
+       .writeFailed = 2},
+      {.program = "kalvestro",
+       .realInputs = "needs a Gaussian log with its punch file (fort.7), which the corpus lacks",
+       .input = "ab.log\n",
+       .files = {{"ab.log", std::string(kPioChain) + "ab.log"},
+                 {"fort.7", std::string(kPioChain) + "fort.7ab"}},
+       .outputs = kMatrices,
+       .writeFailed = 2},
+      {.program = "bresling",
+       .realInputs = "writes a composite's checkpoint with the PIO orbitals: runs on pio_chain's",
+       .input = "ab.fch\r\n0\r\n",
+       .files = analysed("hestrani",
+                         plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) + "ab.fch"}})),
+       .outputs = {"pio-a.fch", "pio-b.fch", "pio-ab.fch"},
+       .writeFailed = 2},
+      {.program = "cavomir",
+       .realInputs = "writes a composite's log with the PIO orbitals: runs on pio_chain's",
+       .input = "ab.log\r\n0\r\n",
+       .files = analysed("hestrani", kGaussianLogs),
+       .outputs = {"pio.log-a", "pio.log-b", "pio.log-ab"},
+       .writeFailed = 2},
+      {.program = "dunsabel",
+       .realInputs = "writes a composite's listing with the PIO orbitals: runs on pio_chain's",
+       .input = "ab.out\r\n0\r\n",
+       .files = analysed("elkotar", kGamessOutputs),
+       .outputs = {"pio.out-a", "pio.out-b", "pio.out-ab"},
+       .writeFailed = 2},
+      {.program = "fosmundi",
+       .realInputs = "writes a composite's punch file with the PIO orbitals: runs on pio_chain's",
+       .input = "ab.pun\r\n0\r\n",
+       .files =
+           analysed("elkotar", plus(kGamessOutputs, {{"ab.pun", "tree:apps/tests/data/ab.pun"}})),
+       .outputs = {"pio-a.pun", "pio-b.pun", "pio-ab.pun"},
+       .writeFailed = 2},
+      {.program = "dowmark",
+       .realInputs = "its runs start a writable copy and wait by polling (jobmanager/tests)",
+       .noRun = kWindowOnly},
+      {.program = "sentrel",
+       .realInputs = "the viewer is run only for --help, --version and wrong calls",
+       .noRun = kWindowOnly},
+  };
+  return rows;
+}
+
+const std::vector<ProgramRun>& runSteps() {
+  // The extractions of the PIO chain's fragments and composite, the pio.inp the chain's
+  // writers make of them, and its analysis, for the rows that read what they leave.
+  static const std::vector<ProgramRun> steps = [] {
+    std::vector<ProgramRun> made;
+    const struct {
+      const char* extractor;
+      const char* extension;
+      const char* writer;
+    } chains[] = {{"elkotar", ".out", "garvenol"}, {"hestrani", ".log", "ilvomark"}};
+    for (const auto& chain : chains) {
+      const std::string extractor = chain.extractor;
+      for (const std::string part : {"a", "b", "ab"}) {
+        const std::string name = part + chain.extension;
+        made.push_back({.program = "",
+                        .input = name + "\n",
+                        .files = {{name, std::string(kPioChain) + name}},
+                        .outputs = kMatrices,
+                        .label = extractor + " " + part,
+                        .programOfStep = extractor});
+      }
+      const std::vector<RunFile> sources = extractor == "elkotar" ? kGamessOutputs : kGaussianLogs;
+      made.push_back({.program = "",
+                      .input = "0\n",
+                      .files = plus(fragmentMatrices(extractor), sources),
+                      .outputs = {"pio.inp"},
+                      .label = extractor + " pio.inp",
+                      .programOfStep = chain.writer});
+      made.push_back({.program = "",
+                      .files = plus(plus(fragmentMatrices(extractor), sources),
+                                    {{"pio.inp", "made:" + extractor + " pio.inp/pio.inp"}}),
+                      .outputs = {"pio.out", "pio.fraga", "pio.fragb"},
+                      .label = "ravik " + extractor,
+                      .programOfStep = "ravik"});
+    }
+    return made;
+  }();
+  return steps;
+}
+
+}  // namespace apps::testing
