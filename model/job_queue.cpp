@@ -63,7 +63,10 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   if (fd < 0)
     return {"ERROR: failed to write " + temporary + " (" + std::strerror(errno) +
             "). Failed to submit job."};
-  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  // On disk before it is queued: the caller is told the job is in the queue, and a power cut
+  // must not leave an empty queue file in its place.
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+                       ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(temporary.c_str());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "jobmanager/job_list_file.h"
 #include "model/messages.h"
 #include "platform/process.h"
 #include "temp_dir.h"
@@ -67,7 +68,11 @@ class JobSchedulerTest : public ::testing::Test {
                            m_dir.path(),
                            [this] { return m_now; },
                            [this](const std::string& l) { m_log.push_back(l); },
-                           [this](const std::string& m) { m_messages.push_back(m); }};
+                           [this](const std::string& m) { m_messages.push_back(m); },
+                           [this] {
+                             SaveJobList(m_dir.path() / kJobListFileName, m_list);
+                             return true;
+                           }};
   int m_messageId = 0;
 };
 
