@@ -172,6 +172,15 @@ bool QueueIntake::takeIn(JobList& list, const std::filesystem::path& from, int n
   return true;
 }
 
+std::optional<platform::FileTime> QueueIntake::roomFor(const JobList& list,
+                                                      const std::filesystem::path& file) {
+  if (list.count() >= JobList::kCapacity) {
+    reportOnce(file, "The job list is full; " + file.string() + " waits for room");
+    return std::nullopt;
+  }
+  return platform::fileWriteTime(file);
+}
+
 void QueueIntake::takeBackSources(JobList& list, int& changes) {
   std::vector<std::filesystem::path> found;
   std::error_code ec;
@@ -206,13 +215,8 @@ void QueueIntake::takeBackSources(JobList& list, int& changes) {
         reportOnce(file, "ERROR: " + file.string() + " cannot be deleted: " + std::strerror(errno));
       continue;
     }
-    if (list.count() >= JobList::kCapacity) {
-      reportOnce(file, "The job list is full; " + file.string() + " waits for room");
-      continue;
-    }
-    const auto written = platform::fileWriteTime(file);
-    if (!written) continue;
-    if (takeIn(list, file, name.n, line, *written)) ++changes;
+    if (const auto written = roomFor(list, file))
+      if (takeIn(list, file, name.n, line, *written)) ++changes;
   }
 }
 
@@ -232,11 +236,7 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
       reportOnce(file, "ERROR: " + file.string() + " is not a queue file of this user; left alone");
       continue;
     }
-    if (list.count() >= JobList::kCapacity) {
-      reportOnce(file, "The job list is full; " + file.string() + " waits for room");
-      continue;
-    }
-    const auto written = platform::fileWriteTime(file);
+    const auto written = roomFor(list, file);
     if (!written) continue;
     std::string line, error;
     switch (readQueueFile(file, line, error)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +56,8 @@ class QueueIntake {
  private:
   void reportOnce(const std::filesystem::path& file, const std::string& text);
   void takeBackSources(JobList& list, int& changes);
+  // The file's write time when the list has room for its job; nothing (told once) when not.
+  std::optional<platform::FileTime> roomFor(const JobList& list, const std::filesystem::path& file);
   // Takes the line of `from` (queue file n, or a source of the intake's) into the list; false
   // when it must wait.
   bool takeIn(JobList& list, const std::filesystem::path& from, int n, const std::string& line,
