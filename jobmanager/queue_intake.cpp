@@ -28,8 +28,8 @@ constexpr std::string_view kSourceSuffix = ".taken";
 // saved list holds it.
 std::filesystem::path sourcePath(const std::filesystem::path& folder, int n,
                                  const std::string& tag) {
-  return folder / (QueueFilePath(folder, n).filename().string() + "." + tag +
-                   std::string(kSourceSuffix));
+  return folder /
+         (QueueFilePath(folder, n).filename().string() + "." + tag + std::string(kSourceSuffix));
 }
 
 struct SourceName {
@@ -39,8 +39,8 @@ struct SourceName {
 
 std::optional<SourceName> readSourceName(const std::string& name) {
   if (!name.starts_with(kSourcePrefix) || !name.ends_with(kSourceSuffix)) return std::nullopt;
-  const std::string middle = name.substr(
-      kSourcePrefix.size(), name.size() - kSourcePrefix.size() - kSourceSuffix.size());
+  const std::string middle =
+      name.substr(kSourcePrefix.size(), name.size() - kSourcePrefix.size() - kSourceSuffix.size());
   const std::size_t dot = middle.find(".que.");
   SourceName source;
   if (dot == std::string::npos || !model::TryStrToInt(middle.substr(0, dot), source.n) ||
@@ -173,7 +173,7 @@ bool QueueIntake::takeIn(JobList& list, const std::filesystem::path& from, int n
 }
 
 std::optional<platform::FileTime> QueueIntake::roomFor(const JobList& list,
-                                                      const std::filesystem::path& file) {
+                                                       const std::filesystem::path& file) {
   if (list.count() >= JobList::kCapacity) {
     reportOnce(file, "The job list is full; " + file.string() + " waits for room");
     return std::nullopt;
@@ -204,12 +204,13 @@ void QueueIntake::takeBackSources(JobList& list, int& changes) {
     const QueueLine q = ReadQueueLine(line);
     // Only an entry whose list is on disk counts: one still waiting for its save came from
     // another file.
-    const bool saved = std::any_of(list.entries().begin(), list.entries().end(), [&](const JobEntry& e) {
-      if (!e.onDisk()) return false;
-      if (!q.readable) return e.unreadable == unreadableText(name.n, line);
-      return e.readable() && e.jobName == name.tag && e.jobFile == q.jobFile &&
-             e.userText == q.userText;
-    });
+    const bool saved =
+        std::any_of(list.entries().begin(), list.entries().end(), [&](const JobEntry& e) {
+          if (!e.onDisk()) return false;
+          if (!q.readable) return e.unreadable == unreadableText(name.n, line);
+          return e.readable() && e.jobName == name.tag && e.jobFile == q.jobFile &&
+                 e.userText == q.userText;
+        });
     if (saved) {
       if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         reportOnce(file, "ERROR: " + file.string() + " cannot be deleted: " + std::strerror(errno));
@@ -259,8 +260,7 @@ void QueueIntake::ListSaved(JobList& list) {
   if (!anySource) return;
   // The new list's name must be on disk before its sources go: a crash in between would
   // otherwise leave neither.
-  if (const int fd = ::open(m_programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      fd >= 0) {
+  if (const int fd = ::open(m_programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!synced) return;

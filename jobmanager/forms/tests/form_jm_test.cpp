@@ -191,7 +191,8 @@ TEST_F(FormJMTest, AJobTakenInWhileTheListCannotBeSavedRunsOnceItIsSaved) {
   const std::string job = m_dir.write("jobs/once.bat", "@echo off\r\necho ran>> ran.txt\r\n");
   const auto queueFile = QueueFilePath(m_dir.path(), 1);
   m_dir.write(queueFile.filename().string(), "5 1 \"u\" \"" + job + "\"\r\n");
-  ASSERT_TRUE(platform::setFileWriteTime(queueFile, platform::fromLocalTime({2026, 3, 14, 9, 0, 0})));
+  ASSERT_TRUE(
+      platform::setFileWriteTime(queueFile, platform::fromLocalTime({2026, 3, 14, 9, 0, 0})));
   {
     const FullDisk full(before.size() + 8);
     for (int tick = 0; tick < 2; ++tick) {
@@ -202,10 +203,11 @@ TEST_F(FormJMTest, AJobTakenInWhileTheListCannotBeSavedRunsOnceItIsSaved) {
   }
   EXPECT_EQ(TempDir::read(listFile), before);
   EXPECT_FALSE(std::filesystem::exists(ran));
-  const auto saveErrors = std::count_if(
-      m_form->debug->Lines().lines().begin(), m_form->debug->Lines().lines().end(), [&](const std::string& l) {
-        return l.rfind("ERROR: ", 0) == 0 && l.find(listFile) != std::string::npos;
-      });
+  const auto saveErrors =
+      std::count_if(m_form->debug->Lines().lines().begin(), m_form->debug->Lines().lines().end(),
+                    [&](const std::string& l) {
+                      return l.rfind("ERROR: ", 0) == 0 && l.find(listFile) != std::string::npos;
+                    });
   EXPECT_GE(saveErrors, 1);
   // The job is still in the folder, only under the intake's own name.
   int kept = 0;
