@@ -335,10 +335,7 @@ void TFormJM::ShowJobDetails() {
   ddCombo->SetText(part(9, 2));
   hhCombo->SetText(part(12, 2));
   nnCombo->SetText(part(15, 2));
-  std::string folder;
-  std::string fileName;
-  model::SplitDirName(e.jobFile, folder, fileName);
-  fpathLabel->SetCaption(folder);
+  fpathLabel->SetCaption(std::filesystem::path(e.jobFile).parent_path().string());
   jobnameLabel->SetCaption("Jobname " + e.jobName);
   // A running job's priority, cores and start time can no longer change anything.
   enableEditBoxes(e.status != kRunning);
