@@ -53,8 +53,10 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   // Nor can it hold a line end: the job manager reads the first line only.
   if (jobFile.find_first_of("\r\n") != std::string::npos ||
       userText.find_first_of("\r\n") != std::string::npos)
-    return {"ERROR: the job file path or the user name contains a line end. Failed to submit "
-            "job.\r\n" + jobFile};
+    return {
+        "ERROR: the job file path or the user name contains a line end. Failed to submit "
+        "job.\r\n" +
+        jobFile};
   const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
                            userText + "\" \"" + jobFile + "\"\r\n";
   // The line goes into a file of our own first, so the job manager, which may look at the

@@ -97,10 +97,10 @@ TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
 // A job file's folder and name may hold any byte a file name may: each job runs in its own
 // folder, given to the interpreter as an argument, never through a command line.
 TEST_F(JobSchedulerTest, RunsJobsWhoseNamesHoldAnyByte) {
-  const char* const names[] = {"back\\slash", "double\"quote", "single'quote", "two  blanks",
-                               "dollar$HOME",   "tick`id`",       "percent%PATH%", "bang!x",
-                               "semi;colon&amp", "par(en)<lt>",   "-leading",     "\xff\xfe utf8",
-                               "star*?",        "tab\tx",         "~tilde #hash"};
+  const char* const names[] = {"back\\slash",    "double\"quote", "single'quote",  "two  blanks",
+                               "dollar$HOME",    "tick`id`",      "percent%PATH%", "bang!x",
+                               "semi;colon&amp", "par(en)<lt>",   "-leading",      "\xff\xfe utf8",
+                               "star*?",         "tab\tx",        "~tilde #hash"};
   std::vector<int> entries;
   for (const std::string name : names)
     entries.push_back(add(batch(name + "/" + name + ".bat", "echo ran> ran.txt\r\n")));
