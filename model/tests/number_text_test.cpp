@@ -180,9 +180,9 @@ TEST(NumberTextTest, IntegerAndNumberTests) {
 // with it never meets a text that passes the test and then fails to read ("0.5d0" is a real of
 // StrToFloatDot and of Fortran files, not of StrToFloat).
 TEST(NumberTextTest, EachNumberTestAgreesWithItsReading) {
-  const char* const texts[] = {"0.5d0", "1D3",  "1.5",   " -2 ",   "+3",  ".5",    "5.",
-                               "1e3",   "1E+3", "1e-400", "1e400", "nan", "inf",   "1,5",
-                               "12abc", "",     "-",     "0x10",   "2147483648", "1d", "d1"};
+  const char* const texts[] = {"0.5d0", "1D3",  "1.5",    " -2 ",  "+3",         ".5",  "5.",
+                               "1e3",   "1E+3", "1e-400", "1e400", "nan",        "inf", "1,5",
+                               "12abc", "",     "-",      "0x10",  "2147483648", "1d",  "d1"};
   for (const std::string text : texts) {
     SCOPED_TRACE(text);
     double value = 0;

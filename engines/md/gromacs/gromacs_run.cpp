@@ -124,6 +124,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
   if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
+  if (const std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    throw md::RunError(refusal);
   // What refuses the run whatever the user answers refuses it before the first question, so
   // neither the user's file nor the run's copy of it is written for a run that cannot go: a
   // queue without a place, no bash to run the script, settings the script cannot take, a link
