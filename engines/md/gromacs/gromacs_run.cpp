@@ -153,9 +153,14 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     if (!saveChangedMolecule(file, changed, context)) return;
     std::string folder, name;
     model::SplitDirName(file, folder, name);
-    // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
-    input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
-                .string();
+    // acpype builds the topology from a mol2; pdb2gmx reads the PDB. The copy never goes over
+    // the file the user opened (its TER and REMARK lines would be lost unasked): that one's copy
+    // gets a name of the run's own.
+    const std::string extension = k.DoAcpype() ? ".mol2" : ".pdb";
+    input = (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
+    std::error_code same;
+    if (input == file || fs::equivalent(input, file, same))
+      input = (fs::path(folder) / (model::GetBaseName(file) + "_gmx_run" + extension)).string();
     // A folder or name the command line cannot hold refuses the run before its copy is written.
     const std::string base = model::GetBaseName(file);
     for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),
