@@ -189,7 +189,8 @@ TEST_F(DowmarkTest, JobsQueuedWhileTheListCannotBeSavedRunOnceWhenItCan) {
   for (int i = 0; i < 2400; ++i) {
     std::this_thread::sleep_for(50ms);
     JobList read;
-    if (LoadJobList(listFile, read, 1, {}) && read.count() == 2 && read.CountUnfinishedJobs() == 0) {
+    if (LoadJobList(listFile, read, 1, {}) && read.count() == 2 &&
+        read.CountUnfinishedJobs() == 0) {
       list = read;
       break;
     }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -80,7 +80,8 @@ TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
   EXPECT_NE(quotedUser.failure.find("double quote"), std::string::npos) << quotedUser.failure;
   EXPECT_FALSE(fs::exists(queueFile(7)));
   // The job manager reads the first line only: a line end would leave a job that never runs.
-  for (const auto& [user, file] : {std::pair{"", "/work/a\nb.bat"}, std::pair{"a\rb", "/w/j.bat"}}) {
+  for (const auto& [user, file] :
+       {std::pair{"", "/work/a\nb.bat"}, std::pair{"a\rb", "/w/j.bat"}}) {
     const JobSubmission broken = SubmitJobToQueue(5, 1, user, file, place());
     EXPECT_FALSE(broken);
     EXPECT_NE(broken.failure.find("line end"), std::string::npos) << broken.failure;
