@@ -20,6 +20,7 @@
 #include "model/process_routines.h"
 #include "model/replacing_file.h"
 #include "model/store_symbols.h"
+#include "platform/batch_name.h"
 #include "platform/process.h"
 
 namespace amber {
@@ -41,6 +42,9 @@ void superimposeGuard(const md::RunContext& context) {
 void networkPathGuard(const std::string& file) {
   // A UNC path (\\server\share) cannot be the working folder of a run.
   if (file.rfind("\\\\", 0) == 0) throw std::runtime_error("invalid(" + file + ")");
+  // Nor can a batch line name a file whose own name holds a backslash.
+  if (const std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    throw std::runtime_error(refusal);
 }
 
 bool ask(const std::string& text) {
