@@ -525,6 +525,9 @@ void TFormMain::FormCreate() {
   model::ResetViewFrame();
   item("undoEdit").SetEnabled(false);
   item("Redo").SetEnabled(false);
+  // The window starts with the default molecule, so drawing works at once; nothing is modified
+  // yet, so nothing is asked.
+  (void)NewMolecule();
   // The Center item and the centring of the store are one setting.
   model::Store().CentreAtOrigin = item("Center").Checked();
   FillElementCombo();
