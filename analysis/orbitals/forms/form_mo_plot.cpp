@@ -400,6 +400,22 @@ void TFormMOPlot::FormSet(const std::string& caption) {
   }
 }
 
+void TFormMOPlot::showSource(const std::string& caption, const std::string& mode,
+                             bool orbitals) {
+  // The map of the source before is no map of this one.
+  m_mapDrawn = false;
+  if (orbitals) {
+    try {
+      ShowSet();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+  }
+  SetCaption(caption);
+  FormSet(mode);
+  Show();
+}
+
 void TFormMOPlot::ShowSet() {
   const model::MoleculeStore& s0 = model::Store();
   model::WriteDebugLog("FormMOPlotShowSet " + std::to_string(s0.MoOpenShell));
@@ -565,6 +581,7 @@ bool TFormMOPlot::MoPlot() {
   (void)runTool("phicon");
   (void)runTool("phi2");
   cursor(ui::crDefault);
+  m_mapDrawn = true;
   return true;
 }
 
@@ -988,9 +1005,9 @@ void TFormMOPlot::eigenvClick() {
   const model::MoleculeStore& s = model::Store();
   if (s.MoFirstAlpha == 0 || !FormEnergyLevel) return;
   TFormEnergyLevel& e = *FormEnergyLevel;
-  // Closed and shown again, so it comes up in front even when it was open.
+  // Closed and shown again, so it comes up in front even when it was open; what it shows is
+  // its own before it shows.
   if (e.Visible()) e.Close();
-  e.Show();
   e.FillEnergyLevelLists();
   if (s.MoFirstBeta > 0) {
     e.Label1->SetCaption("Alpha(" + std::to_string(s.MoHomo) + ")");
@@ -1009,6 +1026,7 @@ void TFormMOPlot::eigenvClick() {
   // Each file starts at the bars' first zoom, unshifted.
   e.ScaleBar->SetPosition(20);
   e.ShiftBar->SetPosition(0);
+  e.Show();
   e.drawLevel();
 }
 
@@ -1096,6 +1114,7 @@ void TFormMOPlot::reopenSourceClick() {
 
 void TFormMOPlot::closePlot() {
   // The main view stops drawing the map; a cube cubegen made stays for the next plot.
+  m_mapDrawn = false;
   for (const char* mark : kClosedMarks) setChecked(mark, false);
   if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
   if (FormJmolScript && FormJmolScript->Visible()) FormJmolScript->Close();
