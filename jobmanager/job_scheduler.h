@@ -1,6 +1,7 @@
 // The scheduler and job monitor: what one tick of the job manager does to the list.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "jobmanager/job_list.h"
@@ -53,6 +54,8 @@ class JobScheduler {
   Clock m_clock;
   LogSink m_log;
   LogSink m_tell;
+  // The running jobs the user asked to end: their end is no failure.
+  std::set<std::string> m_endAsked;
 };
 
 }  // namespace jobmanager

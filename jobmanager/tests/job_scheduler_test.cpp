@@ -78,7 +78,11 @@ TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
   EXPECT_EQ(m_list.entry(n).status, kRunning);
   EXPECT_EQ(m_list.entry(n).start, "2026/03/14_10:30");
   m_now += 5min;
-  ASSERT_TRUE(tickUntil(n, kEnded));
+  // Its exit status says it failed.
+  ASSERT_TRUE(tickUntil(n, kFailed));
+  EXPECT_EQ(StatusWord(m_list.entry(n).status), "error");
+  EXPECT_EQ(m_messages, (std::vector<std::string>{"Job Name : " + m_list.entry(n).jobName +
+                                                  "\r\nexit code 3"}));
   EXPECT_EQ(m_list.entry(n).end, "2026/03/14_10:35");
   const std::string where = TempDir::read(m_dir.file("jobs/a/where.txt"));
   EXPECT_NE(where.find("/jobs/a\n"), std::string::npos) << where;
@@ -87,6 +91,56 @@ TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
             (std::vector<std::string>{"waitRun " + name, "end " + name, name + " exit code 3"}));
   EXPECT_NE(TempDir::read(m_dir.file("console.log")).find("Quorvalen/JM " + name + " "),
             std::string::npos);
+}
+
+// A job whose engine says it failed is "error" with the engine's words shown, whether its
+// exit status says so too or not; one that ran well is "end" and tells nothing.
+TEST_F(JobSchedulerTest, AJobWhoseEngineFailedIsAnErrorWithTheEnginesReason) {
+  const std::string grompp =
+      "echo WARNING 1 [file gmx_tmp.mdp]:\r\n"
+      "echo   The Berendsen thermostat does not generate the correct kinetic energy\r\n"
+      "echo.\r\n"
+      "echo WARNING 2 [file gmx_tmp.top, line 40]:\r\n"
+      "echo   System has non-zero total charge: 2.000000\r\n"
+      "echo.\r\n"
+      "echo Fatal error:\r\n"
+      "echo Too many warnings (2).\r\n"
+      "echo.\r\n";
+  const struct {
+    const char* file;
+    std::string body;
+    int status;
+    std::vector<std::string> shown;  // lines the message holds
+  } cases[] = {
+      {"grompp/run.bat", grompp + "exit 8\r\n", kFailed,
+       {"exit code 8", "WARNING 1 [file gmx_tmp.mdp]:",
+        "System has non-zero total charge: 2.000000", "Fatal error:", "Too many warnings (2)."}},
+      {"pwx/run.bat",
+       "echo  %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\r\n"
+       "echo      Error in routine read_namelists (1):\r\n"
+       "echo      bad line in namelist system: ecutwfc=x\r\n"
+       "exit 0\r\n",
+       kFailed,
+       {"Error in routine read_namelists (1):", "bad line in namelist system: ecutwfc=x"}},
+      {"fine/run.bat", "echo WARNING 1 [file a.mdp]:\r\necho   a harmless note\r\nexit 0\r\n",
+       kEnded, {}},
+  };
+  m_list.setMaxCores(4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_messages.clear();
+    const int n = add(batch(c.file, c.body));
+    ASSERT_TRUE(tickUntil(n, c.status)) << StatusWord(m_list.entry(n).status);
+    if (c.shown.empty()) {
+      EXPECT_TRUE(m_messages.empty());
+      continue;
+    }
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Job Name : " + m_list.entry(n).jobName + "\r\n", 0), 0u)
+        << m_messages[0];
+    for (const std::string& line : c.shown)
+      EXPECT_NE(m_messages[0].find(line), std::string::npos) << line << " in\n" << m_messages[0];
+  }
 }
 
 TEST_F(JobSchedulerTest, StartsByPriorityWhileCoresAllow) {
