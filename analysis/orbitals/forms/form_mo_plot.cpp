@@ -400,10 +400,16 @@ void TFormMOPlot::FormSet(const std::string& caption) {
   }
 }
 
+bool TFormMOPlot::mapDrawn() {
+  std::error_code ignored;
+  return fs::is_regular_file(fs::path(workingFolder()) / "calcomp.txt", ignored);
+}
+
 void TFormMOPlot::showSource(const std::string& caption, const std::string& mode,
                              bool orbitals) {
   // The map of the source before is no map of this one.
-  m_mapDrawn = false;
+  std::error_code ignored;
+  fs::remove(fs::path(workingFolder()) / "calcomp.txt", ignored);
   if (orbitals) {
     try {
       ShowSet();
@@ -581,7 +587,6 @@ bool TFormMOPlot::MoPlot() {
   (void)runTool("phicon");
   (void)runTool("phi2");
   cursor(ui::crDefault);
-  m_mapDrawn = true;
   return true;
 }
 
@@ -1114,7 +1119,6 @@ void TFormMOPlot::reopenSourceClick() {
 
 void TFormMOPlot::closePlot() {
   // The main view stops drawing the map; a cube cubegen made stays for the next plot.
-  m_mapDrawn = false;
   for (const char* mark : kClosedMarks) setChecked(mark, false);
   if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
   if (FormJmolScript && FormJmolScript->Visible()) FormJmolScript->Close();

@@ -30,9 +30,9 @@ class TFormMOPlot : public ui::Form {
   // first, then the window shows, so that its show brings up the energy levels with the
   // source's HOMO.
   void showSource(const std::string& caption, const std::string& mode, bool orbitals);
-  // A map of the source shown has been made (MoPlot ran the contour programs): the main
-  // view draws it in place of the molecule.
-  bool mapDrawn() const { return m_mapDrawn; }
+  // A map of the source shown has been made (the contour programs left calcomp.txt in the
+  // working folder): the main view draws it in place of the molecule.
+  static bool mapDrawn();
   void pun2cube(const std::string& fileN, const std::string& MOfile);
   // Writes the contour job files and runs phicon and phi2 (those present). False when a
   // source file is missing (message shown).
@@ -88,7 +88,6 @@ class TFormMOPlot : public ui::Form {
              *eigenv = nullptr, *Jmol = nullptr;
 
  private:
-  bool m_mapDrawn = false;
   bool checked(const char* item) const;
   void setChecked(const char* item, bool on) const;
   bool engineMarkSet() const;

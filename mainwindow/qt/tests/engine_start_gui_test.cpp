@@ -378,6 +378,21 @@ class EngineStartGui : public ::testing::Test {
 
   // File > Open of the SD file, as the user picks it in the dialog.
   void openSdf() { openFile(root / "work" / "formaldehyde.sdf", 4); }
+  // A Start door's fresh beginning: its program path (when it has one) set to `standIn`, the
+  // work folder cleared of all but the structures, no keyword text, the SD file opened. The
+  // program path set is returned for the door to clear.
+  std::string* openSdfForDoor(const std::string& programPathKey, const fs::path& standIn) {
+    std::string* program =
+        programPathKey.empty() ? nullptr : &fileio::programPathInUse(programPathKey);
+    if (program) *program = standIn.string();
+    main->UpdateStartMenuItems();
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+        fs::remove_all(entry.path());
+    qm::KeywordText.clear();
+    openSdf();
+    return program;
+  }
   void openFile(const fs::path& file, int atoms) {
     dialogs.answerFile(file.string());
     QAction* open =
@@ -627,15 +642,7 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
 
   for (const Door& door : doors) {
     SCOPED_TRACE(door.item);
-    std::string* program =
-        door.programPathKey.empty() ? nullptr : &fileio::programPathInUse(door.programPathKey);
-    if (program) *program = standIn.string();
-    main->UpdateStartMenuItems();
-    for (const auto& entry : fs::directory_iterator(root / "work"))
-      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
-        fs::remove_all(entry.path());
-    qm::KeywordText.clear();
-    openSdf();
+    std::string* program = openSdfForDoor(door.programPathKey, standIn);
     const std::size_t asked = dialogs.messages().size();
     // An engine started through a batch runs it without the window waiting: the test waits for
     // the batch's end, whose status its interpreter hands back.
@@ -713,17 +720,9 @@ TEST_F(EngineStartGui, ASetWhoseWriteFailsKeepsTheDialogAndStartsNothing) {
     if (!startDialogs().count(row.id)) continue;
     for (const fileio::StartMenuItem& start : row.startItems) {
       SCOPED_TRACE(start.itemName);
-      std::string* program =
-          start.programPathKey.empty() ? nullptr : &fileio::programPathInUse(start.programPathKey);
-      if (program) *program = standIn.string();
-      main->UpdateStartMenuItems();
-      for (const auto& entry : fs::directory_iterator(root / "work"))
-        if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
-          fs::remove_all(entry.path());
-      qm::KeywordText.clear();
       // The door before left its molecule unsaved, as a failed write does.
       model::Store().MoleculeChanged = 0;
-      openSdf();
+      std::string* program = openSdfForDoor(start.programPathKey, standIn);
       std::vector<fs::path> taken;
       for (const fileio::FormatRow* format : inputRowsOf(row.id))
         for (const std::string& ext : format->extensions) {
