@@ -157,7 +157,13 @@ std::string JobOutputInConsoleLog(const std::filesystem::path& log, const std::s
     at = end + 1;
   }
   if (header == std::string::npos || header >= text.size()) return {};
-  std::size_t stop = text.find("\n==== ", header);
+  // The programs the job starts write headers of their own into its part; the next job's
+  // header ends it.
+  std::size_t stop = header;
+  while ((stop = text.find("\n==== ", stop + 1)) != std::string::npos) {
+    const std::size_t end = std::min(text.find('\n', stop + 1), text.size());
+    if (text.substr(stop, end - stop).find(" Quorvalen/JM ") != std::string::npos) break;
+  }
   if (stop == std::string::npos) stop = text.size();
   return text.substr(header + 1, stop - header - 1);
 }
@@ -167,8 +173,8 @@ namespace {
 // The start of a line that says the engine's run failed: GROMACS's (grompp's, mdrun's) and
 // our scripts' own, pw.x's, and the "ERROR" lines of NWChem, LAMMPS and MOPAC.
 bool failureLine(const std::string& line) {
-  for (const char* start : {"Fatal error", "Error in routine", "ERROR", "Error :", "Error:",
-                            "Error termination"})
+  for (const char* start : {"Fatal error", "Error in user input", "Inconsistency in user input",
+                            "Error in routine", "ERROR", "Error :", "Error:", "Error termination"})
     if (line.rfind(start, 0) == 0) return true;
   // NWChem's input parser and GAMESS's end.
   return line.find("There is an error in the input file") != std::string::npos ||

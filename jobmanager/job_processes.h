@@ -44,7 +44,7 @@ class JobProcesses {
 std::string JobFailure(std::optional<int> exitCode, const std::string& output);
 
 // The output of the job of `title` (JobWindowTitle) in the console log `log`: the text after
-// the last header line that names it, up to the next header.
+// the last header line that names it, up to the next job's header.
 std::string JobOutputInConsoleLog(const std::filesystem::path& log, const std::string& title);
 
 // The real processes. The ids of running jobs are kept in a file, so a job manager started
