@@ -52,6 +52,7 @@
 #include <unistd.h>
 
 #include "analysis/orbitals/tests/water_modes.h"
+#include "analysis/spectra/tests/three_transitions.h"
 #include "fileio/atomic_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/startup.h"
@@ -785,13 +786,8 @@ void runIdle(int ms) {
 // UV transitions, ten orbital energies and NMR shieldings.
 void fillResults() {
   orbitals::testing::fillWaterModes(true, true);
+  spectra::testing::fillThreeTransitions();
   model::MoleculeStore& s = model::Store();
-  s.ExcCount = 3;
-  const double lambda[3] = {180, 204, 255}, strength[3] = {1.2, 0.1, 0.02};
-  for (int k = 1; k <= 3; ++k) {
-    s.ExcTransition[k] = lambda[k - 1];
-    s.ExcStrength[k] = strength[k - 1];
-  }
   s.MoEnergyAlpha.resize(11);
   for (int i = 1; i <= 10; ++i) s.MoEnergyAlpha[i] = -1.2 + 0.15 * i;
   s.MoFirstAlpha = 1;
