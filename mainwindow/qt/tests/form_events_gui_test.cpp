@@ -827,9 +827,10 @@ TEST(FormEventsGui, EveryWindowOpenAndUntouchedLeavesTheProgramIdle) {
     for (const auto& [window, count] : counter.paints) {
       const auto named = names.find(window);
       const std::string name = named != names.end() ? named->second : "(another window)";
-      // A window shown once may be painted again when another window's showing uncovers it;
-      // one that paints itself keeps going, hundreds of times in the period.
-      EXPECT_LE(count, 3) << name << " painted " << count << " times while idle";
+      // A window may be painted again when another's showing uncovers it, and a focused
+      // edit's caret blinks twice a second; one that paints itself keeps going, hundreds of
+      // times in the period.
+      EXPECT_LE(count, 20) << name << " painted " << count << " times while idle";
     }
     EXPECT_EQ(binding.repaintsAskedWhilePainting(), std::vector<std::string>{})
         << "paint handlers that ask for another paint";
