@@ -14,6 +14,8 @@ std::string StatusWord(int status) {
       return "run";
     case kEnded:
       return "end";
+    case kFailed:
+      return "error";
     default:
       return "?";
   }
@@ -62,7 +64,7 @@ void JobList::DeleteJob(int n) {
 
 int JobList::CountUnfinishedJobs() const {
   return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                        [](const JobEntry& e) { return e.status != kEnded; }));
+                                        [](const JobEntry& e) { return !isOver(e.status); }));
 }
 
 int JobList::runningJobs() const {

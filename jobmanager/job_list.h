@@ -10,7 +10,13 @@ namespace jobmanager {
 // Receives the lines of the job manager's log.
 using LogSink = std::function<void(const std::string&)>;
 
-enum JobStatus : int { kWaiting = 0, kRunning = 1, kEnded = 2 };
+// A failed job ended too: its exit status or its engine's own words said so.
+enum JobStatus : int { kWaiting = 0, kRunning = 1, kEnded = 2, kFailed = 3 };
+
+// Ended, well or not: the job runs no more until it is started again.
+inline bool isOver(int status) {
+  return status == kEnded || status == kFailed;
+}
 
 struct JobEntry {
   int status = kWaiting;
@@ -33,7 +39,7 @@ struct JobEntry {
   bool onDisk() const { return source.empty(); }
 };
 
-// The status word of the list: "wait", "run" or "end".
+// The status word of the list: "wait", "run", "end" or "error".
 std::string StatusWord(int status);
 
 class JobList {

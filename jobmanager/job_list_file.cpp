@@ -60,9 +60,9 @@ std::string JobListLine(const JobEntry& e) {
 JobEntry ReadJobListLine(const std::string& line) {
   std::string rest = line;
   JobEntry e;
-  // A status other than wait, run and end means nothing to the scheduler.
+  // A status other than wait, run, end and error means nothing to the scheduler.
   if (!CutInteger(rest, e.status) || !CutInteger(rest, e.priority) || !CutInteger(rest, e.cores) ||
-      e.status < kWaiting || e.status > kEnded)
+      e.status < kWaiting || e.status > kFailed)
     return unreadableEntry(line);
   CutTokenQuoted(rest, e.userText);
   model::CutTokenBlank(rest, e.start);

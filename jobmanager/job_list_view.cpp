@@ -33,7 +33,10 @@ std::vector<std::string> JobListRows(const JobList& list, int listWidth) {
         // An unreadable line has the other columns' room as well.
         row += " (unreadable) " + shortened(e.unreadable, width + 62);
       } else {
-        row += " " + model::AlignLeft(StatusWord(e.status), 4) + " " + std::to_string(e.priority) +
+        // "error" is the one word longer than the column: it is shown whole.
+        const std::string word = StatusWord(e.status);
+        row += " " + model::AlignLeft(word, std::max(4, static_cast<int>(word.size()))) + " " +
+               std::to_string(e.priority) +
                " " + model::AlignRight(std::to_string(e.cores), 2) + " " + e.jobName + " " +
                e.start + " " + e.end + " " + shortened(e.jobFile, width);
       }

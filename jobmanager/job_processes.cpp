@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
@@ -130,6 +133,84 @@ std::optional<int> ProcessGroupJobs::exitCode(const std::string& jobName) const 
   const auto it = m_exitCodes.find(jobName);
   if (it == m_exitCodes.end()) return std::nullopt;
   return it->second;
+}
+
+std::string ProcessGroupJobs::output(const JobEntry& entry) const {
+  return JobOutputInConsoleLog(platform::consoleLog(), JobWindowTitle(entry));
+}
+
+std::string JobOutputInConsoleLog(const std::filesystem::path& log, const std::string& title) {
+  std::ifstream in(log, std::ios::binary);
+  if (!in) return {};
+  // The log holds every program's output since it was made: the last few megabytes hold the
+  // job that just ended.
+  constexpr std::streamoff kTail = 4 << 20;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(size > kTail ? size - kTail : 0);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string named = " " + title + ": ";
+  std::size_t header = std::string::npos;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (text.compare(at, 5, "==== ") == 0 && text.substr(at, end - at).find(named) != std::string::npos)
+      header = end;
+    at = end + 1;
+  }
+  if (header == std::string::npos || header >= text.size()) return {};
+  // The programs the job starts write headers of their own into its part; the next job's
+  // header ends it.
+  std::size_t stop = header;
+  while ((stop = text.find("\n==== ", stop + 1)) != std::string::npos) {
+    const std::size_t end = std::min(text.find('\n', stop + 1), text.size());
+    if (text.substr(stop, end - stop).find(" Quorvalen/JM ") != std::string::npos) break;
+  }
+  if (stop == std::string::npos) stop = text.size();
+  return text.substr(header + 1, stop - header - 1);
+}
+
+namespace {
+
+// The start of a line that says the engine's run failed: GROMACS's (grompp's, mdrun's) and
+// our scripts' own, pw.x's, and the "ERROR" lines of NWChem, LAMMPS and MOPAC.
+bool failureLine(const std::string& line) {
+  for (const char* start : {"Fatal error", "Error in user input", "Inconsistency in user input",
+                            "Error in routine", "ERROR", "Error :", "Error:", "Error termination"})
+    if (line.rfind(start, 0) == 0) return true;
+  // NWChem's input parser and GAMESS's end.
+  return line.find("There is an error in the input file") != std::string::npos ||
+         line.find("TERMINATED -ABNORMALLY-") != std::string::npos;
+}
+
+}  // namespace
+
+std::string JobFailure(std::optional<int> exitCode, const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t first = line.find_first_not_of(" \t");
+    lines.push_back(first == std::string::npos ? std::string() : line.substr(first));
+  }
+  bool failed = exitCode && *exitCode != 0;
+  // The failure's lines and the warnings that led to it (grompp stops at too many), each with
+  // the lines of its paragraph; a long output gives its first few.
+  constexpr std::size_t kShown = 30;
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < lines.size() && shown.size() < kShown; ++i) {
+    const bool failure = failureLine(lines[i]);
+    const bool warning = lines[i].rfind("WARNING", 0) == 0;
+    if (!failure && !warning) continue;
+    failed = failed || failure;
+    for (std::size_t j = i; j < lines.size() && !lines[j].empty() && shown.size() < kShown; ++j) {
+      shown.push_back(lines[j]);
+      i = j;
+    }
+  }
+  if (!failed) return {};
+  std::string text = exitCode && *exitCode != 0 ? "exit code " + std::to_string(*exitCode) : "";
+  for (const std::string& line : shown) text += (text.empty() ? "" : "\r\n") + line;
+  return text.empty() ? "the run failed" : text;
 }
 
 void ProcessGroupJobs::load() {

@@ -33,7 +33,19 @@ class JobProcesses {
   virtual void forget(const std::string& jobName) = 0;
   // The exit code of a job seen ending by running(), when known.
   virtual std::optional<int> exitCode(const std::string& jobName) const = 0;
+  // What the job's programs printed in its last run, as far as it is kept; empty when nothing is.
+  virtual std::string output(const JobEntry&) const { return {}; }
 };
+
+// Why a job that ended failed, empty when it did not: its exit code when that is not 0, and
+// the engines' own lines of its output that say what went wrong (GROMACS's "Fatal error" and
+// the warnings before it, pw.x's "Error in routine", "ERROR" lines of NWChem, LAMMPS and
+// MOPAC, the run scripts' "Error :"). Such a line fails the job even when it exited with 0.
+std::string JobFailure(std::optional<int> exitCode, const std::string& output);
+
+// The output of the job of `title` (JobWindowTitle) in the console log `log`: the text after
+// the last header line that names it, up to the next job's header.
+std::string JobOutputInConsoleLog(const std::filesystem::path& log, const std::string& title);
 
 // The real processes. The ids of running jobs are kept in a file, so a job manager started
 // again finds the jobs that ran on without it (a process counts as the job only while its
@@ -49,6 +61,8 @@ class ProcessGroupJobs : public JobProcesses {
   bool end(const std::string& jobName) override;
   void forget(const std::string& jobName) override;
   std::optional<int> exitCode(const std::string& jobName) const override;
+  // The job's part of the console log.
+  std::string output(const JobEntry& entry) const override;
 
  private:
   struct Process {

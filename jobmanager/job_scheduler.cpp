@@ -50,11 +50,16 @@ void JobScheduler::CheckRunningJobs(int& changes) {
     JobEntry& e = m_list.entry(n);
     if (e.status != kRunning || m_processes.running(e.jobName)) continue;
     log("end " + e.jobName);
-    if (const auto code = m_processes.exitCode(e.jobName); code && *code != 0)
-      log(e.jobName + " exit code " + std::to_string(*code));
-    e.status = kEnded;
+    const auto code = m_processes.exitCode(e.jobName);
+    if (code && *code != 0) log(e.jobName + " exit code " + std::to_string(*code));
+    // A job the user ended has not failed, whatever its status after the signal.
+    const bool endedByUser = m_endAsked.erase(e.jobName) > 0;
+    const std::string failure = endedByUser ? std::string() : JobFailure(code, m_processes.output(e));
+    e.status = failure.empty() ? kEnded : kFailed;
     e.end = now();
     ++changes;
+    // The user learns that the run failed and why, in the engine's words.
+    if (!failure.empty() && m_tell) m_tell("Job Name : " + e.jobName + "\r\n" + failure);
   }
 }
 
@@ -93,7 +98,7 @@ void JobScheduler::userSetStatus(int n, int status) {
   JobEntry& e = m_list.entry(n);
   if (!e.readable()) return;
   if (m_processes.running(e.jobName)) {
-    if (status == kEnded) m_processes.end(e.jobName);
+    if (status == kEnded && m_processes.end(e.jobName)) m_endAsked.insert(e.jobName);
     return;
   }
   if (status == kRunning) {

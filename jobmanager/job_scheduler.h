@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "jobmanager/job_list.h"
@@ -60,6 +61,8 @@ class JobScheduler {
   LogSink m_log;
   LogSink m_tell;
   std::function<bool()> m_save;
+  // The running jobs the user asked to end: their end is no failure.
+  std::set<std::string> m_endAsked;
 };
 
 }  // namespace jobmanager

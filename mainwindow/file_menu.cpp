@@ -242,11 +242,6 @@ bool TFormMain::NewMolecule() {
   if (!askToSaveChanges(false)) return false;
   model::ClearUndoRedo();
   loadDefaultMolecule();
-  // The new molecule has no file yet: Save must not write it over the one just closed. The
-  // folder stays for the dialogs.
-  model::SplitCurrentFile();
-  model::CurrentFile = model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/";
-  model::SplitCurrentFile();
   return true;
 }
 
@@ -351,6 +346,11 @@ void TFormMain::NewmolClick() {
   closeSuperimposeView();
   const bool wasMopac = fileio::DetectInputType(qm::KeywordText) == "mopac";
   if (!NewMolecule()) return;
+  // The new molecule has no file yet: Save must not write it over the one just closed. The
+  // folder stays for the dialogs.
+  model::SplitCurrentFile();
+  model::CurrentFile = model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/";
+  model::SplitCurrentFile();
   ClosePointGroupWindow();
   if (wasMopac) item("xyzSave").SetChecked(false);
   model::SplitCurrentFile();

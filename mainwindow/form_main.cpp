@@ -537,6 +537,10 @@ void TFormMain::FormCreate() {
   model::ResetViewFrame();
   item("undoEdit").SetEnabled(false);
   item("Redo").SetEnabled(false);
+  // The window starts with the default molecule, so drawing works at once; nothing is modified
+  // yet, so nothing is asked. A molecule the store holds already (a program that made one
+  // before its window) stays.
+  if (model::Store().AtomCount == 0) (void)NewMolecule();
   // The Center item and the centring of the store are one setting.
   model::Store().CentreAtOrigin = item("Center").Checked();
   FillElementCombo();

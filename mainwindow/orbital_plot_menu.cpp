@@ -96,10 +96,7 @@ void showMOPlot(const std::string& caption, int) {
   try {
     // The listing readers write the plot files beside the output: that is the plot's folder.
     std::filesystem::current_path(std::filesystem::absolute(s.MoPlotFile).parent_path());
-    plot->Show();
-    plot->ShowSet();
-    plot->SetCaption(caption);
-    plot->FormSet("MO Plot");
+    plot->showSource(caption, "MO Plot", true);
     if (TFormMain* main = mainForm(); main && caption == "Mopac MO Plot")
       // The checked item tells the plot window's commands that a MOPAC plot is open.
       main->item("impMopacMO").SetChecked(true);
@@ -135,7 +132,8 @@ void installOrbitalPlots() {
   view::viewHooks().psiPlot = [] {
     view::MainView* v = view::theMainView();
     o::TFormMOPlot* plot = plotWindow();
-    if (!v || !plot) return;
+    // An import shows its source's molecule until a map of it is drawn.
+    if (!v || !plot || !plot->mapDrawn()) return false;
     v->ClearMainView();
     ViewPlotCanvas canvas(*v);
     try {
@@ -144,6 +142,7 @@ void installOrbitalPlots() {
       // A redraw cannot stop for a box each time; the view says what is missing.
       v->ShowViewMessage(e.what());
     }
+    return true;
   };
   view::viewHooks().setPlotCursor = [](int cursor) {
     if (o::TFormMOPlot* plot = plotWindow()) plot->SetCursor(cursor);

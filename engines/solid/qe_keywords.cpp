@@ -113,8 +113,8 @@ void checkQuotedKeywords(const std::vector<std::string>& lines) {
 
 // A cut-off the memo gives below what a chosen file names as its minimum: pw.x would run, but
 // to a result the file's author warns against (or, as with PAW oxygen at 20 Ry, no result).
-void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
-                            const QEAttributeTables::CutoffFloor& floor) {
+std::string cutoffFloorRefusal(const std::vector<std::string>& lines,
+                               const QEAttributeTables::CutoffFloor& floor) {
   static const std::regex cutoff("^ *(ecutwfc|ecutrho) *= *([^ ,]+)");
   for (const std::string& line : lines) {
     std::smatch m;
@@ -123,13 +123,12 @@ void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
     const double least = wavefunction ? floor.wavefunction : floor.chargeDensity;
     double value = 0;
     if (!model::TryFortranReal(std::string(m[2]), value) || value >= least) continue;
-    throw std::runtime_error("ERROR: " + std::string(m[1]) + " = " + std::string(m[2]) +
-                             " Ry is below the " + model::FloatToStrDot(least) + " Ry that " +
-                             (wavefunction ? floor.wavefunctionFile : floor.chargeDensityFile) +
-                             " " +
-                             (wavefunction ? floor.wavefunctionReason : floor.chargeDensityReason) +
-                             ".");
+    return "ERROR: " + std::string(m[1]) + " = " + std::string(m[2]) + " Ry is below the " +
+           model::FloatToStrDot(least) + " Ry that " +
+           (wavefunction ? floor.wavefunctionFile : floor.chargeDensityFile) + " " +
+           (wavefunction ? floor.wavefunctionReason : floor.chargeDensityReason) + ".";
   }
+  return {};
 }
 
 // The footer with its automatic mesh made for the cell: the grid line, or the Gamma point when
@@ -294,8 +293,10 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor(pseudoDir));
-  const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors, ExtendsThroughCell(molecule));
+  if (const std::string refusal = QEKeywordsRefusal(header, Attributes, pseudoDir); !refusal.empty())
+    throw std::runtime_error(refusal);
+  const std::vector<std::string> footer =
+      footerWithMesh(splitCrLf(footerText), cell.vectors, ExtendsThroughCell(molecule));
 
   std::string atomCount = std::to_string(molecule.atoms.size());
   bool crystalMode = false;
@@ -425,6 +426,11 @@ void QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& 
                                   const std::string& datfile, const std::string& prefix) {
   savePostInput(infile, {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
                          "  fildos='" + datfile + "',", "/"});
+}
+
+std::string QEKeywordsRefusal(const std::vector<std::string>& header,
+                              const QEAttributeTables& attributes, const std::string& pseudoDir) {
+  return cutoffFloorRefusal(header, attributes.PseudoCutoffFloor(pseudoDir));
 }
 
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes,

@@ -65,6 +65,12 @@ struct QEKeywords {
                                const std::string& datfile, const std::string& prefix);
 };
 
+// Why the writer refuses the pw.x namelists `header` (the keyword lines before the species):
+// a cut-off below the minimum a chosen pseudopotential file names. Empty when it takes them.
+// The writer and the keyword dialog's Set and Start ask this one check.
+std::string QEKeywordsRefusal(const std::vector<std::string>& header,
+                              const QEAttributeTables& attributes, const std::string& pseudoDir);
+
 // Raises cut-offs below the largest minimum the chosen pseudopotential files name to half as
 // much again (to the next 5 Ry), the charge density's to 4 times the wave functions' at least;
 // cut-offs at or above it stay as typed. The files are those of the folder pseudoDir.

@@ -114,7 +114,8 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   if (p.IsForConstantMu() && !anyNumber(p.TargetFermi)) {
     return "ERROR: Invalid target Fermi energy.";
   }
-  return "";
+  // What the writer would refuse of these keywords is refused here, before anything is kept.
+  return QEKeywordsRefusal(p.GetInputFileHeader(), attributes, pseudoDir);
 }
 
 std::string RelativePotentialTarget(double fermiEv, double volts) {

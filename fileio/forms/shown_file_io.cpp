@@ -57,21 +57,43 @@ bool saveFile(const std::string& path) {
   });
 }
 
-std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
+namespace {
+
+enum class EngineInputOutcome { Written, NotAsked, Failed };
+
+EngineInputOutcome saveEngineInputTo(const std::string& path, const std::string& extension,
+                                     std::string& target) {
   std::string folder, name, base, ext;
   model::SplitDirName(path, folder, name);
   model::SplitBaseExt(name, base, ext);
   // The engine input takes the molecule file's name with the engine's extension.
-  const std::string target =
-      (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
+  target = (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
+  EngineInputOutcome outcome = EngineInputOutcome::Written;
   if (base.empty() ||
-      (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")) ||
-      !saveFile(target)) {
-    // Nothing was written, so the molecule still differs from every file.
-    model::Store().MoleculeChanged = 1;
+      (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")))
+    outcome = EngineInputOutcome::NotAsked;
+  else if (!saveFile(target))
+    outcome = EngineInputOutcome::Failed;
+  // Nothing was written, so the molecule still differs from every file.
+  if (outcome != EngineInputOutcome::Written) model::Store().MoleculeChanged = 1;
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
+  std::string target;
+  if (saveEngineInputTo(path, extension, target) != EngineInputOutcome::Written)
     return std::nullopt;
-  }
   return target;
+}
+
+bool SaveEngineInputForSet(const std::string& path, const std::string& extension,
+                           std::string& written) {
+  std::string target;
+  const EngineInputOutcome outcome = saveEngineInputTo(path, extension, target);
+  written = outcome == EngineInputOutcome::Written ? target : std::string();
+  return outcome != EngineInputOutcome::Failed;
 }
 
 }  // namespace fileio

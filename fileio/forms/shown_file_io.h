@@ -30,4 +30,11 @@ namespace fileio {
 [[nodiscard]] std::optional<std::string> SaveEngineInput(const std::string& path,
                                                          const std::string& extension);
 
+// SaveEngineInput for a setup dialog's Set: false when the writer refused the molecule or the
+// file could not be written (the failure was shown), so that the dialog stays open with the
+// user's edits and no run starts; true otherwise, `written` the path written or empty (no
+// name yet, or the user kept the file there).
+[[nodiscard]] bool SaveEngineInputForSet(const std::string& path, const std::string& extension,
+                                         std::string& written);
+
 }  // namespace fileio

@@ -321,7 +321,8 @@ void TFormJM::ShowJobDetails() {
     return;
   }
   const JobEntry& e = m_list.entry(n);
-  statCombo->SetItemIndex(e.status);
+  // A failed job is one that ended: the choices are the user's, "error" is the run's word.
+  statCombo->SetItemIndex(e.status == kFailed ? kEnded : e.status);
   prioCombo->SetText(std::to_string(e.priority));
   coreCombo->SetText(std::to_string(e.cores));
   const auto part = [&e](int index, int length) {

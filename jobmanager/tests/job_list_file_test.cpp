@@ -61,6 +61,12 @@ TEST(JobListFileTest, SavesTheLayoutAndReadsItBack) {
   for (int n = 1; n <= 2; ++n) EXPECT_EQ(JobListLine(read.entry(n)), JobListLine(list.entry(n)));
   EXPECT_EQ(read.entry(1).jobFile, "/home/u/my runs/b.bat");
   EXPECT_EQ(read.entry(1).userText, "山田 taro");
+  // A failed job keeps its word across a save.
+  read.entry(1).status = kFailed;
+  SaveJobList(file, read);
+  JobList again;
+  ASSERT_TRUE(LoadJobList(file, again, 8, {}));
+  EXPECT_EQ(again.entry(1).status, kFailed);
 }
 
 TEST(JobListFileTest, MissingFileGivesTheProcessorCount) {

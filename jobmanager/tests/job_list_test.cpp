@@ -118,6 +118,9 @@ TEST(JobListViewTest, RowsShowTheNewestFirstInFixedColumns) {
                          older.jobFile.substr(4));
   EXPECT_EQ(rows[2], "  3");
   EXPECT_EQ(rows[199], "200");
+  // A failed job's word is shown whole.
+  list.entry(2).status = kFailed;
+  EXPECT_EQ(JobListRows(list, 657)[0].substr(0, 13), "  1 error 3 1");
   EXPECT_EQ(RunCoresText(list), "RunCores 2");
   EXPECT_EQ(RunJobsText(list), "RunJobs 1");
 }

@@ -9,7 +9,7 @@
 #include "jobmanager/job_list_file.h"
 #include "model/messages.h"
 #include "platform/process.h"
-#include "temp_dir.h"
+#include "scheduler_fixture.h"
 
 namespace jobmanager {
 namespace {
@@ -17,64 +17,7 @@ namespace {
 using testing::TempDir;
 using namespace std::chrono_literals;
 
-// Real batch jobs in a temporary program folder, run by the suite's batch interpreter; the
-// clock is the test's.
-class JobSchedulerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
-    platform::setConsoleLog(m_dir.path() / "console.log");
-    m_messageId =
-        model::messageHandlers().add([this](const std::string& m) { m_boxes.push_back(m); });
-  }
-  void TearDown() override {
-    model::messageHandlers().remove(m_messageId);
-    // What the user is told goes to the scheduler's tell; no box is opened from here.
-    EXPECT_TRUE(m_boxes.empty());
-    for (const auto& e : m_list.entries())
-      if (e.status == kRunning) m_processes.end(e.jobName);
-    platform::setConsoleLog({});
-  }
-
-  // A batch file in its own folder.
-  std::string batch(const std::string& name, const std::string& body) {
-    return m_dir.write("jobs/" + name, "@echo off\r\n" + body);
-  }
-  int add(const std::string& file, int priority = 5, int cores = 1) {
-    int n = 0;
-    EXPECT_TRUE(m_list.AddJob(priority, cores, "u", file, "20260314_0900", "2026/03/14_09:00", &n));
-    return n;
-  }
-  // Ticks until entry n has the status (the jobs are real processes).
-  // Up to two minutes, which only a failure uses up: the jobs are sanitizer-built batch
-  // interpreters, slow to start on a busy machine.
-  bool tickUntil(int n, int status) {
-    for (int i = 0; i < 2400; ++i) {
-      m_scheduler.Tick();
-      if (m_list.entry(n).status == status) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-
-  TempDir m_dir;
-  platform::FileTime m_now = platform::fromLocalTime({2026, 3, 14, 10, 30, 0});
-  JobList m_list;
-  std::vector<std::string> m_log;
-  std::vector<std::string> m_messages, m_boxes;
-  ProcessGroupJobs m_processes{m_dir.path() / "dowmark_pids.txt", {}};
-  JobScheduler m_scheduler{m_list,
-                           m_processes,
-                           m_dir.path(),
-                           [this] { return m_now; },
-                           [this](const std::string& l) { m_log.push_back(l); },
-                           [this](const std::string& m) { m_messages.push_back(m); },
-                           [this] {
-                             SaveJobList(m_dir.path() / kJobListFileName, m_list);
-                             return true;
-                           }};
-  int m_messageId = 0;
-};
+using JobSchedulerTest = testing::SchedulerFixture;
 
 TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
   const int n = add(batch("a/run.bat", "cd > where.txt\r\nexit 3\r\n"));
@@ -83,7 +26,11 @@ TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
   EXPECT_EQ(m_list.entry(n).status, kRunning);
   EXPECT_EQ(m_list.entry(n).start, "2026/03/14_10:30");
   m_now += 5min;
-  ASSERT_TRUE(tickUntil(n, kEnded));
+  // Its exit status says it failed.
+  ASSERT_TRUE(tickUntil(n, kFailed));
+  EXPECT_EQ(StatusWord(m_list.entry(n).status), "error");
+  EXPECT_EQ(m_messages, (std::vector<std::string>{"Job Name : " + m_list.entry(n).jobName +
+                                                  "\r\nexit code 3"}));
   EXPECT_EQ(m_list.entry(n).end, "2026/03/14_10:35");
   const std::string where = TempDir::read(m_dir.file("jobs/a/where.txt"));
   EXPECT_NE(where.find("/jobs/a\n"), std::string::npos) << where;
@@ -111,6 +58,56 @@ TEST_F(JobSchedulerTest, RunsJobsWhoseNamesHoldAnyByte) {
     EXPECT_TRUE(m_dir.exists("jobs/" + std::string(names[i]) + "/ran.txt"));
   }
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+// A job whose engine says it failed is "error" with the engine's words shown, whether its
+// exit status says so too or not; one that ran well is "end" and tells nothing.
+TEST_F(JobSchedulerTest, AJobWhoseEngineFailedIsAnErrorWithTheEnginesReason) {
+  const std::string grompp =
+      "echo WARNING 1 [file gmx_tmp.mdp]:\r\n"
+      "echo   The Berendsen thermostat does not generate the correct kinetic energy\r\n"
+      "echo.\r\n"
+      "echo WARNING 2 [file gmx_tmp.top, line 40]:\r\n"
+      "echo   System has non-zero total charge: 2.000000\r\n"
+      "echo.\r\n"
+      "echo Fatal error:\r\n"
+      "echo Too many warnings (2).\r\n"
+      "echo.\r\n";
+  const struct {
+    const char* file;
+    std::string body;
+    int status;
+    std::vector<std::string> shown;  // lines the message holds
+  } cases[] = {
+      {"grompp/run.bat", grompp + "exit 8\r\n", kFailed,
+       {"exit code 8", "WARNING 1 [file gmx_tmp.mdp]:",
+        "System has non-zero total charge: 2.000000", "Fatal error:", "Too many warnings (2)."}},
+      {"pwx/run.bat",
+       "echo  %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\r\n"
+       "echo      Error in routine read_namelists (1):\r\n"
+       "echo      bad line in namelist system: ecutwfc=x\r\n"
+       "exit 0\r\n",
+       kFailed,
+       {"Error in routine read_namelists (1):", "bad line in namelist system: ecutwfc=x"}},
+      {"fine/run.bat", "echo WARNING 1 [file a.mdp]:\r\necho   a harmless note\r\nexit 0\r\n",
+       kEnded, {}},
+  };
+  m_list.setMaxCores(4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_messages.clear();
+    const int n = add(batch(c.file, c.body));
+    ASSERT_TRUE(tickUntil(n, c.status)) << StatusWord(m_list.entry(n).status);
+    if (c.shown.empty()) {
+      EXPECT_TRUE(m_messages.empty());
+      continue;
+    }
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Job Name : " + m_list.entry(n).jobName + "\r\n", 0), 0u)
+        << m_messages[0];
+    for (const std::string& line : c.shown)
+      EXPECT_NE(m_messages[0].find(line), std::string::npos) << line << " in\n" << m_messages[0];
+  }
 }
 
 TEST_F(JobSchedulerTest, StartsByPriorityWhileCoresAllow) {

@@ -11,6 +11,7 @@
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/store_main_molecule.h"
 #include "ui/ui.h"
 
 namespace mainwindow::testing {
@@ -23,6 +24,8 @@ class EngineMenuTest : public ShellFixture {
     CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
     auto& form = *app->form<TFormMain>();
     form.Show();
+    // The tests build their own molecules: the window's default one goes.
+    model::storeMolecule({});
     model::CurrentFile = work.file("w.xyz");
     model::SplitCurrentFile();
     model::Store().MoleculeChanged = 0;

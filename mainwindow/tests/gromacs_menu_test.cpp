@@ -14,6 +14,7 @@
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/window_file.h"
 #include "model/molecule_store.h"
+#include "model/store_main_molecule.h"
 #include "model/store_symbols.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
@@ -110,6 +111,8 @@ TEST_F(GromacsMenuTest, ImportGroShowsTheReadersRefusal) {
                                             "   2.0 2.0 2.0\n";
   std::ofstream(run / "gmx_tmp_mdrun.gro") << "run\n5\n";
   setCurrentFile((work.path() / "mol.gro").string());
+  // The molecule of mol.gro in place of the window's default one.
+  model::storeMolecule({});
   model::addAtom("O", 8, 0, 0, 0);
   model::Store().MoleculeChanged = 0;
   std::filesystem::current_path(program.path());

@@ -92,6 +92,7 @@ TEST_F(LammpsMenuTest, ImportMakesTheReadStructureCurrent) {
   auto& main = *app->form<TFormMain>();
   main.Show();
   const std::string before = model::CurrentFile;
+  const int atoms = model::Store().AtomCount;
   const std::string broken = program.write("broken.xyz", "two\n");
   dialogs.answerFile(broken);
   dialogs.answerMessage(ui::mrOk);
@@ -99,7 +100,7 @@ TEST_F(LammpsMenuTest, ImportMakesTheReadStructureCurrent) {
   // The reader's words, with the file and line, in the window's box.
   EXPECT_EQ(dialogs.messages(),
             std::vector<std::string>{broken + ":1: expected the atom count, found \"two\""});
-  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_EQ(model::Store().AtomCount, atoms);
   EXPECT_EQ(model::CurrentFile, before);
   const std::string structure = program.write("pair.xyz", "2\npair\nC 0 0 0\nC 1.5 0 0\n");
   dialogs.answerFile(structure);

@@ -407,6 +407,9 @@ TEST_F(MouseEditingTest, OtherWindowsHearTheView) {
   model::ResetPlotFrame();  // as a loaded plot has it
   drag(form, {60, 60}, 0, 3, 2);
   ASSERT_EQ(angles.size(), 3u);
+  // The plot window hears the plot frame's angles; with no map drawn yet the view goes on
+  // drawing the molecule, which takes its own angles from the view frame.
+  model::CalcPlotFrameAngles();
   EXPECT_NEAR(model::StrToFloatDot(angles[0]), model::Store().ViewAngleX, 1e-12);
   EXPECT_NE(model::Store().ViewAngleX, 0);  // the plot frame turned with the molecule
   EXPECT_NE(form.debug->Text().find("ang " + angles[0] + " "), std::string::npos);

@@ -17,6 +17,7 @@
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/store_main_molecule.h"
 #include "model/number_text.h"
 #include "model/store_editing.h"
 #include "model/view_frame.h"
@@ -47,6 +48,8 @@ class OrbitalPlotMenuTest : public mainwindow::testing::ShellFixture {
     plot->FormEnergyLevel = &app->CreateForm<orbitals::TFormEnergyLevel>();
     plot->FormJmolScript = &app->CreateForm<orbitals::TFormJmolScript>();
     form.Show();
+    // The tests build their own molecules: the window's default one goes.
+    model::storeMolecule({});
     return form;
   }
   fs::path previous;

@@ -367,14 +367,16 @@ void MainView::RedrawMainView() {
     if (deferredOpen) deferredOpen();
     return;
   }
-  if (flags.orbitalMode) {
+  if (flags.orbitalMode && viewHooks().psiPlot) {
     if (setCursor) setCursor(ui::crHourGlass);
     if (viewHooks().setPlotCursor) viewHooks().setPlotCursor(ui::crHourGlass);
-    if (viewHooks().psiPlot) viewHooks().psiPlot();
-    PaintMainView();
+    const bool plotted = viewHooks().psiPlot();
     if (setCursor) setCursor(ui::crDefault);
     if (viewHooks().setPlotCursor) viewHooks().setPlotCursor(ui::crDefault);
-    return;
+    if (plotted) {
+      PaintMainView();
+      return;
+    }
   }
   DrawMoleculeModel();
   if (flags.Check3) DrawAtomMarks();

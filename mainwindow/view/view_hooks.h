@@ -10,8 +10,9 @@ namespace view {
 
 struct ViewHooks {
   // TFormMOPlot.psiPlot: clears the view and draws the orbital plot onto the bitmap, without
-  // painting.
-  std::function<void()> psiPlot;
+  // painting. False when the plot window has drawn no map for its source yet: the view then
+  // shows the molecule.
+  std::function<bool()> psiPlot;
   // The orbital plot window's cursor follows the main view's while the plot is drawn.
   std::function<void(int cursor)> setPlotCursor;
   std::function<bool()> IsFormFMOShowing;

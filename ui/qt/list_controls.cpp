@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <optional>
+
 #include "ui/list_controls.h"
 #include "ui/qt/control_kinds.h"
 #include "ui/qt/qt_widgets.h"
@@ -22,7 +24,9 @@ class ListItemPainter : public QStyledItemDelegate {
   ListItemPainter(ListBox& list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
+    std::optional<PaintScope> scope(std::in_place, m_list);
     const Bitmap& picture = m_list.drawItem(index.row(), option.rect.width());
+    scope.reset();
     painter->drawImage(option.rect.topLeft(), toQImage(picture));
     if (option.state & QStyle::State_Selected)
       // Translucent, so the drawn picture stays readable under the selection.

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "ui/application.h"
@@ -51,6 +53,14 @@ struct QtBinding::Impl : Observer, ApplicationObserver, KindHost {
   std::unordered_map<const Component*, std::string> memoText;  // text last put in a memo
   // The row of each control's kind, found once when its widget is made.
   std::unordered_map<const Component*, const KindRow*> kinds;
+  // The controls whose paint handlers asked for another paint of what they were painting,
+  // "Form.Control" (the form's name alone for a form's own paint).
+  std::set<std::string> refusedRepaints;
+  static std::string nameOf(const Control& control) {
+    const Form* form = control.OwnerForm();
+    if (!form || form == &control) return control.Name();
+    return form->Name() + "." + control.Name();
+  }
   // Above zero while the binding writes to widgets: the signals that raises are not the user's.
   int syncing = 0;
 
@@ -87,6 +97,13 @@ struct QtBinding::Impl : Observer, ApplicationObserver, KindHost {
   void forgetMenu(MenuItem& root);
 
   void changed(Component& component, Property what) override {
+    if (what == Property::Picture) {
+      auto* control = dynamic_cast<Control*>(&component);
+      if (control && PaintScope::covers(*control)) {
+        refusedRepaints.insert(nameOf(*control));
+        return;
+      }
+    }
     Sync sync(syncing);
     if (auto* form = dynamic_cast<Form*>(&component)) {
       // A form's first show builds its window; building applies every property, Visible too.
@@ -170,6 +187,7 @@ class QtBinding::Impl::ClientWidget : public QWidget {
     m_form.userResize(width(), height());
   }
   void paintEvent(QPaintEvent*) override {
+    PaintScope scope(m_form);
     if (m_form.OnPaint) m_form.OnPaint(m_form);
   }
 
@@ -545,6 +563,10 @@ QWidget* QtBinding::widgetOf(Control& control) const {
 
 int QtBinding::windowCount() const {
   return static_cast<int>(m->windows.size());
+}
+
+std::vector<std::string> QtBinding::repaintsAskedWhilePainting() const {
+  return {m->refusedRepaints.begin(), m->refusedRepaints.end()};
 }
 
 QWidget* QtBinding::windowOf(Form& form) const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -39,6 +41,10 @@ class QtBinding {
   QWidget* windowOf(Form& form) const;
   // How many forms have a window.
   int windowCount() const;
+  // The controls ("Form.Control", a form by its name) whose paint handler asked for another
+  // paint of itself, of what it lies on or of what it holds. The binding refuses such a
+  // request, since the paint under way shows it already; a handler that makes one has a fault.
+  std::vector<std::string> repaintsAskedWhilePainting() const;
 
  private:
   struct Impl;

@@ -165,4 +165,15 @@ void applyLook(Control& control, QWidget& widget) {
   widget.setPalette(palette);
 }
 
+bool PaintScope::covers(const Control& target) {
+  if (!s_painted) return false;
+  const auto within = [](const Control* inner, const Control* outer) {
+    for (const Control* c = inner; c; c = c->Parent())
+      if (c == outer) return true;
+    // A control without a parent lies on its form.
+    return outer == inner->OwnerForm();
+  };
+  return within(s_painted, &target) || within(&target, s_painted);
+}
+
 }  // namespace ui::qt

@@ -195,6 +195,24 @@ class WholeAreaButton : public Base {
   bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
 };
 
+// The control (a paint box or a form) whose paint handler runs now. A repaint it asks for of
+// itself, of a control it lies on or of one it holds is refused: the paint under way shows
+// that control already, and a handler that asked again would paint for ever while the
+// program is idle.
+class PaintScope {
+ public:
+  explicit PaintScope(Control& painted) : m_before(s_painted) { s_painted = &painted; }
+  ~PaintScope() { s_painted = m_before; }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  // True when a repaint of `target` asked for now falls inside the paint under way.
+  static bool covers(const Control& target);
+
+ private:
+  static inline Control* s_painted = nullptr;
+  Control* m_before;
+};
+
 // A paint box: OnPaint draws into its bitmap, which is then copied to the window.
 class PaintWidget : public QWidget {
  public:
@@ -204,7 +222,10 @@ class PaintWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    m_box.paint();
+    {
+      PaintScope scope(m_box);
+      m_box.paint();
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, toQImage(m_box.bitmap()));
   }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,6 +350,52 @@ TEST(QtBindingTest, PaintBoxShowsItsCanvas) {
   QWidget* iw = binding.widgetOf(image);
   ASSERT_NE(iw, nullptr);
   EXPECT_EQ(QColor(iw->grab().toImage().pixel(10, 10)), QColor(0, 255, 0));
+}
+
+// A paint handler that asks for another paint of what it paints (its box, the form under it)
+// is refused, so an idle window paints no more; a request from outside a paint still paints,
+// and the binding names the handler that asked.
+TEST(QtBindingTest, APaintHandlerCannotAskForAnotherPaint) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormView>();
+  int formPaints = 0;
+  const ui::TNotifyEvent boxPaint = form.Box->OnPaint;
+  form.Box->OnPaint = [&](ui::Component& sender) {
+    boxPaint(sender);
+    form.Box->Invalidate();
+    form.Repaint();
+  };
+  form.OnPaint = [&](ui::Component&) {
+    ++formPaints;
+    form.Invalidate();
+    form.Box->Invalidate();
+  };
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  QWidget* window = binding.windowOf(form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const auto idle = [] {
+    // Long enough for a paint that asks for the next one to run hundreds of times.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  idle();
+  const int settled = form.paints;
+  EXPECT_GE(settled, 1);
+  idle();
+  EXPECT_EQ(form.paints, settled);
+  const int formSettled = formPaints;
+  EXPECT_GE(formSettled, 1);
+  idle();
+  EXPECT_EQ(formPaints, formSettled);
+  EXPECT_EQ(binding.repaintsAskedWhilePainting(),
+            (std::vector<std::string>{"FormView", "FormView.PaintBox1"}));
+  // Asked by code outside a paint, the box paints again.
+  form.Box->Invalidate();
+  idle();
+  EXPECT_GT(form.paints, settled);
 }
 
 // Every kind of the rows, in the enum's order: Build makes each one the enum has (its switch

@@ -117,7 +117,7 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
   ui::OnClose(*this, [this] {
     if (FormFMO2D && FormFMO2D->Visible()) FormFMO2D->Close();
   });
-  ui::OnPaint(*PaintBox1, [this] { drawClick(); });
+  ui::OnPaint(*PaintBox1, [this] { paintChart(); });
   // A click picks the column under it; the x axis counts from 1 at the range's first fragment.
   ui::OnMouseUp(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int) {
     curBar->SetPosition(static_cast<int>(model::Trunc(axes().xpi(x) + 0.5)) + curBar->Min() - 1);
@@ -289,6 +289,11 @@ void TFormFMO::selectPair(int row, int column) {
 }
 
 void TFormFMO::drawClick() {
+  paintChart();
+  PaintBox1->Invalidate();
+}
+
+void TFormFMO::paintChart() {
   const FmoData& d = FormFMOData();
   const FmoChartAxes a = axes();
   ui::Canvas& c = PaintBox1->Canvas();
@@ -319,7 +324,6 @@ void TFormFMO::drawClick() {
   // No fragments: the empty frame only.
   if (i0 == 0 || col == 0) {
     c.Brush.Style = ui::TBrushStyle::Solid;
-    PaintBox1->Invalidate();
     return;
   }
   fragname1->SetText(d.fragmentNames[static_cast<std::size_t>(i0)]);
@@ -355,7 +359,6 @@ void TFormFMO::drawClick() {
     c.MoveTo(x, a.bottom());
     c.LineTo(x, a.top());
   }
-  PaintBox1->Invalidate();
 }
 
 void TFormFMO::FormResize() {

@@ -21,6 +21,8 @@ class TFormFMO : public ui::Form {
   void showResult();
   void FormShow();
   void drawClick();
+  // What the chart's paint draws, without asking for a paint.
+  void paintChart();
   void curBarset();
   void FormResize();
   // The ticked quantity boxes, in table order.

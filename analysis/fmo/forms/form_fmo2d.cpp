@@ -73,8 +73,8 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
   ui::OnResize(*this, [this] { FormResize(); });
   // The chart's "2D Map" box reflects whether the map is open.
   ui::OnClose(*this, [this] { m_chart.Check2D->SetChecked(false); });
-  ui::OnPaint(*PaintBox1, [this] { drawClick(); });
-  ui::OnPaint(*PaintBox2, [this] { PaintBox2Draw(); });
+  ui::OnPaint(*PaintBox1, [this] { paintMap(); });
+  ui::OnPaint(*PaintBox2, [this] { paintScale(); });
   ui::OnMouseUp(*PaintBox1,
                 [this](ui::MouseButton, ui::TShiftState, int x, int y) { paintBox1MouseUp(x, y); });
   const auto draw = [this] { drawClick(); };
@@ -132,6 +132,11 @@ int TFormFMO2D::ncolOf(double x) const {
 }
 
 void TFormFMO2D::PaintBox2Draw() {
+  paintScale();
+  PaintBox2->Invalidate();
+}
+
+void TFormFMO2D::paintScale() {
   ui::Canvas& c = PaintBox2->Canvas();
   c.Brush.Style = ui::TBrushStyle::Solid;
   c.Brush.Color = ui::clWhite;
@@ -152,10 +157,15 @@ void TFormFMO2D::PaintBox2Draw() {
     c.Brush.Color = colour(mapColours()[static_cast<std::size_t>(14 - s)]);
     c.Rectangle(3, 16 * (s - 1) + 3, 20, 16 * (s - 1) + 18);
   }
-  PaintBox2->Invalidate();
 }
 
 void TFormFMO2D::drawClick() {
+  PaintBox2Draw();
+  paintMap();
+  PaintBox1->Invalidate();
+}
+
+void TFormFMO2D::paintMap() {
   const FmoData& d = FormFMOData();
   ui::Canvas& c = PaintBox1->Canvas();
   c.Brush.Style = ui::TBrushStyle::Solid;
@@ -165,7 +175,8 @@ void TFormFMO2D::drawClick() {
   c.Pen.Width = 1;
   textRow->SetText(m_chart.fragCombo1->Text());
   textColumn->SetText(m_chart.curtext->Text());
-  PaintBox2Draw();
+  // One band of the scale beside the map, as the scale's paint draws it.
+  zstep = static_cast<float>((levelOf(*zmax) - levelOf(*zmin)) / 13);
   const auto q = mapQuantity(m_chart.ticks());
   if (q) {
     c.Brush.Style = ui::TBrushStyle::Clear;
@@ -175,10 +186,7 @@ void TFormFMO2D::drawClick() {
   }
   const int a = m_chart.rangeFirst(), b = m_chart.rangeLast();
   // A range outside the result leaves the map empty rather than reading past the tables.
-  if (d.fragmentCount == 0 || a < 1 || b > d.fragmentCount || b < a) {
-    PaintBox1->Invalidate();
-    return;
-  }
+  if (d.fragmentCount == 0 || a < 1 || b > d.fragmentCount || b < a) return;
   const ui::TColor grey = ui::RGB(200, 200, 200);
   for (int i = a; i <= b; ++i)
     for (int j = a; j <= b; ++j) {
@@ -213,7 +221,6 @@ void TFormFMO2D::drawClick() {
     c.MoveTo(ipx(col - a + 0.5), ipy(0));
     c.LineTo(ipx(col - a + 0.5), ipy(n));
   }
-  PaintBox1->Invalidate();
 }
 
 // The row goes as the chart's 0-based row position, the column as a fragment number.

@@ -18,6 +18,9 @@ class TFormFMO2D : public ui::Form {
   // The level range of the chart's quantity; the level bar back at 100.
   void zlevel();
   void PaintBox2Draw();
+  // What the map's and the scale's paints draw, without asking for a paint.
+  void paintMap();
+  void paintScale();
   void FormResize();
   // Cell units to pixels and back: textmag pixels a cell, the map 10 in and 30 down.
   int ipx(double x) const;

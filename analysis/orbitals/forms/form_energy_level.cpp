@@ -58,7 +58,7 @@ TFormEnergyLevel::TFormEnergyLevel() : ui::Form("FormEnergyLevel", "Energy Level
   ShiftBar->SetPosition(0);
   // 260 wide outside, the width a closed-shell result is shown at.
   SetClientSize(260 - ui::kFrameWidth, 400);
-  ui::OnPaint(*PaintBox1, [this] { drawLevel(); });
+  ui::OnPaint(*PaintBox1, [this] { paintLevel(); });
   ui::OnChange(*this, {"ScaleBar", "ShiftBar"}, [this] { drawLevel(); });
   ui::OnClick(*this, {"const_0", "const_1"}, [this] { FillEnergyLevelLists(); });
   ui::OnClick(*this, "Alpha", [this] { listClick(false); });
@@ -101,6 +101,11 @@ void TFormEnergyLevel::FormResize() {
 }
 
 void TFormEnergyLevel::drawLevel() {
+  paintLevel();
+  PaintBox1->Invalidate();
+}
+
+void TFormEnergyLevel::paintLevel() {
   const model::MoleculeStore& s = model::Store();
   ui::Canvas& c = PaintBox1->Canvas();
   const int w = PaintBox1->Width(), h = PaintBox1->Height();
@@ -141,7 +146,6 @@ void TFormEnergyLevel::drawLevel() {
   }
   if (Beta->ItemIndex() >= 0)
     level(energy(s.MoEnergyBeta, s.MoLastBeta - Beta->ItemIndex()), 0.55, 0.9);
-  PaintBox1->Invalidate();
 }
 
 void TFormEnergyLevel::listClick(bool beta) {

@@ -18,6 +18,8 @@ class TFormEnergyLevel : public ui::Form {
   void FillEnergyLevelLists();
   void FormResize();
   void drawLevel();
+  // What the diagram's paint draws, without asking for a paint.
+  void paintLevel();
   // "Excel": the energies in hartree as CSV beside the current file, opened in its program.
   void excelClick();
 

@@ -120,7 +120,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
     clearSelection();
     guarded([this] { drawCurve(true); });
   });
-  ui::OnPaint(*PaintBox1, [this] { guarded([this] { draw(); }); });
+  ui::OnPaint(*PaintBox1, [this] { guarded([this] { paintPlot(); }); });
   ui::OnMouseDown(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int y) {
     paintBoxMouseDown(x, y);
   });
@@ -356,6 +356,16 @@ bool TFormIR::secondKind(VibKind& kind) const {
 }
 
 void TFormIR::draw() {
+  paintPlot();
+  PaintBox1->Invalidate();
+}
+
+void TFormIR::drawCurve(bool clear) {
+  paintCurve(clear);
+  PaintBox1->Invalidate();
+}
+
+void TFormIR::paintPlot() {
   const VibAxes a = axes();
   // Equal limits would divide by zero in the axis mapping.
   if (a.xmax == a.xmin) throw model::ConvertError("X-max and X-min must differ");
@@ -369,7 +379,7 @@ void TFormIR::draw() {
     c.MoveTo(a.ipx(a.xmin), y);
     c.LineTo(a.ipx(a.xmax), y);
   }
-  drawCurve(false);
+  paintCurve(false);
   c.Pen.Color = ui::clBlack;
   c.Brush.Style = ui::TBrushStyle::Clear;
   c.Font.Color = ui::clBlack;
@@ -393,10 +403,9 @@ void TFormIR::draw() {
   ticks(500, 5);
   ticks(100, 2);
   c.Brush.Style = ui::TBrushStyle::Solid;
-  PaintBox1->Invalidate();
 }
 
-void TFormIR::drawCurve(bool clear) {
+void TFormIR::paintCurve(bool clear) {
   const model::MoleculeStore& s = model::Store();
   const VibAxes a = axes();
   ui::Canvas& c = PaintBox1->Canvas();
@@ -495,7 +504,6 @@ void TFormIR::drawCurve(bool clear) {
     c.Pen.Color = ui::clRed;
     line(scale * storeValue(s.VibFreq, mode), 0, 1);
   }
-  PaintBox1->Invalidate();
 }
 
 void TFormIR::clearSelection() {

@@ -24,8 +24,12 @@ class TFormIR : public ui::Form {
   void ShowSelectedMode();
   // Recomputes the curve of each intensity present, unless the width is "0".
   void recomputeCurves();
+  // Draw into the plot's bitmap and ask for it to be shown; the paint handler draws the
+  // same without asking, since its paint shows it.
   void draw();
   void drawCurve(bool clear);
+  void paintPlot();
+  void paintCurve(bool clear);
   void VectorClick();
   void AnimClick();
   // "Excel": the CSV beside the current file, opened in its program.

@@ -408,6 +408,28 @@ void TFormMOPlot::FormSet(const std::string& caption) {
   }
 }
 
+bool TFormMOPlot::mapDrawn() {
+  std::error_code ignored;
+  return fs::is_regular_file(fs::path(workingFolder()) / "calcomp.txt", ignored);
+}
+
+void TFormMOPlot::showSource(const std::string& caption, const std::string& mode,
+                             bool orbitals) {
+  // The map of the source before is no map of this one.
+  std::error_code ignored;
+  fs::remove(fs::path(workingFolder()) / "calcomp.txt", ignored);
+  if (orbitals) {
+    try {
+      ShowSet();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+  }
+  SetCaption(caption);
+  FormSet(mode);
+  Show();
+}
+
 void TFormMOPlot::ShowSet() {
   const model::MoleculeStore& s0 = model::Store();
   model::WriteDebugLog("FormMOPlotShowSet " + std::to_string(s0.MoOpenShell));
@@ -996,9 +1018,9 @@ void TFormMOPlot::eigenvClick() {
   const model::MoleculeStore& s = model::Store();
   if (s.MoFirstAlpha == 0 || !FormEnergyLevel) return;
   TFormEnergyLevel& e = *FormEnergyLevel;
-  // Closed and shown again, so it comes up in front even when it was open.
+  // Closed and shown again, so it comes up in front even when it was open; what it shows is
+  // its own before it shows.
   if (e.Visible()) e.Close();
-  e.Show();
   e.FillEnergyLevelLists();
   if (s.MoFirstBeta > 0) {
     e.Label1->SetCaption("Alpha(" + std::to_string(s.MoHomo) + ")");
@@ -1017,6 +1039,7 @@ void TFormMOPlot::eigenvClick() {
   // Each file starts at the bars' first zoom, unshifted.
   e.ScaleBar->SetPosition(20);
   e.ShiftBar->SetPosition(0);
+  e.Show();
   e.drawLevel();
 }
 

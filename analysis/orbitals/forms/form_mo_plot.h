@@ -25,6 +25,14 @@ class TFormMOPlot : public ui::Form {
   void FormSet(const std::string& caption);
   // The orbital controls from mo_preplot1.txt. Throws model::ParseError on a bad first line.
   void ShowSet();
+  // The one way a source comes into the window: its orbital controls (ShowSet, when the
+  // source has orbitals; a failure is shown), the caption and the mode's controls are set
+  // first, then the window shows, so that its show brings up the energy levels with the
+  // source's HOMO.
+  void showSource(const std::string& caption, const std::string& mode, bool orbitals);
+  // A map of the source shown has been made (the contour programs left calcomp.txt in the
+  // working folder): the main view draws it in place of the molecule.
+  static bool mapDrawn();
   void pun2cube(const std::string& fileN, const std::string& MOfile);
   // Writes the contour job files and runs phicon and phi2 (those present). False when a
   // source file is missing (message shown).

@@ -87,9 +87,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     ui::ShowMessage(e.what());
     return;
   }
-  plot.Show();
-  plot.SetCaption("Cube Plot");
-  plot.FormSet("Cube Plot");
+  plot.showSource("Cube Plot", "Cube Plot", false);
   // A cube has no orbital energies to show.
   if (plot.FormEnergyLevel && plot.FormEnergyLevel->Visible()) plot.FormEnergyLevel->Close();
 }
@@ -141,15 +139,8 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
   }
-  plot.Show();
-  try {
-    plot.ShowSet();
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
   // An fchk file is plotted through cubegen, which makes the cube from it.
-  plot.SetCaption("Cubegen");
-  plot.FormSet("Cubegen");
+  plot.showSource("Cubegen", "Cubegen", true);
 }
 
 }  // namespace orbitals

@@ -173,6 +173,7 @@ void TFormUVVIS::Command1Click() {
   } catch (const model::ConvertError& e) {
     ui::ShowMessage(e.what());
   }
+  Picture1->Invalidate();
 }
 
 bool TFormUVVIS::drawPlot() {
@@ -245,7 +246,6 @@ bool TFormUVVIS::drawPlot() {
     c.Polyline(points);
   }
   c.Brush.Style = ui::TBrushStyle::Solid;
-  Picture1->Invalidate();
   return true;
 }
 
@@ -293,6 +293,7 @@ void TFormUVVIS::FormResize() {
   Panel1->SetBounds(memoWidth, 0, std::max(10, Width() - memoWidth - wdiff / 5), height);
   Picture1->SetBounds(0, 0, Panel1->Width(), height);
   paintQuietly();
+  Picture1->Invalidate();
 }
 
 void TFormUVVIS::paintQuietly() {
@@ -301,7 +302,6 @@ void TFormUVVIS::paintQuietly() {
   } catch (const model::ConvertError&) {
     // A repaint cannot stop for a box each time; the edit's own handlers name the bad text
     // and the picture stays as last drawn.
-    Picture1->Invalidate();
   }
 }
 

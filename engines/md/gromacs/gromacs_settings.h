@@ -73,7 +73,7 @@ struct GromacsSettings {
   bool bMPI = false;
   std::string strProcs = "1", strThreads = "1";
   bool bVerbose = true;
-  std::string strMaxwarn = "0";
+  std::string strMaxwarn = "10";
   bool bBackup = true, bConcat = false, bNoJump = true, bEnableDouble = false;
 
   bool operator==(const GromacsSettings&) const = default;

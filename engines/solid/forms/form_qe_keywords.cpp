@@ -506,11 +506,16 @@ void TFormQEKeywords::ButtonSetClick() {
   WriteKeywordsToMainWindow(qeKeywords());
   if (!fileio::HasFormatExtension("qe-input", m_currentFile)) {
     // The run looks for the file of that name: it must hold this structure and these keywords.
-    if (const auto written = fileio::SaveEngineInput(m_currentFile, "pwin")) {
-      m_currentFile = *written;
-      if (onCurrentFileChanged) onCurrentFileChanged(*written);
+    std::string written;
+    const bool saved = fileio::SaveEngineInputForSet(m_currentFile, "pwin", written);
+    if (!written.empty()) {
+      m_currentFile = written;
+      if (onCurrentFileChanged) onCurrentFileChanged(written);
     }
     model::Redraw();
+    // A write refused or failed ("Failed to Save" shown) keeps the dialog open with the
+    // user's values, and no run starts from it.
+    if (!saved) return;
   } else if (keywordMemos().Text1() != headBefore || keywordMemos().Text2() != footBefore) {
     model::Store().MoleculeChanged = 1;
   }

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
@@ -664,7 +666,8 @@ class ArrivalsImportGui : public ArrivalsGui {
 
 // Each Import item of the menu, clicked with a file of its kind: the molecule it brings (or
 // the one on show, for an item that brings none) has its bonds, the view whole and centred,
-// the atom list and header current.
+// with the windows the import opened still open and after they are closed, the atom list and
+// header current.
 TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
   const fs::path start = root / "work" / "start.sdf";
   std::ofstream(start) << mainwindow::testing::kFormaldehydeSdf;
@@ -721,6 +724,9 @@ TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
     } else if (model::Store().AtomCount > 1) {
       EXPECT_GT(model::Store().BondCount, 0) << "no bonds";
     }
+    // While the windows it opened are still open (an orbital plot with no map drawn yet), the
+    // view shows the molecule, not a message in its place.
+    expectShown("import_open_" + name, "");
     // The windows it opened are closed as the user closes them, which ends their modes.
     for (const auto& form : app->forms())
       if (form.get() != main && form->Visible()) form->Close();
@@ -728,6 +734,72 @@ TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
     expectShown("import_" + name, "");
   }
   std::cout << "Import items without a file here:" << skipped << "\n";
+}
+
+// The orbital imports of every engine, each through its menu item with a real file: the MO
+// plot window comes up with the Energy Level Diagram beside it, which names the file's HOMO
+// and marks its line at once, and the view goes on showing the imported molecule (its header
+// and atoms) until a map of an orbital is drawn.
+TEST_F(ArrivalsImportGui, EveryOrbitalImportShowsItsHomoAndKeepsTheMoleculeInView) {
+  const struct {
+    const char* item;
+    const char* file;
+  } rows[] = {
+      {"impMopacMO", "source:engines/qm/mopac/tests/data/water_v22.mgf"},
+      {"impFchk", "corpus:FChk/basicGaussian09/water_mp2.fchk"},
+      {"impGaussMO", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+      {"impGamessMO", "corpus:GAMESS/basicGAMESS-US2018/water_mp2.out"},
+      {"impNWchemMO", "source:engines/qm/nwchem/tests/data/water_opt.out"},
+  };
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_NE(plot, nullptr);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.item);
+    const fs::path file = copyOf(row.item, row.file);
+    model::Store().MoleculeChanged = 0;
+    dialogs = ui::ScriptedDialogs();
+    dialogs.answerFile(file.string());
+    QAction* action = actionOfItem(row.item);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    QApplication::processEvents();
+    for (const std::string& told : dialogs.messages()) ADD_FAILURE() << "told: " << told;
+    const model::MoleculeStore& s = model::Store();
+    EXPECT_EQ(s.AtomCount, 3);
+    ASSERT_TRUE(plot->Visible());
+    // Water has five occupied orbitals; the frozen-core or valence-only listings fewer.
+    EXPECT_GT(s.MoHomo, 0);
+    orbitals::TFormEnergyLevel* levels = plot->FormEnergyLevel;
+    ASSERT_NE(levels, nullptr);
+    EXPECT_TRUE(levels->Visible()) << "the energy levels did not come up with the plot";
+    const std::string label = levels->Label1->Caption();
+    EXPECT_TRUE(label == "HOMO=" + std::to_string(s.MoHomo) ||
+                label == "Alpha(" + std::to_string(s.MoHomo) + ")")
+        << label;
+    EXPECT_EQ(levels->Alpha->ItemIndex(), s.MoLastAlpha - s.MoHomo) << "the HOMO is not marked";
+    const QImage diagram = binding->windowOf(*levels)->grab().toImage();
+    const std::string diagramName = std::string("energy_levels_") + row.item + ".png";
+    diagram.save(QString::fromStdString((root / diagramName).string()));
+    if (const char* keep = std::getenv("QV_SHOT_DIR"))
+      diagram.save(QString::fromStdString((fs::path(keep) / diagramName).string()));
+    // The view: the molecule's header at the top left, and atoms about the middle.
+    main->RedrawMainView();
+    QApplication::processEvents();
+    const QImage shot = view();
+    save(shot, std::string("orbital_import_") + row.item + ".png");
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (shot.pixel(x, y) != background) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(0, 0, 60, 40)) << "no header: the view shows no molecule";
+    const int cx = shot.width() / 2, cy = shot.height() / 2;
+    EXPECT_TRUE(inked(cx - 60, cy - 60, cx + 60, cy + 60)) << "no atoms in the middle";
+    plot->Close();
+    QApplication::processEvents();
+  }
 }
 
 // The builders that hand a molecule to the window, driven through their windows.

@@ -378,6 +378,21 @@ class EngineStartGui : public ::testing::Test {
 
   // File > Open of the SD file, as the user picks it in the dialog.
   void openSdf() { openFile(root / "work" / "formaldehyde.sdf", 4); }
+  // A Start door's fresh beginning: its program path (when it has one) set to `standIn`, the
+  // work folder cleared of all but the structures, no keyword text, the SD file opened. The
+  // program path set is returned for the door to clear.
+  std::string* openSdfForDoor(const std::string& programPathKey, const fs::path& standIn) {
+    std::string* program =
+        programPathKey.empty() ? nullptr : &fileio::programPathInUse(programPathKey);
+    if (program) *program = standIn.string();
+    main->UpdateStartMenuItems();
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+        fs::remove_all(entry.path());
+    qm::KeywordText.clear();
+    openSdf();
+    return program;
+  }
   void openFile(const fs::path& file, int atoms) {
     dialogs.answerFile(file.string());
     QAction* open =
@@ -627,15 +642,7 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
 
   for (const Door& door : doors) {
     SCOPED_TRACE(door.item);
-    std::string* program =
-        door.programPathKey.empty() ? nullptr : &fileio::programPathInUse(door.programPathKey);
-    if (program) *program = standIn.string();
-    main->UpdateStartMenuItems();
-    for (const auto& entry : fs::directory_iterator(root / "work"))
-      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
-        fs::remove_all(entry.path());
-    qm::KeywordText.clear();
-    openSdf();
+    std::string* program = openSdfForDoor(door.programPathKey, standIn);
     const std::size_t asked = dialogs.messages().size();
     // An engine started through a batch runs it without the window waiting: the test waits for
     // the batch's end, whose status its interpreter hands back.
@@ -699,6 +706,127 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
               mainwindow::testing::kFormaldehydeSdf);
   }
   main->UpdateStartMenuItems();
+}
+
+// Every Start item of the engine table whose engine has a keyword dialog, on an opened SD file
+// whose input names are taken by folders, so that the write of Set fails: the dialog stays open
+// with "Failed to Save", nothing is written in place of the folder, and the dialog closed
+// starts nothing.
+TEST_F(EngineStartGui, ASetWhoseWriteFailsKeepsTheDialogAndStartsNothing) {
+  // The program's main shows the store's messages in the window's box.
+  const int shown =
+      model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+  const fs::path standIn = root / "engine.sh";
+  std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(standIn, fs::perms::owner_all);
+  int swept = 0;
+  for (const fileio::EngineRow& row : fileio::Engines().rows()) {
+    if (!startDialogs().count(row.id)) continue;
+    for (const fileio::StartMenuItem& start : row.startItems) {
+      SCOPED_TRACE(start.itemName);
+      // The door before left its molecule unsaved, as a failed write does.
+      model::Store().MoleculeChanged = 0;
+      std::string* program = openSdfForDoor(start.programPathKey, standIn);
+      std::vector<fs::path> taken;
+      for (const fileio::FormatRow* format : inputRowsOf(row.id))
+        for (const std::string& ext : format->extensions) {
+          taken.push_back(root / "work" / ("formaldehyde." + ext));
+          fs::create_directories(taken.back());
+        }
+      ASSERT_FALSE(taken.empty()) << row.id << " has no input format";
+      // The window asks before it replaces what bears the input's name.
+      for (int k = 0; k < 4; ++k) dialogs.answerMessage(ui::mrYes);
+      const std::size_t asked = dialogs.messages().size();
+      bool stayed = false;
+      runItem(menuOf(start.itemName), start.itemName, [&](ui::Form* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+        QApplication::processEvents();
+        stayed = dialog->Visible() && binding->windowOf(*dialog)->isVisible();
+        dialog->Close();
+      });
+      EXPECT_TRUE(stayed) << row.id << ": the dialog closed after its write failed";
+      bool told = false;
+      const std::vector<std::string> said = dialogs.messages();
+      for (std::size_t i = asked; i < said.size(); ++i)
+        told = told || said[i].rfind("Failed to Save", 0) == 0;
+      std::string all;
+      for (std::size_t i = asked; i < said.size(); ++i) all += "\n  " + said[i];
+      EXPECT_TRUE(told) << row.id << ": the failed write was not told; said:" << all;
+      // The answers the window did not ask for go with the rest of this door's.
+      dialogs = ui::ScriptedDialogs();
+      for (const fs::path& path : taken)
+        EXPECT_TRUE(fs::is_directory(path)) << path << " was replaced";
+      for (const auto& entry : fs::directory_iterator(root / "work"))
+        EXPECT_NE(entry.path().extension(), ".bat") << "a run started: " << entry.path();
+      ++swept;
+      if (program) program->clear();
+    }
+  }
+  EXPECT_GE(swept, 5);
+  main->UpdateStartMenuItems();
+  model::messageHandlers().remove(shown);
+}
+
+// Solid > Quantum ESPRESSO Setup on a crystal, its wave-function cut-off typed below the floor
+// the chosen pseudopotential names: Set and Start say why and keep the dialog open with the
+// value, and no input is written and no run starts, before or after the dialog is closed.
+TEST_F(EngineStartGui, AQuantumEspressoCutoffBelowTheFloorIsRefusedBeforeAnythingIsWritten) {
+  const fs::path upf = "/usr/share/espresso/pseudo/Si.pbe-nl-rrkjus_psl.1.0.0.UPF";
+  if (!fs::exists(upf)) GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  const fs::path pw = root / "qe" / "bin" / "pw.x";
+  fs::create_directories(pw.parent_path());
+  fs::create_directories(root / "qe" / "pseudo");
+  std::ofstream(pw) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(pw, fs::perms::owner_all);
+  fs::copy_file(upf, root / "qe" / "pseudo" / upf.filename());
+  model::QEProgramPath = pw.string();
+  solid::qeKeywords() = solid::QEKeywords{};
+  main->UpdateStartMenuItems();
+  openFile(root / "work" / "si.cif", 2);
+  const fs::path input = root / "work" / "si.pwin";
+  // The cut-off typed as the user types it, and Set pressed.
+  const auto typeCutoffAndSet = [&](ui::Form& dialog) {
+    dialog.find<ui::PageControl>("PageControl1").SetActivePageIndex(1);
+    QApplication::processEvents();
+    auto* edit = qobject_cast<QLineEdit*>(binding->widgetOf(dialog.find<ui::Control>("EditCutoffWaveFunc")));
+    ASSERT_NE(edit, nullptr);
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, "15.");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    const std::size_t asked = dialogs.messages().size();
+    ASSERT_TRUE(clickButton(*binding, dialog, "Set"));
+    QApplication::processEvents();
+    ASSERT_GT(dialogs.messages().size(), asked) << "Set said nothing";
+    const std::string said = dialogs.messages().back();
+    EXPECT_NE(said.find("ecutwfc = 15"), std::string::npos) << said;
+    EXPECT_NE(said.find("below the 44 Ry"), std::string::npos) << said;
+    for (std::size_t i = asked; i < dialogs.messages().size(); ++i)
+      EXPECT_EQ(dialogs.messages()[i].rfind("Failed to Save", 0), std::string::npos)
+          << "the refusal came only from the writer";
+    EXPECT_TRUE(dialog.Visible() && binding->windowOf(dialog)->isVisible())
+        << "the dialog closed on a refused value";
+    EXPECT_EQ(dialog.find<ui::Edit>("EditCutoffWaveFunc").Text(), "15.");
+    EXPECT_FALSE(fs::exists(input));
+  };
+  runItem(menuOf("QEParam"), "QEParam", [](ui::Form*) {});
+  auto* dialog = app->form<solid::TFormQEKeywords>();
+  ASSERT_NE(dialog, nullptr);
+  typeCutoffAndSet(*dialog);
+  dialog->Close();
+  QApplication::processEvents();
+  // Start: the same refusal inside the modal dialog; closed, it starts nothing.
+  runItem("MenuSolid", "QERun", [&](ui::Form* shown) {
+    ASSERT_NE(shown, nullptr);
+    typeCutoffAndSet(*shown);
+    shown->Close();
+  });
+  QApplication::processEvents();
+  EXPECT_FALSE(fs::exists(input));
+  for (const auto& entry : fs::directory_iterator(root / "work"))
+    EXPECT_NE(entry.path().extension(), ".bat") << "a run started: " << entry.path();
 }
 
 // QM2 > Start NWChem on the opened molecule: the setup dialog shows the built-in deck, Set

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -36,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,8 +48,11 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "analysis/orbitals/tests/water_modes.h"
+#include "analysis/spectra/tests/three_transitions.h"
 #include "fileio/atomic_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/startup.h"
@@ -744,3 +751,91 @@ TEST(FormEventsGui, EveryOneLineControlTakesPastedLinesAsTheLineItShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paints each top-level window gets, counted as Qt delivers them.
+class PaintCounter : public QObject {
+ public:
+  std::map<QWidget*, int> paints;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      if (auto* widget = qobject_cast<QWidget*>(watched)) ++paints[widget->window()];
+    return false;
+  }
+};
+
+// The CPU time this process has used, user and system, in milliseconds.
+double cpuMilliseconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The event loop runs for `ms` milliseconds of wall time with nothing asked of it.
+void runIdle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// What the plot windows show, in the store as the readers leave it: water's vibrations, three
+// UV transitions, ten orbital energies and NMR shieldings.
+void fillResults() {
+  orbitals::testing::fillWaterModes(true, true);
+  spectra::testing::fillThreeTransitions();
+  model::MoleculeStore& s = model::Store();
+  s.MoEnergyAlpha.resize(11);
+  for (int i = 1; i <= 10; ++i) s.MoEnergyAlpha[i] = -1.2 + 0.15 * i;
+  s.MoFirstAlpha = 1;
+  s.MoLastAlpha = 10;
+  s.MoHomo = 5;
+  s.NmrCount = 3;
+  const double shield[3] = {325.0, 31.2, 31.2};
+  for (int i = 1; i <= 3; ++i) s.NmrShield[i] = shield[i - 1];
+}
+
+}  // namespace
+
+// Every window of the program open at once, with results to show, and left alone: the program
+// is idle. No window paints on and on, no paint handler asks for another paint, and the process
+// takes next to no CPU time.
+TEST(FormEventsGui, EveryWindowOpenAndUntouchedLeavesTheProgramIdle) {
+  withEveryForm([](ui::Application& app, ui::qt::QtBinding& binding, const fs::path&) {
+    fillResults();
+    std::map<QWidget*, std::string> names;
+    for (const auto& form : app.forms()) {
+      if (!form->Visible()) form->Show();
+      // A form whose show closes it again (nothing to show) is not open.
+      if (form->Visible()) names[binding.windowOf(*form)] = form->Name();
+    }
+    ASSERT_GT(names.size(), 10u);
+    // The first paints of every window, and whatever their shows queued, come first.
+    runIdle(1000);
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    const double cpuBefore = cpuMilliseconds();
+    QElapsedTimer wall;
+    wall.start();
+    runIdle(3000);
+    const double cpu = cpuMilliseconds() - cpuBefore;
+    const double elapsed = static_cast<double>(wall.elapsed());
+    qApp->removeEventFilter(&counter);
+    for (const auto& [window, count] : counter.paints) {
+      const auto named = names.find(window);
+      const std::string name = named != names.end() ? named->second : "(another window)";
+      // A window may be painted again when another's showing uncovers it, and a focused
+      // edit's caret blinks twice a second; one that paints itself keeps going, hundreds of
+      // times in the period.
+      EXPECT_LE(count, 20) << name << " painted " << count << " times while idle";
+    }
+    EXPECT_EQ(binding.repaintsAskedWhilePainting(), std::vector<std::string>{})
+        << "paint handlers that ask for another paint";
+    EXPECT_LT(cpu, 0.02 * elapsed) << cpu << " ms of CPU in " << elapsed << " ms idle";
+    for (const auto& form : app.forms())
+      if (form.get() != app.MainForm() && form->Visible()) form->Hide();
+  });
+}

@@ -13,6 +13,7 @@
 #include "analysis/fmo/tests/fmo_data.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/tests/water_modes.h"
+#include "analysis/spectra/tests/three_transitions.h"
 #include "analysis/spectra/forms/form_uvvis.h"
 #include "mainwindow/qt/tests/qt_offscreen.h"
 #include "model/molecule_store.h"
@@ -33,13 +34,7 @@ TEST(SpectrumGui, TheWindowsShowDrawnSpectra) {
   fs::create_directories(shots);
   model::AppPath = shots.string() + "/";
   orbitals::testing::fillWaterModes(true, false);
-  model::MoleculeStore& s = model::Store();
-  s.ExcCount = 3;
-  const double lambda[3] = {180, 204, 255}, strength[3] = {1.2, 0.1, 0.02};
-  for (int k = 1; k <= 3; ++k) {
-    s.ExcTransition[k] = lambda[k - 1];
-    s.ExcStrength[k] = strength[k - 1];
-  }
+  spectra::testing::fillThreeTransitions();
   {
     ui::Application app;
     ui::qt::QtBinding binding(app);

@@ -346,6 +346,37 @@ TEST_F(UserPathsGui, TheCrystalBuildersSaveShowsTheBlockAtOnce) {
 
 // Save As under another name and format: the header names the new file and the view is the
 // molecule's at once.
+// Started without a file, the window has the default molecule: F4 (Add Atom) and a click on
+// the view add an atom to it, and Save As writes every atom.
+TEST_F(UserPathsGui, AFreshStartHasItsMoleculeAndDrawingWorksAtOnce) {
+  save("fresh_start.png");
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 5);
+  EXPECT_EQ(s.AtomSymbol[1], "C");
+  EXPECT_EQ(atomLines(), 5);
+  EXPECT_EQ(s.MoleculeChanged, 0) << "the start's molecule is no edit";
+  QWidget* paintBox = binding->widgetOf(*main->Picture1);
+  ASSERT_NE(paintBox, nullptr);
+  QApplication::setActiveWindow(window);
+  paintBox->setFocus();
+  QTest::keyClick(paintBox, Qt::Key_F4);
+  QApplication::processEvents();
+  ASSERT_TRUE(main->item("addH").Checked()) << "F4 did not start Add Atom";
+  // A point of the view away from the molecule in its middle.
+  QTest::mouseClick(paintBox, Qt::LeftButton, {}, QPoint(paintBox->width() / 5, paintBox->height() / 4));
+  QApplication::processEvents();
+  EXPECT_EQ(s.AtomCount, 6);
+  EXPECT_EQ(atomLines(), 6);
+  const std::string saved = (root / "work" / "drawn.xyz").string();
+  dialogs.answerFile(saved);
+  trigger("File0", "ShowSaveFile");
+  std::ifstream in(saved);
+  int count = 0;
+  in >> count;
+  EXPECT_EQ(count, 6);
+  save("fresh_start_drawn.png");
+}
+
 TEST_F(UserPathsGui, SaveAsShowsTheNewNameAtOnce) {
   const std::string sdf = (root / "work" / "formaldehyde.sdf").string();
   std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;

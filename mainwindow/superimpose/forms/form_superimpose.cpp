@@ -158,12 +158,13 @@ void TFormSuperimpose::BuildView(int order) {
       host.FillAtomListQuick();
       if (host.RestoreAtomFields) host.RestoreAtomFields();
     }
-    Show();
+    // The list is the window's before it shows: its show follows the list's line.
     fillList(true);
     ComboBox1->SetItemIndex(0);
     // The blank line: no entry marked until the user chooses one.
     ComboBox1->SetText(" ");
     MarkEntry(0);
+    Show();
   }
   redraw();
 }

@@ -205,7 +205,11 @@ TEST_F(MoleculeModelsTest, OrbitalModeDrawsThePlotInsteadOfTheMolecule) {
   std::vector<int> cursors;
   int plots = 0, paints = 0;
   view.setCursor = [&](int cursor) { cursors.push_back(cursor); };
-  viewHooks().psiPlot = [&] { ++plots; };
+  bool mapDrawn = true;
+  viewHooks().psiPlot = [&] {
+    ++plots;
+    return mapDrawn;
+  };
   view.onPaint = [&] { ++paints; };
   view.flags.orbitalMode = true;
   view.RedrawMainView();
@@ -216,6 +220,14 @@ TEST_F(MoleculeModelsTest, OrbitalModeDrawsThePlotInsteadOfTheMolecule) {
   view.flags.orbitalMode = false;
   view.RedrawMainView();
   EXPECT_NE(at(100, 100), ui::clWhite);
+  // An import whose map is not drawn yet shows its molecule.
+  mapDrawn = false;
+  view.flags.orbitalMode = true;
+  view.ClearMainView();
+  view.RedrawMainView();
+  EXPECT_EQ(plots, 2);
+  EXPECT_NE(at(100, 100), ui::clWhite);
+  viewHooks().psiPlot = nullptr;
 }
 
 TEST_F(MoleculeModelsTest, WithoutAModelOnlyTheOptionalLayersAreDrawn) {

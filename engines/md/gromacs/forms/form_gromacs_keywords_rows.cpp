@@ -91,7 +91,7 @@ const ui::Row kTail[] = {
     {Kind::Edit, "EditProcs", "GroupBoxMdrun", {280, 18, 50, 21}, "1", {}, ui::kDisabled},
     QV_LABELLED(Kind::Edit, "EditThreads", "GroupBoxMdrun", 280, 44, 50, "LabelThreads", 180, 90, "# of Threads", "1"),
     {Kind::CheckBox, "CheckBoxVerbose", "GroupBoxMdrun", {8, 46, 160, 17}, "Verbose Output", {}, ui::kChecked},
-    QV_LABELLED(Kind::Edit, "EditMaxwarn", "GroupBoxMdrun", 280, 70, 50, "LabelMaxwarn", 180, 90, "maxwarn", "0"),
+    QV_LABELLED(Kind::Edit, "EditMaxwarn", "GroupBoxMdrun", 280, 70, 50, "LabelMaxwarn", 180, 90, "maxwarn", "10"),
     {Kind::CheckBox, "CheckBoxBackup", "TabSheetOptions", {8, 136, 230, 17}, "Backup Working Directory", {}, ui::kChecked},
     {Kind::CheckBox, "CheckBoxConcat", "TabSheetOptions", {8, 160, 230, 17}, "Concatenate .edr and .trr File"},
     {Kind::CheckBox, "CheckBoxNoJump", "TabSheetOptions", {8, 184, 230, 17}, "Unwrap Atoms (trjconv -pbc nojump)", {}, ui::kChecked},

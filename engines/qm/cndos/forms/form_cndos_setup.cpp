@@ -90,11 +90,18 @@ void TFormCNDOSSetup::setupClick() {
   // The arrow is two extra atoms at the end of the model; they must not be counted or written.
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
+  const std::string headBefore = KeywordText;
   KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
   if (const std::string ext = fileio::ExtensionToTake("cndos-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
+    const bool saved = fileio::SaveEngineInputForSet(inputPath, ext, writtenInput);
     model::Redraw();
+    // A refused or failed write ("Failed to Save" shown) keeps the dialog open with the
+    // user's values and leaves the keyword text as it was, so that no run starts from it.
+    if (!saved) {
+      KeywordText = headBefore;
+      return;
+    }
   } else {
     s.MoleculeChanged = 1;
   }

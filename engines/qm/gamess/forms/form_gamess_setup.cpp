@@ -278,8 +278,14 @@ void TFormGamessSetup::SetupClick() {
   KeywordText = setup_C(values());
   if (const std::string ext = fileio::ExtensionToTake("gamess-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
+    const bool saved = fileio::SaveEngineInputForSet(inputPath, ext, writtenInput);
     model::Redraw();
+    // A refused or failed write ("Failed to Save" shown) keeps the dialog open with the
+    // user's values and leaves the keyword text as it was, so that no run starts from it.
+    if (!saved) {
+      KeywordText = headBefore;
+      return;
+    }
   } else if (KeywordText != headBefore) {
     // A new head alone marks the molecule changed, so the run saves it into the input first.
     model::Store().MoleculeChanged = 1;

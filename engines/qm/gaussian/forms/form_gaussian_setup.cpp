@@ -159,7 +159,8 @@ void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
 }
 
 void TFormGaussianSetup::SetupClick() {
-  const std::string headBefore = KeywordText;
+  const std::string headBefore = KeywordText, tailBefore = TailText;
+  const std::string titleBefore = model::Store().MolTitle;
   const GaussianSetup d = values();
   // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
@@ -172,8 +173,16 @@ void TFormGaussianSetup::SetupClick() {
   model::Store().MolTitle = titleOf(d);
   if (const std::string ext = fileio::ExtensionToTake("gaussian-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
+    const bool saved = fileio::SaveEngineInputForSet(inputPath, ext, writtenInput);
     model::Redraw();
+    // A refused or failed write ("Failed to Save" shown) keeps the dialog open with the
+    // user's values and leaves the keyword text as it was, so that no run starts from it.
+    if (!saved) {
+      KeywordText = headBefore;
+      TailText = tailBefore;
+      model::Store().MolTitle = titleBefore;
+      return;
+    }
   } else if (KeywordText != headBefore) {
     // With no file to write, only a changed head marks the molecule as changed.
     model::Store().MoleculeChanged = 1;

@@ -160,8 +160,14 @@ void TFormMopacSetup::setupClick() {
   KeywordText = setup_C();
   if (const std::string ext = fileio::ExtensionToTake("mopac-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
+    const bool saved = fileio::SaveEngineInputForSet(inputPath, ext, writtenInput);
     model::Redraw();
+    // A refused or failed write ("Failed to Save" shown) keeps the dialog open with the
+    // user's values and leaves the keyword text as it was, so that no run starts from it.
+    if (!saved) {
+      KeywordText = headBefore;
+      return;
+    }
   } else if (KeywordText != headBefore) {
     // With no file to write, only a changed head marks the molecule as changed.
     model::Store().MoleculeChanged = 1;

@@ -173,6 +173,7 @@ void TFormNMR::drawClick() {
   } catch (const model::ConvertError& e) {
     ui::ShowMessage(e.what());
   }
+  PaintBox1->Invalidate();
 }
 
 bool TFormNMR::drawPlot() {
@@ -264,7 +265,6 @@ bool TFormNMR::drawPlot() {
   c.TextOut(x((p.PpmMin + p.PpmMax) / 2) - (shift ? 25 : 35), y0 + 23,
             shift ? "Shift(ppm)" : "Shielding(ppm)");
   c.Brush.Style = ui::TBrushStyle::Solid;
-  PaintBox1->Invalidate();
   return true;
 }
 
@@ -273,7 +273,6 @@ void TFormNMR::paintQuietly() {
     (void)drawPlot();
   } catch (const model::ConvertError&) {
     // A repaint cannot stop for a box each time; Enter in the box names the bad text.
-    PaintBox1->Invalidate();
   }
 }
 
@@ -372,6 +371,7 @@ void TFormNMR::FormResize() {
   if (auto* panel = tryFind<ui::Panel>("PanelControls"))
     panel->SetBounds(0, PaintBox1->Height(), panel->Width(), panel->Height());
   paintQuietly();
+  PaintBox1->Invalidate();
 }
 
 }  // namespace qm::nmr

@@ -140,8 +140,14 @@ void TFormNwChemKeywords::ButtonSetClick() {
   KeywordText = buildNWChemDeck(values());
   if (!fileio::HasFormatExtension("nwchem-input", inputPath)) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
+    const bool saved = fileio::SaveEngineInputForSet(inputPath, "nw", writtenInput);
     model::Redraw();
+    // A refused or failed write ("Failed to Save" shown) keeps the dialog open with the
+    // user's values and leaves the keyword text as it was, so that no run starts from it.
+    if (!saved) {
+      KeywordText = headBefore;
+      return;
+    }
   } else if (KeywordText != headBefore) {
     // With no file to write, only a changed deck marks the molecule as changed.
     model::Store().MoleculeChanged = 1;

@@ -140,7 +140,7 @@ echo "************** grompp ****************"
 echo 
 rm -f gmx_tmp_mdrun.tpr
 set -v
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_mdrun.gro -t gmx_tmp_mdrun.cpt -e gmx_tmp_mdrun.edr -p gmx_tmp.top -o gmx_tmp_mdrun.tpr 
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_mdrun.gro -t gmx_tmp_mdrun.cpt -e gmx_tmp_mdrun.edr -p gmx_tmp.top -o gmx_tmp_mdrun.tpr -maxwarn 10
 rc=$?
 set +v
 if [ $rc -ne 0 -o ! -f gmx_tmp_mdrun.tpr ]; then

@@ -277,7 +277,7 @@ set +v
 echo 
 set -v
 rm -f gmx_tmp.tpr
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr 
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr -maxwarn 10
 rc=$?
 set +v
 if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then

@@ -178,7 +178,7 @@ echo
 echo 
 set -v
 rm -f gmx_tmp_ion.tpr
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr 
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr -maxwarn 10
 rc=$?
 set +v
 if [ $rc -ne 0 -o ! -f gmx_tmp_ion.tpr ]; then
