@@ -702,32 +702,31 @@ class LogReader {
     }
     bool beta = false;
     int c = 0;
-    int lastOrbital = offset;
     for (;;) {
       if (!next(line)) return cut();
       const std::string lower = model::LowerCase(line);
       if (has(lower, "density matrix") || has(lower, "condensed to atoms")) break;
       if (has(lower, "beta molecular orbital")) {
         g.betaflag = beta = true;
-        // Beta orbitals are numbered from 1 again.
-        offset = 0;
+        // Beta orbitals are numbered again, from the first one the block prints (1 for the
+        // whole set, a later one for the partial print of pop=regular).
         if (!next(line)) return cut();
         count = headCount(line, first);
+        offset = first - 1;
         if (!next(line)) return cut();
         if (!has(model::UpperCase(line), "EIGENVALUES")) {
           if (!next(line)) return cut();
-          g.neigenb1 = 1;
+          g.neigenb1 = first;
           headEnergies(line, offset, count, g.moEnergyBeta, false);
         }
-        lastOrbital = 0;
         c = 0;
         continue;
       }
       // A line blank in its first 21 columns holds the orbital numbers of the next block.
       if (model::Trim(model::Copy(line, 1, 21)).empty()) {
-        // The head of the next block.
-        offset = lastOrbital;
+        // The head of the next block, numbered by the block itself.
         count = headCount(line, first);
+        offset = first - 1;
         if (!next(line)) return cut();
         if (!has(model::UpperCase(line), "EIGENVALUES")) {
           if (!next(line)) return cut();
@@ -759,7 +758,6 @@ class LogReader {
         table.growOrbitals(orbital);
         table.at(c, orbital) = real(field, "an orbital coefficient");
       }
-      lastOrbital = orbital;
       // The last row and column filled, which the plot files are cut to.
       if (beta) {
         g.nib = c;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
@@ -84,6 +89,48 @@ TEST_F(GaussianLogTest, OrbitalEnergiesComeFromTheEigenvalueLinesEveryRunPrints)
   const GaussianLog uhf = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/oh_uhf_td.log", 0);
   EXPECT_DOUBLE_EQ(uhf.moEnergy[6], 0.61);
   EXPECT_DOUBLE_EQ(uhf.moEnergyBeta[4], -0.38);
+}
+
+// Every real log with orbital coefficients: each spin's block is numbered from the first orbital
+// it prints (the whole set, or from near the frontier with pop=regular), and each orbital the
+// block prints gets that block's energy.
+TEST_F(GaussianLogTest, EveryCorpusLogNumbersItsOrbitalBlocksAsPrinted) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = qvSourcePath("../shared/engine-outputs");
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << corpus << " is not there";
+  int swept = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().string().find("Gaussian") == std::string::npos)
+      continue;
+    const std::string text = model::testing::TempDir::read(entry.path().string());
+    // The head of each spin's first block: its first orbital number and first energy.
+    std::vector<std::pair<int, double>> heads;
+    for (const char* spin : {"Alpha Molecular Orbital Coefficients", "Beta Molecular Orbital Coefficients"}) {
+      std::size_t at = text.find(spin);
+      if (at == std::string::npos) break;
+      std::istringstream lines(text.substr(at));
+      std::string line, numbers, kinds, energies;
+      std::getline(lines, line);
+      std::getline(lines, numbers);
+      std::getline(lines, kinds);
+      std::getline(lines, energies);
+      const std::size_t dashes = energies.find("--");
+      if (dashes == std::string::npos) break;
+      heads.emplace_back(std::stoi(numbers), std::stod(energies.substr(dashes + 2)));
+    }
+    if (heads.size() != 2) continue;
+    SCOPED_TRACE(entry.path().string());
+    const GaussianLog g =
+        readGaussianLog(m_dir.write("corpus.log", text), 0);
+    ASSERT_TRUE(g.betaflag);
+    EXPECT_EQ(g.neigen1, heads[0].first);
+    EXPECT_EQ(g.neigenb1, heads[1].first);
+    EXPECT_DOUBLE_EQ(g.moEnergy.at(static_cast<std::size_t>(heads[0].first)), heads[0].second);
+    EXPECT_DOUBLE_EQ(g.moEnergyBeta.at(static_cast<std::size_t>(heads[1].first)), heads[1].second);
+    ++swept;
+  }
+  // Full prints and at least one partial (Ethane.mp5.log starts its blocks at orbital 5).
+  EXPECT_GE(swept, 4);
 }
 
 TEST_F(GaussianLogTest, KeywordOnlyReadStopsAfterTheChargeLine) {
