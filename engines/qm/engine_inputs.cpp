@@ -27,6 +27,7 @@ using fileio::LineSource;
 using fileio::MoleculeAtom;
 using fileio::MoleculeData;
 using fileio::padRight;
+using fileio::spacedField;
 
 
 std::vector<std::string> keywordTextLines(const std::string& text) {
@@ -114,8 +115,8 @@ const std::vector<ZmatrixRow>& zmatrixOf(const MoleculeData& m, const QmInputSet
 std::string cartesianLines(const MoleculeData& m) {
   std::string out;
   for (const MoleculeAtom& a : m.atoms)
-    out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + fixedField(a.y, 14, 8) +
-           fixedField(a.z, 14, 8) + kCrLf;
+    out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + spacedField(a.y, 14, 8) +
+           spacedField(a.z, 14, 8) + kCrLf;
   return out;
 }
 
@@ -126,9 +127,9 @@ std::string gaussianZmatrixLines(const MoleculeData& m, const std::vector<Zmatri
     out += " " + padRight(symbolOf(m.atoms[i]), 3);
     // The first atom has no reference, the second a bond, the third also an angle; every
     // further one a dihedral too.
-    if (i >= 1) out += intField(r.na, 5) + fixedField(r.bond, 14, 8);
-    if (i >= 2) out += intField(r.nb, 5) + fixedField(r.angle, 14, 8);
-    if (i >= 3) out += intField(r.nc, 5) + fixedField(r.dihedral, 14, 8);
+    if (i >= 1) out += intField(r.na, 5) + spacedField(r.bond, 14, 8);
+    if (i >= 2) out += intField(r.nb, 5) + spacedField(r.angle, 14, 8);
+    if (i >= 3) out += intField(r.nc, 5) + spacedField(r.dihedral, 14, 8);
     out += kCrLf;
   }
   return out;
@@ -142,9 +143,9 @@ std::string mopacZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRo
     const ZmatrixRow& r = rows[i];
     // A flag of 1 lets MOPAC optimise the value; the first atoms' unused values carry 0.
     const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
-    out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond * scale, 14, 8) +
-           intField(opt1, 2) + fixedField(r.angle, 14, 8) + intField(opt2, 2) +
-           fixedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
+    out += " " + padRight(symbolOf(m.atoms[i]), 3) + spacedField(r.bond * scale, 14, 8) +
+           intField(opt1, 2) + spacedField(r.angle, 14, 8) + intField(opt2, 2) +
+           spacedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
            intField(r.nb, 5) + intField(r.nc, 5) + kCrLf;
   }
   return out;
@@ -183,37 +184,65 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
 }
 
 // NWChem's multiplicity: "mult n" in a DFT block, a word from SINGLET to OCTET (or "nopen n")
-// in an SCF block; a closed shell when the deck says nothing.
-void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m,
-                                    const std::string& chargeLine) {
-  int charge = m.charge;
-  if (!chargeLine.empty()) {
-    const std::vector<std::string> f = fileio::splitFields(chargeLine);
-    double value = 0;
-    // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-    if (f.size() < 2 || !model::TryStrToFloat(f[1], value) || value != static_cast<int>(value))
-      return;
-    charge = static_cast<int>(value);
-  }
-  int multiplicity = 1;
+// in an SCF block; a closed shell when the deck says nothing. Each TASK runs with the charge and
+// the blocks read before it, so each is checked with its own; a deck without a task is checked
+// with what it names.
+void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
+  int charge = m.charge, dft = 1, scf = 1;
+  bool tasks = false, known = true;
   // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
   std::string block;
   for (const std::string& line : head) {
-    const std::vector<std::string> f = fileio::splitFields(line);
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "END") block.clear();
-    if (key == "SCF" || key == "DFT" || key == "TDDFT") block = key;
+    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
+      block = key;
     int number = 0;
-    if (block == "DFT" && key == "MULT" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      multiplicity = number;
-    else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      multiplicity = number + 1;
-    else if (const int word = fileio::multiplicityNamedIn(key);
-             block == "SCF" && word > 0 && f.size() == 1)
-      multiplicity = word;
+    if (key == "CHARGE" && block.empty()) {
+      double value = 0;
+      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
+      known = f.size() >= 2 && model::TryStrToFloat(f[1], value) &&
+              value == static_cast<int>(value);
+      if (known) charge = static_cast<int>(value);
+    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      dft = number;
+    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      scf = number + 1;
+    } else if (const int word = fileio::multiplicityNamedIn(key);
+               block == "SCF" && word > 0 && f.size() == 1) {
+      scf = word;
+    } else if (key == "TASK" && block.empty()) {
+      tasks = true;
+      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
+      if (known) fileio::requirePossibleSpinState(m, charge, density ? dft : scf);
+    }
   }
-  fileio::requirePossibleSpinState(m, charge, multiplicity);
+  if (!tasks && known) fileio::requirePossibleSpinState(m, charge, dft != 1 ? dft : scf);
+}
+
+// The GEOMETRY line for atoms written in Å: its units (and their factor) said so, whatever the
+// deck read named, with its name and other options kept.
+std::string angstromGeometryLine(const std::string& line) {
+  const std::vector<std::string> f = fileio::splitFields(line);
+  std::string out;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const std::string k = model::LowerCase(f[i]);
+    if ((k == "units" || k == "angstrom_to_au" || k == "ang2au") && i + 1 < f.size()) {
+      ++i;
+      if (k == "units") out += " units angstroms";
+      continue;
+    }
+    out += " " + f[i];
+  }
+  // The leading blanks of the line stay.
+  const std::size_t indent = line.find_first_not_of(" \t");
+  return line.substr(0, indent == std::string::npos ? 0 : indent) +
+         (out.empty() ? out : out.substr(1));
 }
 
 }  // namespace
@@ -280,14 +309,14 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   const auto chargeLine = std::find_if(
       head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
   const bool hasCharge = chargeLine != head.end();
-  requirePossibleNwchemSpinState(head, m, hasCharge ? *chargeLine : std::string());
+  requirePossibleNwchemSpinState(head, m);
   // Without a CHARGE line NWChem runs the neutral molecule, whatever the atoms carry.
   const std::string charge =
       hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
-    std::string out = joinLines({head.begin(), at(geometry)}) + charge + head[geometry] + kCrLf +
-                      cartesianLines(m);
+    std::string out = joinLines({head.begin(), at(geometry)}) + charge +
+                      angstromGeometryLine(head[geometry]) + kCrLf + cartesianLines(m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
@@ -497,8 +526,8 @@ void writeGamessZmatrixInput(const MoleculeData& m, const QmInputSettings& s,
   } else if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
       out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
-             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
-             fixedField(a.z * scale, 14, 8) + kCrLf;
+             spacedField(a.x * scale, 14, 8) + spacedField(a.y * scale, 14, 8) +
+             spacedField(a.z * scale, 14, 8) + kCrLf;
   } else {
     // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
     out += mopacZmatrixLines(m, zmatrixOf(m, s), scale);
@@ -521,8 +550,8 @@ void writeMopacLayout(const MoleculeData& m, std::vector<std::string> head,
   // Cartesian coordinates are each flagged 1, for MOPAC to optimise.
   if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
-      out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +
-             fixedField(a.y, 14, 8) + " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
+      out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + " 1" +
+             spacedField(a.y, 14, 8) + " 1" + spacedField(a.z, 14, 8) + " 1" + kCrLf;
   } else {
     out += mopacZmatrixLines(m, zmatrixOf(m, s), 1.0);
   }
@@ -559,10 +588,9 @@ std::string inputSpinStateRefusal(const std::string& path) {
       std::vector<std::string> lines;
       LineSource in(path);
       for (std::string line; in.next(line);) lines.push_back(line);
-      const auto charge = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return firstToken(l) == "CHARGE";
-      });
-      requirePossibleNwchemSpinState(lines, m, charge == lines.end() ? std::string() : *charge);
+      // Each task's own charge, from the neutral molecule NWChem runs without a CHARGE line.
+      m.charge = 0;
+      requirePossibleNwchemSpinState(lines, m);
     } else {
       // A file that names no multiplicity is taken at the lowest one for its electrons.
       fileio::requirePossibleSpinState(
