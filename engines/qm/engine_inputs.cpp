@@ -59,15 +59,49 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
     const std::string k = firstToken(lines[i]);
     if (inner) {
       if (k == "END" || k == "ZEND") inner = false;
-    } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
-      // A ZMATRIX block inside the geometry ends at its own END (or ZEND), which must not be
-      // taken for the geometry's.
+    } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT" || k == "SYSTEM" || k == "ZCOORD") {
+      // A ZMATRIX, SYSTEM or ZCOORD block inside the geometry ends at its own END (or ZEND),
+      // which must not be taken for the geometry's.
       inner = true;
     } else if (k == "END") {
       return i;
     }
   }
   return lines.size();
+}
+
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
+  std::string wanted = "geometry";
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "TASK") break;
+    if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
+      wanted = model::LowerCase(f[2]);
+  }
+  std::size_t first = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));
+    if (f.empty() || model::UpperCase(f[0]) != "GEOMETRY") continue;
+    if (first == lines.size()) first = i;
+    // The first word after GEOMETRY that is no option names the block.
+    std::string name = "geometry";
+    static const char* const kOptions[] = {"units",  "angstrom_to_au", "ang2au",    "print",
+                                           "noprint", "center",        "nocenter",  "bqbq",
+                                           "autosym", "noautosym",     "autoz",     "noautoz",
+                                           "adjust",  "nuc",           "nucl",      "nucleus"};
+    if (f.size() > 1 &&
+        std::none_of(std::begin(kOptions), std::end(kOptions),
+                     [&](const char* o) { return model::SameText(f[1], o); }))
+      name = model::LowerCase(f[1]);
+    // A quoted name is the name.
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+      name = name.substr(1, name.size() - 2);
+    if (name == wanted) return i;
+    i = geometryBodyEnd(lines, i + 1);
+  }
+  return first;
 }
 
 Hooks& hooks() {
@@ -304,8 +338,7 @@ namespace {
 std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
   const std::vector<std::string> head = nwchemHeadForMolecule(given, m.multiplicity);
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
-  std::size_t geometry = 0;
-  while (geometry < head.size() && firstToken(head[geometry]) != "GEOMETRY") ++geometry;
+  const std::size_t geometry = nwchemGeometryLine(head);
   const auto chargeLine = std::find_if(
       head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
   const bool hasCharge = chargeLine != head.end();

@@ -19,8 +19,13 @@ std::vector<std::string> keywordTextLines(const std::string& text);
 std::string firstToken(const std::string& line);
 // The geometry body of an NWChem deck starting at lines[start] (the line after "GEOMETRY"):
 // the index of the END line that closes it, lines.size() when none does. ZMATRIX, ZMAT and
-// ZMT open an inner block closed by END or ZEND, which does not close the body.
+// ZMT open an inner block closed by END or ZEND, SYSTEM and ZCOORD one closed by END, which
+// does not close the body.
 std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
+// The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
+// names before that task, else the one named "geometry" (no name), else the first;
+// lines.size() for a deck without a GEOMETRY block.
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines);
 
 struct GaussianInput {
   std::string keywords;  // Link 0, route, title and charge line, as in KeywordText

@@ -1,5 +1,6 @@
 #include "engines/qm/nwchem/nwchem_geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -221,6 +222,15 @@ std::vector<MoleculeAtom> readZmatrix(const std::vector<DeckLine>& lines, std::s
     atoms.push_back(a);
   }
   fileio::zmatrixToCartesian(internal, atoms);
+  // NWChem builds a Z-matrix with atom 2 along z and atom 3 in the xz plane, and a SYMMETRY
+  // group acts in that frame: the same rotation turns this one (atom 2 along x, atom 3 in the xy
+  // plane) into it.
+  for (MoleculeAtom& a : atoms) {
+    const double x = a.x;
+    a.x = a.y;
+    a.y = a.z;
+    a.z = x;
+  }
   return atoms;
 }
 
@@ -253,8 +263,10 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
   std::error_code error;
   // A folder, a device or a pipe would read as no file or never end.
   if (!fs::is_regular_file(resolved, error))
-    here.fail("a file to load", fileio::quotedText(resolved.string()) +
-                                    (fs::exists(resolved, error) ? " (not a file)" : " (not found)"));
+    here.fail("a file to load",
+              fileio::quotedText(file) + (fs::exists(resolved, error) ? " (not a file)"
+                                          : fs::path(file).is_relative() ? " (not beside the deck)"
+                                                                         : " (not found)"));
   if (format.empty())
     format = model::LowerCase(resolved.extension().string()) == ".pdb" ? "pdb" : "xyz";
   if (format != "xyz" && format != "pdb") here.fail("the format xyz or pdb", fileio::quotedText(format));
@@ -400,7 +412,7 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
   // Bohr given with the deck's own factor is Å divided by it.
   if (angstromToAu > 0 && unit == kBohrInAngstrom) unit = 1 / angstromToAu;
   std::vector<MoleculeAtom> atoms;
-  std::vector<model::TMatrix33> group;
+  std::string groupName;
   double tolerance = 1e-2;
   int groupLine = 0;
   PeriodicSystem system;
@@ -418,18 +430,8 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
       std::size_t i = 1;
       if (i < f.size() && model::LowerCase(f[i]) == "group") ++i;
       if (i >= f.size()) continue;  // NWChem then finds the group itself, as with autosym
-      std::string name = f[i];
-      group = nwchemPointGroup(name);
+      groupName = f[i];
       groupLine = here.line;
-      if (group.empty()) {
-        int number = 0;
-        // A number or a Hermann-Mauguin symbol names a space group of a periodic system.
-        if (model::TryStrToInt(name, number) || system.kind != "molecule")
-          here.fail("a point group", fileio::quotedText(name) +
-                                         " (a space group, whose atoms this reader does not "
-                                         "expand)");
-        here.fail("a point group NWChem knows", fileio::quotedText(name));
-      }
       for (++i; i + 1 < f.size(); ++i)
         if (model::LowerCase(f[i]) == "tol") tolerance = real(here, f[i + 1], "a tolerance");
       continue;
@@ -487,6 +489,42 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
   if (!closed) head.fail("the END of the geometry block", "the end of the file");
   if (atoms.empty()) head.fail("the atoms of the geometry block", "none before its END");
   MoleculeData m;
+  if (!groupName.empty()) {
+    const Place where{&path, groupLine};
+    if (system.kind == "molecule") {
+      const std::vector<model::TMatrix33> group = nwchemPointGroup(groupName);
+      int number = 0;
+      if (group.empty() && model::TryStrToInt(groupName, number))
+        where.fail("a point group", fileio::quotedText(groupName) + " (a space group's number)");
+      if (group.empty()) where.fail("a point group NWChem knows", fileio::quotedText(groupName));
+      expandBySymmetry(atoms, group, std::max(tolerance, 1e-6));
+    } else {
+      // Of the space groups only P1 and P-1 are followed: the atoms and, for P-1, their
+      // inversion through the origin, one image of each position in the cell.
+      const std::string n = model::LowerCase(groupName);
+      if (n != "p1" && n != "1" && n != "p-1" && n != "2")
+        where.fail("the space group P1 or P-1", fileio::quotedText(groupName) +
+                                                   " (a space group whose atoms this reader "
+                                                   "does not expand)");
+      if (n == "p-1" || n == "2") {
+        std::vector<MoleculeAtom> all;
+        const auto apart = [](double d) { return std::abs(d - std::round(d)); };
+        for (const MoleculeAtom& a : atoms)
+          for (const double sign : {1.0, -1.0}) {
+            MoleculeAtom image = a;
+            image.x *= sign;
+            image.y *= sign;
+            image.z *= sign;
+            bool there = false;
+            for (const MoleculeAtom& b : all)
+              there = there || (apart(b.x - image.x) < 1e-4 && apart(b.y - image.y) < 1e-4 &&
+                                apart(b.z - image.z) < 1e-4);
+            if (!there) all.push_back(image);
+          }
+        atoms = std::move(all);
+      }
+    }
+  }
   if (system.kind != "molecule") {
     // Fractional coordinates along the periodic axes: all three in a crystal, a and b in a
     // surface, a in a polymer; the others are Cartesian.
@@ -514,11 +552,6 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
       m.cell.vectors[static_cast<std::size_t>(axis)] = {v.x * unit, v.y * unit, v.z * unit};
       if (axis >= periodic) m.cell.periodic[static_cast<std::size_t>(axis)] = "f";
     }
-  }
-  if (!group.empty()) {
-    if (system.kind != "molecule")
-      Place{&path, groupLine}.fail("a point group of a molecule", "one in a periodic system");
-    expandBySymmetry(atoms, group, tolerance);
   }
   for (MoleculeAtom& a : atoms) {
     a.x *= unit;

@@ -13,8 +13,6 @@ namespace qm::nwchem {
 
 namespace {
 
-std::string keyOf(const std::string& line) { return firstToken(withoutComment(line)); }
-
 // The charge and multiplicity in force at the deck's first task, as NWChem reads them at that
 // task: the last CHARGE before it, and the multiplicity the task's module reads (DFT's MULT, or
 // the SCF block's word or NOPEN); a multiplicity of 0 where the deck names none.
@@ -54,44 +52,24 @@ std::pair<int, int> firstTaskSpinState(const std::vector<DeckLine>& lines, int c
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::LineSource in(input);
   std::vector<DeckLine> lines;
-  for (std::string line; in.next(line);) lines.push_back({in.line(), line});
-  // The geometry the first task runs on: the block of the name SET GEOMETRY gives before it,
-  // else the one named "geometry" (a GEOMETRY line without a name), else the first.
-  std::string wanted = "geometry";
-  std::size_t firstBlock = lines.size(), named = lines.size();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> f = fileio::splitFields(withoutComment(lines[i].text));
-    if (f.empty()) continue;
-    const std::string key = model::UpperCase(f[0]);
-    if (key == "TASK") break;
-    if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
-      wanted = model::LowerCase(f[2]);
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> f = fileio::splitFields(withoutComment(lines[i].text));
-    if (f.empty() || model::UpperCase(f[0]) != "GEOMETRY") continue;
-    if (firstBlock == lines.size()) firstBlock = i;
-    std::string name = "geometry";
-    // The first word after GEOMETRY that is no option names the block.
-    if (f.size() > 1) {
-      static const char* const kOptions[] = {"units", "angstrom_to_au", "ang2au", "print",
-                                             "noprint", "center", "nocenter", "bqbq", "autosym",
-                                             "noautosym", "autoz", "noautoz", "adjust", "nuc",
-                                             "nucl", "nucleus"};
-      bool option = false;
-      for (const char* o : kOptions) option = option || model::SameText(f[1], o);
-      if (!option) name = model::LowerCase(f[1]);
+  // A ";" ends a directive as a line end does (outside double quotes): each piece is read as
+  // a line of its own, under the number of the line it stands on.
+  for (std::string line; in.next(line);) {
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == '#' && !quoted) break;
+      if (line[i] == ';' && !quoted) {
+        lines.push_back({in.line(), line.substr(start, i - start)});
+        start = i + 1;
+      }
     }
-    if (name == wanted && named == lines.size()) named = i;
-    // A block's body is passed over: its END is no GEOMETRY line's.
-    for (++i; i < lines.size() && keyOf(lines[i].text) != "END"; ++i) {
-      const std::string k = keyOf(lines[i].text);
-      if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT" || k == "SYSTEM" || k == "ZCOORD")
-        while (++i < lines.size() && keyOf(lines[i].text) != "END" && keyOf(lines[i].text) != "ZEND") {
-        }
-    }
+    lines.push_back({in.line(), line.substr(start)});
   }
-  const std::size_t chosen = named < lines.size() ? named : firstBlock;
+  std::vector<std::string> texts;
+  for (const DeckLine& l : lines) texts.push_back(l.text);
+  const std::size_t chosen = nwchemGeometryLine(texts);
   if (chosen == lines.size())
     throw model::ParseError::expected(input.name(), lines.empty() ? 1 : lines.back().number,
                                       "a GEOMETRY block", "the end of the file");
