@@ -78,14 +78,15 @@ struct PeriodicSystem {
   std::array<model::TVector3, 3> lattice{};
 };
 
-// The cell vectors (input units): given ones, else a along x, b in the xy plane.
+// The cell vectors (input units): given ones, else NWChem's own from the lengths and angles:
+// b along y, a in the xy plane at gamma from it, c at alpha from b and beta from a.
 std::array<model::TVector3, 3> cellOf(const PeriodicSystem& s) {
   if (s.vectors) return s.lattice;
   const double ca = std::cos(s.alpha * kDegree), cb = std::cos(s.beta * kDegree);
   const double cg = std::cos(s.gamma * kDegree), sg = std::sin(s.gamma * kDegree);
-  const double cx = s.c * cb, cy = s.c * (ca - cb * cg) / sg;
+  const double cx = s.c * (cb - ca * cg) / sg, cy = s.c * ca;
   const double cz = std::sqrt(std::max(0.0, s.c * s.c - cx * cx - cy * cy));
-  return {model::TVector3{s.a, 0, 0}, model::TVector3{s.b * cg, s.b * sg, 0},
+  return {model::TVector3{s.a * sg, s.a * cg, 0}, model::TVector3{0, s.b, 0},
           model::TVector3{cx, cy, cz}};
 }
 
@@ -531,7 +532,10 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
     const int periodic = system.kind == "crystal" ? 3 : system.kind == "surface" ? 2 : 1;
     const std::array<model::TVector3, 3> cell = cellOf(system);
     for (MoleculeAtom& a : atoms) {
+      // NWChem puts every atom into the cell: fractional coordinates from 0 to 1.
       double fractional[3] = {a.x, a.y, a.z};
+      for (int axis = 0; axis < periodic; ++axis)
+        fractional[axis] -= std::floor(fractional[axis]);
       model::TVector3 p;
       for (int axis = 0; axis < 3; ++axis) {
         if (axis < periodic) {

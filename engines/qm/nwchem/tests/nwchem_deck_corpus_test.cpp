@@ -72,10 +72,10 @@ std::vector<std::vector<fileio::MoleculeAtom>> printedGeometries(const fs::path&
   std::string line;
   while (in.next(line)) {
     if (line.find("Output coordinates in") == std::string::npos) continue;
-    const double scale = line.find("a.u.") != std::string::npos &&
-                                 line.find("in angstroms") == std::string::npos
-                             ? 0.529177249
-                             : 1.0;
+    const double scale = line.find("in a.u.") != std::string::npos        ? 0.529177249
+                         : line.find("in nanometer") != std::string::npos ? 10.0
+                         : line.find("in picometer") != std::string::npos ? 0.01
+                                                                         : 1.0;
     std::vector<fileio::MoleculeAtom> atoms;
     // The blank line and the two heading lines.
     for (int i = 0; i < 3 && in.next(line); ++i) {
