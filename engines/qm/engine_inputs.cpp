@@ -1,11 +1,13 @@
 #include "engines/qm/engine_inputs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem_symmetry.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
@@ -259,6 +261,34 @@ void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const 
   if (!tasks && known) fileio::requirePossibleSpinState(m, charge, dft != 1 ? dft : scf);
 }
 
+// The SYMMETRY lines of a geometry body that still hold for the atoms written: every image of
+// every atom under the group lands on an atom of its element, so NWChem, which expands the atoms
+// given by the group, runs the same molecule in the same group. A group the atoms have lost
+// (moved, added, or never in its frame) would add atoms, and goes.
+std::string keptSymmetryLines(const std::vector<std::string>& body, const MoleculeData& m) {
+  std::string out;
+  for (const std::string& line : body) {
+    std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty() || model::UpperCase(f[0]) != "SYMMETRY") continue;
+    std::size_t name = 1;
+    if (name < f.size() && model::LowerCase(f[name]) == "group") ++name;
+    if (name >= f.size()) continue;
+    const std::vector<model::TMatrix33> group = nwchemPointGroup(f[name]);
+    if (group.empty()) continue;
+    bool closed = true;
+    for (const MoleculeAtom& a : m.atoms)
+      for (const model::TMatrix33& op : group) {
+        const model::TVector3 p = op * model::TVector3{a.x, a.y, a.z};
+        closed = closed && std::any_of(m.atoms.begin(), m.atoms.end(), [&](const MoleculeAtom& b) {
+                   return b.element == a.element &&
+                          std::hypot(b.x - p.x, b.y - p.y, b.z - p.z) < 1e-3;
+                 });
+      }
+    if (closed) out += line + kCrLf;
+  }
+  return out;
+}
+
 // The GEOMETRY line for atoms written in Å: its units (and their factor) said so, whatever the
 // deck read named, with its name and other options kept.
 std::string angstromGeometryLine(const std::string& line) {
@@ -349,7 +379,8 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
     std::string out = joinLines({head.begin(), at(geometry)}) + charge +
-                      angstromGeometryLine(head[geometry]) + kCrLf + cartesianLines(m);
+                      angstromGeometryLine(head[geometry]) + kCrLf + cartesianLines(m) +
+                      keptSymmetryLines({at(geometry + 1), at(std::min(end, head.size()))}, m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }

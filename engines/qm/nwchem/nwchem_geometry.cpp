@@ -8,7 +8,7 @@
 #include <map>
 #include <numbers>
 
-#include "engines/qm/nwchem/nwchem_symmetry.h"
+#include "engines/qm/nwchem_symmetry.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/element_table.h"
@@ -493,12 +493,12 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
   if (!groupName.empty()) {
     const Place where{&path, groupLine};
     if (system.kind == "molecule") {
-      const std::vector<model::TMatrix33> group = nwchemPointGroup(groupName);
+      const std::vector<model::TMatrix33> group = qm::nwchemPointGroup(groupName);
       int number = 0;
       if (group.empty() && model::TryStrToInt(groupName, number))
         where.fail("a point group", fileio::quotedText(groupName) + " (a space group's number)");
       if (group.empty()) where.fail("a point group NWChem knows", fileio::quotedText(groupName));
-      expandBySymmetry(atoms, group, std::max(tolerance, 1e-6));
+      qm::expandBySymmetry(atoms, group, std::max(tolerance, 1e-6));
     } else {
       // Of the space groups only P1 and P-1 are followed: the atoms and, for P-1, their
       // inversion through the origin, one image of each position in the cell.

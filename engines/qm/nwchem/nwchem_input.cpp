@@ -78,9 +78,12 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   std::tie(m.charge, m.multiplicity) = firstTaskSpinState(lines, 0);
   // The keywords keep the block's GEOMETRY and END lines without the atoms, which the store
   // holds; every other line stays as it stands.
+  // The block's SYMMETRY line stays with it too: a deck saved again runs in the same group
+  // (the writer keeps it while the atoms still have that symmetry).
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > chosen && i < at) continue;
+    const bool symmetry = !m.cell.set && firstToken(withoutComment(lines[i].text)) == "SYMMETRY";
+    if (i > chosen && i < at && !symmetry) continue;
     text += (i == at ? std::string("END") : lines[i].text) + "\r\n";
   }
   // At most one blank line between blocks, as the keyword setup writes them.

@@ -211,6 +211,25 @@ TEST_F(NWChemGeometryTest, SaveAsWritesTheTasksGeometryInAngstroms) {
       << "the first block keeps its own atom";
 }
 
+// The block's group goes back with the atoms while they still have it, and goes when an edit
+// has broken it (NWChem would add the images of the moved atom).
+TEST_F(NWChemGeometryTest, SaveAsKeepsTheGroupTheAtomsStillHave) {
+  const std::string deck = m_dir.write(
+      "w.nw", "start\ngeometry\n O 0 0 0.1\n H 0.76 0 -0.47\n symmetry c2v\nend\ntask scf\n");
+  fileio::storeReadResult(nwchemInputResult(deck));
+  ASSERT_EQ(model::Store().AtomCount, 3);
+  const auto saved = [&] {
+    SaveGJF(m_dir.file("saved.nw"), 1);
+    const std::vector<std::string> lines = keywordTextLines(m_dir.read(m_dir.file("saved.nw")));
+    return std::find(lines.begin(), lines.end(), " symmetry c2v") != lines.end();
+  };
+  EXPECT_TRUE(saved());
+  EXPECT_EQ(nwchemInputResult(m_dir.file("saved.nw")).molecule.atoms.size(), 3u);
+  model::Store().AtomX[2] += 0.1;
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(nwchemInputResult(m_dir.file("saved.nw")).molecule.atoms.size(), 3u);
+}
+
 // Coordinates wider than their field stay apart, in every engine's deck written from them.
 TEST_F(NWChemGeometryTest, CoordinatesOfThousandsOfAngstromsKeepTheirFieldsApart) {
   model::addAtom("He", 2, -1000.5, 2000.25, -3000.125);

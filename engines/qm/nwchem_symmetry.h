@@ -8,7 +8,7 @@
 #include "fileio/molecule_data.h"
 #include "model/matrix33.h"
 
-namespace qm::nwchem {
+namespace qm {
 
 // Every operation of the group named (Schoenflies, any case: "c2v", "D3h", "Ih"), the identity
 // first, in the frame NWChem puts each group in (principal axis along z); empty for a name
@@ -20,4 +20,4 @@ std::vector<model::TMatrix33> nwchemPointGroup(const std::string& name);
 void expandBySymmetry(std::vector<fileio::MoleculeAtom>& atoms,
                       const std::vector<model::TMatrix33>& operations, double tolerance);
 
-}  // namespace qm::nwchem
+}  // namespace qm

@@ -1,4 +1,4 @@
-#include "engines/qm/nwchem/nwchem_symmetry.h"
+#include "engines/qm/nwchem_symmetry.h"
 
 #include <cctype>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 
-namespace qm::nwchem {
+namespace qm {
 
 namespace {
 
@@ -133,4 +133,4 @@ void expandBySymmetry(std::vector<fileio::MoleculeAtom>& atoms,
   atoms = std::move(all);
 }
 
-}  // namespace qm::nwchem
+}  // namespace qm
