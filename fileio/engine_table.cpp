@@ -1,6 +1,7 @@
 #include "fileio/engine_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -209,11 +210,39 @@ bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordT
   return false;
 }
 
-const EngineRow* outputEngineOf(const std::string& path) {
+namespace {
+
+// Whether the bytes begin with one framed record of minLength to maxLength bytes, as
+// model::startsWithRecord tells it of a file.
+bool startsWithRecord(std::string_view bytes, std::int32_t minLength, std::int32_t maxLength) {
+  const auto lengthAt = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(v);
+  };
+  if (bytes.size() < 8) return false;
+  const std::int32_t length = lengthAt(0);
+  if (length < minLength || length > maxLength) return false;
+  const auto end = 4 + static_cast<std::size_t>(length);
+  return bytes.size() >= end + 4 && lengthAt(end) == length;
+}
+
+}  // namespace
+
+const EngineRow* outputEngineOf(const model::ReadInput& input) {
+  const std::string& path = input.name();
   for (const EngineRow& r : Engines().rows()) {
     const FirstRecord& record = r.outputRecord;
-    if (record.maxLength > 0 && model::startsWithRecord(path, record.minLength, record.maxLength))
+    if (record.maxLength > 0 &&
+        (input.inMemory() ? startsWithRecord(input.text(), record.minLength, record.maxLength)
+                          : model::startsWithRecord(path, record.minLength, record.maxLength)))
       return &r;
+  }
+  if (input.inMemory()) {
+    const std::string_view text = input.text();
+    std::size_t at = 0;
+    return firstMarkerIn(Engines().rows(), text.substr(0, text.find('\0')), at);
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) return nullptr;
@@ -248,7 +277,7 @@ const EngineRow* outputEngineOf(const std::string& path) {
 
 FormatReadResult readEngineOutput(const model::ReadInput& input) {
   const std::string& path = input.name();
-  const EngineRow* engine = outputEngineOf(path);
+  const EngineRow* engine = outputEngineOf(input);
   if (!engine)
     throw std::runtime_error(path + ": the output of no known engine (no line of it names one)");
   if (!engine->readOutput)

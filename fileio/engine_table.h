@@ -146,12 +146,12 @@ bool HasOrbitalExtension(const std::string& engineId, const std::string& path);
 // the keyword text.
 bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
 
-// The engine that wrote the output at `path`: the first row whose outputRecord the file
-// begins with, else the engine whose marker stands first in the file, wherever that is (the file
-// is read once, in pieces, up to that marker or a NUL byte); nullptr for an output of no known
-// engine. Only the table's data is asked, so telling a
-// file's engine runs no engine's code.
-const EngineRow* outputEngineOf(const std::string& path);
+// The engine that wrote the output: the first row whose outputRecord the file begins with, else
+// the engine whose marker stands first in the file, wherever that is (the file is read once, in
+// pieces, up to that marker or a NUL byte); nullptr for an output of no known engine. A text in
+// memory is searched as the file it stands for would be. Only the table's data is asked, so
+// telling a file's engine runs no engine's code.
+const EngineRow* outputEngineOf(const model::ReadInput& input);
 // Hands the output at `input`'s path, with what else the caller gave, to the reader of the
 // engine that wrote it (outputEngineOf). Throws std::runtime_error naming the file for an
 // output of no known engine and for an engine whose output reader is not available yet.

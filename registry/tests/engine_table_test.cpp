@@ -105,12 +105,16 @@ TEST(EngineTableTest, TellsTheEngineWhereverItsMarkerStands) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const fileio::EngineRow* engine = fileio::outputEngineOf(dir.write("run.out", c.text));
-    if (*c.engine) {
-      ASSERT_NE(engine, nullptr);
-      EXPECT_EQ(engine->id, c.engine);
-    } else {
-      EXPECT_EQ(engine, nullptr);
+    // The file, and the same text in memory under its name.
+    for (const model::ReadInput& input :
+         {model::ReadInput(dir.write("run.out", c.text)), model::ReadInput::ofText("run.out", c.text)}) {
+      const fileio::EngineRow* engine = fileio::outputEngineOf(input);
+      if (*c.engine) {
+        ASSERT_NE(engine, nullptr) << input.inMemory();
+        EXPECT_EQ(engine->id, c.engine);
+      } else {
+        EXPECT_EQ(engine, nullptr) << input.inMemory();
+      }
     }
   }
 }

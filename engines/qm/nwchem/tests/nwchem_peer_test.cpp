@@ -366,14 +366,14 @@ std::vector<double> printedEnergies(const std::string& output) {
 
 // Small decks of NWChem's own QA suite, each for a part of the geometry grammar (atomic units,
 // symmetry-unique atoms expanded by D2h and C2 with a ";" line and a comment, the symmetry
-// after the atoms, a Z-matrix in its group), read by the window, saved again and run: NWChem
-// gives the energies of the deck as it stood.
+// after the atoms, a Z-matrix with a comment and variables), read by the window, saved again
+// and run: NWChem gives the energies of the deck as it stood.
 TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
   const fs::path corpus =
       fs::path(registry::test_corpus::engineOutputs()) / "corpora" / "nwchem" / "QA" / "tests";
   ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing";
   for (const char* deck : {"startag/startag.nw", "tagcheck/tagcheck.nw", "o2_hfattn/o2_hfattn.nw",
-                           "auh2o/auh2o.nw", "c2h4/c2h4-c2v.nw"}) {
+                           "auh2o/auh2o.nw", "tce_2emet_all/tce_2emet_15.nw"}) {
     SCOPED_TRACE(deck);
     const fs::path source = corpus / deck;
     const std::string name = source.filename().string();
