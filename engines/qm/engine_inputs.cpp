@@ -289,6 +289,40 @@ std::string keptSymmetryLines(const std::vector<std::string>& body, const Molecu
   return out;
 }
 
+// Whether a geometry body holds a SYSTEM CRYSTAL block: its atoms are written as a crystal's.
+bool isNwchemCrystal(const std::vector<std::string>& body) {
+  return std::any_of(body.begin(), body.end(), [](const std::string& line) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    return f.size() > 1 && model::UpperCase(f[0]) == "SYSTEM" && model::SameText(f[1], "crystal");
+  });
+}
+
+// A crystal as NWChem reads it: the cell's vectors (Å), then each atom's fractional coordinates
+// along them.
+std::string crystalLines(const MoleculeData& m) {
+  std::string out = "  system crystal" + std::string(kCrLf) + "    lattice_vectors" + kCrLf;
+  model::TMatrix33 toCell;
+  for (int axis = 0; axis < 3; ++axis) {
+    const model::TVector3& v = m.cell.vectors[static_cast<std::size_t>(axis)];
+    out += "    " + spacedField(v.x, 14, 8) + spacedField(v.y, 14, 8) + spacedField(v.z, 14, 8) +
+           kCrLf;
+    // Columns a, b and c: a fractional point times this matrix is the Cartesian one.
+    for (int row = 0; row < 3; ++row) toCell.e[row][axis] = v[row];
+  }
+  out += "  end" + std::string(kCrLf);
+  // A flat cell has no fractional coordinates: its atoms go as they stand.
+  if (std::abs(toCell.Determinant()) < 1e-9) return cartesianLines(m);
+  const model::TMatrix33 toFractions = model::TMatrix33(toCell).Inverse();
+  for (const MoleculeAtom& a : m.atoms) {
+    const model::TVector3 f =
+        toFractions * model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y,
+                                      a.z - m.cell.origin.z};
+    out += " " + padRight(symbolOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
+           spacedField(f.z, 14, 10) + kCrLf;
+  }
+  return out;
+}
+
 // The GEOMETRY line for atoms written in Å: its units (and their factor) said so, whatever the
 // deck read named, with its name and other options kept.
 std::string angstromGeometryLine(const std::string& line) {
@@ -378,9 +412,11 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
       hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
+    const std::vector<std::string> body(at(geometry + 1), at(std::min(end, head.size())));
     std::string out = joinLines({head.begin(), at(geometry)}) + charge +
-                      angstromGeometryLine(head[geometry]) + kCrLf + cartesianLines(m) +
-                      keptSymmetryLines({at(geometry + 1), at(std::min(end, head.size()))}, m);
+                      angstromGeometryLine(head[geometry]) + kCrLf;
+    out += isNwchemCrystal(body) && m.cell.set ? crystalLines(m)
+                                               : cartesianLines(m) + keptSymmetryLines(body, m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }

@@ -80,10 +80,18 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   // holds; every other line stays as it stands.
   // The block's SYMMETRY line stays with it too: a deck saved again runs in the same group
   // (the writer keeps it while the atoms still have that symmetry).
+  // A crystal's SYSTEM line stays so that the deck is saved as a crystal again, its cell and
+  // fractional coordinates written from the molecule's.
   std::string text;
+  bool crystal = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool symmetry = !m.cell.set && firstToken(withoutComment(lines[i].text)) == "SYMMETRY";
-    if (i > chosen && i < at && !symmetry) continue;
+    const std::vector<std::string> f = fileio::splitFields(withoutComment(lines[i].text));
+    const std::string key = f.empty() ? std::string() : model::UpperCase(f[0]);
+    const bool symmetry = !m.cell.set && key == "SYMMETRY";
+    const bool system = m.cell.set && !crystal && key == "SYSTEM" && f.size() > 1 &&
+                        model::SameText(f[1], "crystal");
+    if (i > chosen && i < at && !symmetry && !system) continue;
+    crystal = crystal || system;
     text += (i == at ? std::string("END") : lines[i].text) + "\r\n";
   }
   // At most one blank line between blocks, as the keyword setup writes them.

@@ -230,6 +230,27 @@ TEST_F(NWChemGeometryTest, SaveAsKeepsTheGroupTheAtomsStillHave) {
   EXPECT_EQ(nwchemInputResult(m_dir.file("saved.nw")).molecule.atoms.size(), 3u);
 }
 
+// A crystal goes back as a crystal: its cell as lattice vectors and its atoms as fractions of
+// them, which read back as the same atoms in the same cell.
+TEST_F(NWChemGeometryTest, SaveAsWritesACrystalAsACrystal) {
+  const std::string deck = m_dir.write(
+      "w.nw",
+      "start\ngeometry units au\n system crystal\n  lat_a 5.0 lat_b 6.0 lat_c 7.0\n  alpha 80 "
+      "beta 70 gamma 100\n end\n symmetry p-1\n He 0.1 0.2 0.3\n He 0.5 0.5 0.5\nend\n"
+      "task band energy\n");
+  const fileio::MoleculeData read = nwchemInputResult(deck).molecule;
+  fileio::storeReadResult(nwchemInputResult(deck));
+  SaveGJF(m_dir.file("saved.nw"), 1);
+  const std::string saved = m_dir.read(m_dir.file("saved.nw"));
+  EXPECT_NE(saved.find("lattice_vectors"), std::string::npos) << saved;
+  const fileio::MoleculeData again = nwchemInputResult(m_dir.file("saved.nw")).molecule;
+  ASSERT_TRUE(again.cell.set) << saved;
+  expectSameAtoms(read, again, 1e-6);
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(again.cell.vectors[axis][k], read.cell.vectors[axis][k], 1e-7);
+}
+
 // Coordinates wider than their field stay apart, in every engine's deck written from them.
 TEST_F(NWChemGeometryTest, CoordinatesOfThousandsOfAngstromsKeepTheirFieldsApart) {
   model::addAtom("He", 2, -1000.5, 2000.25, -3000.125);
