@@ -332,7 +332,10 @@ std::string angstromGeometryLine(const std::string& line) {
     const std::string k = model::LowerCase(f[i]);
     if ((k == "units" || k == "angstrom_to_au" || k == "ang2au") && i + 1 < f.size()) {
       ++i;
-      if (k == "units") out += " units angstroms";
+      // A unit that already is the angstrom keeps its spelling.
+      const std::string unit = model::LowerCase(f[i]);
+      if (k == "units")
+        out += " units " + (unit.rfind("an", 0) == 0 ? f[i] : std::string("angstroms"));
       continue;
     }
     out += " " + f[i];
