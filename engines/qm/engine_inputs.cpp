@@ -224,41 +224,8 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
 // the blocks read before it, so each is checked with its own; a deck without a task is checked
 // with what it names.
 void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
-  int charge = m.charge, dft = 1, scf = 1;
-  bool tasks = false, known = true;
-  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
-  std::string block;
-  for (const std::string& line : head) {
-    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
-    if (f.empty()) continue;
-    const std::string key = model::UpperCase(f[0]);
-    if (key == "END") block.clear();
-    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
-      block = key;
-    int number = 0;
-    if (key == "CHARGE" && block.empty()) {
-      double value = 0;
-      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-      known = f.size() >= 2 && model::TryStrToFloat(f[1], value) &&
-              value == static_cast<int>(value);
-      if (known) charge = static_cast<int>(value);
-    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
-               model::TryStrToInt(f[1], number)) {
-      dft = number;
-    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
-               model::TryStrToInt(f[1], number)) {
-      scf = number + 1;
-    } else if (const int word = fileio::multiplicityNamedIn(key);
-               block == "SCF" && word > 0 && f.size() == 1) {
-      scf = word;
-    } else if (key == "TASK" && block.empty()) {
-      tasks = true;
-      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
-      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
-      if (known) fileio::requirePossibleSpinState(m, charge, density ? dft : scf);
-    }
-  }
-  if (!tasks && known) fileio::requirePossibleSpinState(m, charge, dft != 1 ? dft : scf);
+  for (const NwchemSpinState& s : nwchemTaskSpinStates(head, m.charge))
+    if (s.chargeKnown) fileio::requirePossibleSpinState(m, s.charge, std::max(1, s.multiplicity));
 }
 
 // The SYMMETRY lines of a geometry body that still hold for the atoms written: every image of
@@ -347,6 +314,50 @@ std::string angstromGeometryLine(const std::string& line) {
 }
 
 }  // namespace
+
+std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
+                                                  int charge) {
+  std::vector<NwchemSpinState> tasks;
+  NwchemSpinState now{charge, 0, true};
+  int dft = 0, scf = 0;
+  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
+  std::string block;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "END") block.clear();
+    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
+      block = key;
+    int number = 0;
+    if (key == "CHARGE" && block.empty()) {
+      double value = 0;
+      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
+      now.chargeKnown = f.size() >= 2 && model::TryStrToFloat(f[1], value) &&
+                        value == static_cast<int>(value);
+      if (now.chargeKnown) now.charge = static_cast<int>(value);
+    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      dft = number;
+    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      scf = number + 1;
+    } else if (const int word = fileio::multiplicityNamedIn(key);
+               block == "SCF" && word > 0 && f.size() == 1) {
+      scf = word;
+    } else if (key == "TASK" && block.empty()) {
+      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
+      now.multiplicity = density ? dft : scf;
+      tasks.push_back(now);
+    }
+  }
+  if (tasks.empty()) {
+    now.multiplicity = dft > 0 ? dft : scf;
+    tasks.push_back(now);
+  }
+  return tasks;
+}
 
 std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, int multiplicity) {
   std::string block;

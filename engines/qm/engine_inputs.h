@@ -22,6 +22,18 @@ std::string firstToken(const std::string& line);
 // ZMT open an inner block closed by END or ZEND, SYSTEM and ZCOORD one closed by END, which
 // does not close the body.
 std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
+// The charge and multiplicity each TASK of an NWChem deck runs with, in order: the last CHARGE
+// before it (from `charge` when none comes first) and the multiplicity of the module it runs,
+// DFT's MULT for DFT, TDDFT and SODFT, the SCF block's word or NOPEN for the others, 0 where the
+// deck names none (a closed shell to NWChem). A deck without a task gives one entry, of what it
+// names. chargeKnown is false after a CHARGE that is no whole number.
+struct NwchemSpinState {
+  int charge = 0;
+  int multiplicity = 0;
+  bool chargeKnown = true;
+};
+std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
+                                                  int charge);
 // The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
 // names before that task, else the one named "geometry" (no name), else the first;
 // lines.size() for a deck without a GEOMETRY block.

@@ -11,44 +11,6 @@
 
 namespace qm::nwchem {
 
-namespace {
-
-// The charge and multiplicity in force at the deck's first task, as NWChem reads them at that
-// task: the last CHARGE before it, and the multiplicity the task's module reads (DFT's MULT, or
-// the SCF block's word or NOPEN); a multiplicity of 0 where the deck names none.
-std::pair<int, int> firstTaskSpinState(const std::vector<DeckLine>& lines, int charge) {
-  std::string block;
-  int dft = 0, scf = 0;
-  for (const DeckLine& l : lines) {
-    const std::vector<std::string> f = fileio::splitFields(withoutComment(l.text));
-    if (f.empty()) continue;
-    const std::string key = model::UpperCase(f[0]);
-    int number = 0;
-    if (key == "END") block.clear();
-    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
-      block = key;
-    if (key == "CHARGE" && block.empty() && f.size() >= 2) {
-      double value = 0;
-      if (model::TryStrToFloat(f[1], value) && value == static_cast<int>(value))
-        charge = static_cast<int>(value);
-    }
-    if (block == "DFT" && key == "MULT" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      dft = number;
-    if (block == "SCF" && key == "NOPEN" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      scf = number + 1;
-    if (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(key) > 0)
-      scf = fileio::multiplicityNamedIn(key);
-    if (key == "TASK" && block.empty()) {
-      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
-      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
-      return {charge, density ? dft : scf};
-    }
-  }
-  return {charge, dft > 0 ? dft : scf};
-}
-
-}  // namespace
-
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::LineSource in(input);
   std::vector<DeckLine> lines;
@@ -75,7 +37,10 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
                                       "a GEOMETRY block", "the end of the file");
   std::size_t at = chosen;
   fileio::MoleculeData m = readNwchemGeometry(lines, at, input.name());
-  std::tie(m.charge, m.multiplicity) = firstTaskSpinState(lines, 0);
+  // The molecule is the first task's: its charge and the multiplicity its module reads.
+  const NwchemSpinState first = nwchemTaskSpinStates(texts, 0).front();
+  m.charge = first.chargeKnown ? first.charge : 0;
+  m.multiplicity = first.multiplicity;
   // The keywords keep the block's GEOMETRY and END lines without the atoms, which the store
   // holds; every other line stays as it stands.
   // The block's SYMMETRY line stays with it too: a deck saved again runs in the same group
