@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "engines/qm/nwchem_symmetry.h"
+#include "fileio/central_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/element_table.h"
@@ -268,9 +269,10 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
               fileio::quotedText(file) + (fs::exists(resolved, error) ? " (not a file)"
                                           : fs::path(file).is_relative() ? " (not beside the deck)"
                                                                          : " (not found)"));
-  if (format.empty())
-    format = model::LowerCase(resolved.extension().string()) == ".pdb" ? "pdb" : "xyz";
-  if (format != "xyz" && format != "pdb") here.fail("the format xyz or pdb", fileio::quotedText(format));
+  // Without FORMAT the file's name tells, as the format table has it; XYZ is NWChem's default.
+  if (format.empty()) format = fileio::HasFormatExtension("pdb", resolved.string()) ? "pdb" : "xyz";
+  const bool known = format == "xyz" || format == "pdb";
+  if (!known) here.fail("the format xyz or pdb", fileio::quotedText(format));
   bool negate = false;
   std::vector<std::pair<std::string, std::string>> selections;
   if (i < f.size()) {

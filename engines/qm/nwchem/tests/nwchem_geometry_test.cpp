@@ -33,6 +33,11 @@ TEST_F(NWChemGeometryTest, BlocksReadAsNWChemReadsThem) {
   m_dir.write("w.xyz",
               "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"
               "3\nwater 2\nO 0 0 0\nH 1.5 0 0\nH 0 1.5 0\n");
+  m_dir.write("w.pdb",
+              "ATOM      1  O   HOH A   1       0.000   0.000   0.000  1.00  0.00           O\n"
+              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000  1.00  0.00           H\n"
+              "HETATM    3 NA    NA A   2       5.000   0.000   0.000  1.00  0.00          NA\n"
+              "END\n");
   const struct {
     const char* label;
     const char* block;
@@ -110,6 +115,16 @@ TEST_F(NWChemGeometryTest, BlocksReadAsNWChemReadsThem) {
        "geometry units bohr\n load w.xyz select id 2:3\nend\n",
        2,
        {{0.96, 0, 0}}},
+      {"a PDB file loaded by residue name, its elements by their column",
+       "geometry\n load w.pdb select rname HOH\nend\n",
+       2,
+       {{0.96, 0, 0}},
+       {8, 1}},
+      {"a PDB file loaded by residue number",
+       "geometry\n load format pdb w.pdb select resid 2\nend\n",
+       1,
+       {{5, 0, 0}},
+       {11}},
       {"a ZCOORD block holds no atoms",
        "geometry\n O 0 0 0\n H 0.96 0 0\n H -0.24 0.93 0\n zcoord\n  bond 1 2 0.96 r constant\n"
        " end\nend\n",
