@@ -86,7 +86,8 @@ void placeBySecondAngle(const ZmatrixRow& r, const MoleculeAtom& b, const Molecu
   const double ca = std::cos(r.angle * kDegree), cb = std::cos(r.dihedral * kDegree);
   // u = p e1 + q e2 + s n: its cosines with e1 and e2 are the two angles', n is normal to both.
   const double det = 1 - g * g;
-  const double p = det > 1e-12 ? (ca - g * cb) / det : ca, q = det > 1e-12 ? (cb - g * ca) / det : 0;
+  const double p = det > 1e-12 ? (ca - g * cb) / det : ca,
+               q = det > 1e-12 ? (cb - g * ca) / det : 0;
   const double s2 = 1 - (p * p + q * q + 2 * p * q * g);
   const double s = (r.flag > 0 ? 1 : -1) * std::sqrt(std::max(0.0, s2));
   std::array<double, 3> n = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],

@@ -31,7 +31,6 @@ using fileio::MoleculeData;
 using fileio::padRight;
 using fileio::spacedField;
 
-
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -89,13 +88,12 @@ std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
     if (first == lines.size()) first = i;
     // The first word after GEOMETRY that is no option names the block.
     std::string name = "geometry";
-    static const char* const kOptions[] = {"units",  "angstrom_to_au", "ang2au",    "print",
-                                           "noprint", "center",        "nocenter",  "bqbq",
-                                           "autosym", "noautosym",     "autoz",     "noautoz",
-                                           "adjust",  "nuc",           "nucl",      "nucleus"};
-    if (f.size() > 1 &&
-        std::none_of(std::begin(kOptions), std::end(kOptions),
-                     [&](const char* o) { return model::SameText(f[1], o); }))
+    static const char* const kOptions[] = {
+        "units", "angstrom_to_au", "ang2au",    "print", "noprint", "center", "nocenter",
+        "bqbq",  "autosym",        "noautosym", "autoz", "noautoz", "adjust", "nuc",
+        "nucl",  "nucleus"};
+    if (f.size() > 1 && std::none_of(std::begin(kOptions), std::end(kOptions),
+                                     [&](const char* o) { return model::SameText(f[1], o); }))
       name = model::LowerCase(f[1]);
     // A quoted name is the name.
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -246,10 +244,10 @@ std::string keptSymmetryLines(const std::vector<std::string>& body, const Molecu
     for (const MoleculeAtom& a : m.atoms)
       for (const model::TMatrix33& op : group) {
         const model::TVector3 p = op * model::TVector3{a.x, a.y, a.z};
-        closed = closed && std::any_of(m.atoms.begin(), m.atoms.end(), [&](const MoleculeAtom& b) {
-                   return b.element == a.element &&
-                          std::hypot(b.x - p.x, b.y - p.y, b.z - p.z) < 1e-3;
-                 });
+        closed =
+            closed && std::any_of(m.atoms.begin(), m.atoms.end(), [&](const MoleculeAtom& b) {
+              return b.element == a.element && std::hypot(b.x - p.x, b.y - p.y, b.z - p.z) < 1e-3;
+            });
       }
     if (closed) out += line + kCrLf;
   }
@@ -282,8 +280,8 @@ std::string crystalLines(const MoleculeData& m) {
   const model::TMatrix33 toFractions = model::TMatrix33(toCell).Inverse();
   for (const MoleculeAtom& a : m.atoms) {
     const model::TVector3 f =
-        toFractions * model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y,
-                                      a.z - m.cell.origin.z};
+        toFractions *
+        model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y, a.z - m.cell.origin.z};
     out += " " + padRight(symbolOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
            spacedField(f.z, 14, 10) + kCrLf;
   }
@@ -333,8 +331,8 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     if (key == "CHARGE" && block.empty()) {
       double value = 0;
       // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-      now.chargeKnown = f.size() >= 2 && model::TryStrToFloat(f[1], value) &&
-                        value == static_cast<int>(value);
+      now.chargeKnown =
+          f.size() >= 2 && model::TryStrToFloat(f[1], value) && value == static_cast<int>(value);
       if (now.chargeKnown) now.charge = static_cast<int>(value);
     } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {

@@ -88,7 +88,8 @@ TEST(EngineTableTest, TellsTheEngineFromTheHeadOfItsOutput) {
 TEST(EngineTableTest, TellsTheEngineWhereverItsMarkerStands) {
   installRegistry();
   model::testing::TempDir dir;
-  const std::string banner = "           Northwest Computational Chemistry Package (NWChem) 7.0.2\n";
+  const std::string banner =
+      "           Northwest Computational Chemistry Package (NWChem) 7.0.2\n";
   std::string echo;
   for (int i = 0; i < 5000; ++i) echo += " H " + std::to_string(i) + ".0 0.0 0.0\n";
   const auto padded = [](std::size_t size) { return std::string(size, ' '); };
@@ -106,8 +107,8 @@ TEST(EngineTableTest, TellsTheEngineWhereverItsMarkerStands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     // The file, and the same text in memory under its name.
-    for (const model::ReadInput& input :
-         {model::ReadInput(dir.write("run.out", c.text)), model::ReadInput::ofText("run.out", c.text)}) {
+    for (const model::ReadInput& input : {model::ReadInput(dir.write("run.out", c.text)),
+                                          model::ReadInput::ofText("run.out", c.text)}) {
       const fileio::EngineRow* engine = fileio::outputEngineOf(input);
       if (*c.engine) {
         ASSERT_NE(engine, nullptr) << input.inMemory();

@@ -112,18 +112,20 @@ PeriodicSystem readSystem(const std::vector<DeckLine>& lines, std::size_t& at,
         if (++at >= lines.size()) break;
         const std::vector<std::string> v = fieldsOf(lines[at].text);
         const Place vectorLine{&path, lines[at].number};
-        if (v.size() < 3) vectorLine.fail("a lattice vector of 3 numbers", fileio::quotedText(lines[at].text));
-        s.lattice[static_cast<std::size_t>(row)] = {real(vectorLine, v[0], "a lattice vector component"),
-                                                    real(vectorLine, v[1], "a lattice vector component"),
-                                                    real(vectorLine, v[2], "a lattice vector component")};
+        if (v.size() < 3)
+          vectorLine.fail("a lattice vector of 3 numbers", fileio::quotedText(lines[at].text));
+        s.lattice[static_cast<std::size_t>(row)] = {
+            real(vectorLine, v[0], "a lattice vector component"),
+            real(vectorLine, v[1], "a lattice vector component"),
+            real(vectorLine, v[2], "a lattice vector component")};
       }
       s.vectors = true;
       continue;
     }
     static const std::map<std::string, double PeriodicSystem::*> kLengths = {
-        {"lat_a", &PeriodicSystem::a},         {"lat_b", &PeriodicSystem::b},
-        {"lat_c", &PeriodicSystem::c},         {"alpha", &PeriodicSystem::alpha},
-        {"beta", &PeriodicSystem::beta},       {"gamma", &PeriodicSystem::gamma}};
+        {"lat_a", &PeriodicSystem::a},   {"lat_b", &PeriodicSystem::b},
+        {"lat_c", &PeriodicSystem::c},   {"alpha", &PeriodicSystem::alpha},
+        {"beta", &PeriodicSystem::beta}, {"gamma", &PeriodicSystem::gamma}};
     // "lat_a 5.9 lat_b 10.2" may stand on one line.
     for (std::size_t i = 0; i + 1 < f.size(); i += 2) {
       const auto it = kLengths.find(model::LowerCase(f[i]));
@@ -176,7 +178,8 @@ std::vector<MoleculeAtom> readZmatrix(const std::vector<DeckLine>& lines, std::s
     const std::size_t index = rows.size();
     const std::size_t wanted = index == 0 ? 1 : index == 1 ? 3 : index == 2 ? 5 : 7;
     if (f.size() < wanted)
-      here.fail(std::to_string(wanted) + " fields of a Z-matrix line", fileio::quotedText(lines[at].text));
+      here.fail(std::to_string(wanted) + " fields of a Z-matrix line",
+                fileio::quotedText(lines[at].text));
     row.fields = static_cast<int>((wanted - 1) / 2);
     for (int j = 0; j < row.fields; ++j) {
       const std::string& ref = f[1 + 2 * static_cast<std::size_t>(j)];
@@ -196,7 +199,8 @@ std::vector<MoleculeAtom> readZmatrix(const std::vector<DeckLine>& lines, std::s
     }
     rows.push_back(row);
   }
-  if (!closed) Place{&path, lines[first].number}.fail("the END of the ZMATRIX block", "the end of the file");
+  if (!closed)
+    Place{&path, lines[first].number}.fail("the END of the ZMATRIX block", "the end of the file");
   const auto value = [&](const Row& r, const std::string& text) {
     double v = 0;
     if (realOf(text, v)) return v;
@@ -266,7 +270,7 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
   // A folder, a device or a pipe would read as no file or never end.
   if (!fs::is_regular_file(resolved, error))
     here.fail("a file to load",
-              fileio::quotedText(file) + (fs::exists(resolved, error) ? " (not a file)"
+              fileio::quotedText(file) + (fs::exists(resolved, error)    ? " (not a file)"
                                           : fs::path(file).is_relative() ? " (not beside the deck)"
                                                                          : " (not found)"));
   // Without FORMAT the file's name tells, as the format table has it; XYZ is NWChem's default.
@@ -344,7 +348,8 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
       l.atom.z = real(atLine, fileio::column(line, 47, 54), "a z coordinate");
       atoms.push_back(l);
     }
-    if (model < frame) Place{&loaded, in.line()}.fail("model " + std::to_string(frame), "the end of the file");
+    if (model < frame)
+      Place{&loaded, in.line()}.fail("model " + std::to_string(frame), "the end of the file");
   }
   // A range "first:last" or one number.
   const auto inRange = [&](int value, const std::string& text) {
@@ -396,7 +401,6 @@ std::pair<int, std::string> elementOfNwchemTag(const std::string& tag) {
 
 MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t& at,
                                 const std::string& path) {
-  const std::size_t first = at;
   const Place head{&path, lines[at].number};
   // The GEOMETRY line: a name, then its options; only the units and their scale change where
   // the atoms stand.
@@ -450,7 +454,8 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
     if (k == "zcoord") {
       // Internal coordinates for the optimiser: no atoms.
       const std::size_t open = at;
-      while (++at < lines.size() && model::LowerCase(model::Trim(withoutComment(lines[at].text))) != "end") {
+      while (++at < lines.size() &&
+             model::LowerCase(model::Trim(withoutComment(lines[at].text))) != "end") {
       }
       if (at >= lines.size())
         Place{&path, lines[open].number}.fail("the END of the ZCOORD block", "the end of the file");
@@ -467,7 +472,8 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
       continue;
     }
     // "tag x y z [vx vy vz] [charge q] [mass m] [nucleus model]".
-    if (f.size() < 4) here.fail("an atom tag and 3 coordinates", fileio::quotedText(lines[at].text));
+    if (f.size() < 4)
+      here.fail("an atom tag and 3 coordinates", fileio::quotedText(lines[at].text));
     MoleculeAtom a;
     std::tie(a.element, a.symbol) = elementOfNwchemTag(f[0]);
     a.x = real(here, f[1], "an x coordinate");
@@ -507,8 +513,8 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
       const std::string n = model::LowerCase(groupName);
       if (n != "p1" && n != "1" && n != "p-1" && n != "2")
         where.fail("the space group P1 or P-1", fileio::quotedText(groupName) +
-                                                   " (a space group whose atoms this reader "
-                                                   "does not expand)");
+                                                    " (a space group whose atoms this reader "
+                                                    "does not expand)");
       if (n == "p-1" || n == "2") {
         std::vector<MoleculeAtom> all;
         const auto apart = [](double d) { return std::abs(d - std::round(d)); };
@@ -536,8 +542,7 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
     for (MoleculeAtom& a : atoms) {
       // NWChem puts every atom into the cell: fractional coordinates from 0 to 1.
       double fractional[3] = {a.x, a.y, a.z};
-      for (int axis = 0; axis < periodic; ++axis)
-        fractional[axis] -= std::floor(fractional[axis]);
+      for (int axis = 0; axis < periodic; ++axis) fractional[axis] -= std::floor(fractional[axis]);
       model::TVector3 p;
       for (int axis = 0; axis < 3; ++axis) {
         if (axis < periodic) {
@@ -565,7 +570,6 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
     a.z *= unit;
     m.atoms.push_back(a);
   }
-  (void)first;
   return m;
 }
 

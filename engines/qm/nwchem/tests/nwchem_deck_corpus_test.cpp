@@ -39,16 +39,18 @@ const std::map<std::string, std::string> kRefused = {
     {"QA/tests/water/waterp_md.nw", "expected a GEOMETRY block, found the end of the file"},
     // A restart from the run database, a test of the task machinery alone, and the DIRDYVTST
     // decks, whose GEOM blocks belong to that module, name no geometry of their own.
-    {"QA/tests/dft_hess_rest/dft_hess_rest.nw", "expected a GEOMETRY block, found the end of the file"},
+    {"QA/tests/dft_hess_rest/dft_hess_rest.nw",
+     "expected a GEOMETRY block, found the end of the file"},
     {"QA/tests/testtask/testtask.nw", "expected a GEOMETRY block, found the end of the file"},
     {"QA/tests/h3tr1/h3tr1.nw", "expected a GEOMETRY block, found the end of the file"},
     {"QA/tests/oh3tr3/oh3tr3.nw", "expected a GEOMETRY block, found the end of the file"},
     // The XYZ file its LOAD lines name is not in the corpus.
-    {"QA/tests/geom_load_xyz/geom_load_xyz.nw", "found \"geom_load_xyz.xyz\" (not beside the deck)"},
+    {"QA/tests/geom_load_xyz/geom_load_xyz.nw",
+     "found \"geom_load_xyz.xyz\" (not beside the deck)"},
 };
 
 struct Printed {
-  std::vector<int> elements;  // sorted
+  std::vector<int> elements;      // sorted
   std::vector<double> distances;  // every pair's, sorted, Å
 };
 
@@ -58,8 +60,8 @@ Printed shapeOf(const std::vector<fileio::MoleculeAtom>& atoms) {
   std::sort(p.elements.begin(), p.elements.end());
   for (std::size_t i = 0; i < atoms.size(); ++i)
     for (std::size_t j = i + 1; j < atoms.size(); ++j)
-      p.distances.push_back(std::hypot(atoms[i].x - atoms[j].x, atoms[i].y - atoms[j].y,
-                                       atoms[i].z - atoms[j].z));
+      p.distances.push_back(
+          std::hypot(atoms[i].x - atoms[j].x, atoms[i].y - atoms[j].y, atoms[i].z - atoms[j].z));
   std::sort(p.distances.begin(), p.distances.end());
   return p;
 }
@@ -75,7 +77,7 @@ std::vector<std::vector<fileio::MoleculeAtom>> printedGeometries(const fs::path&
     const double scale = line.find("in a.u.") != std::string::npos        ? 0.529177249
                          : line.find("in nanometer") != std::string::npos ? 10.0
                          : line.find("in picometer") != std::string::npos ? 0.01
-                                                                         : 1.0;
+                                                                          : 1.0;
     std::vector<fileio::MoleculeAtom> atoms;
     // The blank line and the two heading lines.
     for (int i = 0; i < 3 && in.next(line); ++i) {
@@ -111,7 +113,8 @@ using NWChemDeckCorpusTest = fileio::testing::FileioTest;
 
 TEST_F(NWChemDeckCorpusTest, EveryDeckReadsWithNWChemsAtomsOrIsRefusedWithItsReason) {
   const fs::path corpus = fs::path(registry::test_corpus::engineOutputs()) / "corpora" / "nwchem";
-  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing: the corpus sits beside the source tree";
+  ASSERT_TRUE(fs::is_directory(corpus))
+      << corpus << " is missing: the corpus sits beside the source tree";
   std::vector<fs::path> decks;
   for (const auto& entry : fs::recursive_directory_iterator(corpus))
     if (entry.is_regular_file() && entry.path().extension() == ".nw") decks.push_back(entry.path());

@@ -148,7 +148,8 @@ TEST_F(NWChemGeometryTest, BlocksReadAsNWChemReadsThem) {
         found = found || std::hypot(a.x - p.x, a.y - p.y, a.z - p.z) < 2e-6;
       EXPECT_TRUE(found) << "no atom at " << p.x << " " << p.y << " " << p.z;
     }
-    for (std::size_t i = 0; i < c.elements.size(); ++i) EXPECT_EQ(m.atoms[i].element, c.elements[i]);
+    for (std::size_t i = 0; i < c.elements.size(); ++i)
+      EXPECT_EQ(m.atoms[i].element, c.elements[i]);
   }
 }
 
@@ -161,33 +162,33 @@ TEST_F(NWChemGeometryTest, WhatNWChemWouldRefuseNamesTheFileAndLine) {
     const char* where;
     const char* what;
   } cases[] = {
-      {"a group NWChem has not", "geometry\n symmetry group q7\n He 0 0 1\nend\n", ":2:",
-       "a point group NWChem knows"},
-      {"a space group for a molecule", "geometry\n symmetry 225\n He 0 0 1\nend\n", ":2:",
-       "space group"},
+      {"a group NWChem has not", "geometry\n symmetry group q7\n He 0 0 1\nend\n",
+       ":2:", "a point group NWChem knows"},
+      {"a space group for a molecule", "geometry\n symmetry 225\n He 0 0 1\nend\n",
+       ":2:", "space group"},
       {"a space group not followed",
        "geometry\n system crystal\n  lat_a 4 lat_b 4 lat_c 4\n end\n symmetry Fm-3m\n He 0 0 "
        "0\nend\n",
        ":5:", "P1 or P-1"},
       {"two coordinates", "geometry\n He 0 0\nend\n", ":2:", "an atom tag and 3 coordinates"},
-      {"an option NWChem has not", "geometry\n He 0 0 0 spin 2\nend\n", ":2:",
-       "CHARGE, MASS or NUCLEUS"},
+      {"an option NWChem has not", "geometry\n He 0 0 0 spin 2\nend\n",
+       ":2:", "CHARGE, MASS or NUCLEUS"},
       {"an unknown unit", "geometry units furlongs\n He 0 0 0\nend\n", ":1:", "the units"},
       {"a second-angle flag of 2",
        "geometry\n zmatrix\n  C\n  H 1 1.0\n  H 1 1.0 2 100\n  H 1 1.0 2 110 3 120 2\n end\nend\n",
        ":6:", "second-angle flag"},
-      {"an undefined variable", "geometry\n zmatrix\n  O\n  H 1 r\n end\nend\n", ":4:",
-       "a defined variable"},
+      {"an undefined variable", "geometry\n zmatrix\n  O\n  H 1 r\n end\nend\n",
+       ":4:", "a defined variable"},
       {"a folder loaded", "geometry\n load folder\nend\n", ":2:", "\"folder\" (not a file)"},
-      {"a file not there", "geometry\n load gone.xyz\nend\n", ":2:",
-       "\"gone.xyz\" (not beside the deck)"},
-      {"a frame the file has not", "geometry\n load frame 2 one.xyz\nend\n", "one.xyz:3:",
-       "frame 2"},
-      {"a block without its END", "geometry\n He 0 0 0\ntask scf\n", ":3:",
-       "an atom tag and 3 coordinates"},
+      {"a file not there", "geometry\n load gone.xyz\nend\n",
+       ":2:", "\"gone.xyz\" (not beside the deck)"},
+      {"a frame the file has not", "geometry\n load frame 2 one.xyz\nend\n",
+       "one.xyz:3:", "frame 2"},
+      {"a block without its END", "geometry\n He 0 0 0\ntask scf\n",
+       ":3:", "an atom tag and 3 coordinates"},
       {"a file cut in the block", "geometry\n He 0 0 0\n", ":1:", "the END of the geometry"},
-      {"a crystal block without its END", "geometry\n system crystal\n  lat_a 4\n", ":2:",
-       "the END of the SYSTEM block"},
+      {"a crystal block without its END", "geometry\n system crystal\n  lat_a 4\n",
+       ":2:", "the END of the SYSTEM block"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -13,8 +13,8 @@
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
-#include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
@@ -377,7 +377,8 @@ TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
     SCOPED_TRACE(deck);
     const fs::path source = corpus / deck;
     const std::string name = source.filename().string();
-    const auto runIn = [&](const std::string& folder, const std::function<void(const fs::path&)>& write) {
+    const auto runIn = [&](const std::string& folder,
+                           const std::function<void(const fs::path&)>& write) {
       const fs::path dir = m_dir.path() / folder / source.stem();
       fs::create_directories(dir);
       write(dir / name);
@@ -386,9 +387,8 @@ TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
       EXPECT_EQ(ran.exitCode, 0) << ran.err;
       return printedEnergies(ran.out);
     };
-    const std::vector<double> original = runIn("original", [&](const fs::path& to) {
-      fs::copy_file(source, to);
-    });
+    const std::vector<double> original =
+        runIn("original", [&](const fs::path& to) { fs::copy_file(source, to); });
     const std::vector<double> saved = runIn("saved", [&](const fs::path& to) {
       fileio::storeReadResult(nwchemInputResult(source.string()));
       SaveGJF(to.string(), 1);
@@ -397,7 +397,8 @@ TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
     ASSERT_EQ(saved.size(), original.size());
     for (std::size_t i = 0; i < saved.size(); ++i)
       EXPECT_NEAR(saved[i], original[i], 1e-6)
-          << i << "\n" << TempDir::read((m_dir.path() / "saved" / source.stem() / name).string());
+          << i << "\n"
+          << TempDir::read((m_dir.path() / "saved" / source.stem() / name).string());
   }
 }
 
