@@ -81,6 +81,8 @@ std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
     if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
       wanted = model::LowerCase(f[2]);
   }
+  if (wanted.size() >= 2 && wanted.front() == '"' && wanted.back() == '"')
+    wanted = wanted.substr(1, wanted.size() - 2);
   std::size_t first = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));

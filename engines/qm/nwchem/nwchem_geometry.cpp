@@ -377,6 +377,25 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
   return out;
 }
 
+// The element names NWChem takes for tags ("carbon", "Carbon1"), by atomic number from 1.
+const char* const kElementNames[] = {
+    "hydrogen", "helium", "lithium", "beryllium", "boron", "carbon", "nitrogen", "oxygen",
+    "fluorine", "neon", "sodium", "magnesium", "aluminum", "silicon", "phosphorus", "sulfur",
+    "chlorine", "argon", "potassium", "calcium", "scandium", "titanium", "vanadium", "chromium",
+    "manganese", "iron", "cobalt", "nickel", "copper", "zinc", "gallium", "germanium", "arsenic",
+    "selenium", "bromine", "krypton", "rubidium", "strontium", "yttrium", "zirconium", "niobium",
+    "molybdenum", "technetium", "ruthenium", "rhodium", "palladium", "silver", "cadmium",
+    "indium", "tin", "antimony", "tellurium", "iodine", "xenon", "cesium", "barium", "lanthanum",
+    "cerium", "praseodymium", "neodymium", "promethium", "samarium", "europium", "gadolinium",
+    "terbium", "dysprosium", "holmium", "erbium", "thulium", "ytterbium", "lutetium", "hafnium",
+    "tantalum", "tungsten", "rhenium", "osmium", "iridium", "platinum", "gold", "mercury",
+    "thallium", "lead", "bismuth", "polonium", "astatine", "radon", "francium", "radium",
+    "actinium", "thorium", "protactinium", "uranium", "neptunium", "plutonium", "americium",
+    "curium", "berkelium", "californium", "einsteinium", "fermium", "mendelevium", "nobelium",
+    "lawrencium", "rutherfordium", "dubnium", "seaborgium", "bohrium", "hassium", "meitnerium",
+    "darmstadtium", "roentgenium", "copernicium", "nihonium", "flerovium", "moscovium",
+    "livermorium", "tennessine", "oganesson"};
+
 }  // namespace
 
 std::string withoutComment(const std::string& line) {
@@ -389,6 +408,11 @@ std::pair<int, std::string> elementOfNwchemTag(const std::string& tag) {
   if (t.rfind("bq", 0) == 0) return {model::kFirstDummyElement, "Bq"};
   std::size_t letters = 0;
   while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
+  // A whole name comes before its first letters ("carbon" is no calcium).
+  const std::string word = t.substr(0, letters);
+  for (int z = 1; z <= 118; ++z)
+    if (word == kElementNames[z - 1] && z < model::kFirstDummyElement)
+      return {z, model::ElementSymbol[z]};
   for (std::size_t n = std::min<std::size_t>(letters, 2); n > 0; --n) {
     const int e = model::ElementIndexOf(tag.substr(0, n));
     // "X1" is a dummy centre, "Xe" xenon.

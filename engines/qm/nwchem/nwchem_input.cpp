@@ -17,6 +17,9 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   // A ";" ends a directive as a line end does (outside double quotes): each piece is read as
   // a line of its own, under the number of the line it stands on.
   for (std::string line; in.next(line);) {
+    // A line ending in "\\" goes on in the next, as NWChem joins them.
+    for (std::string more; !line.empty() && line.back() == '\\' && in.next(more);)
+      line = line.substr(0, line.size() - 1) + " " + more;
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {

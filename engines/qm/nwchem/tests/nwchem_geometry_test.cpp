@@ -131,10 +131,14 @@ TEST_F(NWChemGeometryTest, BlocksReadAsNWChemReadsThem) {
        3,
        {}},
       {"tags: ghosts, dummies, names with more letters",
-       "geometry\n Hw 0 0 0\n OW 1 0 0\n bqH 2 0 0\n X1 3 0 0\n CA 4 0 0\n Xe 5 0 0\nend\n",
-       6,
+       "geometry\n Hw 0 0 0\n OW 1 0 0\n bqH 2 0 0\n X1 3 0 0\n CA 4 0 0\n Xe 5 0 0\n carbon1 6 0 0\n"
+       "end\n",
+       7,
        {},
-       {1, 8, model::kFirstDummyElement, 111, 20, 54}},
+       {1, 8, model::kFirstDummyElement, 111, 20, 54, 6}},
+      {"a GEOMETRY line that goes on in the next", "geometry noautosym \\\n units au\n He 0 0 1\nend\n",
+       1,
+       {{0, 0, kBohr}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -210,12 +214,12 @@ TEST_F(NWChemGeometryTest, SaveAsWritesTheTasksGeometryInAngstroms) {
   const std::string deck = m_dir.write(
       "w.nw",
       "start\ngeometry first\n He 0 0 0\nend\ngeometry second units bohr\n He 0 0 0\n He 0 0 "
-      "2\nend\nset geometry second\ntask scf\n");
+      "2\nend\nset geometry \"second\"\ntask scf\n");
   fileio::storeReadResult(nwchemInputResult(deck));
   ASSERT_EQ(model::Store().AtomCount, 2);
   EXPECT_EQ(KeywordText,
             "start\r\ngeometry first\r\n He 0 0 0\r\nend\r\ngeometry second units bohr\r\nEND\r\n"
-            "set geometry second\r\ntask scf\r\n");
+            "set geometry \"second\"\r\ntask scf\r\n");
   const std::string saved = m_dir.file("saved.nw");
   SaveGJF(saved, 1);
   const fileio::FormatReadResult again = nwchemInputResult(saved);
