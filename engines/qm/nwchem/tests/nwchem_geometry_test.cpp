@@ -131,12 +131,14 @@ TEST_F(NWChemGeometryTest, BlocksReadAsNWChemReadsThem) {
        3,
        {}},
       {"tags: ghosts, dummies, names with more letters",
-       "geometry\n Hw 0 0 0\n OW 1 0 0\n bqH 2 0 0\n X1 3 0 0\n CA 4 0 0\n Xe 5 0 0\n carbon1 6 0 0\n"
+       "geometry\n Hw 0 0 0\n OW 1 0 0\n bqH 2 0 0\n X1 3 0 0\n CA 4 0 0\n Xe 5 0 0\n carbon1 6 0 "
+       "0\n"
        "end\n",
        7,
        {},
        {1, 8, model::kFirstDummyElement, 111, 20, 54, 6}},
-      {"a GEOMETRY line that goes on in the next", "geometry noautosym \\\n units au\n He 0 0 1\nend\n",
+      {"a GEOMETRY line that goes on in the next",
+       "geometry noautosym \\\n units au\n He 0 0 1\nend\n",
        1,
        {{0, 0, kBohr}}},
   };
