@@ -1,6 +1,8 @@
 #include "fileio/engine_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -88,13 +90,32 @@ const EngineRow& EngineTable::inputEngine(const std::string& keywordText) const 
   return m_rows.back();
 }
 
+namespace {
+
+// The row whose marker stands earliest in the text, and where; nullptr for none.
+const EngineRow* firstMarkerIn(const std::vector<EngineRow>& rows, std::string_view text,
+                               std::size_t& at) {
+  const EngineRow* first = nullptr;
+  at = std::string::npos;
+  for (const EngineRow& r : rows)
+    for (const std::string& marker : r.outputMarkers) {
+      const std::size_t found = marker.empty() ? std::string::npos : text.find(marker);
+      if (found < at) {
+        at = found;
+        first = &r;
+      }
+    }
+  return first;
+}
+
+}  // namespace
+
 const EngineRow* EngineTable::outputEngine(const std::vector<std::string>& headLines) const {
-  // Lines outermost: the engine named earliest in the file wins, whatever the row order.
-  for (const std::string& line : headLines)
-    for (const EngineRow& r : m_rows)
-      for (const std::string& marker : r.outputMarkers)
-        if (line.find(marker) != std::string::npos) return &r;
-  return nullptr;
+  // The engine named earliest in the file wins, whatever the row order.
+  std::string text;
+  for (const std::string& line : headLines) text += line + '\n';
+  std::size_t at = 0;
+  return firstMarkerIn(m_rows, text, at);
 }
 
 const EngineRow* EngineTable::batchEngine(const std::string& word,
@@ -189,26 +210,76 @@ bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordT
   return false;
 }
 
-const EngineRow* outputEngineOf(const std::string& path) {
+namespace {
+
+// Whether the bytes begin with one framed record of minLength to maxLength bytes, as
+// model::startsWithRecord tells it of a file.
+bool startsWithRecord(std::string_view bytes, std::int32_t minLength, std::int32_t maxLength) {
+  const auto lengthAt = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(v);
+  };
+  if (bytes.size() < 8) return false;
+  const std::int32_t length = lengthAt(0);
+  if (length < minLength || length > maxLength) return false;
+  const auto end = 4 + static_cast<std::size_t>(length);
+  return bytes.size() >= end + 4 && lengthAt(end) == length;
+}
+
+}  // namespace
+
+const EngineRow* outputEngineOf(const model::ReadInput& input) {
+  const std::string& path = input.name();
   for (const EngineRow& r : Engines().rows()) {
     const FirstRecord& record = r.outputRecord;
-    if (record.maxLength > 0 && model::startsWithRecord(path, record.minLength, record.maxLength))
+    if (record.maxLength > 0 &&
+        (input.inMemory() ? startsWithRecord(input.text(), record.minLength, record.maxLength)
+                          : model::startsWithRecord(path, record.minLength, record.maxLength)))
       return &r;
   }
-  LineSource in(path);
-  std::vector<std::string> head;
-  std::string line;
-  // Only the head is searched: the engines print their names near the top of their output.
-  while (static_cast<int>(head.size()) < kOutputHeadLines && in.next(line)) head.push_back(line);
-  return Engines().outputEngine(head);
+  if (input.inMemory()) {
+    const std::string_view text = input.text();
+    std::size_t at = 0;
+    return firstMarkerIn(Engines().rows(), text.substr(0, text.find('\0')), at);
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return nullptr;
+  std::size_t longest = 1;
+  for (const EngineRow& r : Engines().rows())
+    for (const std::string& marker : r.outputMarkers) longest = std::max(longest, marker.size());
+  // The engines print their banners near the top, but a run that echoes its input first (NWChem's
+  // ECHO, a QM/MM deck of thousands of lines) pushes the banner anywhere: the file is searched in
+  // pieces, each with the tail of the one before, so a banner across two pieces is found and the
+  // file is read once, however large. The earliest marker names the engine.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string window;
+  std::vector<char> piece(kPiece);
+  while (file) {
+    file.read(piece.data(), static_cast<std::streamsize>(kPiece));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    if (got == 0) break;
+    const std::size_t kept = window.size();
+    window.append(piece.data(), got);
+    // A NUL byte is in no engine's text output: a binary file of another kind ends the search
+    // there rather than being read to its end.
+    const std::size_t nul = window.find('\0', kept);
+    const std::string_view text(window.data(), nul == std::string::npos ? window.size() : nul);
+    std::size_t at = 0;
+    const EngineRow* first = firstMarkerIn(Engines().rows(), text, at);
+    if (first != nullptr || nul != std::string::npos) return first;
+    // A marker that began in this piece and ends in the next lies in the kept tail.
+    window.erase(0, window.size() > longest - 1 ? window.size() - (longest - 1) : 0);
+  }
+  return nullptr;
 }
 
 FormatReadResult readEngineOutput(const model::ReadInput& input) {
   const std::string& path = input.name();
-  const EngineRow* engine = outputEngineOf(path);
+  const EngineRow* engine = outputEngineOf(input);
   if (!engine)
-    throw std::runtime_error(path + ": the output of no known engine (its first " +
-                             std::to_string(kOutputHeadLines) + " lines name none)");
+    throw std::runtime_error(path + ": the output of no known engine (no line of it names one)");
   if (!engine->readOutput)
     throw std::runtime_error(path + ": " + engine->displayName +
                              " output files cannot be opened yet: that format is not "

@@ -76,8 +76,8 @@ struct EngineRow {
   // Whether a keyword text is an input head of this engine; it gets the text's lines
   // lower-cased and without leading blanks. The rows are asked in table order.
   std::function<bool(const std::vector<std::string>& lines)> isInput;
-  // Texts of which one stands on one of the first lines of the engine's output (compared
-  // as written).
+  // Texts of which one stands somewhere in the engine's output, ahead of any other engine's
+  // marker (compared as written).
   std::vector<std::string> outputMarkers;
   // The reader of the engine's output, given the path and what else the caller gave (the
   // program folder, for an engine whose output a converter installed there reads); empty
@@ -99,9 +99,6 @@ struct EngineRow {
   // would say: a binary file has no lines to search for markers.
   FirstRecord outputRecord = {};
 };
-
-// How many lines of an output are searched for the markers.
-inline constexpr int kOutputHeadLines = 200;
 
 class EngineTable {
  public:
@@ -149,11 +146,12 @@ bool HasOrbitalExtension(const std::string& engineId, const std::string& path);
 // the keyword text.
 bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
 
-// The engine that wrote the output at `path`: the first row whose outputRecord the file
-// begins with, else the engine named by the markers of its first kOutputHeadLines lines;
-// nullptr for an output of no known engine. Only the table's data is asked, so telling a
-// file's engine runs no engine's code.
-const EngineRow* outputEngineOf(const std::string& path);
+// The engine that wrote the output: the first row whose outputRecord the file begins with, else
+// the engine whose marker stands first in the file, wherever that is (the file is read once, in
+// pieces, up to that marker or a NUL byte); nullptr for an output of no known engine. A text in
+// memory is searched as the file it stands for would be. Only the table's data is asked, so
+// telling a file's engine runs no engine's code.
+const EngineRow* outputEngineOf(const model::ReadInput& input);
 // Hands the output at `input`'s path, with what else the caller gave, to the reader of the
 // engine that wrote it (outputEngineOf). Throws std::runtime_error naming the file for an
 // output of no known engine and for an engine whose output reader is not available yet.

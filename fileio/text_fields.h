@@ -89,6 +89,13 @@ std::string columnField(double value, int width, int decimals, const char* forma
 inline std::string fixedField(double value, int width, int decimals) {
   return padLeft(fixed(value, decimals), width);
 }
+// The same for free-format files, whose fields are told apart by blanks: a value wider than the
+// field still gets one blank before it, so it does not run into the field before.
+inline std::string spacedField(double value, int width, int decimals) {
+  std::string text = fixedField(value, width, decimals);
+  if (text.empty() || text.front() != ' ') text.insert(text.begin(), ' ');
+  return text;
+}
 inline std::string intField(long long value, int width) {
   return padLeft(std::to_string(value), width);
 }

@@ -1,5 +1,7 @@
 #include "fileio/zmatrix_block.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -52,6 +54,7 @@ struct PendingRow {
   int refs[3] = {0, 0, 0};
   PendingValue values[3];
   int fields = 0;  // 0: first atom, 1: bond, 2: angle, 3: dihedral
+  int flag = 0;    // the second-angle flag, as ZmatrixRow has it
   int line = 0;
 };
 
@@ -66,6 +69,34 @@ int elementOfLabel(const std::string& label) {
   // Gaussian labels add a number or a fragment ("C1", "C(Fragment=1)").
   std::string symbol = label.substr(0, label.find('('));
   return elementOfSymbol(symbol);
+}
+
+// The atom at `bond` from b, at `angle` to c and at the second angle (the row's dihedral field)
+// to d, both about b; on the side of the plane b, c, d that the flag names.
+void placeBySecondAngle(const ZmatrixRow& r, const MoleculeAtom& b, const MoleculeAtom& c,
+                        const MoleculeAtom& d, MoleculeAtom& a) {
+  constexpr double kDegree = std::numbers::pi / 180.0;
+  const auto unit = [](double x, double y, double z) {
+    const double l = std::sqrt(x * x + y * y + z * z);
+    return std::array<double, 3>{x / l, y / l, z / l};
+  };
+  const std::array<double, 3> e1 = unit(c.x - b.x, c.y - b.y, c.z - b.z);
+  const std::array<double, 3> e2 = unit(d.x - b.x, d.y - b.y, d.z - b.z);
+  const double g = e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2];
+  const double ca = std::cos(r.angle * kDegree), cb = std::cos(r.dihedral * kDegree);
+  // u = p e1 + q e2 + s n: its cosines with e1 and e2 are the two angles', n is normal to both.
+  const double det = 1 - g * g;
+  const double p = det > 1e-12 ? (ca - g * cb) / det : ca,
+               q = det > 1e-12 ? (cb - g * ca) / det : 0;
+  const double s2 = 1 - (p * p + q * q + 2 * p * q * g);
+  const double s = (r.flag > 0 ? 1 : -1) * std::sqrt(std::max(0.0, s2));
+  std::array<double, 3> n = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+  const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (double& v : n) v = ln > 1e-12 ? v / ln : 0;
+  a.x = b.x + r.bond * (p * e1[0] + q * e2[0] + s * n[0]);
+  a.y = b.y + r.bond * (p * e1[1] + q * e2[1] + s * n[1]);
+  a.z = b.z + r.bond * (p * e1[2] + q * e2[2] + s * n[2]);
 }
 
 }  // namespace
@@ -88,6 +119,10 @@ void zmatrixToCartesian(const std::vector<ZmatrixRow>& rows, std::vector<Molecul
       continue;
     }
     const MoleculeAtom& c = atoms[static_cast<std::size_t>(r.nb - 1)];
+    if (i >= 3 && r.nc > 0 && r.flag != 0) {
+      placeBySecondAngle(r, b, c, atoms[static_cast<std::size_t>(r.nc - 1)], a);
+      continue;
+    }
     // The third reference of atom 3 is not given: any point off the b-c line fixes the plane.
     double dx, dy, dz;
     if (i == 2 || r.nc == 0) {
@@ -194,6 +229,13 @@ void readzmt(LineSource& in, MoleculeData& m, int mode, ZmatrixStop* stop) {
       row.values[k] = PendingValue{f[2 + 2 * static_cast<std::size_t>(k)], in.line()};
       if (!isNumber(row.values[k].text)) needsVariables = true;
     }
+    // An eighth field of 1 or -1 makes the third value a second bond angle (Gaussian and NWChem
+    // alike); 0 keeps it a dihedral.
+    if (row.fields == 3 && f.size() >= 8 && model::IsInteger(f[7])) {
+      row.flag = model::StrToInt(f[7]);
+      if (row.flag < -1 || row.flag > 1)
+        in.fail("a second-angle flag of -1, 0 or 1", quotedText(f[7]));
+    }
     rows.push_back(row);
   }
   // The variables, after a blank line or a section line.
@@ -244,6 +286,7 @@ void readzmt(LineSource& in, MoleculeData& m, int mode, ZmatrixStop* stop) {
     if (r.fields > 0) z.bond = value(r.values[0]);
     if (r.fields > 1) z.angle = value(r.values[1]);
     if (r.fields > 2) z.dihedral = value(r.values[2]);
+    z.flag = r.flag;
     internal.push_back(z);
     MoleculeAtom a;
     a.element = elementOfLabel(r.symbol);

@@ -20,10 +20,13 @@ enum class ZmatrixStop { EndOfFile, BlankLine, EndLine, SectionLine };
 void readzmt(LineSource& in, MoleculeData& m, int mode, ZmatrixStop* stop = nullptr);
 
 // Internal coordinates to Cartesian: atom 1 at the origin, atom 2 on +x, atom 3 in the xy
-// plane. refs are 1-based earlier atoms; values in Å and degrees.
+// plane. refs are 1-based earlier atoms; values in Å and degrees. With a flag of +1 or -1 the
+// third value is no dihedral but a second bond angle, to nc about na, and the flag picks the side:
+// +1 where (nb - na, nc - na, atom - na) is a right-handed set.
 struct ZmatrixRow {
   int na = 0, nb = 0, nc = 0;
   double bond = 0, angle = 0, dihedral = 0;
+  int flag = 0;
 };
 void zmatrixToCartesian(const std::vector<ZmatrixRow>& rows, std::vector<MoleculeAtom>& atoms);
 

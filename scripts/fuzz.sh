@@ -51,6 +51,7 @@ targets=(
   "fileio_fuzz_xjx          registry/fuzz/seeds/formats  *.xjx"
   "fileio_fuzz_xjy          registry/fuzz/seeds/formats  *.xjy"
   "fileio_fuzz_inp          registry/fuzz/seeds/formats  *.inp"
+  "fileio_fuzz_out          registry/fuzz/seeds/outputs  *.out"
   "fileio_fuzz_sdf_frames   registry/fuzz/seeds/formats  *.sdf"
   "fileio_fuzz_mol2_frames  registry/fuzz/seeds/formats  *.mol2"
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"

@@ -1,11 +1,13 @@
 #include "engines/qm/engine_inputs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem_symmetry.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
@@ -27,7 +29,7 @@ using fileio::LineSource;
 using fileio::MoleculeAtom;
 using fileio::MoleculeData;
 using fileio::padRight;
-
+using fileio::spacedField;
 
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -58,15 +60,50 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
     const std::string k = firstToken(lines[i]);
     if (inner) {
       if (k == "END" || k == "ZEND") inner = false;
-    } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
-      // A ZMATRIX block inside the geometry ends at its own END (or ZEND), which must not be
-      // taken for the geometry's.
+    } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT" || k == "SYSTEM" || k == "ZCOORD") {
+      // A ZMATRIX, SYSTEM or ZCOORD block inside the geometry ends at its own END (or ZEND),
+      // which must not be taken for the geometry's.
       inner = true;
     } else if (k == "END") {
       return i;
     }
   }
   return lines.size();
+}
+
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
+  std::string wanted = "geometry";
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "TASK") break;
+    if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
+      wanted = model::LowerCase(f[2]);
+  }
+  if (wanted.size() >= 2 && wanted.front() == '"' && wanted.back() == '"')
+    wanted = wanted.substr(1, wanted.size() - 2);
+  std::size_t first = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));
+    if (f.empty() || model::UpperCase(f[0]) != "GEOMETRY") continue;
+    if (first == lines.size()) first = i;
+    // The first word after GEOMETRY that is no option names the block.
+    std::string name = "geometry";
+    static const char* const kOptions[] = {
+        "units", "angstrom_to_au", "ang2au",    "print", "noprint", "center", "nocenter",
+        "bqbq",  "autosym",        "noautosym", "autoz", "noautoz", "adjust", "nuc",
+        "nucl",  "nucleus"};
+    if (f.size() > 1 && std::none_of(std::begin(kOptions), std::end(kOptions),
+                                     [&](const char* o) { return model::SameText(f[1], o); }))
+      name = model::LowerCase(f[1]);
+    // A quoted name is the name.
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+      name = name.substr(1, name.size() - 2);
+    if (name == wanted) return i;
+    i = geometryBodyEnd(lines, i + 1);
+  }
+  return first;
 }
 
 Hooks& hooks() {
@@ -114,8 +151,8 @@ const std::vector<ZmatrixRow>& zmatrixOf(const MoleculeData& m, const QmInputSet
 std::string cartesianLines(const MoleculeData& m) {
   std::string out;
   for (const MoleculeAtom& a : m.atoms)
-    out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + fixedField(a.y, 14, 8) +
-           fixedField(a.z, 14, 8) + kCrLf;
+    out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + spacedField(a.y, 14, 8) +
+           spacedField(a.z, 14, 8) + kCrLf;
   return out;
 }
 
@@ -126,9 +163,9 @@ std::string gaussianZmatrixLines(const MoleculeData& m, const std::vector<Zmatri
     out += " " + padRight(symbolOf(m.atoms[i]), 3);
     // The first atom has no reference, the second a bond, the third also an angle; every
     // further one a dihedral too.
-    if (i >= 1) out += intField(r.na, 5) + fixedField(r.bond, 14, 8);
-    if (i >= 2) out += intField(r.nb, 5) + fixedField(r.angle, 14, 8);
-    if (i >= 3) out += intField(r.nc, 5) + fixedField(r.dihedral, 14, 8);
+    if (i >= 1) out += intField(r.na, 5) + spacedField(r.bond, 14, 8);
+    if (i >= 2) out += intField(r.nb, 5) + spacedField(r.angle, 14, 8);
+    if (i >= 3) out += intField(r.nc, 5) + spacedField(r.dihedral, 14, 8);
     out += kCrLf;
   }
   return out;
@@ -142,9 +179,9 @@ std::string mopacZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRo
     const ZmatrixRow& r = rows[i];
     // A flag of 1 lets MOPAC optimise the value; the first atoms' unused values carry 0.
     const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
-    out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond * scale, 14, 8) +
-           intField(opt1, 2) + fixedField(r.angle, 14, 8) + intField(opt2, 2) +
-           fixedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
+    out += " " + padRight(symbolOf(m.atoms[i]), 3) + spacedField(r.bond * scale, 14, 8) +
+           intField(opt1, 2) + spacedField(r.angle, 14, 8) + intField(opt2, 2) +
+           spacedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
            intField(r.nb, 5) + intField(r.nc, 5) + kCrLf;
   }
   return out;
@@ -183,40 +220,144 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
 }
 
 // NWChem's multiplicity: "mult n" in a DFT block, a word from SINGLET to OCTET (or "nopen n")
-// in an SCF block; a closed shell when the deck says nothing.
-void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m,
-                                    const std::string& chargeLine) {
-  int charge = m.charge;
-  if (!chargeLine.empty()) {
-    const std::vector<std::string> f = fileio::splitFields(chargeLine);
-    double value = 0;
-    // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-    if (f.size() < 2 || !model::TryStrToFloat(f[1], value) || value != static_cast<int>(value))
-      return;
-    charge = static_cast<int>(value);
+// in an SCF block; a closed shell when the deck says nothing. Each TASK runs with the charge and
+// the blocks read before it, so each is checked with its own; a deck without a task is checked
+// with what it names.
+void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
+  for (const NwchemSpinState& s : nwchemTaskSpinStates(head, m.charge))
+    if (s.chargeKnown) fileio::requirePossibleSpinState(m, s.charge, std::max(1, s.multiplicity));
+}
+
+// The SYMMETRY lines of a geometry body that still hold for the atoms written: every image of
+// every atom under the group lands on an atom of its element, so NWChem, which expands the atoms
+// given by the group, runs the same molecule in the same group. A group the atoms have lost
+// (moved, added, or never in its frame) would add atoms, and goes.
+std::string keptSymmetryLines(const std::vector<std::string>& body, const MoleculeData& m) {
+  std::string out;
+  for (const std::string& line : body) {
+    std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty() || model::UpperCase(f[0]) != "SYMMETRY") continue;
+    std::size_t name = 1;
+    if (name < f.size() && model::LowerCase(f[name]) == "group") ++name;
+    if (name >= f.size()) continue;
+    const std::vector<model::TMatrix33> group = nwchemPointGroup(f[name]);
+    if (group.empty()) continue;
+    bool closed = true;
+    for (const MoleculeAtom& a : m.atoms)
+      for (const model::TMatrix33& op : group) {
+        const model::TVector3 p = op * model::TVector3{a.x, a.y, a.z};
+        closed =
+            closed && std::any_of(m.atoms.begin(), m.atoms.end(), [&](const MoleculeAtom& b) {
+              return b.element == a.element && std::hypot(b.x - p.x, b.y - p.y, b.z - p.z) < 1e-3;
+            });
+      }
+    if (closed) out += line + kCrLf;
   }
-  int multiplicity = 1;
-  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
-  std::string block;
-  for (const std::string& line : head) {
-    const std::vector<std::string> f = fileio::splitFields(line);
-    if (f.empty()) continue;
-    const std::string key = model::UpperCase(f[0]);
-    if (key == "END") block.clear();
-    if (key == "SCF" || key == "DFT" || key == "TDDFT") block = key;
-    int number = 0;
-    if (block == "DFT" && key == "MULT" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      multiplicity = number;
-    else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      multiplicity = number + 1;
-    else if (const int word = fileio::multiplicityNamedIn(key);
-             block == "SCF" && word > 0 && f.size() == 1)
-      multiplicity = word;
+  return out;
+}
+
+// Whether a geometry body holds a SYSTEM CRYSTAL block: its atoms are written as a crystal's.
+bool isNwchemCrystal(const std::vector<std::string>& body) {
+  return std::any_of(body.begin(), body.end(), [](const std::string& line) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    return f.size() > 1 && model::UpperCase(f[0]) == "SYSTEM" && model::SameText(f[1], "crystal");
+  });
+}
+
+// A crystal as NWChem reads it: the cell's vectors (Å), then each atom's fractional coordinates
+// along them.
+std::string crystalLines(const MoleculeData& m) {
+  std::string out = "  system crystal" + std::string(kCrLf) + "    lattice_vectors" + kCrLf;
+  model::TMatrix33 toCell;
+  for (int axis = 0; axis < 3; ++axis) {
+    const model::TVector3& v = m.cell.vectors[static_cast<std::size_t>(axis)];
+    out += "    " + spacedField(v.x, 14, 8) + spacedField(v.y, 14, 8) + spacedField(v.z, 14, 8) +
+           kCrLf;
+    // Columns a, b and c: a fractional point times this matrix is the Cartesian one.
+    for (int row = 0; row < 3; ++row) toCell.e[row][axis] = v[row];
   }
-  fileio::requirePossibleSpinState(m, charge, multiplicity);
+  out += "  end" + std::string(kCrLf);
+  // A flat cell has no fractional coordinates: its atoms go as they stand.
+  if (std::abs(toCell.Determinant()) < 1e-9) return cartesianLines(m);
+  const model::TMatrix33 toFractions = model::TMatrix33(toCell).Inverse();
+  for (const MoleculeAtom& a : m.atoms) {
+    const model::TVector3 f =
+        toFractions *
+        model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y, a.z - m.cell.origin.z};
+    out += " " + padRight(symbolOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
+           spacedField(f.z, 14, 10) + kCrLf;
+  }
+  return out;
+}
+
+// The GEOMETRY line for atoms written in Å: its units (and their factor) said so, whatever the
+// deck read named, with its name and other options kept.
+std::string angstromGeometryLine(const std::string& line) {
+  const std::vector<std::string> f = fileio::splitFields(line);
+  std::string out;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const std::string k = model::LowerCase(f[i]);
+    if ((k == "units" || k == "angstrom_to_au" || k == "ang2au") && i + 1 < f.size()) {
+      ++i;
+      // A unit that already is the angstrom keeps its spelling.
+      const std::string unit = model::LowerCase(f[i]);
+      if (k == "units")
+        out += " units " + (unit.rfind("an", 0) == 0 ? f[i] : std::string("angstroms"));
+      continue;
+    }
+    out += " " + f[i];
+  }
+  // The leading blanks of the line stay.
+  const std::size_t indent = line.find_first_not_of(" \t");
+  return line.substr(0, indent == std::string::npos ? 0 : indent) +
+         (out.empty() ? out : out.substr(1));
 }
 
 }  // namespace
+
+std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
+                                                  int charge) {
+  std::vector<NwchemSpinState> tasks;
+  NwchemSpinState now{charge, 0, true};
+  int dft = 0, scf = 0;
+  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
+  std::string block;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "END") block.clear();
+    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
+      block = key;
+    int number = 0;
+    if (key == "CHARGE" && block.empty()) {
+      double value = 0;
+      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
+      now.chargeKnown =
+          f.size() >= 2 && model::TryStrToFloat(f[1], value) && value == static_cast<int>(value);
+      if (now.chargeKnown) now.charge = static_cast<int>(value);
+    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      dft = number;
+    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      scf = number + 1;
+    } else if (const int word = fileio::multiplicityNamedIn(key);
+               block == "SCF" && word > 0 && f.size() == 1) {
+      scf = word;
+    } else if (key == "TASK" && block.empty()) {
+      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
+      now.multiplicity = density ? dft : scf;
+      tasks.push_back(now);
+    }
+  }
+  if (tasks.empty()) {
+    now.multiplicity = dft > 0 ? dft : scf;
+    tasks.push_back(now);
+  }
+  return tasks;
+}
 
 std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, int multiplicity) {
   std::string block;
@@ -275,19 +416,21 @@ namespace {
 std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
   const std::vector<std::string> head = nwchemHeadForMolecule(given, m.multiplicity);
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
-  std::size_t geometry = 0;
-  while (geometry < head.size() && firstToken(head[geometry]) != "GEOMETRY") ++geometry;
+  const std::size_t geometry = nwchemGeometryLine(head);
   const auto chargeLine = std::find_if(
       head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
   const bool hasCharge = chargeLine != head.end();
-  requirePossibleNwchemSpinState(head, m, hasCharge ? *chargeLine : std::string());
+  requirePossibleNwchemSpinState(head, m);
   // Without a CHARGE line NWChem runs the neutral molecule, whatever the atoms carry.
   const std::string charge =
       hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
-    std::string out = joinLines({head.begin(), at(geometry)}) + charge + head[geometry] + kCrLf +
-                      cartesianLines(m);
+    const std::vector<std::string> body(at(geometry + 1), at(std::min(end, head.size())));
+    std::string out = joinLines({head.begin(), at(geometry)}) + charge +
+                      angstromGeometryLine(head[geometry]) + kCrLf;
+    out += isNwchemCrystal(body) && m.cell.set ? crystalLines(m)
+                                               : cartesianLines(m) + keptSymmetryLines(body, m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
@@ -497,8 +640,8 @@ void writeGamessZmatrixInput(const MoleculeData& m, const QmInputSettings& s,
   } else if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
       out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
-             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
-             fixedField(a.z * scale, 14, 8) + kCrLf;
+             spacedField(a.x * scale, 14, 8) + spacedField(a.y * scale, 14, 8) +
+             spacedField(a.z * scale, 14, 8) + kCrLf;
   } else {
     // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
     out += mopacZmatrixLines(m, zmatrixOf(m, s), scale);
@@ -521,8 +664,8 @@ void writeMopacLayout(const MoleculeData& m, std::vector<std::string> head,
   // Cartesian coordinates are each flagged 1, for MOPAC to optimise.
   if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
-      out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +
-             fixedField(a.y, 14, 8) + " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
+      out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + " 1" +
+             spacedField(a.y, 14, 8) + " 1" + spacedField(a.z, 14, 8) + " 1" + kCrLf;
   } else {
     out += mopacZmatrixLines(m, zmatrixOf(m, s), 1.0);
   }
@@ -559,10 +702,9 @@ std::string inputSpinStateRefusal(const std::string& path) {
       std::vector<std::string> lines;
       LineSource in(path);
       for (std::string line; in.next(line);) lines.push_back(line);
-      const auto charge = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return firstToken(l) == "CHARGE";
-      });
-      requirePossibleNwchemSpinState(lines, m, charge == lines.end() ? std::string() : *charge);
+      // Each task's own charge, from the neutral molecule NWChem runs without a CHARGE line.
+      m.charge = 0;
+      requirePossibleNwchemSpinState(lines, m);
     } else {
       // A file that names no multiplicity is taken at the lowest one for its electrons.
       fileio::requirePossibleSpinState(

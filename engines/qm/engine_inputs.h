@@ -19,8 +19,25 @@ std::vector<std::string> keywordTextLines(const std::string& text);
 std::string firstToken(const std::string& line);
 // The geometry body of an NWChem deck starting at lines[start] (the line after "GEOMETRY"):
 // the index of the END line that closes it, lines.size() when none does. ZMATRIX, ZMAT and
-// ZMT open an inner block closed by END or ZEND, which does not close the body.
+// ZMT open an inner block closed by END or ZEND, SYSTEM and ZCOORD one closed by END, which
+// does not close the body.
 std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
+// The charge and multiplicity each TASK of an NWChem deck runs with, in order: the last CHARGE
+// before it (from `charge` when none comes first) and the multiplicity of the module it runs,
+// DFT's MULT for DFT, TDDFT and SODFT, the SCF block's word or NOPEN for the others, 0 where the
+// deck names none (a closed shell to NWChem). A deck without a task gives one entry, of what it
+// names. chargeKnown is false after a CHARGE that is no whole number.
+struct NwchemSpinState {
+  int charge = 0;
+  int multiplicity = 0;
+  bool chargeKnown = true;
+};
+std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
+                                                  int charge);
+// The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
+// names before that task, else the one named "geometry" (no name), else the first;
+// lines.size() for a deck without a GEOMETRY block.
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines);
 
 struct GaussianInput {
   std::string keywords;  // Link 0, route, title and charge line, as in KeywordText

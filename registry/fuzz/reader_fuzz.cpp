@@ -1,8 +1,8 @@
 // libFuzzer target for one reader, chosen by QV_FUZZ_EXTENSION: the input goes through the
 // central reader from memory, named as a file of that extension. The settings reader
-// ("xjx") and, with QV_FUZZ_FRAMES set, the animation import of the extension with every
-// frame read take it as a file, as they read only files. Any outcome but a crash or a
-// sanitizer report is fine.
+// ("xjx"), the engine outputs ("out", told by their marks) and, with QV_FUZZ_FRAMES set, the
+// animation import of the extension with every frame read take it as a file, as they read only
+// files. Any outcome but a crash or a sanitizer report is fine.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool commits = (registry::installOutputCommits(), true);
   (void)commits;
   const bool settings = std::string(QV_FUZZ_EXTENSION) == "xjx";
-  if (!settings && !QV_FUZZ_FRAMES) {
+  // Engine outputs are read only from a file: File > Open tells the engine by the marks in it
+  // and hands the file to that engine's reader.
+  const bool output = std::string(QV_FUZZ_EXTENSION) == "out";
+  if (!settings && !QV_FUZZ_FRAMES && !output) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
       if (!fileio::readMolecule(model::ReadInput::ofText(inputPath(), text))) model::ResetStore();
@@ -86,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  if (output) {
+    try {
+      if (!fileio::readMolecule(inputPath())) model::ResetStore();
+    } catch (const std::exception&) {
+      model::ResetStore();
+    }
+    return 0;
   }
   if (settings) {
     try {

@@ -82,6 +82,44 @@ TEST(EngineTableTest, TellsTheEngineFromTheHeadOfItsOutput) {
   }
 }
 
+// An output is told by its engine's marks wherever they stand: an echoed deck of any length
+// ahead of the banner, a banner across the pieces the file is read in, and a binary file after a
+// NUL byte is no listing, whatever text follows.
+TEST(EngineTableTest, TellsTheEngineWhereverItsMarkerStands) {
+  installRegistry();
+  model::testing::TempDir dir;
+  const std::string banner =
+      "           Northwest Computational Chemistry Package (NWChem) 7.0.2\n";
+  std::string echo;
+  for (int i = 0; i < 5000; ++i) echo += " H " + std::to_string(i) + ".0 0.0 0.0\n";
+  const auto padded = [](std::size_t size) { return std::string(size, ' '); };
+  const struct {
+    const char* label;
+    std::string text;
+    const char* engine;  // empty: no known engine
+  } cases[] = {
+      {"banner past line 200", "echo of input deck\n" + echo + banner, "nwchem"},
+      {"banner across two pieces", padded((1 << 16) - 20) + banner, "nwchem"},
+      {"earliest marker wins", echo + banner + " Entering Gaussian System\n", "nwchem"},
+      {"no marker in a long file", echo, ""},
+      {"binary before the marker", std::string("abc\0def", 7) + banner, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The file, and the same text in memory under its name.
+    for (const model::ReadInput& input : {model::ReadInput(dir.write("run.out", c.text)),
+                                          model::ReadInput::ofText("run.out", c.text)}) {
+      const fileio::EngineRow* engine = fileio::outputEngineOf(input);
+      if (*c.engine) {
+        ASSERT_NE(engine, nullptr) << input.inMemory();
+        EXPECT_EQ(engine->id, c.engine);
+      } else {
+        EXPECT_EQ(engine, nullptr) << input.inMemory();
+      }
+    }
+  }
+}
+
 TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
   installRegistry();
   model::testing::TempDir dir;

@@ -123,7 +123,13 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
     // rows read by the same readers: MOSF's and the parts' MOPAC layout, the p2n PDB files.
     const bool openEnded = row.id == "mopac-input" || row.id == "mosf-input" || row.id == "parts" ||
                            row.id == "pdb" || row.id == "p2n";
-    if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole))
+    // An NWChem deck has no end mark either, and its geometry is a grammar: a deck cut before
+    // its SET GEOMETRY or TASK is a deck whose first task runs on another block, and a digit
+    // changed moves a symmetry-unique atom off the element that kept its images together, so
+    // the group gives it more. NWChem reads such a deck the same way; only a refusal is held to
+    // naming the file and line.
+    const bool grammar = row.id == "nwchem-input";
+    if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole) && !grammar)
       problems += std::string(v.label) + ": read as " + std::to_string(atoms) +
                   " atoms, the whole " + "file has " + std::to_string(whole) + "\n";
   }

@@ -1,104 +1,71 @@
 #include "engines/qm/nwchem/nwchem_input.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_geometry.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
-#include "fileio/zmatrix_block.h"
 #include "model/number_text.h"
-#include "model/run_time_text.h"
+#include "model/parse_error.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace qm::nwchem {
 
-namespace {
-
-// NWChem's own conversion (1 / 1.889725989, to the digits it prints), not
-// model::kBohrInAngstrom: coordinates in bohr come back as NWChem itself reads them.
-constexpr double kBohrInAngstrom = 0.529177249;  // NWChem's value, see above
-
-// Coordinates in bohr when the GEOMETRY line says so; NWChem's default unit is the angstrom.
-bool inBohr(const std::string& geometryLine) {
-  const std::vector<std::string> f = fileio::splitFields(model::LowerCase(geometryLine));
-  for (std::size_t i = 0; i + 1 < f.size(); ++i)
-    if (f[i] == "units")
-      return f[i + 1] == "bohr" || f[i + 1] == "au" || f[i + 1] == "a.u." || f[i + 1] == "atomic";
-  return false;
-}
-
-// The geometry body into m: directives ahead of the atoms are passed over, and the END that
-// closes the block is consumed whether readzmt stopped at it or at an inner block's end.
-void readGeometry(fileio::LineSource& in, fileio::MoleculeData& m) {
-  std::string line;
-  bool inner = false;
-  while (in.next(line)) {
-    const std::string k = firstToken(line);
-    if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
-      inner = true;
-    } else if (k != "SYMMETRY" && k != "SYSTEM" && !model::Trim(line).empty()) {
-      in.unread(line);
-      break;
-    }
-  }
-  const int start = in.line();
-  fileio::ZmatrixStop stop = fileio::ZmatrixStop::EndLine;
-  fileio::readzmt(in, m, 1, &stop);
-  if (m.atoms.empty())
-    in.fail("the atoms of the geometry block", "none after line " + std::to_string(start));
-  // The block ends with END; a file cut inside it would read as a smaller molecule.
-  if (stop == fileio::ZmatrixStop::EndOfFile)
-    in.fail("the END of the geometry block", "the end of the file");
-  // readzmt stops at the block's END, at an inner Z-matrix block's END or ZEND, or at the empty
-  // line after the atoms or variables; the geometry's own END may still follow.
-  if (!inner) {
-    const bool more = in.next(line);
-    if (!more && stop != fileio::ZmatrixStop::EndLine)
-      in.fail("the END of the geometry block", "the end of the file");
-    if (more && firstToken(line) != "END") in.unread(line);
-    return;
-  }
-  while (in.next(line)) {
-    const std::string k = firstToken(line);
-    if (k == "END") return;
-    if (!model::Trim(line).empty() && k != "ZEND")
-      in.fail("the END of the geometry block", fileio::quotedText(line));
-  }
-  in.fail("the END of the geometry block", "the end of the file");
-}
-
-}  // namespace
-
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::LineSource in(input);
-  fileio::MoleculeData m;
-  std::string text, line;
-  bool geometry = false;
-  while (in.next(line)) {
-    const std::vector<std::string> f = fileio::splitFields(line);
-    const std::string k = firstToken(line);
-    if (k == "CHARGE" && f.size() >= 2 && model::IsInteger(f[1])) m.charge = model::StrToInt(f[1]);
-    // Only the first GEOMETRY block gives the molecule; a later one stays in the keywords.
-    if (k != "GEOMETRY" || geometry) {
-      text += line + "\r\n";
-      continue;
-    }
-    text += line + "\r\n";
-    readGeometry(in, m);
-    if (inBohr(line))
-      for (fileio::MoleculeAtom& a : m.atoms) {
-        a.x *= kBohrInAngstrom;
-        a.y *= kBohrInAngstrom;
-        a.z *= kBohrInAngstrom;
+  std::vector<DeckLine> lines;
+  // A ";" ends a directive as a line end does (outside double quotes): each piece is read as
+  // a line of its own, under the number of the line it stands on.
+  for (std::string line; in.next(line);) {
+    // A line ending in "\\" goes on in the next, as NWChem joins them.
+    for (std::string more; !line.empty() && line.back() == '\\' && in.next(more);)
+      line = line.substr(0, line.size() - 1) + " " + more;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == '#' && !quoted) break;
+      if (line[i] == ';' && !quoted) {
+        lines.push_back({in.line(), line.substr(start, i - start)});
+        start = i + 1;
       }
-    // The keywords keep the block's GEOMETRY and END lines without the atoms, which the store
-    // holds.
-    text += "END\r\n";
-    geometry = true;
+    }
+    lines.push_back({in.line(), line.substr(start)});
   }
-  if (!geometry) in.fail("a GEOMETRY block", "the end of the file");
+  std::vector<std::string> texts;
+  for (const DeckLine& l : lines) texts.push_back(l.text);
+  const std::size_t chosen = nwchemGeometryLine(texts);
+  if (chosen == lines.size())
+    throw model::ParseError::expected(input.name(), lines.empty() ? 1 : lines.back().number,
+                                      "a GEOMETRY block", "the end of the file");
+  std::size_t at = chosen;
+  fileio::MoleculeData m = readNwchemGeometry(lines, at, input.name());
+  // The molecule is the first task's: its charge and the multiplicity its module reads.
+  const NwchemSpinState first = nwchemTaskSpinStates(texts, 0).front();
+  m.charge = first.chargeKnown ? first.charge : 0;
+  m.multiplicity = first.multiplicity;
+  // The keywords keep the block's GEOMETRY and END lines without the atoms, which the store
+  // holds; every other line stays as it stands.
+  // The block's SYMMETRY line stays with it too: a deck saved again runs in the same group
+  // (the writer keeps it while the atoms still have that symmetry).
+  // A crystal's SYSTEM line stays so that the deck is saved as a crystal again, its cell and
+  // fractional coordinates written from the molecule's.
+  std::string text;
+  bool crystal = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = fileio::splitFields(withoutComment(lines[i].text));
+    const std::string key = f.empty() ? std::string() : model::UpperCase(f[0]);
+    const bool symmetry = !m.cell.set && key == "SYMMETRY";
+    const bool system = m.cell.set && !crystal && key == "SYSTEM" && f.size() > 1 &&
+                        model::SameText(f[1], "crystal");
+    if (i > chosen && i < at && !symmetry && !system) continue;
+    crystal = crystal || system;
+    text += (i == at ? std::string("END") : lines[i].text) + "\r\n";
+  }
   // At most one blank line between blocks, as the keyword setup writes them.
-  for (std::size_t at; (at = text.find("\r\n\r\n\r\n")) != std::string::npos;) text.erase(at, 2);
-  fileio::MoleculeData molecule = m;
+  for (std::size_t pos; (pos = text.find("\r\n\r\n\r\n")) != std::string::npos;) text.erase(pos, 2);
   // The input names no title the molecule could take: it keeps the one shown.
-  return {.molecule = std::move(molecule),
+  return {.molecule = std::move(m),
           .settings = {.keepsShownTitle = true,
                        .keywordTexts = fileio::KeywordTexts{.keywords = std::move(text),
                                                             .tail = std::string()}}};

@@ -9,9 +9,12 @@
 
 namespace qm::nwchem {
 
-// The deck read whole: its keyword text is the deck without the atoms, with no text after the
-// molecule. Throws model::FileError, and model::ParseError (file and line) for a deck without a geometry
-// block, a malformed geometry or a block without its END.
+// The deck read whole, as NWChem reads it (nwchem_geometry.h): the molecule is the geometry its
+// first task runs on, with that task's charge and multiplicity; the keyword text is the deck with
+// that block's atoms left out (its GEOMETRY and END lines, its SYMMETRY line and a crystal's
+// SYSTEM line stay), with no text after the molecule. Throws model::FileError, and
+// model::ParseError (file and line) for a deck without a geometry block, a malformed geometry or
+// a block without its END.
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input);
 
 }  // namespace qm::nwchem

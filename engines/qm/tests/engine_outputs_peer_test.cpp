@@ -280,8 +280,7 @@ std::vector<std::string> headOf(const std::string& path) {
   fileio::LineSource in(path);
   std::vector<std::string> head;
   std::string line;
-  while (static_cast<int>(head.size()) < fileio::kOutputHeadLines && in.next(line))
-    head.push_back(line);
+  if (in.next(line)) head.push_back(line);
   return head;
 }
 

@@ -40,7 +40,7 @@ TEST_F(NWChemInputTest, DeckOpensWithItsGeometryInTheMolecule) {
        "start w\r\ncharge 1\r\ngeometry units angstrom\r\nEND\r\n\r\ntask scf\r\n", 0.96, 1},
       {"Cartesian in bohr after a symmetry line",
        "geometry units bohr\n symmetry c1\n O 0 0 0\n H 2 0 0\n H 0 2 0\nend\ntask scf\n",
-       "geometry units bohr\r\nEND\r\ntask scf\r\n", 2 * 0.529177249, 0},
+       "geometry units bohr\r\n symmetry c1\r\nEND\r\ntask scf\r\n", 2 * 0.529177249, 0},
       {"Z-matrix block inside the geometry",
        "geometry\n zmatrix\n  O\n  H 1 0.97\n  H 1 0.97 2 104.5\n end\nend\ntask scf\n",
        "geometry\r\nEND\r\ntask scf\r\n", 0.97, 0},

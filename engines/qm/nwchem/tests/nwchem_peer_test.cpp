@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -13,16 +14,21 @@
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/qchem_input.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/process_globals.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
+#include "registry/tests/corpus_files.h"
 
 namespace qm::nwchem {
 namespace {
@@ -334,6 +340,65 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
     const NWChemOutput read = readNWChemOutput(out);
     EXPECT_EQ(read.charge, c.charge);
     EXPECT_EQ(read.multiplicity, c.multiplicity);
+  }
+}
+
+}  // namespace
+}  // namespace qm::nwchem
+
+namespace qm::nwchem {
+namespace {
+
+// Every SCF and DFT energy a run printed, in order (hartree).
+std::vector<double> printedEnergies(const std::string& output) {
+  std::vector<double> energies;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Total SCF energy") == std::string::npos &&
+        line.find("Total DFT energy") == std::string::npos)
+      continue;
+    const std::vector<std::string> f = fileio::splitFields(line);
+    double value = 0;
+    if (!f.empty() && model::TryStrToFloat(f.back(), value)) energies.push_back(value);
+  }
+  return energies;
+}
+
+// Small decks of NWChem's own QA suite, each for a part of the geometry grammar (atomic units,
+// symmetry-unique atoms expanded by D2h and C2 with a ";" line and a comment, the symmetry
+// after the atoms, a Z-matrix with a comment and variables), read by the window, saved again
+// and run: NWChem gives the energies of the deck as it stood.
+TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
+  const fs::path corpus =
+      fs::path(registry::test_corpus::engineOutputs()) / "corpora" / "nwchem" / "QA" / "tests";
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing";
+  for (const char* deck : {"startag/startag.nw", "tagcheck/tagcheck.nw", "o2_hfattn/o2_hfattn.nw",
+                           "auh2o/auh2o.nw", "tce_2emet_all/tce_2emet_15.nw"}) {
+    SCOPED_TRACE(deck);
+    const fs::path source = corpus / deck;
+    const std::string name = source.filename().string();
+    const auto runIn = [&](const std::string& folder,
+                           const std::function<void(const fs::path&)>& write) {
+      const fs::path dir = m_dir.path() / folder / source.stem();
+      fs::create_directories(dir);
+      write(dir / name);
+      const platform::CapturedRun ran =
+          platform::runCaptured("/usr/bin/nwchem", {name}, {}, dir.string());
+      EXPECT_EQ(ran.exitCode, 0) << ran.err;
+      return printedEnergies(ran.out);
+    };
+    const std::vector<double> original =
+        runIn("original", [&](const fs::path& to) { fs::copy_file(source, to); });
+    const std::vector<double> saved = runIn("saved", [&](const fs::path& to) {
+      fileio::storeReadResult(nwchemInputResult(source.string()));
+      SaveGJF(to.string(), 1);
+    });
+    ASSERT_FALSE(original.empty());
+    ASSERT_EQ(saved.size(), original.size());
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      EXPECT_NEAR(saved[i], original[i], 1e-6)
+          << i << "\n"
+          << TempDir::read((m_dir.path() / "saved" / source.stem() / name).string());
   }
 }
 
