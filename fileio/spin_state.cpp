@@ -13,8 +13,10 @@ namespace fileio {
 
 namespace {
 
-constexpr std::array<const char*, 8> kMultiplicityWords = {
-    "SINGLET", "DOUBLET", "TRIPLET", "QUARTET", "QUINTET", "SEXTET", "SEPTET", "OCTET"};
+// MOPAC names spin states up to NONET; NWChem's SCF block knows them up to OCTET.
+constexpr std::size_t kNWChemMultiplicityWords = 8;
+constexpr std::array<const char*, 9> kMultiplicityWords = {
+    "SINGLET", "DOUBLET", "TRIPLET", "QUARTET", "QUINTET", "SEXTET", "SEPTET", "OCTET", "NONET"};
 
 // The value of the first "CHARGE=" keyword.
 std::optional<std::string> chargeKeyword(const std::string& keywords) {
@@ -46,7 +48,7 @@ int multiplicityNamedIn(const std::string& keywords) {
 }
 
 std::string multiplicityWord(int multiplicity) {
-  return multiplicity >= 1 && multiplicity <= static_cast<int>(kMultiplicityWords.size())
+  return multiplicity >= 1 && multiplicity <= static_cast<int>(kNWChemMultiplicityWords)
              ? kMultiplicityWords[static_cast<std::size_t>(multiplicity - 1)]
              : "";
 }

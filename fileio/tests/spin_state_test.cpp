@@ -128,6 +128,8 @@ TEST(SpinStateRulesTest, ReadsMopacChargeAndMultiplicityKeywords) {
   EXPECT_FALSE(mopacHasCharge("AM1 EF"));
   EXPECT_EQ(multiplicityNamedIn("PM6 UHF doublet"), 2);
   EXPECT_EQ(multiplicityNamedIn("PM6 OCTET"), 8);
+  // MOPAC's highest word; NWChem's SCF block has none past OCTET, so none is written for it.
+  EXPECT_EQ(multiplicityNamedIn("PM7 NONET UHF"), 9);
   EXPECT_EQ(multiplicityNamedIn("PM6 1SCF"), 0);
   EXPECT_EQ(multiplicityWord(3), "TRIPLET");
   EXPECT_EQ(multiplicityWord(9), "");
