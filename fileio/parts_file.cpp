@@ -58,8 +58,8 @@ void writePartsFile(const std::string& path, const MoleculeData& group, int cont
                                    ? model::ElementSymbol[a.element]
                                    : std::string("X");
     // MOPAC's optimisation flag 1 follows each coordinate.
-    out += " " + padRight(symbol, 3) + fixedField(a.x, 14, 8) + " 1" + fixedField(a.y, 14, 8) +
-           " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
+    out += " " + padRight(symbol, 3) + spacedField(a.x, 14, 8) + " 1" + spacedField(a.y, 14, 8) +
+           " 1" + spacedField(a.z, 14, 8) + " 1" + kCrLf;
   }
   // MOPAC reads the geometry up to a blank line.
   out += kCrLf;

@@ -89,6 +89,13 @@ std::string columnField(double value, int width, int decimals, const char* forma
 inline std::string fixedField(double value, int width, int decimals) {
   return padLeft(fixed(value, decimals), width);
 }
+// The same for a field of a free-format line that follows another without a separator: a
+// value that fills the width gets a blank before it, so the fields never run together
+// ("-1000.00000000" after a name or another coordinate).
+inline std::string spacedField(double value, int width, int decimals) {
+  std::string text = fixedField(value, width, decimals);
+  return text.empty() || text.front() != ' ' ? " " + text : text;
+}
 inline std::string intField(long long value, int width) {
   return padLeft(std::to_string(value), width);
 }

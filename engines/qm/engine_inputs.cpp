@@ -22,6 +22,7 @@
 namespace qm {
 
 using fileio::fixedField;
+using fileio::spacedField;
 using fileio::intField;
 using fileio::LineSource;
 using fileio::MoleculeAtom;
@@ -114,8 +115,8 @@ const std::vector<ZmatrixRow>& zmatrixOf(const MoleculeData& m, const QmInputSet
 std::string cartesianLines(const MoleculeData& m) {
   std::string out;
   for (const MoleculeAtom& a : m.atoms)
-    out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + fixedField(a.y, 14, 8) +
-           fixedField(a.z, 14, 8) + kCrLf;
+    out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + spacedField(a.y, 14, 8) +
+           spacedField(a.z, 14, 8) + kCrLf;
   return out;
 }
 
@@ -497,8 +498,8 @@ void writeGamessZmatrixInput(const MoleculeData& m, const QmInputSettings& s,
   } else if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
       out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
-             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
-             fixedField(a.z * scale, 14, 8) + kCrLf;
+             spacedField(a.x * scale, 14, 8) + spacedField(a.y * scale, 14, 8) +
+             spacedField(a.z * scale, 14, 8) + kCrLf;
   } else {
     // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
     out += mopacZmatrixLines(m, zmatrixOf(m, s), scale);
@@ -521,8 +522,8 @@ void writeMopacLayout(const MoleculeData& m, std::vector<std::string> head,
   // Cartesian coordinates are each flagged 1, for MOPAC to optimise.
   if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
-      out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +
-             fixedField(a.y, 14, 8) + " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
+      out += " " + padRight(symbolOf(a), 3) + spacedField(a.x, 14, 8) + " 1" +
+             spacedField(a.y, 14, 8) + " 1" + spacedField(a.z, 14, 8) + " 1" + kCrLf;
   } else {
     out += mopacZmatrixLines(m, zmatrixOf(m, s), 1.0);
   }

@@ -31,8 +31,8 @@ bool replaceFirst(std::string& text, const std::string& from, const std::string&
 std::string ordinaryAtomLine(const fileio::MoleculeAtom& a, double scale) {
   const std::string symbol = model::Copy(model::Trim(a.symbol), 1, 2);
   return fileio::padRight(symbol, 2) + fileio::padLeft(std::to_string(a.element) + ".0", 6) +
-         fileio::fixedField(a.x * scale, 12, 6) + fileio::fixedField(a.y * scale, 12, 6) +
-         fileio::fixedField(a.z * scale, 12, 6) + kCrLf;
+         fileio::spacedField(a.x * scale, 12, 6) + fileio::spacedField(a.y * scale, 12, 6) +
+         fileio::spacedField(a.z * scale, 12, 6) + kCrLf;
 }
 
 }  // namespace

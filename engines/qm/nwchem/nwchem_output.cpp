@@ -69,6 +69,18 @@ void growVibrations(NWChemOutput& out, int modes, int atoms) {
   }
 }
 
+// "Total SCF energy =" or "Total DFT energy =", however many blanks stand before the "="
+// (the WFN1 module prints two).
+bool isTotalEnergyLine(const std::string& line) {
+  for (const char* name : {"Total SCF energy", "Total DFT energy"}) {
+    const std::size_t at = line.find(name);
+    if (at == std::string::npos) continue;
+    const std::size_t equals = line.find_first_not_of(' ', at + std::string(name).size());
+    if (equals != std::string::npos && line[equals] == '=') return true;
+  }
+  return false;
+}
+
 // The core electrons the output's core potentials replace on an atom: those of its tag, else
 // of its element's symbol; 0 without one.
 int coreElectronsOf(const NWChemOutput& out, const fileio::MoleculeAtom& atom) {
@@ -564,6 +576,20 @@ void SpinStateLines::take(const std::string& line) {
   } else if (has(line, "  open shells     =")) {
     // ROHF and RHF print their open shells.
     if (value(n)) m_multiplicity = n + 1;
+  } else if (line.rfind(" total charge:", 0) == 0) {
+    // The plane-wave modules: " total charge:   0.000".
+    if (value(n)) m_charge = n;
+  } else if (has(line, "number of electrons: spin up=")) {
+    // They count the electrons of each spin: "spin up=  4 (  4 per task)  down=  1 (...)".
+    const auto after = [&line](const char* key) {
+      const std::size_t at = line.find(key);
+      if (at == std::string::npos) return double(NAN);
+      return model::StrToFloatDotDef(
+          field(fileio::splitFields(line.substr(at + std::string(key).size())), 0), NAN);
+    };
+    const double up = after("up="), down = after("down=");
+    if (std::isfinite(up) && std::isfinite(down) && up >= down)
+      m_multiplicity = static_cast<int>(std::lround(up - down)) + 1;
   }
 }
 
@@ -576,24 +602,32 @@ fileio::SpinState SpinStateLines::result(const std::string& deck) const {
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
   charge = multiplicity = 0;
   std::string block;
-  std::size_t from = 0;
-  while (from < deck.size()) {
-    std::size_t to = deck.find('\n', from);
-    if (to == std::string::npos) to = deck.size();
-    const std::vector<std::string> f = fileio::splitFields(deck.substr(from, to - from));
-    from = to + 1;
+  // NWChem reads a "#" as the start of a comment and a ";" as the end of a statement
+  // ("scf; doublet; uhf; end").
+  std::vector<std::string> statements;
+  for (const std::string& line : keywordTextLines(deck)) {
+    const std::string text = line.substr(0, line.find('#'));
+    for (std::size_t from = 0; from <= text.size();) {
+      const std::size_t to = std::min(text.find(';', from), text.size());
+      statements.push_back(text.substr(from, to - from));
+      from = to + 1;
+    }
+  }
+  for (const std::string& statement : statements) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string word = model::LowerCase(f[0]);
     int value = 0;
     const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
     if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" || word == "basis" ||
-                          word == "tddft" || word == "driver")) {
+                          word == "tddft" || word == "driver" || word == "nwpw")) {
       block = word;
     } else if (word == "end") {
       block.clear();
     } else if (block.empty() && word == "charge" && number) {
       charge = value;
-    } else if (block == "dft" && word == "mult" && number) {
+    } else if ((block == "dft" || block == "nwpw") && word == "mult" && number) {
+      // The plane-wave block takes the multiplicity as the DFT block does.
       multiplicity = value;
     } else if (block == "scf" && word == "nopen" && number) {
       multiplicity = value + 1;
@@ -689,7 +723,7 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       spinOrbit = true;
     } else if (has(line, "NWChem QMD Module")) {
       dynamics = true;
-    } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
+    } else if (isTotalEnergyLine(line)) {
       stepEnergy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
       if (!displaced) {
         out.energy = stepEnergy;
@@ -732,6 +766,7 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       readOrbitals(in, line, out);
     if (has(line, "Chemical Shielding Tensors")) readShieldings(in, line, out);
   }
+  out.lineCount = in.line();
   if (out.nbasis == 0) out.status = -1;
   // A dynamics run prints its start geometry once and each step only with its gradient: the
   // steps are its geometries, the last one the molecule.

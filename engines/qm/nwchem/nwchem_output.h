@@ -24,6 +24,7 @@ struct NWChemStep {
 
 struct NWChemOutput {
   int status = 0;  // 1 when the basis function count was read; -1 without one
+  int lineCount = 0;  // the lines of the output
   bool deckRead = false;
   std::string keywordText;  // the echoed deck without its geometry body, CR LF after each line
 
@@ -71,8 +72,9 @@ struct NWChemOutput {
 };
 
 // The charge and multiplicity from an output's lines, each line given to `take` in order: what
-// the last SCF or DFT module printed ("Charge :", "Spin multiplicity:", the SCF module's
-// charge, open shells or alpha and beta electrons), else what the echoed deck names.
+// the last SCF, DFT or plane-wave module printed ("Charge :", "Spin multiplicity:", the SCF
+// module's charge, open shells or alpha and beta electrons, the plane-wave "total charge:" and
+// electrons of each spin), else what the echoed deck names.
 class SpinStateLines {
  public:
   void take(const std::string& line);
@@ -83,7 +85,8 @@ class SpinStateLines {
 };
 
 // The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
-// block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them; 0 where none does.
+// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them (statements
+// split at ";", comments from "#" left out); 0 where none does.
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
