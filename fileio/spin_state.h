@@ -37,6 +37,9 @@ MoleculeData withSpinState(MoleculeData m, const SpinState& spin);
 // "CHARGE=n" (0 without one).
 int multiplicityNamedIn(const std::string& keywords);
 int mopacChargeOf(const std::string& keywords);
+// The multiplicity a MOPAC keyword line names: its spin word, else 2 MS + 1 of "MS=" (0 for
+// none).
+int mopacMultiplicityOf(const std::string& keywords);
 // "SINGLET" for 1 .. "OCTET" for 8, the words NWChem's SCF block knows; empty for any other
 // number.
 std::string multiplicityWord(int multiplicity);

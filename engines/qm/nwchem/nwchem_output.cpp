@@ -95,6 +95,34 @@ int coreElectronsOf(const NWChemOutput& out, const fileio::MoleculeAtom& atom) {
   return bySymbol;
 }
 
+// The core of a tag's potential, in place of one it had.
+void setCore(NWChemOutput& out, const std::string& tag, int electrons) {
+  const auto known = std::find_if(out.ecpCores.begin(), out.ecpCores.end(),
+                                  [&tag](const auto& core) { return core.first == tag; });
+  if (known == out.ecpCores.end())
+    out.ecpCores.emplace_back(tag, electrons);
+  else
+    known->second = electrons;
+}
+
+// A core potential the deck spells out ("Ca nelec 10" in its ECP block) replaces that many
+// electrons; one the output prints later says so again.
+void addDeckCores(NWChemOutput& out) {
+  bool inEcp = false;
+  for (const std::string& line : keywordTextLines(out.keywordText)) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string word = model::LowerCase(f[0]);
+    if (word == "ecp") inEcp = true;
+    if (word == "end") inEcp = false;
+    int electrons = 0;
+    if (!inEcp || f.size() < 3 || model::LowerCase(f[1]) != "nelec" ||
+        !model::TryStrToInt(f[2], electrons) || electrons < 0 || electrons > model::kLastElement)
+      continue;
+    setCore(out, f[0], electrons);
+  }
+}
+
 // An atom row of a population table: its number, its tag (one word or more), the nuclear
 // charge the table gives it and its gross population, shell populations after them. A line
 // that is no such row (a row's shell charges wrapped onto the next line) is none; the nuclear
@@ -678,6 +706,7 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
     if (line == kDeckHeader) {
       out.keywordText = readDeckEcho(in);
       out.deckRead = true;
+      addDeckCores(out);
       continue;
     }
     spin.take(line);
@@ -713,12 +742,7 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       if (electrons < 0 || electrons > model::kLastElement)
         in.fail("a core of 0 to " + std::to_string(model::kLastElement) + " electrons",
                 f[f.size() - 2]);
-      auto known = std::find_if(out.ecpCores.begin(), out.ecpCores.end(),
-                                [&f](const auto& core) { return core.first == f[0]; });
-      if (known == out.ecpCores.end())
-        out.ecpCores.emplace_back(f[0], electrons);
-      else
-        known->second = electrons;
+      setCore(out, f[0], electrons);
     } else if (has(line, "Performing spin-orbit DFT")) {
       spinOrbit = true;
     } else if (has(line, "NWChem QMD Module")) {

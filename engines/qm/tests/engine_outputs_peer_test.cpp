@@ -165,6 +165,8 @@ constexpr const char* kNWChemDisplaced =
     "a finite-difference Hessian: after the reference geometry's energy come the energies at "
     "the displaced geometries (\"atom: 1 xyz: 1(+)\" ...); cclib's last energy is the last "
     "displaced one, the suite's the geometry's";
+constexpr const char* kIndoListing =
+    "cclib reads no atoms from MOPAC's INDO listings; the deck's own atoms are read";
 constexpr const char* kOniomDipole =
     "ONIOM: the suite keeps the real system's charges and the extrapolated \"ONIOM: Dipole "
     "moment (Debye)\"; cclib gives those of the layer printed last, the model system's";
@@ -245,6 +247,24 @@ const Judgement kJudgements[] = {
     {"corpora/nwchem/QA/tests/ch4-scf-dft-prop/ch4-scf-dft-prop.out", "cclib 1.6 stops on its property tables (ValueError) even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 1\" (line 1580), 5 atoms, 5 alpha electrons, \"Total DFT energy = -40.534683079542\" (line 1676)", nullptr, "natom 5 charge 0 mult 1 homos 4 energy -40.534683079542"},
     {"corpora/nwchem/QA/tests/h2o_rpbe0_cg/h2o_rpbe0_cg.out", "cclib 1.6 cannot read it even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 1\" (line 265), 3 atoms, 5 alpha electrons, \"Total DFT energy = -76.325559220096\" (line 384)", nullptr, "natom 3 charge 0 mult 1 homos 4 energy -76.325559220096"},
     {"corpora/nwchem/QA/tests/natom_iorb/natom_iorb.out", "cclib 1.6 cannot read it even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 4\" (line 326), one atom, 5 alpha and 2 beta electrons, \"Total SCF energy = -54.400923662896\" (line 1038)", nullptr, "natom 1 charge 0 mult 4 homos 4 1 energy -54.400923662896"},
+    // MOPAC's tests.
+    {"corpora/mopac/tests/INDO-dev/co_cas.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_2.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_active.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_tdip.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_wrtconf.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cisd_trip.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_mrci.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_mrci_solv.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_pm7_solv.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/no_cis_quar.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/noparam.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/Cyclobutadiene_2.arc", "the repository has no listing beside this archive, whose atoms carry PDB labels (\"C(HETATM    1  C   HET A   1)\"): read only", nullptr, nullptr, ""},
+    {"corpora/mopac/data/PM6-ORG/Specific properties/(H2O) 0.9.mop", "its atoms carry PDB labels (\"O(HETATM ...)\"), on which cclib stops in the listing: 6 atoms", "natom"},
+    {"corpora/mopac/tests/erratic3.out", "OPEN(1,2): \"THERE ARE 1 ELECTRONS IN 2 LEVELS\" (line 15), a doublet; cclib gives 1", nullptr, "mult 2"},
+    {"corpora/mopac/tests/keywords/MICROS.out", "MECI with MS=1: \"STATE:   1 TRIPLET P(g)\" (line 79); cclib gives 1", nullptr, "mult 3"},
+    {"corpora/mopac/tests/keywords/MS.out", "UHF MS=1.5: \"NO. OF ALPHA ELECTRONS = 4\" (line 47) of nitrogen's 5 valence electrons, a quartet; cclib gives 1", nullptr, "mult 4"},
+    {"corpora/mopac/tests/keywords/SEPTET.out", "\"SEPTET - SPIN STATE DEFINED AS A SEPTET\" (line 160), 8 alpha electrons (line 47); cclib gives 1", nullptr, "mult 7"},
     // NWChem.
     {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_octupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
     {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_quadrupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
@@ -346,6 +366,9 @@ const std::map<std::string, std::string> kOutputsWithoutGeometry = {
 // type, which the test checks; each with what the file is.
 const std::map<std::string, std::string> kNotOutputs = {
     {"README.md", "the corpus's own notes"},
+    {"corpora/README.md", "the engines' corpora's notes"},
+    {"corpora/LICENSE-nwchem.txt", "the licence of NWChem's QA suite"},
+    {"corpora/LICENSE-mopac.txt", "the licence of MOPAC's tests"},
     {"LICENSE-cclib", "the licence of the corpus"},
     {"regression/LICENSE-cclib", "the licence of the regression set"},
     {"GAMESS/basicGAMESS-US2018/metadata.txt", "the notes on how the GAMESS runs were made"},

@@ -34,6 +34,8 @@ from cclib.parser.utils import convertor
 def read_passing_failures(path):
     """cclib's reading of the blocks it can read, with the ones it stops on passed."""
     parser = cclib.io.ccopen(path, loglevel=logging.ERROR)
+    if parser is None and is_mopac(path):
+        parser = cclib.parser.MOPAC(path, loglevel=logging.ERROR)
     if parser is None:
         return None
     extract, after_parsing = parser.extract, parser.after_parsing
@@ -64,14 +66,16 @@ def coordinates_in_bohr(path):
     return "Output coordinates in a.u." in text and "Output coordinates in angstroms" not in text
 
 
+def is_mopac(path):
+    """Debian's cclib does not recognise MOPAC 2016 and 22 listings by their head."""
+    with open(path, errors="replace") as f:
+        return "MOPAC" in f.read(4000)
+
+
 def read(path):
     data = cclib.io.ccread(path, loglevel=logging.ERROR)
-    if data is None:
-        # Debian's cclib does not recognise MOPAC 22 listings by their head.
-        with open(path, errors="replace") as f:
-            head = f.read(4000)
-        if "MOPAC" in head:
-            data = cclib.parser.MOPAC(path, loglevel=logging.ERROR).parse()
+    if data is None and is_mopac(path):
+        data = cclib.parser.MOPAC(path, loglevel=logging.ERROR).parse()
     return data
 
 
