@@ -524,6 +524,26 @@ TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
   EXPECT_EQ(group.multiplicity, 2);
 }
 
+// The fixtures in the QA outputs' layout, whole and with the processor groups' prefix.
+TEST_F(NWChemOutputTest, QaLayoutFixturesRead) {
+  for (const char* name : {"tables_by_rows.out", "processor_groups.out"}) {
+    SCOPED_TRACE(name);
+    const NWChemOutput out = readNWChemOutput(data(name));
+    ASSERT_EQ(out.atoms.size(), 3u);
+    EXPECT_EQ(out.atoms[1].element, 1);
+    EXPECT_EQ(out.atoms[2].element, 0);
+    EXPECT_NEAR(out.atoms[1].x, 1.51526 / 1.889725989, 1e-12);
+    EXPECT_DOUBLE_EQ(out.energy, -74.963023128776);
+  }
+  const NWChemOutput out = readNWChemOutput(data("tables_by_rows.out"));
+  ASSERT_EQ(out.mulliken.size(), 3u);
+  EXPECT_NEAR(out.mulliken[0], -0.4, 1e-9);
+  ASSERT_EQ(out.vibCount, 2);
+  EXPECT_DOUBLE_EQ(out.freq[2], 3990.50);
+  EXPECT_EQ(out.alphaLast, 0);
+  EXPECT_EQ(out.multiplicity, 4);
+}
+
 TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {
   const std::string vectorHead =
       "  functions       =     2\n Final Molecular Orbital Analysis\n ---\n\n";
