@@ -527,10 +527,12 @@ std::vector<fileio::MoleculeAtom> readGradientBlock(LineSource& in) {
     // gradient, where it gives one.
     const std::size_t n = f.size();
     const std::size_t x = n >= 8 && model::IsRealNumber(f[n - 6]) ? n - 6 : 2;
+    std::string tag = f[1];
+    for (std::size_t k = 2; k < x; ++k) tag += " " + f[k];
     fileio::MoleculeAtom a;
+    // The symbol is the tag's first word: the files written from it take one word there.
     a.symbol = f[1];
-    for (std::size_t k = 2; k < x; ++k) a.symbol += " " + f[k];
-    a.element = elementOfAtom(a.symbol, NAN);
+    a.element = elementOfAtom(tag, NAN);
     a.x = in.real(f[x], "a coordinate") * kBohr;
     a.y = in.real(f[x + 1], "a coordinate") * kBohr;
     a.z = in.real(f[x + 2], "a coordinate") * kBohr;
@@ -567,11 +569,12 @@ std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in, double toAng
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.size() < 6) in.fail("an atom line of six fields", fileio::quotedText(line));
     const std::size_t n = f.size();
+    std::string tag = f[1];
+    for (std::size_t k = 2; k + 4 < n; ++k) tag += " " + f[k];
     fileio::MoleculeAtom a;
+    // The symbol is the tag's first word: the files written from it take one word there.
     a.symbol = f[1];
-    for (std::size_t k = 2; k + 4 < n; ++k) a.symbol += " " + f[k];
-    const double charge = in.real(f[n - 4], "a nuclear charge");
-    a.element = elementOfAtom(a.symbol, charge);
+    a.element = elementOfAtom(tag, in.real(f[n - 4], "a nuclear charge"));
     a.x = in.real(f[n - 3], "a coordinate") * toAngstrom;
     a.y = in.real(f[n - 2], "a coordinate") * toAngstrom;
     a.z = in.real(f[n - 1], "a coordinate") * toAngstrom;

@@ -383,7 +383,8 @@ TEST_F(NWChemOutputTest, CoordinateRowsAreReadByTheirColumns) {
     ASSERT_EQ(out.atoms.size(), 6u);
     const int elements[] = {0, 1, 1, 117, 0, 20};
     for (std::size_t a = 0; a < 6; ++a) EXPECT_EQ(out.atoms[a].element, elements[a]) << a + 1;
-    EXPECT_EQ(out.atoms[0].symbol, "X O");
+    EXPECT_EQ(out.atoms[0].symbol, "X");
+    EXPECT_EQ(out.atoms[1].symbol, "H");
     EXPECT_NEAR(out.atoms[0].x, 1.0 * c.scale, 1e-12);
     EXPECT_NEAR(out.atoms[0].z, 3.0 * c.scale, 1e-12);
     EXPECT_NEAR(out.atoms[1].y, -0.5 * c.scale, 1e-12);
