@@ -56,6 +56,23 @@ MoleculeData readMopacInputFile(const model::ReadInput& input, std::string& keyw
   return m;
 }
 
+namespace {
+
+// MOPAC lets an atom's symbol carry a label in parentheses, which may hold blanks: a PDB file's
+// "C(HETATM    1  C   HET A   1)" or "C(1)". The label names the atom and takes no column.
+std::string withoutAtomLabel(const std::string& line) {
+  const std::size_t symbol = line.find_first_not_of(" \t");
+  if (symbol == std::string::npos) return line;
+  const std::size_t open = line.find('(', symbol);
+  const std::size_t blank = line.find_first_of(" \t", symbol);
+  if (open == std::string::npos || (blank != std::string::npos && blank < open)) return line;
+  const std::size_t close = line.find(')', open);
+  if (close == std::string::npos) return line;
+  return line.substr(0, open) + " " + line.substr(close + 1);
+}
+
+}  // namespace
+
 MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,
                              std::size_t start, int lineOffset, std::string& keywords) {
   // Head: three lines, one more for each keyword line continued with "&" (and "+").
@@ -77,12 +94,12 @@ MoleculeData parseMopacInput(const std::string& path, const std::vector<std::str
   std::string keywordLines;
   for (std::size_t i = start; i + 2 < start + headLines; ++i) keywordLines += lines[i] + " ";
   m.charge = mopacChargeOf(keywordLines);
-  m.multiplicity = multiplicityNamedIn(keywordLines);
+  m.multiplicity = mopacMultiplicityOf(keywordLines);
   std::vector<ZmatrixRow> internal;
   bool isZmatrix = false;
   for (std::size_t i = start + headLines; i < lines.size(); ++i) {
     const int lineNo = lineOffset + static_cast<int>(i) + 1;
-    const std::vector<std::string> f = splitFields(lines[i]);
+    const std::vector<std::string> f = splitFields(withoutAtomLabel(lines[i]));
     if (f.empty()) break;
     const auto real = [&](std::size_t k, const char* what) {
       try {

@@ -1,6 +1,7 @@
 #include "fileio/spin_state.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -13,8 +14,10 @@ namespace fileio {
 
 namespace {
 
-constexpr std::array<const char*, 8> kMultiplicityWords = {
-    "SINGLET", "DOUBLET", "TRIPLET", "QUARTET", "QUINTET", "SEXTET", "SEPTET", "OCTET"};
+// MOPAC names spin states up to NONET; NWChem's SCF block knows them up to OCTET.
+constexpr std::size_t kNWChemMultiplicityWords = 8;
+constexpr std::array<const char*, 9> kMultiplicityWords = {
+    "SINGLET", "DOUBLET", "TRIPLET", "QUARTET", "QUINTET", "SEXTET", "SEPTET", "OCTET", "NONET"};
 
 // The value of the first "CHARGE=" keyword.
 std::optional<std::string> chargeKeyword(const std::string& keywords) {
@@ -46,7 +49,7 @@ int multiplicityNamedIn(const std::string& keywords) {
 }
 
 std::string multiplicityWord(int multiplicity) {
-  return multiplicity >= 1 && multiplicity <= static_cast<int>(kMultiplicityWords.size())
+  return multiplicity >= 1 && multiplicity <= static_cast<int>(kNWChemMultiplicityWords)
              ? kMultiplicityWords[static_cast<std::size_t>(multiplicity - 1)]
              : "";
 }
@@ -57,6 +60,18 @@ int mopacChargeOf(const std::string& keywords) {
   // "CHARGE=+1" is as MOPAC reads it; a value that is no number counts as none.
   const std::string digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
   return model::TryStrToInt(digits, charge) ? charge : 0;
+}
+
+int mopacMultiplicityOf(const std::string& keywords) {
+  if (const int named = multiplicityNamedIn(keywords)) return named;
+  // "MS=1.5": the spin's magnetic component, which a UHF run takes as its spin state.
+  for (const std::string& word : splitFields(keywords)) {
+    const std::string upper = model::UpperCase(word);
+    if (upper.rfind("MS=", 0) != 0) continue;
+    const double ms = model::StrToFloatDotDef(upper.substr(3), -1);
+    if (ms >= 0 && ms <= 8) return static_cast<int>(std::lround(2 * ms)) + 1;
+  }
+  return 0;
 }
 
 bool mopacHasCharge(const std::string& keywords) {

@@ -31,13 +31,17 @@ struct SpinState {
 // (fileio/forms/main_molecule_doors.h).
 MoleculeData withSpinState(MoleculeData m, const SpinState& spin);
 
-// The multiplicity that the first of the words SINGLET (1) .. OCTET (8) among the
+// The multiplicity that the first of the words SINGLET (1) .. NONET (9) among the
 // blank-separated words names (MOPAC keywords, NWChem's SCF block), 0 when none does; words
 // are compared without regard to case. And the charge of a MOPAC keyword line, from
 // "CHARGE=n" (0 without one).
 int multiplicityNamedIn(const std::string& keywords);
 int mopacChargeOf(const std::string& keywords);
-// "SINGLET" for 1 .. "OCTET" for 8; empty for any other number.
+// The multiplicity a MOPAC keyword line names: its spin word, else 2 MS + 1 of "MS=" (0 for
+// none).
+int mopacMultiplicityOf(const std::string& keywords);
+// "SINGLET" for 1 .. "OCTET" for 8, the words NWChem's SCF block knows; empty for any other
+// number.
 std::string multiplicityWord(int multiplicity);
 // True when the keyword line holds a "CHARGE=" keyword.
 bool mopacHasCharge(const std::string& keywords);

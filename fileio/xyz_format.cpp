@@ -61,8 +61,8 @@ std::string xyzText(const MoleculeData& m) {
   out += title + "\n";
   for (const MoleculeAtom& a : m.atoms) {
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "X";
-    out += padRight(symbol, 3) + fixedField(a.x, 14, 6) + fixedField(a.y, 14, 6) +
-           fixedField(a.z, 14, 6) + "\n";
+    out += padRight(symbol, 3) + spacedField(a.x, 14, 6) + spacedField(a.y, 14, 6) +
+           spacedField(a.z, 14, 6) + "\n";
   }
   return out;
 }

@@ -24,6 +24,7 @@
 namespace qm {
 
 using fileio::fixedField;
+using fileio::spacedField;
 using fileio::intField;
 using fileio::LineSource;
 using fileio::MoleculeAtom;

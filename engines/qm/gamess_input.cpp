@@ -196,8 +196,8 @@ void requirePossibleGamessSpinState(const std::string& head, const MoleculeData&
 std::string gamessFragmentAtomLine(int number, const std::string& symbol, double x, double y,
                                    double z) {
   return fileio::intField(number, 6) + "    " + fileio::padRight(model::Copy(symbol, 1, 2), 2) +
-         fileio::fixedField(x, 12, 6) + fileio::fixedField(y, 12, 6) +
-         fileio::fixedField(z, 12, 6) + kCrLf;
+         fileio::spacedField(x, 12, 6) + fileio::spacedField(y, 12, 6) +
+         fileio::spacedField(z, 12, 6) + kCrLf;
 }
 
 // Å to Bohr when the keywords ask for UNITS=BOHR, as the atom lines must then be written.

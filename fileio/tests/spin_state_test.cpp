@@ -128,6 +128,12 @@ TEST(SpinStateRulesTest, ReadsMopacChargeAndMultiplicityKeywords) {
   EXPECT_FALSE(mopacHasCharge("AM1 EF"));
   EXPECT_EQ(multiplicityNamedIn("PM6 UHF doublet"), 2);
   EXPECT_EQ(multiplicityNamedIn("PM6 OCTET"), 8);
+  // MOPAC's highest word; NWChem's SCF block has none past OCTET, so none is written for it.
+  EXPECT_EQ(multiplicityNamedIn("PM7 NONET UHF"), 9);
+  EXPECT_EQ(mopacMultiplicityOf("UHF MS=1.5"), 4);
+  EXPECT_EQ(mopacMultiplicityOf("C.I.=4 MS=1 MECI"), 3);
+  EXPECT_EQ(mopacMultiplicityOf("UHF SEPTET MS=1"), 7);
+  EXPECT_EQ(mopacMultiplicityOf("PM7 1SCF"), 0);
   EXPECT_EQ(multiplicityNamedIn("PM6 1SCF"), 0);
   EXPECT_EQ(multiplicityWord(3), "TRIPLET");
   EXPECT_EQ(multiplicityWord(9), "");
@@ -154,6 +160,17 @@ TEST_F(SpinStateTest, ReadersGiveTheChargeAndMultiplicityOfTheFile) {
       // The title lines are no keywords, even when they read like them.
       {"title.mop", "PM6 1SCF\r\nTRIPLET CHARGE=2\r\n\r\n O 0 1 0 1 0 1\r\n O 1.2 1 0 1 0 1\r\n", 0,
        1},
+      // MS= names the spin state where no word does (MOPAC's tests: NONET as "UHF MS=4.0").
+      {"quartet.mop", "UHF MS=1.5\r\nnitrogen\r\n\r\n N 0.0 0.0 0.0\r\n", 0, 4},
+      {"nonet.mop", "PM7 UHF NONET\r\nmanganese\r\n\r\n Mn 0 0 0\r\n H 1.6 0 0\r\n", 0, 9},
+      // Atoms labelled as a PDB file had them: the label takes no column.
+      {"labelled.mop",
+       "PM7 1SCF CHARGE=1\r\nhydronium\r\n\r\n"
+       "  O(HETATM    1  O   HOH A   1)   0.0 +1   0.0 +1   0.0 +1\r\n"
+       "  H(HETATM    2  H1  HOH A   1)   0.97 +1  0.0 +1   0.0 +1\r\n"
+       "  H(HETATM    3  H2  HOH A   1)  -0.3 +1   0.92 +1  0.0 +1\r\n"
+       "  H(HETATM    4  H3  HOH A   1)  -0.3 +1  -0.46 +1  0.8 +1\r\n",
+       1, 1},
       {"anion.arc",
        "   MOPAC archive\n\n          FINAL GEOMETRY OBTAINED\n"
        " PM7 CHARGE=-1 TRIPLET\n title\n\n O 0 1 0 1 0 1\n H 0.97 1 0 1 0 1\n \n",

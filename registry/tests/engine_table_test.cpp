@@ -130,7 +130,8 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
   } cases[] = {
       {"MOPAC", kHeads[3].head, ": MOPAC output files cannot be opened yet"},
       {"NWChem without coordinates", kHeads[2].head,
-       ":1: expected an NWChem output with \"Output coordinates\""},
+       ":6: expected an \"Output coordinates\" block of the molecule, found none up to the end "
+       "of the file"},
       {"unknown", kHeads[4].head, ": the output of no known engine"},
   };
   for (const auto& c : cases) {

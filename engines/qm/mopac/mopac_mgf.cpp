@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -179,6 +180,20 @@ MopacGraphics prepareMopacGraphics(const std::string& file, const std::string& p
     copyOver(folder / "for008", folder / "for008alpha");
   }
   return g;
+}
+
+fileio::SpinState mgfSpinState(const MgfStructure& structure) {
+  fileio::SpinState spin;
+  if (structure.keywordsFound && fileio::mopacHasCharge(structure.keywords)) {
+    spin.charge = fileio::mopacChargeOf(structure.keywords);
+  } else {
+    // MOPAC's atom charges add up to the molecule's.
+    double sum = 0;
+    for (const MgfAtom& a : structure.atoms) sum += a.charge;
+    spin.charge = std::isfinite(sum) ? static_cast<int>(std::lround(sum)) : 0;
+  }
+  if (structure.keywordsFound) spin.multiplicity = fileio::multiplicityNamedIn(structure.keywords);
+  return spin;
 }
 
 }  // namespace qm::mopac

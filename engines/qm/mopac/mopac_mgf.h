@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "fileio/spin_state.h"
 #include "model/read_input.h"
 
 namespace qm::mopac {
@@ -32,6 +33,9 @@ struct MgfStructure {
 // Throws model::FileError, and model::ParseError (file and line) on a malformed count or
 // atom line or an atomic number outside the element table.
 MgfStructure readMgfStructure(const model::ReadInput& input);
+// The charge and multiplicity of the file's molecule: its keywords' CHARGE= and spin word,
+// else the sum of its atoms' charges and 0 (the lowest multiplicity of its electrons).
+fileio::SpinState mgfSpinState(const MgfStructure& structure);
 
 // What the grid tools made of a graphics file: its atoms and keywords and the orbital list.
 struct MopacGraphics {

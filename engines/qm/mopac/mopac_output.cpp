@@ -283,6 +283,11 @@ MopacSpinState readMopacSpinState(const std::string& path) {
     const std::vector<std::string> f = fileio::splitFields(t.substr(1));
     if (f.size() >= 2 && f[1] == "-" && fileio::multiplicityNamedIn(f[0]) > 0)
       state.multiplicity = fileio::multiplicityNamedIn(f[0]);
+    // " *  MS=        - IN MECI, MAGNETIC COMPONENT OF SPIN =  1.5", where no word names one.
+    const std::size_t ms = t.find("MAGNETIC COMPONENT OF SPIN =");
+    if (f.size() >= 2 && f[0] == "MS=" && ms != std::string::npos && state.multiplicity == 0)
+      state.multiplicity = fileio::mopacMultiplicityOf(
+          "MS=" + model::Trim(t.substr(ms + std::string("MAGNETIC COMPONENT OF SPIN =").size())));
     const std::size_t at = t.find("CHARGE ON SYSTEM =");
     int charge = 0;
     // 18 is the length of "CHARGE ON SYSTEM =".

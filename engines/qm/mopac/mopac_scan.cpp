@@ -1,8 +1,11 @@
 #include "engines/qm/mopac/mopac_scan.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "fileio/text_fields.h"
+#include "model/element_symbols.h"
+#include "model/number_text.h"
 #include "model/run_time_text.h"
 
 namespace qm::mopac {
@@ -97,8 +100,11 @@ MopacScan scanMopacIrc(const std::string& path) {
   // A value no scan variable starts from, so the first point opens a row.
   double previousA = -9999, previousB = -9999;
   std::string previous = "x", line;
+  std::vector<std::string> pathPoints;
   while (in.next(line)) {
     line = model::Trim(line);
+    if (has(line, " % ") && model::IsInteger(fileio::splitFields(line).front()))
+      pathPoints.push_back(line);
     // An IRC point: the line with " % " before a blank one, the final geometry two lines on.
     if (line.empty() && has(previous, " % ")) {
       std::string second;
@@ -123,9 +129,49 @@ MopacScan scanMopacIrc(const std::string& path) {
     }
     previous = line;
   }
+  // MOPAC 22 prints the points of a path one a line ("   231  102.44805 ...  2   %  0.5000"),
+  // with no geometry after them, and writes the geometries to the XYZ file beside the listing.
+  const std::filesystem::path xyz = std::filesystem::path(path).replace_extension(".xyz");
+  if (!grid && !step && scan.labels.empty() && !pathPoints.empty() &&
+      std::filesystem::is_regular_file(xyz)) {
+    scan.labels = std::move(pathPoints);
+    scan.pathFile = xyz.string();
+  }
   scan.LabelProg = grid ? "MOPAC(GRID)" : step ? "MOPAC(STEP)" : "MOPAC(IRC)";
   scan.nplot = grid ? "2" : step ? "3" : "2";
   return scan;
+}
+
+fileio::MoleculeData readMopacPathFrame(const std::string& path, int frame) {
+  fileio::LineSource in(path);
+  fileio::MoleculeData m;
+  std::string line;
+  // Each frame: its atom count, its title, its atoms.
+  for (int k = 0; k <= frame; ++k) {
+    std::string count;
+    do
+      if (!in.next(count)) in.fail("frame " + std::to_string(frame + 1), "the end of the file");
+    while (model::Trim(count).empty());
+    const int atoms = in.integer(model::Trim(count), "an atom count");
+    // The file's own lines bound what a count may claim.
+    if (atoms < 1) in.fail("an atom count of 1 or more", model::Trim(count));
+    m.title = model::Trim(in.require("the frame's title"));
+    m.atoms.clear();
+    for (int a = 0; a < atoms; ++a) {
+      line = in.require("an atom line");
+      const std::vector<std::string> f = fileio::splitFields(line);
+      if (f.size() < 4) in.fail("a symbol and three coordinates", fileio::quotedText(line));
+      if (k < frame) continue;
+      fileio::MoleculeAtom atom;
+      atom.element = std::max(model::SymbolToAtomicNumber(f[0]), 0);
+      atom.symbol = f[0];
+      atom.x = in.real(f[1], "a coordinate");
+      atom.y = in.real(f[2], "a coordinate");
+      atom.z = in.real(f[3], "a coordinate");
+      m.atoms.push_back(atom);
+    }
+  }
+  return m;
 }
 
 }  // namespace qm::mopac

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
+
 namespace qm::mopac {
 
 inline constexpr int kMaxGridPoints = 100;  // rows and columns of a GRID scan
@@ -25,6 +27,9 @@ struct MopacScan {
   std::string LabelProg;            // "MOPAC(arc)", "MOPAC(IRC)", "MOPAC(STEP)", "MOPAC(GRID)"
   std::string nplot;
   MopacGrid grid;  // filled for "MOPAC(GRID)"
+  // An IRC or DRC path whose geometries stand in the XYZ file beside the listing (MOPAC 22),
+  // a frame a point; empty when the listing holds them.
+  std::string pathFile;
 };
 
 // The frames of an archive: ":" (or the reaction coordinate) and the heat-of-formation text.
@@ -34,6 +39,12 @@ MopacScan scanMopacArchive(const std::string& path);
 // grid, back and forth along the rows. Throws model::FileError, and model::ParseError (file
 // and line) on a grid point that is no number or lies past 100 rows or columns.
 MopacScan scanMopacIrc(const std::string& path);
+
+// Frame `frame` (from 0) of an IRC or DRC path file: its atoms (symbols and Å) and the title
+// line it is found by ("Profile.   1 HEAT OF FORMATION =    115.929 KCAL"). Throws
+// model::FileError, and model::ParseError (file and line) on a malformed atom line or a file
+// with fewer frames.
+fileio::MoleculeData readMopacPathFrame(const std::string& path, int frame);
 
 // The text an archive frame is found by: its label without the coordinate before it (the
 // heat of formation and its unit).

@@ -87,7 +87,11 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
 NWChemFrameBlock seekNWChemFrame(fileio::LineSource& reader) {
   std::string line;
   while (reader.next(line)) {
-    if (has(line, "Output coordinates in angstroms")) return NWChemFrameBlock::Geometry;
+    if (geometryBlockScale(line)) {
+      // The heading names the block's unit: the frame is read from it.
+      reader.unread(line);
+      return NWChemFrameBlock::Geometry;
+    }
     if (has(line, "ENERGY GRADIENTS")) return NWChemFrameBlock::Gradients;
   }
   return NWChemFrameBlock::None;
@@ -98,8 +102,12 @@ fileio::MoleculeData readNWChemFrame(fileio::LineSource& reader, NWChemFrameBloc
   fileio::MoleculeData m;
   m.title = title;
   m.charge = charge;
-  m.atoms =
-      block == NWChemFrameBlock::Gradients ? readGradientBlock(reader) : readGeometryBlock(reader);
+  if (block == NWChemFrameBlock::Gradients) {
+    m.atoms = readGradientBlock(reader);
+    return m;
+  }
+  const std::string heading = reader.require("a coordinate block");
+  m.atoms = readGeometryBlock(reader, geometryBlockScale(heading).value_or(1.0));
   return m;
 }
 

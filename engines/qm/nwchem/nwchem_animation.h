@@ -29,8 +29,8 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 
 // The block a frame is read from: an optimisation step's coordinates or a QMD step's gradients.
 enum class NWChemFrameBlock { None, Geometry, Gradients };
-// Reads on to the next frame block's heading ("Output coordinates in angstroms", "ENERGY
-// GRADIENTS"); None when the file ends first.
+// Reads on to the next frame block's heading ("Output coordinates in angstroms" or "in a.u.",
+// which is left to be read with its block, "ENERGY GRADIENTS"); None when the file ends first.
 NWChemFrameBlock seekNWChemFrame(fileio::LineSource& reader);
 // The molecule (titled `title`, of this charge) of the block after its heading. Throws
 // model::ParseError on a malformed atom line.

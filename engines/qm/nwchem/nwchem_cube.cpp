@@ -1,6 +1,7 @@
 #include "engines/qm/nwchem/nwchem_cube.h"
 
 #include <array>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -53,8 +54,8 @@ RunFrame lastFrame(const std::string& path) {
   std::string line;
   // An optimisation prints a block per step; the cube is drawn for the last geometry.
   while (in.next(line)) {
-    if (line.find("Output coordinates in angstrom") != std::string::npos) {
-      frame.atoms = readGeometryBlock(in);
+    if (const std::optional<double> scale = geometryBlockScale(line)) {
+      frame.atoms = readGeometryBlock(in, *scale);
       found = true;
     } else if (line.find("Summary of \"ao basis\"") != std::string::npos) {
       // The vectors hold as many functions as that basis: dplot must build the same one.

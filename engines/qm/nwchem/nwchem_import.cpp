@@ -1,11 +1,14 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "engines/qm/engine_inputs.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/spin_state.h"
 #include "model/parse_error.h"
+#include "model/run_time_text.h"
 
 namespace qm::nwchem {
 
@@ -31,9 +34,17 @@ void writeNWChemPlotFiles(const NWChemOutput& out, const std::string& path) {
 
 fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   auto out = std::make_shared<const NWChemOutput>(readNWChemOutput(path));
-  if (out->geometryCount == 0)
-    throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
-                                      "none");
+  if (out->geometryCount == 0 || out->atoms.empty()) {
+    // No geometry the run used is printed: the deck's GEOMETRY NOPRINT, a geometry loaded from
+    // the run's database (a restart), or a module that prints its own (QM/MM, plane waves).
+    std::string found = "none up to the end of the file";
+    for (const std::string& line : keywordTextLines(out->keywordText))
+      if (firstToken(line) == "GEOMETRY" &&
+          model::UpperCase(line).find("NOPRINT") != std::string::npos)
+        found += " (the deck's \"" + model::Trim(line) + "\")";
+    throw model::ParseError::expected(path, std::max(out->lineCount, 1),
+                                      "an \"Output coordinates\" block of the molecule", found);
+  }
   // The parsed output travels to the commit, so the file is read once.
   return {.molecule = moleculeOfNWChemOutput(*out),
           .settings = {.keepsShownTitle = true},

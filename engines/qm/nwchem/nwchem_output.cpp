@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/spin_state.h"
-#include "model/element_table.h"
+#include "model/element_symbols.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/read_input.h"
@@ -68,15 +69,103 @@ void growVibrations(NWChemOutput& out, int modes, int atoms) {
   }
 }
 
-// Rows of number, tag, nuclear charge and gross population; the charge is the nuclear charge
-// less the population.
-void readPopulationRows(LineSource& in, NWChemOutput& out) {
-  out.mulliken.clear();
-  for (std::size_t a = 0; a < out.atoms.size(); ++a) {
-    const std::vector<std::string> f = fileio::splitFields(next(in, "a Mulliken population"));
-    if (f.size() < 4) in.fail("an atom's nuclear charge and gross population", "fewer fields");
-    out.mulliken.push_back(in.real(f[2], "a nuclear charge") - in.real(f[3], "a population"));
+// "Total SCF energy =" or "Total DFT energy =", however many blanks stand before the "="
+// (the WFN1 module prints two).
+bool isTotalEnergyLine(const std::string& line) {
+  for (const char* name : {"Total SCF energy", "Total DFT energy"}) {
+    const std::size_t at = line.find(name);
+    if (at == std::string::npos) continue;
+    const std::size_t equals = line.find_first_not_of(' ', at + std::string(name).size());
+    if (equals != std::string::npos && line[equals] == '=') return true;
   }
+  return false;
+}
+
+// The core electrons the output's core potentials replace on an atom: those of its tag, else
+// of its element's symbol; 0 without one.
+int coreElectronsOf(const NWChemOutput& out, const fileio::MoleculeAtom& atom) {
+  const std::string tag = model::LowerCase(atom.symbol);
+  const std::string symbol = model::LowerCase(model::ElementSymbolOf(atom.element));
+  int bySymbol = 0;
+  for (const auto& [name, electrons] : out.ecpCores) {
+    const std::string n = model::LowerCase(name);
+    if (n == tag) return electrons;
+    if (!symbol.empty() && n == symbol) bySymbol = electrons;
+  }
+  return bySymbol;
+}
+
+// The core of a tag's potential, in place of one it had.
+void setCore(NWChemOutput& out, const std::string& tag, int electrons) {
+  const auto known = std::find_if(out.ecpCores.begin(), out.ecpCores.end(),
+                                  [&tag](const auto& core) { return core.first == tag; });
+  if (known == out.ecpCores.end())
+    out.ecpCores.emplace_back(tag, electrons);
+  else
+    known->second = electrons;
+}
+
+// A core potential the deck spells out ("Ca nelec 10" in its ECP block) replaces that many
+// electrons; one the output prints later says so again.
+void addDeckCores(NWChemOutput& out) {
+  bool inEcp = false;
+  for (const std::string& line : keywordTextLines(out.keywordText)) {
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
+    const std::string word = model::LowerCase(f[0]);
+    if (word == "ecp") inEcp = true;
+    if (word == "end") inEcp = false;
+    int electrons = 0;
+    if (!inEcp || f.size() < 3 || model::LowerCase(f[1]) != "nelec" ||
+        !model::TryStrToInt(f[2], electrons) || electrons < 0 || electrons > model::kLastElement)
+      continue;
+    setCore(out, f[0], electrons);
+  }
+}
+
+// An atom row of a population table: its number, its tag (one word or more), the nuclear
+// charge the table gives it and its gross population, shell populations after them. A line
+// that is no such row (a row's shell charges wrapped onto the next line) is none; the nuclear
+// charge is the first number after the tag.
+struct PopulationRow {
+  int atom = 0;
+  double nuclear = 0, population = 0;
+};
+
+std::optional<PopulationRow> populationRow(const LineSource& in, const std::string& line) {
+  const std::vector<std::string> f = fileio::splitFields(line);
+  if (f.size() < 4 || !model::IsInteger(f[0]) || model::IsRealNumber(f[1])) return std::nullopt;
+  std::size_t at = 2;
+  while (at < f.size() && !model::IsRealNumber(f[at])) ++at;
+  if (at + 1 >= f.size()) return std::nullopt;
+  PopulationRow row;
+  row.atom = in.integer(f[0], "an atom number");
+  row.nuclear = in.real(f[at], "a nuclear charge");
+  row.population = in.real(f[at + 1], "a population");
+  return row;
+}
+
+// The rows of a population table up to the blank line that ends it: the charge of each atom
+// is its nuclear charge less its population. Where the table gives an atom with a core
+// potential its whole nuclear charge, the core electrons the potential replaces come off it.
+void readPopulationRows(LineSource& in, NWChemOutput& out) {
+  std::vector<double> charges;
+  for (std::string line = next(in, "a Mulliken population"); !model::Trim(line).empty();
+       line = next(in, "a Mulliken population or an empty line")) {
+    const std::optional<PopulationRow> row = populationRow(in, line);
+    if (!row) continue;
+    if (row->atom != static_cast<int>(charges.size()) + 1)
+      in.fail("atom " + std::to_string(charges.size() + 1), fileio::quotedText(line));
+    double nuclear = row->nuclear;
+    const auto a = static_cast<std::size_t>(row->atom - 1);
+    if (a < out.atoms.size()) {
+      const int core = coreElectronsOf(out, out.atoms[a]);
+      if (core > 0 && std::lround(nuclear) == out.atoms[a].element) nuclear -= core;
+    }
+    charges.push_back(nuclear - row->population);
+  }
+  if (charges.empty()) in.fail("a row of a Mulliken population table", "none");
+  out.mulliken = std::move(charges);
   out.mullikenRead = true;
 }
 
@@ -156,7 +245,6 @@ void readRoot(LineSource& in, const std::string& heading, NWChemOutput& out) {
 }
 
 void readNormalModes(LineSource& in, NWChemOutput& out) {
-  const int atoms = static_cast<int>(out.atoms.size());
   out.vibCount = out.irCount = out.ramanCount = 0;
   out.freq.clear();
   out.ir.clear();
@@ -164,31 +252,52 @@ void readNormalModes(LineSource& in, NWChemOutput& out) {
   out.vecX.clear();
   out.vecY.clear();
   out.vecZ.clear();
+  // The table's own rows give the atoms: a restarted Hessian prints no geometry before it.
+  int atoms = static_cast<int>(out.atoms.size());
   growVibrations(out, 20, atoms);
-  // A block gives its mode numbers, their frequencies, then an x, y and z row for each atom;
-  // an empty line where the numbers would stand ends the table.
+  // A block gives its mode numbers, their frequencies, then an x, y and z row for each atom
+  // up to a blank line; an empty line where the numbers would stand ends the table.
+  // A blank line comes before the first block's mode numbers; the blank line that ends a
+  // block's rows stands before the next one's.
+  skip(in, 1, "a block of normal modes");
   for (;;) {
-    // A blank line comes before each block's mode numbers.
-    skip(in, 1, "a block of normal modes");
     const std::string numbers = next(in, "the mode numbers of a block");
     if (model::Trim(numbers).empty()) break;
     const int count = static_cast<int>(fileio::splitFields(numbers).size());
     const int first = out.vibCount + 1;
     out.vibCount += count;
     growVibrations(out, out.vibCount, atoms);
-    // A blank, the P.Frequency line and another blank come before the displacements; the
-    // frequencies themselves are taken from the infrared table.
-    skip(in, 3, "the frequencies of a block");
-    for (int a = 1; a <= atoms; ++a) {
-      for (auto* table : {&out.vecX, &out.vecY, &out.vecZ}) {
-        const std::vector<std::string> f = fileio::splitFields(next(in, "a row of displacements"));
-        if (static_cast<int>(f.size()) < count + 1)
-          in.fail(std::to_string(count) + " displacements", std::to_string(f.size() - 1));
-        for (int m = 0; m < count; ++m)
-          (*table)[static_cast<std::size_t>(a)][static_cast<std::size_t>(first + m)] =
-              in.real(f[static_cast<std::size_t>(m) + 1], "a displacement");
+    // A blank, the P.Frequency line and another blank come before the displacements. The
+    // infrared table, where the run prints one, gives the same frequencies again.
+    skip(in, 1, "the frequencies of a block");
+    const std::vector<std::string> frequencies =
+        fileio::splitFields(next(in, "the frequencies of a block"));
+    if (static_cast<int>(frequencies.size()) != count + 1)
+      in.fail(std::to_string(count) + " frequencies", std::to_string(frequencies.size() - 1));
+    for (int m = 0; m < count; ++m)
+      out.freq[static_cast<std::size_t>(first + m)] =
+          in.real(frequencies[static_cast<std::size_t>(m) + 1], "a frequency");
+    skip(in, 1, "the displacements of a block");
+    int row = 0;
+    for (std::string line = next(in, "a row of displacements"); !model::Trim(line).empty();
+         line = next(in, "a row of displacements or an empty line")) {
+      const std::vector<std::string> f = fileio::splitFields(line);
+      if (static_cast<int>(f.size()) < count + 1)
+        in.fail(std::to_string(count) + " displacements", std::to_string(f.size() - 1));
+      if (in.integer(f[0], "a coordinate number") != row + 1)
+        in.fail("coordinate " + std::to_string(row + 1), fileio::quotedText(line));
+      const int atom = row / 3 + 1;
+      if (atom > atoms) {
+        atoms = atom;
+        growVibrations(out, out.vibCount, atoms);
       }
+      auto& table = row % 3 == 0 ? out.vecX : row % 3 == 1 ? out.vecY : out.vecZ;
+      for (int m = 0; m < count; ++m)
+        table[static_cast<std::size_t>(atom)][static_cast<std::size_t>(first + m)] =
+            in.real(f[static_cast<std::size_t>(m) + 1], "a displacement");
+      ++row;
     }
+    if (row % 3 != 0) in.fail("an x, y and z row for each atom", std::to_string(row) + " rows");
   }
   out.vibrationsRead = true;
 }
@@ -343,15 +452,33 @@ void readShieldings(LineSource& in, const std::string& header, NWChemOutput& out
 
 int elementOfTag(const std::string& tag) {
   const auto match = [](const std::string& symbol) {
-    return std::max(model::ElementIndexOf(symbol), 0);
+    for (int z = 1; z <= model::kLastElement; ++z)
+      if (model::LowerCase(model::ElementSymbolOf(z)) == model::LowerCase(symbol)) return z;
+    return 0;
   };
-  // Tags add a number or a name to the symbol ("C1", "Hbridge"); two letters are tried first.
+  // Tags add a number or a name to the symbol ("C1", "Hbridge", "2HW" after a leading
+  // number); two letters are tried first.
   if (const int e = match(tag)) return e;
-  std::size_t letters = 0;
-  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
-  for (std::size_t n = std::min<std::size_t>(letters, 2); n > 0; --n)
-    if (const int e = match(tag.substr(0, n))) return e;
+  std::size_t from = 0;
+  while (from < tag.size() && std::isdigit(static_cast<unsigned char>(tag[from]))) ++from;
+  std::size_t letters = from;
+  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters])))
+    ++letters;
+  for (std::size_t n = std::min<std::size_t>(letters - from, 2); n > 0; --n)
+    if (const int e = match(tag.substr(from, n))) return e;
   return 0;
+}
+
+int elementOfAtom(const std::string& tag, double charge) {
+  // A ghost ("bq", "bqO") or dummy ("X", "X O") centre has no nucleus, whatever its tag says
+  // beside; any other centre is the element its whole nuclear charge names, else its tag's
+  // (a centre given a charge of its own).
+  const std::string lower = model::LowerCase(tag);
+  if (lower.rfind("bq", 0) == 0 || lower == "x" || lower.rfind("x ", 0) == 0) return 0;
+  const long z = std::lround(charge);
+  if (z >= 1 && z <= model::kLastElement && std::fabs(charge - static_cast<double>(z)) < 1e-6)
+    return static_cast<int>(z);
+  return elementOfTag(tag);
 }
 
 // The names the other engines' listings give the plot files keep their spelling; any other
@@ -396,19 +523,44 @@ std::vector<fileio::MoleculeAtom> readGradientBlock(LineSource& in) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.size() < 5)
       in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
+    // The tag may hold blanks: the coordinates stand before the row's last three numbers, the
+    // gradient, where it gives one.
+    const std::size_t n = f.size();
+    const std::size_t x = n >= 8 && model::IsRealNumber(f[n - 6]) ? n - 6 : 2;
+    std::string tag = f[1];
+    for (std::size_t k = 2; k < x; ++k) tag += " " + f[k];
     fileio::MoleculeAtom a;
+    // The symbol is the tag's first word: the files written from it take one word there.
     a.symbol = f[1];
-    a.element = elementOfTag(f[1]);
-    a.x = in.real(f[2], "a coordinate") * kBohr;
-    a.y = in.real(f[3], "a coordinate") * kBohr;
-    a.z = in.real(f[4], "a coordinate") * kBohr;
+    a.element = elementOfAtom(tag, NAN);
+    a.x = in.real(f[x], "a coordinate") * kBohr;
+    a.y = in.real(f[x + 1], "a coordinate") * kBohr;
+    a.z = in.real(f[x + 2], "a coordinate") * kBohr;
     atoms.push_back(a);
   }
   return atoms;
 }
 
-std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
-  // Rows of number, tag, nuclear charge, x, y, z in Å.
+std::optional<double> geometryBlockScale(const std::string& header) {
+  const std::size_t at = header.find("Output coordinates in ");
+  // A line with more before the heading (a rank's "00:" prefix) is no heading.
+  if (at == std::string::npos || !model::Trim(header.substr(0, at)).empty()) return std::nullopt;
+  // "(scale by  1.889725989 to convert to a.u.)": the factor that turns the block's unit into
+  // bohr, whatever the unit; older outputs name only the unit.
+  if (const std::size_t by = header.find("scale by"); by != std::string::npos) {
+    const std::vector<std::string> f = fileio::splitFields(header.substr(by + 8));
+    const double factor = model::StrToFloatDotDef(field(f, 0), NAN);
+    if (std::isfinite(factor) && factor > 0) return factor * kBohr;
+  }
+  if (has(header, "in angstroms")) return 1.0;
+  if (has(header, "in a.u.")) return kBohr;
+  return std::nullopt;
+}
+
+std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in, double toAngstrom) {
+  // Rows of number, tag, nuclear charge and x, y, z in the block's unit. The tag may hold
+  // blanks ("X O", "H oniom"): the number and charge and coordinates are counted from the
+  // row's ends.
   // A blank line, the column headings and their rule.
   skip(in, 3, "the head of the coordinate block");
   std::vector<fileio::MoleculeAtom> atoms;
@@ -416,12 +568,16 @@ std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
        line = next(in, "an atom line or an empty line")) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.size() < 6) in.fail("an atom line of six fields", fileio::quotedText(line));
+    const std::size_t n = f.size();
+    std::string tag = f[1];
+    for (std::size_t k = 2; k + 4 < n; ++k) tag += " " + f[k];
     fileio::MoleculeAtom a;
+    // The symbol is the tag's first word: the files written from it take one word there.
     a.symbol = f[1];
-    a.element = elementOfTag(f[1]);
-    a.x = in.real(f[3], "a coordinate");
-    a.y = in.real(f[4], "a coordinate");
-    a.z = in.real(f[5], "a coordinate");
+    a.element = elementOfAtom(tag, in.real(f[n - 4], "a nuclear charge"));
+    a.x = in.real(f[n - 3], "a coordinate") * toAngstrom;
+    a.y = in.real(f[n - 2], "a coordinate") * toAngstrom;
+    a.z = in.real(f[n - 1], "a coordinate") * toAngstrom;
     atoms.push_back(a);
   }
   return atoms;
@@ -451,6 +607,20 @@ void SpinStateLines::take(const std::string& line) {
   } else if (has(line, "  open shells     =")) {
     // ROHF and RHF print their open shells.
     if (value(n)) m_multiplicity = n + 1;
+  } else if (line.rfind(" total charge:", 0) == 0) {
+    // The plane-wave modules: " total charge:   0.000".
+    if (value(n)) m_charge = n;
+  } else if (has(line, "number of electrons: spin up=")) {
+    // They count the electrons of each spin: "spin up=  4 (  4 per task)  down=  1 (...)".
+    const auto after = [&line](const char* key) {
+      const std::size_t at = line.find(key);
+      if (at == std::string::npos) return double(NAN);
+      return model::StrToFloatDotDef(
+          field(fileio::splitFields(line.substr(at + std::string(key).size())), 0), NAN);
+    };
+    const double up = after("up="), down = after("down=");
+    if (std::isfinite(up) && std::isfinite(down) && up >= down)
+      m_multiplicity = static_cast<int>(std::lround(up - down)) + 1;
   }
 }
 
@@ -463,24 +633,32 @@ fileio::SpinState SpinStateLines::result(const std::string& deck) const {
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
   charge = multiplicity = 0;
   std::string block;
-  std::size_t from = 0;
-  while (from < deck.size()) {
-    std::size_t to = deck.find('\n', from);
-    if (to == std::string::npos) to = deck.size();
-    const std::vector<std::string> f = fileio::splitFields(deck.substr(from, to - from));
-    from = to + 1;
+  // NWChem reads a "#" as the start of a comment and a ";" as the end of a statement
+  // ("scf; doublet; uhf; end").
+  std::vector<std::string> statements;
+  for (const std::string& line : keywordTextLines(deck)) {
+    const std::string text = line.substr(0, line.find('#'));
+    for (std::size_t from = 0; from <= text.size();) {
+      const std::size_t to = std::min(text.find(';', from), text.size());
+      statements.push_back(text.substr(from, to - from));
+      from = to + 1;
+    }
+  }
+  for (const std::string& statement : statements) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string word = model::LowerCase(f[0]);
     int value = 0;
     const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
     if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" || word == "basis" ||
-                          word == "tddft" || word == "driver")) {
+                          word == "tddft" || word == "driver" || word == "nwpw")) {
       block = word;
     } else if (word == "end") {
       block.clear();
     } else if (block.empty() && word == "charge" && number) {
       charge = value;
-    } else if (block == "dft" && word == "mult" && number) {
+    } else if ((block == "dft" || block == "nwpw") && word == "mult" && number) {
+      // The plane-wave block takes the multiplicity as the DFT block does.
       multiplicity = value;
     } else if (block == "scf" && word == "nopen" && number) {
       multiplicity = value + 1;
@@ -490,21 +668,59 @@ void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
   }
 }
 
-NWChemOutput readNWChemOutput(const model::ReadInput& input) {
+namespace {
+
+// A run split into processor groups (the TCE's subgroups) prefixes each line of a group's
+// output with the group's number ("00: "); the first group's lines are the run's output, and
+// an output of which most lines carry the prefix is read as those lines without it. The other
+// lines stay as they are, so every line keeps its number.
+std::optional<std::string> firstGroupText(const model::ReadInput& input) {
+  LineSource in(input);
+  std::string line, text;
+  std::size_t lines = 0, grouped = 0;
+  while (in.next(line)) {
+    ++lines;
+    if (line.rfind("00:", 0) == 0) {
+      ++grouped;
+      line.erase(0, line.size() > 3 && line[3] == ' ' ? 4 : 3);
+    }
+    text += line;
+    text += '\n';
+  }
+  if (grouped == 0 || 2 * grouped < lines) return std::nullopt;
+  return text;
+}
+
+NWChemOutput readOutputLines(const model::ReadInput& input) {
   LineSource in(input);
   NWChemOutput out;
   std::string line;
   SpinStateLines spin;
   bool dynamics = false;
-  double energy = 0;
+  // A finite-difference Hessian computes the energy, charges and dipole at each displaced
+  // geometry after the reference geometry's: from the first displacement to the Hessian they
+  // belong to no geometry the output shows.
+  bool displaced = false;
+  // A spin-orbit run's orbitals are two-component spinors over twice the basis, with a real
+  // and an imaginary coefficient: no orbitals of the plot files.
+  bool spinOrbit = false;
+  double stepEnergy = 0;
   while (in.next(line)) {
     if (line == kDeckHeader) {
       out.keywordText = readDeckEcho(in);
       out.deckRead = true;
+      addDeckCores(out);
       continue;
     }
     spin.take(line);
     const std::vector<std::string> f = fileio::splitFields(line);
+    const std::optional<double> geometryScale = geometryBlockScale(line);
+    if (has(line, " atom:") && has(line, " xyz:") && has(line, "wall time:")) {
+      displaced = true;
+    } else if (has(line, "finite difference hessian delta") ||
+               has(line, "(Projected Frequencies expressed")) {
+      displaced = false;
+    }
     // The SCF and DFT modules word the basis and electron counts differently.
     if (has(line, "AO basis - number of functions:")) {
       out.status = 1;
@@ -522,16 +738,36 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
       const std::string open = next(in, "the open shells");
       spin.take(open);
       if (has(open, "  open shells     = ")) out.homo += lastInteger(in, open, 5);
-    } else if (has(line, "Mulliken analysis of the total density")) {
-      readScfMulliken(in, out);
+    } else if (has(line, " Replaces ") && has(line, " electrons") && f.size() >= 4 &&
+               f[f.size() - 3] == "Replaces" && model::IsInteger(f[f.size() - 2])) {
+      // "  Au (Gold) Replaces    60 electrons": the core of a tag's potential.
+      const int electrons = in.integer(f[f.size() - 2], "the electrons a core potential replaces");
+      if (electrons < 0 || electrons > model::kLastElement)
+        in.fail("a core of 0 to " + std::to_string(model::kLastElement) + " electrons",
+                f[f.size() - 2]);
+      setCore(out, f[0], electrons);
+    } else if (has(line, "Performing spin-orbit DFT")) {
+      spinOrbit = true;
     } else if (has(line, "NWChem QMD Module")) {
       dynamics = true;
-    } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
-      energy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
-      out.energy = energy;
-      out.energyRead = true;
+    } else if (isTotalEnergyLine(line)) {
+      stepEnergy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
+      if (!displaced) {
+        out.energy = stepEnergy;
+        out.energyRead = true;
+      }
+    } else if (dynamics && (has(line, "Total MP2 energy") || has(line, "Excited state energy ="))) {
+      // A dynamics step on an MP2 or excited-state surface moves on that energy, the line's
+      // last number.
+      stepEnergy = in.real(f.back(), "an energy");
     } else if (dynamics && has(line, "ENERGY GRADIENTS")) {
-      out.steps.push_back(readGradientStep(in, energy));
+      out.steps.push_back(readGradientStep(in, stepEnergy));
+    } else if (displaced && (has(line, "Mulliken population analysis") ||
+                             has(line, "Mulliken analysis of the total density") ||
+                             (has(line, "Dipole moment") && has(line, "Debye(s)")))) {
+      // A displaced geometry's charges and dipole are passed.
+    } else if (has(line, "Mulliken analysis of the total density")) {
+      readScfMulliken(in, out);
     } else if (has(line, "Mulliken population analysis")) {
       readMulliken(in, out);
     } else if (has(line, "Dipole moment") && has(line, "Debye(s)")) {
@@ -544,18 +780,20 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
       readInfrared(in, out);
     } else if (has(line, "(start,last,rmmodes,nfreq,plot,width)=(")) {
       readRaman(in, line, out);
-    } else if (has(line, "Output coordinates in angstrom")) {
+    } else if (geometryScale) {
       // Each optimisation step prints a block; the last one stands.
-      out.atoms = readGeometryBlock(in);
+      out.atoms = readGeometryBlock(in, *geometryScale);
       ++out.geometryCount;
     } else if (has(line, "Summary of \"ao basis\"")) {
       readBasisLabel(in, line, out);
       continue;
     }
     // The orbitals wait for the basis count, which sizes their table.
-    if (has(line, "Molecular Orbital Analysis") && out.nbasis != 0) readOrbitals(in, line, out);
+    if (has(line, "Molecular Orbital Analysis") && out.nbasis != 0 && !spinOrbit && !displaced)
+      readOrbitals(in, line, out);
     if (has(line, "Chemical Shielding Tensors")) readShieldings(in, line, out);
   }
+  out.lineCount = in.line();
   if (out.nbasis == 0) out.status = -1;
   // A dynamics run prints its start geometry once and each step only with its gradient: the
   // steps are its geometries, the last one the molecule.
@@ -567,6 +805,14 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
   out.charge = state.charge;
   out.multiplicity = state.multiplicity;
   return out;
+}
+
+}  // namespace
+
+NWChemOutput readNWChemOutput(const model::ReadInput& input) {
+  if (const std::optional<std::string> text = firstGroupText(input))
+    return readOutputLines(model::ReadInput::ofText(input.name(), *text));
+  return readOutputLines(input);
 }
 
 PlotFilesInput plotFilesOf(const NWChemOutput& out) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/qm/plot_files.h"
@@ -23,6 +24,7 @@ struct NWChemStep {
 
 struct NWChemOutput {
   int status = 0;  // 1 when the basis function count was read; -1 without one
+  int lineCount = 0;  // the lines of the output
   bool deckRead = false;
   std::string keywordText;  // the echoed deck without its geometry body, CR LF after each line
 
@@ -55,6 +57,10 @@ struct NWChemOutput {
   std::vector<double> freq, ir, raman;  // by mode from index 1 (cm-1, km/mol, Raman activity)
   std::vector<std::vector<double>> vecX, vecY, vecZ;  // [atom][mode], both from index 1
 
+  // The core electrons each tag's core potential replaces ("Au (Gold) Replaces 60 electrons"),
+  // in the order the output prints them.
+  std::vector<std::pair<std::string, int>> ecpCores;
+
   int homo = 0, homob = 0, nbasis = 0;
   bool betaflag = false;
   std::string basisLabel;  // empty, "OTHERS" or a library name such as "6-31G*" or "LANL2DZ ECP"
@@ -66,8 +72,9 @@ struct NWChemOutput {
 };
 
 // The charge and multiplicity from an output's lines, each line given to `take` in order: what
-// the last SCF or DFT module printed ("Charge :", "Spin multiplicity:", the SCF module's
-// charge, open shells or alpha and beta electrons), else what the echoed deck names.
+// the last SCF, DFT or plane-wave module printed ("Charge :", "Spin multiplicity:", the SCF
+// module's charge, open shells or alpha and beta electrons, the plane-wave "total charge:" and
+// electrons of each spin), else what the echoed deck names.
 class SpinStateLines {
  public:
   void take(const std::string& line);
@@ -78,7 +85,8 @@ class SpinStateLines {
 };
 
 // The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
-// block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them; 0 where none does.
+// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them (statements
+// split at ";", comments from "#" left out); 0 where none does.
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
@@ -89,14 +97,24 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input);
 // The input-deck echo from the line after its header up to the closing rule: the lines
 // without the geometry body (its GEOMETRY and END lines kept), CR LF after each.
 std::string readDeckEcho(fileio::LineSource& in);
-// The atom lines of an "Output coordinates" block, from the line after its header.
-std::vector<fileio::MoleculeAtom> readGeometryBlock(fileio::LineSource& in);
+// The factor that turns the coordinates of an "Output coordinates in ..." block with this
+// heading into Å (1 for angstroms, 1/1.889725989 for a.u.); nullopt for a line that is no such
+// heading.
+std::optional<double> geometryBlockScale(const std::string& header);
+// The atom lines of an "Output coordinates" block, from the line after its header, turned
+// into Å by `toAngstrom`.
+std::vector<fileio::MoleculeAtom> readGeometryBlock(fileio::LineSource& in,
+                                                    double toAngstrom = 1.0);
 // The atoms of an "ENERGY GRADIENTS" block, from the line after its heading: coordinates in
 // bohr, given in Å.
 std::vector<fileio::MoleculeAtom> readGradientBlock(fileio::LineSource& in);
-// The element of an atom tag: the symbol it names ignoring case, else the one its leading
-// letters name ("O1", "H_a"), else 0.
+// The element of an atom tag (H to Og): the symbol it names ignoring case, else the one its
+// leading letters name after any leading digits ("O1", "H_a", "2HW"), else 0.
 int elementOfTag(const std::string& tag);
+// The element of a centre of a coordinate block: 0 for a ghost ("bq...") or dummy ("X")
+// centre, else the element its nuclear charge names where that is a whole number of 1 to
+// 118, else its tag's.
+int elementOfAtom(const std::string& tag, double charge);
 // The basis label of a library name as the basis summary prints it: the plot files' own
 // spelling for the names they have always known ("6-31++g**" gives "6-31++G**"), else the name
 // itself ("aug-cc-pVDZ", "LANL2DZ ECP"); "OTHERS" for an empty name.

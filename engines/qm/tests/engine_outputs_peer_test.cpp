@@ -32,6 +32,7 @@
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
@@ -153,6 +154,19 @@ constexpr const char* kDisplacedEnergies =
     "a numerical Hessian (RUNTYP=HESSIAN or RAMAN, or HSSEND after an optimisation): after the "
     "geometry's energy come the energies at displaced geometries the listing never prints; "
     "cclib's last SCF energy is the last displaced one, the suite's the geometry's";
+constexpr const char* kSpinOrbit =
+    "spin-orbit DFT: its orbitals are two-component spinors over twice the basis functions, "
+    "each coefficient real and imaginary, which no orbital plot shows: the suite passes them "
+    "(the scalar run's orbitals before them stand), cclib reads the spinors as orbitals";
+constexpr const char* kSetOccupations =
+    "occupations set by the deck (fon, occup): cclib takes the HOMOs from the occupations, the "
+    "suite from the electron counts the output prints (\"Alpha electrons\")";
+constexpr const char* kNWChemDisplaced =
+    "a finite-difference Hessian: after the reference geometry's energy come the energies at "
+    "the displaced geometries (\"atom: 1 xyz: 1(+)\" ...); cclib's last energy is the last "
+    "displaced one, the suite's the geometry's";
+constexpr const char* kIndoListing =
+    "cclib reads no atoms from MOPAC's INDO listings; the deck's own atoms are read";
 constexpr const char* kOniomDipole =
     "ONIOM: the suite keeps the real system's charges and the extrapolated \"ONIOM: Dipole "
     "moment (Debye)\"; cclib gives those of the layer printed last, the model system's";
@@ -209,6 +223,48 @@ const Judgement kJudgements[] = {
     {"regression/Gaussian/Gaussian98/NIST_CCCBDB_1himidaz_m21b0.out", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  0 Multiplicity = 1\", 9 atoms, 18 alpha and 18 beta electrons, the last \"SCF Done\" -224.889304570 (line 4392)", nullptr, "natom 9 charge 0 mult 1 homos 17 energy -224.889304570"},
     {"regression/Gaussian/Gaussian98/oo-LAN.out", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  2 Multiplicity = 1\", 29 atoms, 55 alpha and 55 beta electrons (LANL2DZ core potentials), \"SCF Done\" -701.128038231 (line 25791)", nullptr, "natom 29 charge 2 mult 1 homos 54 energy -701.128038231"},
     {"regression/Gaussian/Gaussian98/test_Cu2.log", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  0 Multiplicity = 1\", 2 atoms, 29 alpha and 29 beta electrons, \"SCF Done\" -3240.54118981 (line 740)", nullptr, "natom 2 charge 0 mult 1 homos 28 energy -3240.54118981"},
+    // NWChem's QA suite.
+    {"corpora/nwchem/QA/tests/at2-sodft/at2-sodft.out", kSpinOrbit, "alpha beta homos"},
+    {"corpora/nwchem/QA/tests/broh_sodft/broh_sodft.out", kSpinOrbit, "alpha beta homos"},
+    {"corpora/nwchem/QA/tests/sif_sodft/sif_sodft.out", kSpinOrbit, "alpha beta homos"},
+    {"corpora/nwchem/QA/tests/xe-zora-mp-so/xe-zora-mp-so.out", kSpinOrbit, "alpha beta homos"},
+    {"corpora/nwchem/QA/tests/carbon-core-fon/carbon-core-fon.out", kSetOccupations, "homos"},
+    {"corpora/nwchem/QA/tests/carbon-frac/carbon-frac.out", kSetOccupations, "homos"},
+    {"corpora/nwchem/QA/tests/h2o-occup-1/h2o-occup-1.out", kSetOccupations, "homos"},
+    {"corpora/nwchem/QA/tests/h2o_core_hole/h2o_core_hole.out", kSetOccupations, "homos"},
+    {"corpora/nwchem/QA/tests/dft_ar2p_wb97/dft_ar2p_wb97.out", "several tasks, the last on the neutral atom (\"Charge : 0\", \"Spin multiplicity: 1\" at line 3003, \"Total DFT energy = -527.552649300155\" at 3100); cclib keeps the dimer cation's charge, multiplicity and energy", "charge mult energy"},
+    {"corpora/nwchem/QA/tests/dft_he2p_wb97/dft_he2p_wb97.out", "several tasks, the last on the neutral atom (\"Charge : 0\", \"Spin multiplicity: 1\" and its \"Total DFT energy = -2.902074114773\"); cclib keeps the dimer cation's charge, multiplicity and energy", "charge mult energy"},
+    {"corpora/nwchem/QA/tests/dft_s66x8_waterdimer/dft_s66x8_waterdimer.out", "the deck defines the dimer and its two monomers, and NWChem prints each geometry as it reads it: the suite shows the last printed (the monomer \"w2\", line 369), cclib the dimer, whose energy comes last", "natom coords distances mulliken"},
+    {"corpora/nwchem/QA/tests/disp_dimer_ch4/disp_dimer_ch4.out", "two tasks: the second's \"Total DFT energy = -81.003919543644\" (line 2037) is the file's last; cclib's reading stops before it", "energy"},
+    {"corpora/nwchem/QA/tests/ecp_freq/ecp_freq.out", "an optimisation, then frequencies: the frequency task computes the energy at the optimised geometry again (\"Total DFT energy = -280.930031152075\", line 3438), cclib gives the optimisation's last (line 3101)", "energy"},
+    {"corpora/nwchem/QA/tests/geom_load_xyz/geom_load_xyz.out", "eight tasks, each on a geometry loaded from a file of its own and printed (from line 215): the suite shows the last, cclib keeps one", "coords distances ngeom"},
+    {"corpora/nwchem/QA/tests/hess_nh3_ub3lyp/hess_nh3_ub3lyp_num.out", kNWChemDisplaced, "energy"},
+    {"corpora/nwchem/QA/tests/mep-test/mep-test.out", "a minimum-energy path: the last \"Total DFT energy = -92.627296100325\" (line 4356) is the file's last, cclib gives an earlier one (line 1350)", "energy"},
+    {"corpora/nwchem/QA/tests/qmd_mp2_n2/qmd_mp2_n2.out", "dynamics on the MP2 surface: each step's energy is its \"Total MP2 energy\", which the \"QMD Run Information\" gives as \"Pot. energy\" (-109.261574 at line 446); cclib gives the SCF energies", "energy energies"},
+    {"corpora/nwchem/QA/tests/qmd_tddft_h2o_svr/qmd_tddft_h2o_svr.out", "dynamics on an excited state: each step's energy is its \"Excited state energy\", which the \"QMD Run Information\" gives as \"Pot. energy\" (-75.656991 at line 468); cclib gives the ground state's DFT energies", "energy energies"},
+    {"corpora/nwchem/QA/tests/tagcheck/tagcheck.out", "two tasks, each printing its geometry (lines 149 and 521): two frames, cclib counts one", "ngeom"},
+    {"corpora/nwchem/QA/tests/tce_c20_triplet/c20_cage_tce2.out", "the output's \"Spin multiplicity : triplet\" (line 2428, 61 alpha and 59 beta electrons); cclib gives 5", "mult", "charge 0 mult 3"},
+    {"corpora/nwchem/QA/tests/ch4-scf-dft-prop/ch4-scf-dft-prop.out", "cclib 1.6 stops on its property tables (ValueError) even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 1\" (line 1580), 5 atoms, 5 alpha electrons, \"Total DFT energy = -40.534683079542\" (line 1676)", nullptr, "natom 5 charge 0 mult 1 homos 4 energy -40.534683079542"},
+    {"corpora/nwchem/QA/tests/h2o_rpbe0_cg/h2o_rpbe0_cg.out", "cclib 1.6 cannot read it even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 1\" (line 265), 3 atoms, 5 alpha electrons, \"Total DFT energy = -76.325559220096\" (line 384)", nullptr, "natom 3 charge 0 mult 1 homos 4 energy -76.325559220096"},
+    {"corpora/nwchem/QA/tests/natom_iorb/natom_iorb.out", "cclib 1.6 cannot read it even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 4\" (line 326), one atom, 5 alpha and 2 beta electrons, \"Total SCF energy = -54.400923662896\" (line 1038)", nullptr, "natom 1 charge 0 mult 4 homos 4 1 energy -54.400923662896"},
+    // MOPAC's tests.
+    {"corpora/mopac/tests/INDO-dev/co_cas.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_2.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_active.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_tdip.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cis_wrtconf.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_cisd_trip.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_mrci.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_mrci_solv.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/co_pm7_solv.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/no_cis_quar.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/INDO-dev/noparam.mop", kIndoListing, "natom"},
+    {"corpora/mopac/tests/Cyclobutadiene_2.arc", "the repository has no listing beside this archive, whose atoms carry PDB labels (\"C(HETATM    1  C   HET A   1)\"): read only", nullptr, nullptr, ""},
+    {"corpora/mopac/data/PM6-ORG/Specific properties/(H2O) 0.9.mop", "its atoms carry PDB labels (\"O(HETATM ...)\"), on which cclib stops in the listing: 6 atoms", "natom"},
+    {"corpora/mopac/tests/erratic3.out", "OPEN(1,2): \"THERE ARE 1 ELECTRONS IN 2 LEVELS\" (line 15), a doublet; cclib gives 1", nullptr, "mult 2"},
+    {"corpora/mopac/tests/keywords/MICROS.out", "MECI with MS=1: \"STATE:   1 TRIPLET P(g)\" (line 79); cclib gives 1", nullptr, "mult 3"},
+    {"corpora/mopac/tests/keywords/MS.out", "UHF MS=1.5: \"NO. OF ALPHA ELECTRONS = 4\" (line 47) of nitrogen's 5 valence electrons, a quartet; cclib gives 1", nullptr, "mult 4"},
+    {"corpora/mopac/tests/keywords/SEPTET.out", "\"SEPTET - SPIN STATE DEFINED AS A SEPTET\" (line 160), 8 alpha electrons (line 47); cclib gives 1", nullptr, "mult 7"},
     // NWChem.
     {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_octupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
     {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_quadrupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
@@ -219,16 +275,100 @@ const Judgement kJudgements[] = {
 };
 // clang-format on
 
+// Outputs whose charge and multiplicity cclib does not read (the plane-wave modules, the runs
+// it stops in before their SCF): what the file itself prints.
+struct PrintedSpinState {
+  const char* file;
+  const char* why;
+  int charge, multiplicity;
+};
+
+// clang-format off
+const PrintedSpinState kPrintedSpinStates[] = {
+    {"corpora/nwchem/QA/tests/Ar_b2plyp_cc-vqz/Ar_b2plyp_cc-vqz.out", "\"Charge : 0\" (line 1101), \"Spin multiplicity: 1\" (line 1102)", 0, 1},
+    {"corpora/nwchem/QA/tests/He_scf-mp2_cc-vqz/He_scf-mp2_cc-vqz.out", "\"charge = 0.00\" (line 646), \"open shells = 0\" (line 645)", 0, 1},
+    {"corpora/nwchem/QA/tests/Ne_b2plyp_cc-vqz/Ne_b2plyp_cc-vqz.out", "\"Charge : 0\" (line 971), \"Spin multiplicity: 1\" (line 972)", 0, 1},
+    {"corpora/nwchem/QA/tests/band/band.out", "\"total charge: 0.000\" (line 1425), \"number of electrons: spin up= 16.00000 down= 16.00000 (real space)\" (line 1480)", 0, 1},
+    {"corpora/nwchem/QA/tests/bas_details/bas_details.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 10 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/dft_meta/dft_meta.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 10 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/esp_uhf/esp_uhf.out", "\"charge = 0.00\" (line 384), \"alpha electrons = 17, beta electrons = 17\" (line 383)", 0, 1},
+    {"corpora/nwchem/QA/tests/etf_hcons/etf_hcons.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 40 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_1he/nwxc_pspw_1he.out", "\"total charge: 0.000\" (line 2154), \"number of electrons: spin up= 1.00000 down= 1.00000 (real space)\" (line 2201)", 0, 1},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_1ne/nwxc_pspw_1ne.out", "\"total charge: 0.000\" (line 2258), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 2305)", 0, 1},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_3he/nwxc_pspw_3he.out", "\"total charge: 0.000\" (line 2185), \"number of electrons: spin up= 2.00000 down= 0.00000 (real space)\" (line 2231)", 0, 3},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_4n/nwxc_pspw_4n.out", "\"total charge: 0.000\" (line 2209), \"number of electrons: spin up= 4.00000 down= 1.00000 (real space)\" (line 2255)", 0, 4},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_4sb/nwxc_pspw_4sb.out", "\"total charge: 0.000\" (line 2216), \"number of electrons: spin up= 4.00000 down= 1.00000 (real space)\" (line 2263)", 0, 4},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_new_1he/nwxc_pspw_new_1he.out", "\"total charge: 0.000\" (line 2154), \"number of electrons: spin up= 1.00000 down= 1.00000 (real space)\" (line 2201)", 0, 1},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_new_1ne/nwxc_pspw_new_1ne.out", "\"total charge: 0.000\" (line 2258), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 2305)", 0, 1},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_new_3he/nwxc_pspw_new_3he.out", "\"total charge: 0.000\" (line 2185), \"number of electrons: spin up= 2.00000 down= 0.00000 (real space)\" (line 2231)", 0, 3},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_new_4n/nwxc_pspw_new_4n.out", "\"total charge: 0.000\" (line 2209), \"number of electrons: spin up= 4.00000 down= 1.00000 (real space)\" (line 2255)", 0, 4},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_new_4sb/nwxc_pspw_new_4sb.out", "\"total charge: 0.000\" (line 2216), \"number of electrons: spin up= 4.00000 down= 1.00000 (real space)\" (line 2263)", 0, 4},
+    {"corpora/nwchem/QA/tests/nwxc_pspw_u1ne/nwxc_pspw_u1ne.out", "\"total charge: 0.000\" (line 416), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 463)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw-grimme/pspw-grimme.out", "\"total charge: 0.000\" (line 2935), \"number of electrons: spin up= 8.00000 down= 8.00000 (real space)\" (line 2983)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw2/pspw2.out", "\"total charge: 0.000\" (line 341), \"number of electrons: spin up= 7.00000 down= 7.00000 (real space)\" (line 611)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_acm_h2o/pspw_acm_h2o.out", "\"total charge: 0.000\" (line 3869), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3918)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_becke97_h2o/pspw_becke97_h2o.out", "\"total charge: 0.000\" (line 3387), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3435)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_bp86_h2o/pspw_bp86_h2o.out", "\"total charge: 0.000\" (line 2744), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 2793)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_hcth120_h2o/pspw_hcth120_h2o.out", "\"total charge: 0.000\" (line 3591), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3640)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_hcth407_h2o/pspw_hcth407_h2o.out", "\"total charge: 0.000\" (line 3154), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3203)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_hse_h2o/pspw_hse_h2o.out", "\"total charge: 0.000\" (line 3798), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3846)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_m06_h2o/pspw_m06_h2o.out", "\"total charge: 0.000\" (line 3140), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3189)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_mpw1k_h2o/pspw_mpw1k_h2o.out", "\"total charge: 0.000\" (line 3391), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3439)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_pbesol_h2o/pspw_pbesol_h2o.out", "\"total charge: 0.000\" (line 2486), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 2534)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_pw91_h2o/pspw_pw91_h2o.out", "\"total charge: 0.000\" (line 2734), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 2783)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_revpbe_h2o/pspw_revpbe_h2o.out", "\"total charge: 0.000\" (line 3112), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3160)", 0, 1},
+    {"corpora/nwchem/QA/tests/pspw_sogga11-x_h2o/pspw_sogga11-x_h2o.out", "\"total charge: 0.000\" (line 3392), \"number of electrons: spin up= 4.00000 down= 4.00000 (real space)\" (line 3440)", 0, 1},
+    {"corpora/nwchem/QA/tests/qmd_tddft_h2o_svr/qmd_tddft_h2o_svr.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 10 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/sad_ch3hf/sad_ch3hf.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 19 electrons", 0, 2},
+    {"corpora/nwchem/QA/tests/sadsmall/sadsmall.out", "\"charge = 0.00\" (line 2112), \"alpha electrons = 9, beta electrons = 8\" (line 2111)", 0, 2},
+    {"corpora/nwchem/QA/tests/tce_mrcc_bwcc_subgroups/test_big_ozone_subgroup_2emet20.out", "\"charge = 0.00\" (line 356), \"open shells = 0\" (line 355)", 0, 1},
+    {"corpora/nwchem/QA/tests/tce_mrcc_bwcc_subgroups/test_ozone_subgroup_2emet20.out", "\"charge = 0.00\" (line 315), \"open shells = 0\" (line 314)", 0, 1},
+    {"corpora/nwchem/QA/tests/wfn1_be/wfn1_be.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 4 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/wfn1_h/wfn1_h.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 1 electron", 0, 2},
+    {"corpora/nwchem/QA/tests/wfn1_he/wfn1_he.out", "the output prints no charge or multiplicity: neutral, the lowest multiplicity of its 2 electrons", 0, 1},
+    {"corpora/nwchem/QA/tests/dft_ar2p_wb97/dft_ar2p_wb97.out", "the last task's \"Charge : 0\" (line 3003), \"Spin multiplicity: 1\" (line 3004)", 0, 1},
+    {"corpora/nwchem/QA/tests/dft_he2p_wb97/dft_he2p_wb97.out", "the last task's \"Charge : 0\" (line 2746), \"Spin multiplicity: 1\" (line 2747)", 0, 1},
+};
+// clang-format on
+
+const PrintedSpinState* printedSpinStateOf(const std::string& file) {
+  for (const PrintedSpinState& p : kPrintedSpinStates)
+    if (file == p.file) return &p;
+  return nullptr;
+}
+
 const Judgement* judgementOf(const std::string& file) {
   for (const Judgement& j : kJudgements)
     if (file == j.file) return &j;
   return nullptr;
 }
 
+// NWChem outputs that print no geometry of their molecule, which File > Open refuses naming
+// the file and its last line; each with what the file holds instead.
+const std::map<std::string, std::string> kOutputsWithoutGeometry = {
+    {"corpora/nwchem/QA/tests/ccsdt_ompt_w3pvdz/ccsdt_ompt_w3pvdz.out", "the deck's \"geometry units angstrom noautoz noprint\": the energies of a molecule the output never prints"},
+    {"corpora/nwchem/QA/tests/dft_hess_rest/dft_hess_rest.out", "a frequency run restarted from the database: its geometry is the stored one, printed nowhere (its normal modes are read, NWChemOutputTest)"},
+    {"corpora/nwchem/QA/tests/dft_pt13_spinsetf/dft_pt13_spinsetf.out", "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/dntmc_h2o_nh3/dntmc_h2o_nh3.out", "a DNTMC Monte Carlo run, whose module prints its own tables and no coordinate block"},
+    {"corpora/nwchem/QA/tests/ethanol/ethanol_md.out", "the prepare and MD modules: topology, restart file and the run's averages, no coordinate block"},
+    {"corpora/nwchem/QA/tests/h3tr1/h3tr1.out", "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
+    {"corpora/nwchem/QA/tests/oh3tr3/oh3tr3.out", "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
+    {"corpora/nwchem/QA/tests/prep/aal.out", "the prepare module alone: a topology and restart file written, no coordinate block"},
+    {"corpora/nwchem/QA/tests/prep/caa.out", "the prepare module alone: a topology and restart file written, no coordinate block"},
+    {"corpora/nwchem/QA/tests/qmmm_freq/qmmm_freq.out", "QM/MM: the system comes from the MD module's restart file and no coordinate block prints its QM region"},
+    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_15.out", "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_rohf.out", "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/testtask/testtask.out", "\"task test\": NWChem's self-test of its parallel tools, no molecule"},
+    {"corpora/nwchem/QA/tests/water/water_md.out", "the MD module on a system of its restart file: no coordinate block"},
+};
+
 // Files beside the outputs that are no output of an engine: File > Open refuses them by their
 // type, which the test checks; each with what the file is.
 const std::map<std::string, std::string> kNotOutputs = {
     {"README.md", "the corpus's own notes"},
+    {"corpora/README.md", "the engines' corpora's notes"},
+    {"corpora/LICENSE-nwchem.txt", "the licence of NWChem's QA suite"},
+    {"corpora/LICENSE-mopac.txt", "the licence of MOPAC's tests"},
     {"LICENSE-cclib", "the licence of the corpus"},
     {"regression/LICENSE-cclib", "the licence of the regression set"},
     {"GAMESS/basicGAMESS-US2018/metadata.txt", "the notes on how the GAMESS runs were made"},
@@ -609,7 +749,8 @@ Values readOurs(const Case& c) {
       put(v, "beta", fromOne(n.moEnergyBeta, n.betaLast));
       putHomos(v, n.homo, n.homob, n.betaflag);
       v["charge"] = {static_cast<double>(n.charge)};
-      v["mult"] = {static_cast<double>(n.multiplicity > 0 ? n.multiplicity : 1)};
+      // An output that names no multiplicity has the lowest of its electrons, as opened.
+      v["mult"] = {static_cast<double>(nwchem::moleculeOfNWChemOutput(n).multiplicity)};
       if (n.energyRead) v["energy"] = {n.energy};
       if (!n.steps.empty()) {
         std::vector<double> energies;
@@ -748,20 +889,33 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
     return errors;
   }
   // cclib's reading of the case's reference with what the file's own text says in its place
-  // (the case's judgement); nullopt when cclib cannot read it and no judgement says.
+  // (the case's judgement); nullopt when cclib cannot read it and no judgement says. Where
+  // cclib stops on a block it cannot read, its reading of the file's other blocks ("partial")
+  // stands for it.
   std::optional<Values> theirsOf(const Case& c) {
     const std::string reference = pathOf(c.reference);
     Values theirs;
     const auto found = cclib().find(reference);
     const auto error = cclibErrors().find(reference);
     const char* own = c.judgement != nullptr ? c.judgement->own : nullptr;
-    if (error != cclibErrors().end() && own == nullptr) {
+    // An input of a job whose output cclib cannot read takes what that output prints.
+    if (const Judgement* output = judgementOf(c.reference); own == nullptr && output != nullptr)
+      own = output->own;
+    const bool partial = found != cclib().end() && found->second.count("partial") != 0;
+    if (error != cclibErrors().end() && own == nullptr && !partial) {
       ADD_FAILURE() << "cclib cannot read " << c.reference << " (" << error->second
                     << "): a judgement must say what the file prints";
       return std::nullopt;
     }
-    if (found != cclib().end() && error == cclibErrors().end()) theirs = found->second;
+    // Where a judgement says what the file prints, that stands for a reading cclib stopped in.
+    if (found != cclib().end() && (error == cclibErrors().end() || own == nullptr))
+      theirs = found->second;
+    theirs.erase("partial");
     for (const auto& [field, values] : valuesOfText(own)) theirs[field] = values;
+    if (const PrintedSpinState* printed = printedSpinStateOf(c.reference)) {
+      theirs["charge"] = {static_cast<double>(printed->charge)};
+      theirs["mult"] = {static_cast<double>(printed->multiplicity)};
+    }
     return theirs;
   }
   // The charge and multiplicity the case's output has.
@@ -779,6 +933,7 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
   static bool opened(const Case& c) {
     if (!compared(c) || c.reader == Reader::EngineInput || c.reader == Reader::MopacListing)
       return false;
+    if (kOutputsWithoutGeometry.count(c.file) != 0) return false;
     return kOtherNames.count(c.file) == 0;
   }
   // Water standing for the file opened before, of another charge and multiplicity than the
@@ -829,7 +984,8 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
   std::set<std::string> files;
   for (const Case& c : allCases()) files.insert(c.file);
   for (const Judgement& j : kJudgements) EXPECT_EQ(files.count(j.file), 1u) << j.file;
-  for (const auto* named : {&kNotOutputs, &kOtherNames})
+  for (const PrintedSpinState& p : kPrintedSpinStates) EXPECT_EQ(files.count(p.file), 1u) << p.file;
+  for (const auto* named : {&kNotOutputs, &kOtherNames, &kOutputsWithoutGeometry})
     for (const auto& [file, what] : *named) EXPECT_EQ(files.count(file), 1u) << file;
   for (const Case& c : allCases()) {
     SCOPED_TRACE(c.file);
@@ -837,6 +993,20 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
     if (c.reader == Reader::Refused) {
       expectRefused(c);
       continue;
+    }
+    if (c.reader == Reader::NWChem) {
+      // File > Open reads the output, or refuses one that prints no geometry with a reason
+      // that names the file and a line.
+      const bool listed = kOutputsWithoutGeometry.count(c.file) != 0;
+      try {
+        (void)nwchem::nwchemOutputResult(pathOf(c.file));
+        EXPECT_FALSE(listed) << "read, yet listed as printing no geometry";
+      } catch (const model::ParseError& e) {
+        EXPECT_TRUE(listed) << "refused: " << e.what();
+        EXPECT_EQ(e.path(), pathOf(c.file));
+        EXPECT_GT(e.line(), 0);
+        continue;
+      }
     }
     Values ours;
     try {
@@ -1013,7 +1183,11 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
         ADD_FAILURE() << "not written: " << (m_messages.empty() ? "" : m_messages.back());
         continue;
       }
-      EXPECT_EQ(spinStateOfInput(path, w.extension), expected);
+      try {
+        EXPECT_EQ(spinStateOfInput(path, w.extension), expected);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "the written input does not read back: " << e.what();
+      }
     }
   }
   hooks() = Hooks{};

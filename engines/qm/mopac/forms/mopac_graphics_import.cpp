@@ -6,6 +6,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/output_import.h"
 #include "fileio/forms/recent_files.h"
 #include "fileio/molecule_data.h"
@@ -44,7 +45,6 @@ void storeMopacGraphics(const MopacGraphics& g) {
   model::ClearBackboneMarks();
   fileio::MoleculeData m;
   m.title = s.MolTitle;
-  m.charge = s.MolCharge;
   for (const MgfAtom& a : structure.atoms) {
     fileio::MoleculeAtom atom;
     atom.element = a.atom.element;
@@ -54,6 +54,8 @@ void storeMopacGraphics(const MopacGraphics& g) {
     atom.z = a.atom.z;
     m.atoms.push_back(atom);
   }
+  // The file's own molecule, never the charge of the one shown before.
+  m = fileio::withSpinState(m, mgfSpinState(structure));
   fileio::storeMolecule(m);
   const int count = s.AtomCount;
   // The MGF atom lines carry each atom's charge.

@@ -5,9 +5,11 @@
 #include "engines/qm/forms/engine_frame_import.h"
 #include "engines/qm/forms/output_store.h"
 #include "fileio/animation_source.h"
+#include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
@@ -54,9 +56,21 @@ void fillSource(const std::string& file, MopacScan&& scan) {
   // Frame 0 always starts from the top.
   source.nSerch_z = 0;
   const std::string kind = source.LabelProg;
-  source.readFrame = [kind](int frame) {
+  const std::string pathFile = scan.pathFile;
+  source.readFrame = [kind, pathFile](int frame) {
     fileio::AnimationSource& src = fileio::animationSource();
     if (frame < 0 || frame >= static_cast<int>(src.List1.size())) return;
+    if (!pathFile.empty()) {
+      // A path's geometry from the XYZ file beside the listing, of the listing's molecule.
+      model::MoleculeStore& s = model::Store();
+      fileio::MoleculeData m = readMopacPathFrame(pathFile, frame);
+      m.title = s.MolTitle;
+      m.charge = s.MolCharge;
+      m.multiplicity = model::MolMultiplicity;
+      fileio::storeMolecule(m);
+      model::NormalizeAtomSymbols();
+      return;
+    }
     const std::string& label = src.List1[static_cast<std::size_t>(frame)];
     model::WriteDebugLog("nserch " + std::to_string(src.nSerch_z) + " " + std::to_string(frame));
     bool found = false;

@@ -96,6 +96,20 @@ TEST_F(MopacPeerTest, ChargesDipoleAndOrbitals) {
   EXPECT_EQ(model::Store().betaflag, 1);
 }
 
+// A graphics file's molecule has its own charge, whatever the molecule shown before had.
+TEST_F(MopacPeerTest, GraphicsFileGivesItsOwnCharge) {
+  const std::string listing = run("/usr/bin/mopac", "h3o", "PM6 1SCF CHARGE=1 GRAPHF",
+                                  " O 0 1 0 1 0 1\r\n H 0.97 1 0 1 0 1\r\n"
+                                  " H -0.30 1 0.92 1 0 1\r\n H -0.30 1 -0.46 1 0.80 1\r\n\r\n");
+  ASSERT_FALSE(listing.empty());
+  model::Store().MolCharge = -2;
+  model::MolMultiplicity = 3;
+  EXPECT_EQ(impMopacMOC(m_dir.file("h3o.mgf")), 1);
+  EXPECT_EQ(model::Store().AtomCount, 4);
+  EXPECT_EQ(model::Store().MolCharge, 1);
+  EXPECT_EQ(model::MolMultiplicity, 1);
+}
+
 // Beyond water: four atoms with s and p shells on two heavy atoms, closed and open shell.
 TEST_F(MopacPeerTest, EspAndUhfOrbitalsOfLargerMolecules) {
   const std::string closed = run("/usr/bin/mopac", "h2co", "PM6 1SCF ESP GRAPHF", kFormaldehyde);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "fileio/animation_source.h"
@@ -49,6 +50,29 @@ TEST_F(MopacScanTest, StepAndGridListings) {
   EXPECT_DOUBLE_EQ(grid.grid.GridAxis1[2], 1.007);
   EXPECT_DOUBLE_EQ(grid.grid.GridAxis2[3], 114.5);
   EXPECT_DOUBLE_EQ(grid.grid.GridValue[2][3], -52.459938);
+}
+
+// MOPAC 22 prints an IRC path's points without their geometries, which it writes to the XYZ
+// file beside the listing: a frame a point, read from that file.
+TEST_F(MopacScanTest, IrcPathOfMopac22IsFramesOfItsXyzFile) {
+  const std::string listing = std::string(QV_TEST_DATA_DIR) + "/hcn_irc_v22.out";
+  const MopacScan irc = scanMopacIrc(listing);
+  EXPECT_EQ(irc.LabelProg, "MOPAC(IRC)");
+  ASSERT_EQ(irc.labels.size(), 5u);
+  EXPECT_NE(irc.labels[1].find("102.44805"), std::string::npos) << irc.labels[1];
+  EXPECT_EQ(irc.pathFile, std::string(QV_TEST_DATA_DIR) + "/hcn_irc_v22.xyz");
+  const fileio::MoleculeData second = readMopacPathFrame(irc.pathFile, 1);
+  EXPECT_NE(second.title.find("102.448"), std::string::npos) << second.title;
+  ASSERT_EQ(second.atoms.size(), 3u);
+  EXPECT_EQ(second.atoms[1].element, 7);
+  EXPECT_DOUBLE_EQ(second.atoms[0].x, -0.66417);
+  EXPECT_DOUBLE_EQ(readMopacPathFrame(irc.pathFile, 4).atoms[2].z, 0.0);
+  try {
+    (void)readMopacPathFrame(irc.pathFile, 5);
+    ADD_FAILURE() << "no error past the last frame";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("hcn_irc_v22.xyz:"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(MopacScanTest, SerpentineGridFillsRowsBackAndForth) {
@@ -123,6 +147,17 @@ TEST_F(MopacScanTest, ArchiveAndListingFramesLoadTheirGeometry) {
   const double ex = s.AtomX[2] - s.AtomX[1], ey = s.AtomY[2] - s.AtomY[1],
                ez = s.AtomZ[2] - s.AtomZ[1];
   EXPECT_NEAR(ex * ex + ey * ey + ez * ez, 0.957 * 0.957, 1e-6);
+
+  // A MOPAC 22 IRC: its frames from the path file, the C-H distance growing along the path.
+  impMopacIRCC(std::string(QV_TEST_DATA_DIR) + "/hcn_irc_v22.out");
+  EXPECT_EQ(source.LabelProg, "MOPAC(IRC)");
+  ASSERT_EQ(source.List1.size(), 5u);
+  ASSERT_EQ(s.AtomCount, 3);
+  source.readFrame(4);
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.AtomSymbol[2], "N");
+  EXPECT_NEAR(std::hypot(s.AtomX[3] - s.AtomX[1], s.AtomY[3] - s.AtomY[1], s.AtomZ[3] - s.AtomZ[1]),
+              std::hypot(1.29224 + 0.67052, 0.63198 + 0.17362), 1e-4);
 }
 
 }  // namespace

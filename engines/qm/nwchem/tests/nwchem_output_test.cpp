@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
@@ -222,6 +224,12 @@ TEST_F(NWChemOutputTest, ChargeAndMultiplicityAreThoseTheRunUsed) {
       {"the deck's CHARGE, DFT MULT", deck + "charge -1\ndft\n  mult 3\nend\n" + rule, -1, 3},
       {"the deck's SCF word", deck + "CHARGE 1\nscf\n  doublet\n  uhf\nend\n" + rule, 1, 2},
       {"the deck's NOPEN", deck + "scf\n nopen 2\nend\ntddft\n triplet\nend\n" + rule, 0, 3},
+      {"the plane-wave module",
+       " total charge:  -1.000\n number of electrons: spin up=     4 (   4 per task)  down=  "
+       "   1 (   1 per task) (fourier space)\n",
+       -1, 4},
+      {"the deck's statements after a semicolon, its NWPW block",
+       deck + "charge 1 # the cation\nscf; doublet; uhf; end\nnwpw\n  mult 4\nend\n" + rule, 1, 4},
       {"nothing said", "", 0, 0},
   };
   const std::string geometry =
@@ -342,6 +350,199 @@ TEST_F(NWChemOutputTest, OpenShellChargesAreThoseOfTheTotalDensity) {
   ASSERT_EQ(out.mulliken.size(), 3u);
   EXPECT_NEAR(out.mulliken[0], 0.51314, 1e-9);
   EXPECT_NEAR(out.mulliken[1], -0.25657, 1e-9);
+}
+
+// A coordinate block's rows counted from their ends: tags of more than one word, tags that
+// name no element, every element to Og by its nuclear charge, ghosts and dummies; a block in
+// atomic units is given in Å.
+TEST_F(NWChemOutputTest, CoordinateRowsAreReadByTheirColumns) {
+  const std::string head =
+      "\n  No.       Tag          Charge          X              Y              Z\n"
+      " ---- ---------------- ---------- -------------- -------------- --------------\n";
+  const std::string rows =
+      "    1 X O                  0.0000     1.00000000     2.00000000     3.00000000\n"
+      "    2 H oniom              1.0000     0.50000000    -0.50000000     0.25000000\n"
+      "    3 2HW                  1.0000     0.00000000     0.00000000     1.00000000\n"
+      "    4 Ts                 117.0000     0.00000000     1.00000000     0.00000000\n"
+      "    5 bqO                  0.0000     0.00000000     0.00000000    -1.00000000\n"
+      "    6 cA                  20.0000     0.00000000     0.00000000     0.00000000\n\n";
+  const struct {
+    const char* label;
+    std::string heading;
+    double scale;
+  } cases[] = {
+      {"angstroms", " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)",
+       1.0},
+      {"atomic units", " Output coordinates in a.u. (scale by  1.000000000 to convert to a.u.)",
+       1.0 / 1.889725989},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const NWChemOutput out = readNWChemOutput(m_dir.write("g.out", c.heading + "\n" + head + rows));
+    EXPECT_EQ(out.geometryCount, 1);
+    ASSERT_EQ(out.atoms.size(), 6u);
+    const int elements[] = {0, 1, 1, 117, 0, 20};
+    for (std::size_t a = 0; a < 6; ++a) EXPECT_EQ(out.atoms[a].element, elements[a]) << a + 1;
+    EXPECT_EQ(out.atoms[0].symbol, "X");
+    EXPECT_EQ(out.atoms[1].symbol, "H");
+    EXPECT_NEAR(out.atoms[0].x, 1.0 * c.scale, 1e-12);
+    EXPECT_NEAR(out.atoms[0].z, 3.0 * c.scale, 1e-12);
+    EXPECT_NEAR(out.atoms[1].y, -0.5 * c.scale, 1e-12);
+    EXPECT_NEAR(out.atoms[4].z, -1.0 * c.scale, 1e-12);
+  }
+}
+
+// Population tables read by their own rows up to their end, whatever the atoms before: a row
+// whose shell charges wrap onto a second line, an atom with a core potential given its whole
+// nuclear charge, a table of an output that printed no geometry.
+TEST_F(NWChemOutputTest, PopulationTablesAreReadByTheirRows) {
+  const std::string gold =
+      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+      "    1 Au  79.0  0.0 0.0 0.0\n    2 O   8.0  0.0 0.0 2.0\n\n"
+      "  Au (Gold) Replaces    60 electrons\n";
+  const struct {
+    const char* label;
+    std::string text;
+    std::vector<double> charges;
+  } cases[] = {
+      {"the SCF module's table with a wrapped row",
+       "  Mulliken analysis of the total density\n  ---\n\n    Atom       Charge   Shell Charges\n"
+       " -----------   ------   ----------\n"
+       "    1 C    6     6.10   1.99  0.50  0.60  0.70  0.80  0.90  0.10  0.11  0.12  0.13  0.14\n"
+       "                         0.15  0.16\n"
+       "    2 H    1     0.90   0.90\n\n",
+       {-0.1, 0.1}},
+      {"the DFT module's table with a core potential's atom given its whole charge",
+       gold + "          Mulliken population analysis\n\n"
+              "          ----- Total      gross population on atoms ----\n\n"
+              "              1  Au   79.0    18.29000\n"
+              "              2  O     8.0     8.71000\n\n",
+       {0.71, -0.71}},
+      {"the SCF module's table, which gives the core potential's atom its valence charge",
+       gold + "  Mulliken analysis of the total density\n  ---\n\n    Atom       Charge   Shell Charges\n"
+              " -----------   ------   ----------\n"
+              "    1 Au  19    18.29   2.00  0.18\n    2 O    8     8.71   2.00  0.88\n\n",
+       {0.71, -0.71}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const NWChemOutput out = readNWChemOutput(m_dir.write("m.out", c.text));
+    ASSERT_TRUE(out.mullikenRead);
+    ASSERT_EQ(out.mulliken.size(), c.charges.size());
+    for (std::size_t a = 0; a < c.charges.size(); ++a)
+      EXPECT_NEAR(out.mulliken[a], c.charges[a], 1e-9) << a + 1;
+  }
+  // The cores as the output prints them, or as the echoed deck spells them out.
+  const NWChemOutput gilded = readNWChemOutput(m_dir.write("au.out", gold));
+  ASSERT_EQ(gilded.ecpCores.size(), 1u);
+  EXPECT_EQ(gilded.ecpCores[0], (std::pair<std::string, int>("Au", 60)));
+  const NWChemOutput spelt = readNWChemOutput(m_dir.write(
+      "ca.out", "============================== echo of input deck ==============================\n"
+                "ecp\n  Ca nelec 10\n  Ca ul\n  1  1.0  0.0\nend\n" +
+                    std::string(80, '=') + "\n"));
+  ASSERT_EQ(spelt.ecpCores.size(), 1u);
+  EXPECT_EQ(spelt.ecpCores[0], (std::pair<std::string, int>("Ca", 10)));
+}
+
+// The runs as runs: a finite-difference Hessian keeps its reference geometry's energy, charges
+// and dipole, and its frequencies come from the normal-mode table where no infrared table
+// follows; a spin-orbit run's spinors are passed; a QMD step on the MP2 surface has its MP2
+// energy; an output of processor groups is read from the first group's lines.
+TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
+  const std::string water =
+      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+      "    1 O   8.0  0.0 0.0 0.0\n    2 H   1.0  0.0 0.8 0.6\n    3 H   1.0  0.0 -0.8 0.6\n\n";
+  const std::string mulliken = [](const char* o) {
+    return std::string("  Mulliken analysis of the total density\n  ---\n\n    Atom Charge\n ---\n") +
+           "    1 O    8     " + o + "   2.00\n    2 H    1     0.80   0.80\n"
+           "    3 H    1     0.80   0.80\n\n";
+  }("8.40");
+  std::string hessian = water + "         Total SCF energy =    -74.963023128776\n" + mulliken +
+                        "  Dipole moment  1.70 Debye(s)\n  x 0.0\n  y 0.0\n  z 1.70\n";
+  for (const char* step : {"1(+)", "1(-)"})
+    hessian += std::string(" atom:   1 xyz: ") + step + " wall time:       4.0      date:  now\n" +
+               "         Total SCF energy =    -74.96290\n" +
+               "  Mulliken analysis of the total density\n  ---\n\n    Atom Charge\n ---\n"
+               "    1 O    8     9.00   2.00\n    2 H    1     0.50   0.50\n"
+               "    3 H    1     0.50   0.50\n\n"
+               "  Dipole moment  9.99 Debye(s)\n  x 9.0\n  y 0.0\n  z 9.99\n";
+  hessian += "  finite difference hessian delta =   1.0E-002\n"
+             "             (Projected Frequencies expressed in cm-1)\n\n"
+             "                    1           2\n \n P.Frequency     1650.25     3990.50\n \n";
+  for (int row = 1; row <= 9; ++row)
+    hessian += "           " + std::to_string(row) + "     0.10000     0.20000\n";
+  hessian += "\n\n";
+  const NWChemOutput freq = readNWChemOutput(m_dir.write("fd.out", hessian));
+  EXPECT_DOUBLE_EQ(freq.energy, -74.963023128776);
+  ASSERT_EQ(freq.mulliken.size(), 3u);
+  EXPECT_NEAR(freq.mulliken[0], -0.4, 1e-9);
+  EXPECT_DOUBLE_EQ(freq.dipole[3], 1.70);
+  ASSERT_EQ(freq.vibCount, 2);
+  EXPECT_EQ(freq.irCount, 0);
+  EXPECT_DOUBLE_EQ(freq.freq[1], 1650.25);
+  EXPECT_DOUBLE_EQ(freq.freq[2], 3990.50);
+  EXPECT_DOUBLE_EQ(freq.vecZ[3][2], 0.2);
+
+  // The spinors stand over twice the basis functions with a real and an imaginary part.
+  const std::string spinOrbit =
+      water + "          AO basis - number of functions:     7\n"
+              " Performing spin-orbit DFT (SO-DFT) calculations\n"
+              "                       DFT Final Molecular Orbital Analysis\n"
+              "                       ------------------------------------\n\n"
+              " Vector    1  Occ=1.000000D+00  E=-2.0D+01\n"
+              "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 1.0D-01\n"
+              "  Bfn.         Coefficient        Function\n  ----  ---\n"
+              "    12     0.814753  -0.038763  1 O s                  1     0.551911  -0.2  1 O s\n\n";
+  const NWChemOutput so = readNWChemOutput(m_dir.write("so.out", spinOrbit));
+  EXPECT_EQ(so.geometryCount, 1);
+  EXPECT_EQ(so.alphaLast, 0);
+
+  std::string mp2 = water + "                                 NWChem QMD Module\n";
+  for (const char* e : {"-76.1", "-76.2"})
+    mp2 += "         Total SCF energy =   -75.9\n          Total MP2 energy          " +
+           std::string(e) +
+           "\n          Total SCS-MP2 energy              -77.0\n\n"
+           "                         mp2 ENERGY GRADIENTS\n\n    atom  coordinates  gradient\n"
+           "                 x          y          z           x          y          z\n"
+           "   1 O       0.000000   0.000000   0.000000    0.0 0.0 0.0\n"
+           "   2 H oniom 0.000000   1.500000   1.100000    0.0 0.0 0.0\n\n";
+  const NWChemOutput qmd = readNWChemOutput(m_dir.write("qmd.out", mp2));
+  ASSERT_EQ(qmd.steps.size(), 2u);
+  EXPECT_DOUBLE_EQ(qmd.steps[0].energy, -76.1);
+  EXPECT_DOUBLE_EQ(qmd.steps[1].energy, -76.2);
+  EXPECT_DOUBLE_EQ(qmd.energy, -75.9);
+  EXPECT_EQ(qmd.atoms[1].element, 1);
+  EXPECT_NEAR(qmd.atoms[1].z, 1.1 / 1.889725989, 1e-12);
+
+  std::string grouped = "refund: UserID = someone\n";
+  std::istringstream lines(water + "          Charge           :     1\n"
+                                   "          Spin multiplicity:     2\n");
+  for (std::string line; std::getline(lines, line);) grouped += "00: " + line + "\n";
+  grouped += "04:  a line of another group\n";
+  const NWChemOutput group = readNWChemOutput(m_dir.write("group.out", grouped));
+  EXPECT_EQ(group.atoms.size(), 3u);
+  EXPECT_EQ(group.charge, 1);
+  EXPECT_EQ(group.multiplicity, 2);
+}
+
+// The fixtures in the QA outputs' layout, whole and with the processor groups' prefix.
+TEST_F(NWChemOutputTest, QaLayoutFixturesRead) {
+  for (const char* name : {"tables_by_rows.out", "processor_groups.out"}) {
+    SCOPED_TRACE(name);
+    const NWChemOutput out = readNWChemOutput(data(name));
+    ASSERT_EQ(out.atoms.size(), 3u);
+    EXPECT_EQ(out.atoms[1].element, 1);
+    EXPECT_EQ(out.atoms[2].element, 0);
+    EXPECT_NEAR(out.atoms[1].x, 1.51526 / 1.889725989, 1e-12);
+    EXPECT_DOUBLE_EQ(out.energy, -74.963023128776);
+  }
+  const NWChemOutput out = readNWChemOutput(data("tables_by_rows.out"));
+  ASSERT_EQ(out.mulliken.size(), 3u);
+  EXPECT_NEAR(out.mulliken[0], -0.4, 1e-9);
+  ASSERT_EQ(out.vibCount, 2);
+  EXPECT_DOUBLE_EQ(out.freq[2], 3990.50);
+  EXPECT_EQ(out.alphaLast, 0);
+  EXPECT_EQ(out.multiplicity, 4);
 }
 
 TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {

@@ -17,24 +17,65 @@ file, for the corpus comparison of our readers:
     charge c
     mult m
 
-A field cclib does not read is left out; a file cclib cannot read gets "error TEXT".
+A field cclib does not read is left out; a file cclib cannot read gets "error TEXT". cclib 1.6
+stops on the first block of a file it cannot read (the basis summaries and tags of NWChem 6.5 and
+later); such a file is read again with each of its blocks cclib stops on passed, and that
+reading follows the error as "partial" and the fields cclib's reading of the other blocks gave.
 Usage: cclib_values.py OUTPUT FILE...
 """
 import logging
 import sys
+import types
 
 import cclib
 from cclib.parser.utils import convertor
 
 
+def read_passing_failures(path):
+    """cclib's reading of the blocks it can read, with the ones it stops on passed."""
+    parser = cclib.io.ccopen(path, loglevel=logging.ERROR)
+    if parser is None and is_mopac(path):
+        parser = cclib.parser.MOPAC(path, loglevel=logging.ERROR)
+    if parser is None:
+        return None
+    extract, after_parsing = parser.extract, parser.after_parsing
+
+    # cclib checks that extract takes (self, inputfile, line): bound to the parser, as its own.
+    def extract_or_pass(self, inputfile, line):
+        try:
+            extract(inputfile, line)
+        except Exception:  # noqa: BLE001 - the block cclib cannot read is passed
+            pass
+
+    def after_or_pass(self):
+        try:
+            after_parsing()
+        except Exception:  # noqa: BLE001 - what cclib could not finish stays unread
+            pass
+
+    parser.extract = types.MethodType(extract_or_pass, parser)
+    parser.after_parsing = types.MethodType(after_or_pass, parser)
+    return parser.parse()
+
+
+def coordinates_in_bohr(path):
+    """Whether an NWChem output prints its geometry only in bohr ("Output coordinates in a.u."),
+    which cclib 1.6 takes for Å."""
+    with open(path, errors="replace") as f:
+        text = f.read()
+    return "Output coordinates in a.u." in text and "Output coordinates in angstroms" not in text
+
+
+def is_mopac(path):
+    """Debian's cclib does not recognise MOPAC 2016 and 22 listings by their head."""
+    with open(path, errors="replace") as f:
+        return "MOPAC" in f.read(4000)
+
+
 def read(path):
     data = cclib.io.ccread(path, loglevel=logging.ERROR)
-    if data is None:
-        # Debian's cclib does not recognise MOPAC 22 listings by their head.
-        with open(path, errors="replace") as f:
-            head = f.read(4000)
-        if "MOPAC" in head:
-            data = cclib.parser.MOPAC(path, loglevel=logging.ERROR).parse()
+    if data is None and is_mopac(path):
+        data = cclib.parser.MOPAC(path, loglevel=logging.ERROR).parse()
     return data
 
 
@@ -48,7 +89,10 @@ def block(path, data):
     if "natom" in attrs:
         lines.append("natom %d" % data.natom)
     if "atomcoords" in attrs and len(data.atomcoords):
-        lines.append("coords " + numbers(data.atomcoords[-1].flatten()))
+        coords = data.atomcoords[-1].flatten()
+        if data.metadata.get("package") == "NWChem" and coordinates_in_bohr(path):
+            coords = [convertor(c, "bohr", "Angstrom") for c in coords]
+        lines.append("coords " + numbers(coords))
         lines.append("ngeom %d" % len(data.atomcoords))
     charges = attrs.get("atomcharges", {})
     for name in ("mulliken", "lowdin"):
@@ -87,6 +131,12 @@ def main():
             out += block(path, data) if data is not None else ["@ " + path, "error not read"]
         except Exception as e:  # noqa: BLE001 - the test names the file and cclib's reason
             out += ["@ " + path, "error %s: %s" % (type(e).__name__, e)]
+            try:
+                data = read_passing_failures(path)
+                if data is not None:
+                    out += ["partial"] + block(path, data)[1:]
+            except Exception:  # noqa: BLE001 - no reading at all: the error stands alone
+                pass
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out) + "\n")
 
