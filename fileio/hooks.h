@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "fileio/forms/main_molecule_io.h"
-
 namespace fileio {
 
 struct Hooks {

@@ -31,17 +31,9 @@ void showFreeEnergyER() {
 void addErmodMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   (void)main;
   handlers["SetupER"] = [] {
-    if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
-      ShowProgramNotFound("Cygwin");
-      return;
-    }
     if (auto* window = ermodStart()) window->Setup(md::MDSolverGromacs);
   };
   handlers["LammpsSetupER"] = [] {
-    if (lammps::LammpsProgram(model::LammpsPath).empty()) {
-      ShowProgramNotFound("LAMMPS");
-      return;
-    }
     if (auto* window = ermodStart()) window->Setup(md::MDSolverLammps);
   };
   // One analysis window serves the runs of both engines.

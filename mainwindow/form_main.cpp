@@ -9,6 +9,7 @@
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
+#include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/polymer_menu.h"
 #include "mainwindow/user_folder.h"
 #include "mainwindow/window_file.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -177,10 +179,6 @@ void ShowProgramNotFound(const std::string& program) {
 }
 
 void TFormMain::CreateMDCellClick() {
-  if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
-    ShowProgramNotFound("Cygwin");
-    return;
-  }
   // Made on first use: each showing resets it, so nothing is lost by making it late.
   auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
   if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
@@ -372,15 +370,29 @@ void TFormMain::buildMenu() {
   // forget it.
   // A command that names the molecule's file after its finish (an Amber or LAMMPS import) has
   // the view drawn again, since the header shows the name.
+  // A command that needs an outside program is refused, the program named, before its handler
+  // runs (menu_prerequisites.cpp).
+  std::map<std::string, MenuNeed> needs;
+  for (const MenuPrerequisite& row : MenuPrerequisites()) needs.emplace(row.item, row.need);
   ui::MenuHandlers finishing;
-  for (const auto& [name, handler] : handlers)
-    finishing[name] = [this, run = handler] {
+  for (const auto& [name, handler] : handlers) {
+    const auto need = needs.find(name);
+    const std::optional<MenuNeed> needed =
+        need == needs.end() ? std::nullopt : std::optional<MenuNeed>(need->second);
+    finishing[name] = [this, run = handler, needed] {
+      if (needed) {
+        if (const std::optional<std::string> missing = MissingProgram(*needed)) {
+          ShowProgramNotFound(*missing);
+          return;
+        }
+      }
       const std::string file = model::CurrentFile;
       run();
       const bool finished = m_finishedReplacement == model::MoleculeReplacements();
       finishPendingArrival();
       if (finished && model::CurrentFile != file) RedrawMainView();
     };
+  }
   // Then the wrapping item the menu table checks is passed on to the cell, before any drawing.
   ui::BuildMenu(*MainMenu1, MainMenuRows(), finishing);
   packPbcClick("");
@@ -759,7 +771,12 @@ void TFormMain::CheckDuplicateElements() {
     for (int j = i + 1; j < model::nel; ++j) {
       if (!model::ElementSymbol[i].empty() &&
           upper(model::ElementSymbol[i]) == upper(model::ElementSymbol[j])) {
-        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined");
+        // The line of the later entry, where the file that gave it is known.
+        const fileio::ElementTableSource& source = fileio::elementTableSource();
+        const std::string where = !source.file.empty() && j < source.entries
+                                      ? "\n" + source.file + ":" + std::to_string(j + 2)
+                                      : std::string();
+        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined" + where);
       }
     }
   }

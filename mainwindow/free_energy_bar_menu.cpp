@@ -15,25 +15,16 @@
 namespace mainwindow {
 
 void TFormMain::addFreeEnergyBarMenus(ui::MenuHandlers& handlers) {
-  const auto whenBash = [](std::function<void()> open) {
-    return [open] {
-      if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
-        ShowProgramNotFound("Cygwin");
-        return;
-      }
-      open();
-    };
-  };
-  handlers["SetupBAR"] = whenBash([this] {
+  handlers["SetupBAR"] = [this] {
     if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) {
       linkWindowFile(window->windowFile);
       window->runWithJM = [this] { return item("RunWithJM").Checked(); };
       window->Setup();
     }
-  });
-  handlers["GroFreeEnergyBAR"] = whenBash([] {
+  };
+  handlers["GroFreeEnergyBAR"] = [] {
     if (auto* window = ui::app().form<mdtools::TFormGroFreeEnergyBAR>()) window->Setup();
-  });
+  };
 }
 
 void createFreeEnergyBarWindows(ui::Application& app) {

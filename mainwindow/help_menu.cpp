@@ -50,7 +50,11 @@ bool isWebAddress(std::string_view page) {
 std::string HelpPageOf(const std::string& item, const std::string& appPath,
                        const std::string& language) {
   const bool jp = language == "JP";
-  if (item == "quorvaHelp") return appPath + (jp ? "mainmanual_jp.html" : "mainmanual_en.html");
+  if (item == "quorvaHelp") {
+    // The manual is shipped in English; a Japanese one is used where it is installed.
+    const std::string japanese = appPath + "mainmanual_jp.html";
+    return jp && model::FileExists(japanese) ? japanese : appPath + "mainmanual_en.html";
+  }
   if (item == "webManual")
     return std::string(kSiteAddress) + (jp ? "/jp/manual_jp.html" : "/en/manual_en.html");
   if (item == "homePage") return std::string(kSiteAddress) + "/";

@@ -52,10 +52,6 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     dialog.Show();
   };
   handlers["LammpsRun"] = [this] {
-    if (lammps::LammpsProgram(model::LammpsPath).empty()) {
-      ShowProgramNotFound("LAMMPS");
-      return;
-    }
     runGuarded([this] {
       lammps::Start(model::CurrentFile, lammps::lammpsKeywords(), gromacs::GetGroExeSuffix(),
                     mdRunContext(), ui::ShowMessage);

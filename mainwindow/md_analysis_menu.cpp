@@ -20,16 +20,9 @@ namespace mainwindow {
 
 namespace {
 
-bool bashReady() {
-  if (model::FileExists(model::CygwinPath + "/bin/bash")) return true;
-  ShowProgramNotFound("Cygwin");
-  return false;
-}
-
 template <class Window, class Open>
-std::function<void()> withBash(Open open) {
+std::function<void()> withWindow(Open open) {
   return [open] {
-    if (!bashReady()) return;
     if (auto* window = ui::app().form<Window>()) open(*window);
   };
 }
@@ -41,7 +34,7 @@ void TFormMain::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
   using mdtools::TFormMDEnergyGraph;
   using mdtools::TMDsolver;
   const auto plot = [](const char* md) {
-    return withBash<TFormMDEnergyGraph>(
+    return withWindow<TFormMDEnergyGraph>(
         [md](TFormMDEnergyGraph& w) { w.Setup(md, model::CurrentFile); });
   };
   handlers["EnergyGraphGromacs"] = plot("Gromacs");
@@ -49,7 +42,7 @@ void TFormMain::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
   handlers["EnergyGraphAmber"] = plot("Amber");
   handlers["impQEEnergyPlot"] = plot("Quantum ESPRESSO");
   const auto analysis = [](int mode, TMDsolver solver) {
-    return withBash<TFormGroAnalysis>(
+    return withWindow<TFormGroAnalysis>(
         [mode, solver](TFormGroAnalysis& w) { w.Setup(mode, solver, model::CurrentFile); });
   };
   // The window's modes: 1 RDF, 2 MSD, 3 RMSD, 4 radius of gyration, 5 SAXS; LAMMPS runs
@@ -68,7 +61,7 @@ void TFormMain::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
     }
   };
   handlers["SaveSolvent"] =
-      withBash<mdtools::TFormGroSaveSolvent>([](mdtools::TFormGroSaveSolvent& w) {
+      withWindow<mdtools::TFormGroSaveSolvent>([](mdtools::TFormGroSaveSolvent& w) {
         linkWindowFile(w.windowFile);
         w.Setup();
       });

@@ -113,7 +113,6 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   };
   handlers["FDMNESRun"] = [] {
     runGuarded([] {
-      (void)md::CheckFileExistence(model::FDMNESPath, false);
       if (const std::string failure =
               solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), model::FDMNESPath,
                                  ui::ShowMessage);

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/program_help.h"
 #include "platform/spawn.h"
@@ -258,6 +259,30 @@ std::filesystem::path batchInterpreter() {
                                          : batchInterpreterSetting;
 }
 
+std::string installHint(std::string_view word) {
+  // The helper programs the suite starts by name, and the Debian package of each.
+  static const std::pair<std::string_view, std::string_view> kPackages[] = {
+      {"gracebat", "grace"},        {"xmgrace", "grace"},
+      {"gmx", "gromacs"},           {"gmx_d", "gromacs"},
+      {"obabel", "openbabel"},      {"mogrify", "imagemagick"},
+      {"convert", "imagemagick"},   {"lmp", "lammps"},
+      {"pw.x", "quantum-espresso"}, {"pp.x", "quantum-espresso"},
+      {"dos.x", "quantum-espresso"}, {"bands.x", "quantum-espresso"},
+      {"projwfc.x", "quantum-espresso"}, {"mopac", "mopac"},
+      {"nwchem", "nwchem"},         {"packmol", "packmol"},
+      {"povray", "povray"},         {"jmol", "jmol"},
+      {"plink", "putty-tools"},     {"psftp", "putty-tools"},
+      {"putty", "putty"},           {"xdg-open", "xdg-utils"},
+      {"systemd-inhibit", "systemd"}, {"x-terminal-emulator", "xterm"},
+  };
+  std::string name(word);
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return {};
+  if (endsWithNoCase(name, ".exe")) name.resize(name.size() - 4);
+  for (const auto& [program, package] : kPackages)
+    if (name == program) return "; install Debian's package " + std::string(package);
+  return {};
+}
+
 ProcessSpec resolveProcess(const ProcessSpec& spec) {
   ProcessSpec resolved = spec;
   std::string file = spec.program;
@@ -279,7 +304,8 @@ ProcessSpec resolveProcess(const ProcessSpec& spec) {
     return resolved;
   }
   const auto found = findProgram(spec.program);
-  if (!found) throw StartError(spec.program + ": " + std::strerror(ENOENT));
+  if (!found)
+    throw StartError(spec.program + ": " + std::strerror(ENOENT) + installHint(spec.program));
   resolved.program = found->string();
   return resolved;
 }

@@ -40,6 +40,10 @@ std::optional<std::filesystem::path> findProgram(std::string_view word,
 // The same with the program folder `AppPath()` and this process's PATH.
 std::optional<std::filesystem::path> findProgram(std::string_view word);
 
+// For an outside program the suite starts by its bare name, how to get it: "; install Debian's
+// package grace" for gracebat; empty for a name it does not know or a path.
+std::string installHint(std::string_view word);
+
 // Splits a command line as the Windows C run time does for a program's argv: blanks and tabs
 // separate words; double quotes group and are removed; 2n backslashes before a quote give n
 // backslashes and the quote groups, 2n+1 give n backslashes and a literal quote; "" inside a

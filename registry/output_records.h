@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "fileio/forms/main_molecule_io.h"
 
 namespace registry {
 

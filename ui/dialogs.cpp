@@ -157,6 +157,19 @@ std::optional<std::string> RefusingDialogs::inputDialog(const InputRequest& requ
   refuse("input dialog \"" + request.caption + "\"");
 }
 
+int HeldMessages::messageBox(const MessageRequest& request) {
+  if (request.buttons != mbOK) return RefusingDialogs::messageBox(request);
+  m_held.push_back(request);
+  return mrOk;
+}
+
+void HeldMessages::showIn(Dialogs& dialogs) {
+  // Taken first: a message shown may raise another, which goes to `dialogs` directly.
+  const std::vector<MessageRequest> held = std::move(m_held);
+  m_held.clear();
+  for (const MessageRequest& request : held) (void)dialogs.messageBox(request);
+}
+
 namespace {
 // The button whose answer leaves everything as it was: a question nobody saw must not
 // replace, delete or go on.

@@ -156,6 +156,21 @@ class RefusingDialogs : public Dialogs {
   std::optional<std::string> inputDialog(const InputRequest& request) override;
 };
 
+// The dialogs of a program's start, before its window binding exists: a plain message (one OK
+// button) is held and shown by showIn once there are dialogs to show it in, so a warning raised
+// while the forms are made (a damaged settings file) reaches the user instead of ending the
+// start. A question, which needs its answer at once, is refused as RefusingDialogs refuses it.
+class HeldMessages : public RefusingDialogs {
+ public:
+  int messageBox(const MessageRequest& request) override;
+  // Shows the held messages in `dialogs`, in the order they were raised, and forgets them.
+  void showIn(Dialogs& dialogs);
+  const std::vector<MessageRequest>& held() const { return m_held; }
+
+ private:
+  std::vector<MessageRequest> m_held;
+};
+
 // The dialogs of a run that shows no window (a batch mode): nobody is there to answer, so
 // nothing may wait. Every box's text goes to `say` with a line saying it needed a window, and
 // the box takes the answer that changes nothing (Cancel, else No, else Abort, else its one

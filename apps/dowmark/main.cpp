@@ -79,11 +79,15 @@ int main(int argc, char** argv) {
     options.programFolder =
         data.empty() ? std::filesystem::path(platform::AppPath()) : std::filesystem::path(data);
     options.startWord = word;
+    // What the forms say while they are made is shown once the window binding can show it.
+    ui::HeldMessages held;
+    app.setDialogs(&held);
     auto& form = app.CreateForm<jobmanager::TFormJM>(std::move(options));
     auto& prompt = app.CreateForm<jobmanager::TFormShutDown>();
     form.FormShutDown = &prompt;
     prompt.FormJM = &form;
     ui::qt::QtBinding binding(app);
+    held.showIn(app.dialogs());
     form.activationRequested = [&instance] { return instance->takeActivationRequest(); };
     form.bringToFront = [&binding, &form] {
       if (QWidget* window = binding.windowOf(form)) {

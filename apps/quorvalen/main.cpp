@@ -89,19 +89,26 @@ int main(int argc, char** argv) {
     // Whatever a batch mode reaches, no box may wait for an answer: a box that its code did
     // not route to its messages says its text there too, and the run then counts as failed.
     ui::WindowlessDialogs windowless(toStandardError);
+    // A window's start may have something to say (a damaged settings file, a duplicate element
+    // symbol) before the binding can show a box: it is held and shown once the binding is there.
+    ui::HeldMessages held;
     if (batch) {
       model::messageHandlers().add(toStandardError);
       app.setDialogs(&windowless);
     } else {
       // Messages of the core routines appear as message boxes.
       model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+      app.setDialogs(&held);
     }
     mainwindow::StartOptions options;
     options.args = args;
     mainwindow::CreateForms(app, std::move(options));
     ui::qt::QtBinding binding(app);
     // The binding installs the Qt dialogs, which would wait for a click.
-    if (batch) app.setDialogs(&windowless);
+    if (batch)
+      app.setDialogs(&windowless);
+    else
+      held.showIn(app.dialogs());
     app.Run();
     if (windowless.asked() > 0 && fileio::BatchExitCode == 0) return 1;
     return fileio::BatchExitCode;

@@ -55,11 +55,15 @@ int main(int argc, char** argv) {
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(viewer::kViewerTitle);
+    // What the forms say while they are made is shown once the window binding can show it.
+    ui::HeldMessages held;
+    app.setDialogs(&held);
     auto& main = app.CreateForm<viewer::TglFormMain>();
     main.SetParameters({argv + 1, argv + argc});
     auto& preferences = app.CreateForm<viewer::TFormPreference>(main);
     main.SetPreferences(&preferences);
     ui::qt::QtBinding binding(app);
+    held.showIn(app.dialogs());
     app.Run();
     return 0;
   } catch (const std::exception& e) {

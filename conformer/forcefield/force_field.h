@@ -38,16 +38,22 @@ struct TorsionTerm;
 using EnergyObserverList = std::vector<std::shared_ptr<EnergyObserver>>;
 using ChargerFactory = Charger::Factory;
 class ForceField;
-// Reads a whole parameter stream into a new force field of one kind; empty on failure.
-using ForceFieldFactory = std::shared_ptr<ForceField> (*)(std::istream&);
+// Receives each message of the parameter reader, without a final line end.
+using ParameterMessageSink = std::function<void(const std::string&)>;
+// Reads a whole parameter stream into a new force field of one kind, each message of the
+// reader (a malformed, unknown or duplicated row, a missing section) to the sink; empty on
+// failure.
+using ForceFieldFactory = std::shared_ptr<ForceField> (*)(std::istream&,
+                                                          const ParameterMessageSink&);
+// The reader's messages as the lines of a refusal: each on a line of its own behind `indent`
+// (a message's own leading line end dropped), the first `shown` of them and then how many more.
+std::string listParameterMessages(const std::vector<std::string>& messages,
+                                  const std::string& indent, std::size_t shown = 10);
 // Force-field name → factory; a null factory stands for a kind this build lacks.
 using ForceFieldRegistry = std::map<std::string, ForceFieldFactory>;
 // Receives the note written when a term class had to be computed while assigning
 // parameters (it costs time but changes nothing).
 using TypingNoteSink = std::function<void(const std::string&)>;
-
-// Receives each message of the parameter reader, without a final line end.
-using ParameterMessageSink = std::function<void(const std::string&)>;
 
 // Thrown while an energy observer is built when a term among typed atoms has neither a
 // parameter row nor a rule that can give it one. The set-up is refused rather than the term
@@ -135,8 +141,10 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   // before its first ".", the registry knows, and lets its factory read the stream from
   // where it stood. Empty for a stream that is not good, no known title, a kind this build
   // lacks, or a failing factory.
-  static std::shared_ptr<ForceField> create(std::istream& in);
-  static std::shared_ptr<ForceField> create(std::istream& in, const ForceFieldRegistry& registry);
+  static std::shared_ptr<ForceField> create(std::istream& in,
+                                            const ParameterMessageSink& messages = {});
+  static std::shared_ptr<ForceField> create(std::istream& in, const ForceFieldRegistry& registry,
+                                            const ParameterMessageSink& messages = {});
   // The built-in kinds.
   static const ForceFieldRegistry& getRegistry();
 

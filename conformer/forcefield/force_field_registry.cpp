@@ -20,12 +20,14 @@ const ForceFieldRegistry& ForceField::getRegistry() {
   return registry;
 }
 
-std::shared_ptr<ForceField> ForceField::create(std::istream& in) {
-  return create(in, getRegistry());
+std::shared_ptr<ForceField> ForceField::create(std::istream& in,
+                                               const ParameterMessageSink& messages) {
+  return create(in, getRegistry(), messages);
 }
 
 std::shared_ptr<ForceField> ForceField::create(std::istream& in,
-                                               const ForceFieldRegistry& registry) {
+                                               const ForceFieldRegistry& registry,
+                                               const ParameterMessageSink& messages) {
   if (!in.good()) return {};
   // The title only picks the factory; the chosen one reads the text again from `start`.
   const std::istream::pos_type start = in.tellg();
@@ -51,7 +53,7 @@ std::shared_ptr<ForceField> ForceField::create(std::istream& in,
   // The scan may have failed at the end of the text, and seekg does nothing on a failed stream.
   in.clear();
   in.seekg(start);
-  return chosen ? chosen(in) : nullptr;
+  return chosen ? chosen(in, messages) : nullptr;
 }
 
 }  // namespace conformer::forcefield

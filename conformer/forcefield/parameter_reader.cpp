@@ -471,6 +471,19 @@ void ParameterReader::finish() {
   m_ff.freezeKeyRadix();
 }
 
+std::string listParameterMessages(const std::vector<std::string>& messages,
+                                  const std::string& indent, std::size_t shown) {
+  std::string text;
+  for (std::size_t k = 0; k < messages.size() && k < shown; ++k) {
+    const std::string& message = messages[k];
+    const std::size_t first = message.find_first_not_of("\r\n");
+    text += "\n" + indent + (first == std::string::npos ? message : message.substr(first));
+  }
+  if (messages.size() > shown)
+    text += "\n" + indent + "... and " + std::to_string(messages.size() - shown) + " more";
+  return text;
+}
+
 bool ForceField::readParameters(std::istream& in, const std::shared_ptr<ForceField>& forceField,
                                 const ParameterMessageSink& messages) {
   if (in.fail() || in.bad() || !forceField) return false;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
@@ -31,10 +31,10 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   for (const AtomMapping& mapping : mappings) {
     // A partial mapping would be compared on fewer atoms and could pass for a better fit.
     if (mapping.first.size() != n || mapping.second.size() != n) continue;
-    const double value = conformer::forcefield::getSuperpositionRmsd(
+    const double value = getSuperpositionRmsd(
         mapping.first.cbegin(), mapping.first.cend(),
-        conformer::forcefield::positionOfAtom<Iterator>, mapping.second.cbegin(),
-        mapping.second.cend(), conformer::forcefield::positionOfAtom<Iterator>);
+        positionOfAtom<Iterator>, mapping.second.cbegin(),
+        mapping.second.cend(), positionOfAtom<Iterator>);
     if (value < rmsd) rmsd = value;
     // An exact fit cannot be beaten, and any fit under the threshold serves the caller.
     if (rmsd == 0.0 || rmsd < threshold) break;

@@ -3,7 +3,7 @@
 #include <limits>
 #include <tuple>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
@@ -88,19 +88,19 @@ double Molecule::superposeOnto(Molecule& other) {
   double result = nan;
   for (;;) {
     if (paired.size() >= 3) {
-      const Coordinate centre = conformer::forcefield::superposition_detail::centroidOf(
-          paired.cbegin(), paired.cend(), conformer::forcefield::positionOfAtom<Iterator>);
-      const Coordinate centreOther = conformer::forcefield::superposition_detail::centroidOf(
+      const Coordinate centre = superposition_detail::centroidOf(
+          paired.cbegin(), paired.cend(), positionOfAtom<Iterator>);
+      const Coordinate centreOther = superposition_detail::centroidOf(
           pairedOther.cbegin(), pairedOther.cend(),
-          conformer::forcefield::positionOfAtom<Iterator>);
-      if (!conformer::forcefield::superposition_detail::isFinite(centre) ||
-          !conformer::forcefield::superposition_detail::isFinite(centreOther)) {
+          positionOfAtom<Iterator>);
+      if (!superposition_detail::isFinite(centre) ||
+          !superposition_detail::isFinite(centreOther)) {
         result = 0.0;
       } else {
-        const conformer::forcefield::QuaternionFit fit = conformer::forcefield::getQuaternionFit(
-            paired.cbegin(), paired.cend(), conformer::forcefield::positionOfAtom<Iterator>,
+        const QuaternionFit fit = getQuaternionFit(
+            paired.cbegin(), paired.cend(), positionOfAtom<Iterator>,
             pairedOther.cbegin(), pairedOther.cend(),
-            conformer::forcefield::positionOfAtom<Iterator>, centre, centreOther);
+            positionOfAtom<Iterator>, centre, centreOther);
         result = fit.rmsd;
         // The fit's rotation R moves this molecule onto the other as R times p (matrix times
         // vector); the molecule's transform takes the row-vector product, so it is handed the

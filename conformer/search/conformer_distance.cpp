@@ -5,12 +5,11 @@
 #include <functional>
 #include <limits>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 
 namespace conformer::search {
 
 using namespace conformer::model;
-using namespace conformer::forcefield;
 
 double superposePoints(const std::vector<const Coordinate*>& p,
                        const std::vector<const Coordinate*>& q, Coordinate& translation,

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/search/shape_model.h"
 
 namespace conformer::search {

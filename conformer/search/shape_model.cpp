@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "conformer/forcefield/atom_record.h"
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/element_data.h"
 

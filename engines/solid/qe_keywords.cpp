@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/cell_extent.h"
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
@@ -132,9 +133,10 @@ void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
 }
 
 // The footer with its automatic mesh made for the cell: the grid line, or the Gamma point when
-// the cell is so large that one point leaves no step wider than the spacing.
+// the cell is so large that one point leaves no step wider than the spacing, or when it holds
+// a molecule in a box rather than a solid (`extended` false), whose bands do not disperse.
 std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
-                                        const std::array<TVector3, 3>& cell) {
+                                        const std::array<TVector3, 3>& cell, bool extended) {
   std::vector<std::string> out;
   for (const std::string& line : footer) {
     const std::string trimmed = model::Trim(line);
@@ -146,7 +148,9 @@ std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
     const std::string spacing = trimmed.substr(open, trimmed.size() - open - 2);
     if (!IsPositiveNumber(spacing))
       throw std::runtime_error("ERROR: Invalid k-point spacing: " + spacing);
-    const std::array<int, 3> mesh = KMeshFromCell(cell, model::StrToFloatDotDef(spacing, 0));
+    const std::array<int, 3> mesh = extended
+                                        ? KMeshFromCell(cell, model::StrToFloatDotDef(spacing, 0))
+                                        : std::array<int, 3>{1, 1, 1};
     if (mesh == std::array<int, 3>{1, 1, 1}) {
       if (!out.empty() && model::Trim(out.back()) == "K_POINTS {automatic}")
         out.back() = "K_POINTS {gamma}";
@@ -291,7 +295,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   std::string cellDimensions = celldmText(celldm);
 
   refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor(pseudoDir));
-  const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors);
+  const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors, ExtendsThroughCell(molecule));
 
   std::string atomCount = std::to_string(molecule.atoms.size());
   bool crystalMode = false;

@@ -140,11 +140,24 @@ class SettingsLock {
 
 }  // namespace
 
+std::string defaultFoldersBase() {
+  // The monomer and polymer folders are the user's to write into: below the user's data folder,
+  // as the program folder may be read-only and is shared by every user.
+  return model::UserPath.empty() ? model::AppPath : model::UserPath;
+}
+
+ElementTableSource& elementTableSource() {
+  static ElementTableSource source;
+  return source;
+}
+
 void loadParam(const std::string& fileName, int part) {
   // What the file leaves out stays as the program has it.
   if (const std::optional<Settings> s =
-          readSettingsFile(fileName, part, currentSettings(), model::AppPath))
+          readSettingsFile(fileName, part, currentSettings(), defaultFoldersBase())) {
     applySettings(*s, part);
+    elementTableSource() = {fileName, static_cast<int>(s->elements.size())};
+  }
 }
 
 void noteSettingsBase() {
@@ -162,7 +175,7 @@ void saveWorkingSettings(const std::string& path) {
   if (const std::optional<Settings>& base = settingsBase()) {
     std::optional<Settings> theirs;
     try {
-      theirs = readSettingsFile(path, LoadAll, currentSettings(), model::AppPath);
+      theirs = readSettingsFile(path, LoadAll, currentSettings(), defaultFoldersBase());
     } catch (const model::ParseError&) {
       // A damaged file holds nothing to keep; this instance's settings replace it.
     }
@@ -179,7 +192,7 @@ void saveWorkingSettings(const std::string& path) {
 }
 
 std::string settingsFileText() {
-  return settingsText(currentSettings(), model::AppPath);
+  return settingsText(currentSettings(), defaultFoldersBase());
 }
 
 void saveParam(const std::string& fileName) {

@@ -47,6 +47,17 @@ void applySettings(const Settings& s, int part);
 // default. A malformed line throws model::ParseError naming the file and line, and then
 // nothing has been changed.
 void loadParam(const std::string& fileName, int part);
+// The file the element table was last loaded from and how many of its entries it gave; entry i
+// stands on line i + 2 of that file.
+struct ElementTableSource {
+  std::string file;
+  int entries = 0;
+};
+ElementTableSource& elementTableSource();
+// What the default monomer and polymer folders ("xjo", "zpq") stand in: the user's folder
+// (model::UserPath), the program folder while none is set. A settings file stores the defaults
+// as empty lines, so it stays right when either folder moves.
+std::string defaultFoldersBase();
 
 // Writes everything loadParam reads, atomically (see writeFileAtomically); a relative name
 // lands in the current folder. Throws model::FileError when it cannot be written.

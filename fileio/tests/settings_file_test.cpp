@@ -105,6 +105,27 @@ TEST_F(SettingsFileTest, TheFileReadsIntoARecordAndWritesFromOneWithoutTheProgra
   EXPECT_FALSE(readSettingsFile(m_dir.file("missing.xjx"), LoadAll, base, elsewhere));
 }
 
+// The default monomer and polymer folders are the user's, beside the user's other files: the
+// program folder may be read-only and is everybody's. They are still saved as empty lines.
+TEST_F(SettingsFileTest, DefaultMonomerAndPolymerFoldersAreTheUsersOwn) {
+  const std::string savedUser = model::UserPath;
+  model::UserPath = m_dir.path().string() + "/user/";
+  loadParam(kShipped, LoadAll);
+  EXPECT_EQ(MonomerFolder, model::UserPath + "xjo");
+  EXPECT_EQ(PolymerFolder, model::UserPath + "zpq");
+  const std::string copy = m_dir.file("atoms1.xjx");
+  saveParam(copy);
+  EXPECT_EQ(TempDir::read(copy), TempDir::read(kShipped));
+  // Folders the user chose stay as chosen.
+  MonomerFolder = "/data/monomers";
+  saveParam(copy);
+  MonomerFolder.clear();
+  loadParam(copy, LoadAll);
+  EXPECT_EQ(MonomerFolder, "/data/monomers");
+  EXPECT_EQ(PolymerFolder, model::UserPath + "zpq");
+  model::UserPath = savedUser;
+}
+
 TEST_F(SettingsFileTest, EveryLineRoundTripsByteForByte) {
   const std::string text =
       "4000 3 0 1 0 1 20 5 90 1 0 8192 2500\r\n"

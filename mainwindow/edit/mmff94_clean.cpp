@@ -1,6 +1,7 @@
 #include "mainwindow/edit/mmff94_clean.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,13 +24,32 @@ namespace edit {
 
 namespace {
 
-std::shared_ptr<conformer::forcefield::ForceField> loadedForceField(const std::string& file) {
+struct LoadedForceField {
+  std::shared_ptr<conformer::forcefield::ForceField> field;
+  // Why there is none: the file cannot be read, or the reader's messages on its rows.
+  std::string why;
+};
+
+const LoadedForceField& loadedForceField(const std::string& file) {
   // Read once per file, as every clean asks again; a file that failed stays failed.
-  static std::map<std::string, std::shared_ptr<conformer::forcefield::ForceField>> loaded;
+  static std::map<std::string, LoadedForceField> loaded;
   auto it = loaded.find(file);
-  if (it == loaded.end())
-    it = loaded.emplace(file, conformer::forcefield::MMFF94::create(file)).first;
-  return it->second;
+  if (it != loaded.end()) return it->second;
+  LoadedForceField result;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> messages;
+  if (in)
+    result.field = conformer::forcefield::MMFF94::create(
+        in, [&messages](const std::string& text) { messages.push_back(text); });
+  if (!result.field) {
+    result.why = "the MMFF94 parameter file " + file + " cannot be read";
+  } else if (!messages.empty()) {
+    // A damaged file would give other energies than MMFF94's: it is not used.
+    result.field.reset();
+    result.why = "the MMFF94 parameter file " + file + " is damaged:" +
+                 conformer::forcefield::listParameterMessages(messages, "");
+  }
+  return loaded.emplace(file, std::move(result)).first->second;
 }
 
 // The atoms as an SD record, read back by the conformer library's reader: MMFF94 then sees
@@ -61,9 +81,10 @@ fileio::MoleculeData cleanedAtoms(const std::vector<int>& atoms) {
 
 model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>& atoms,
                                 std::string& why) {
-  const auto forceField = loadedForceField(file);
+  const LoadedForceField& loaded = loadedForceField(file);
+  const auto& forceField = loaded.field;
   if (!forceField) {
-    why = "the MMFF94 parameter file " + file + " cannot be read";
+    why = loaded.why;
     return {};
   }
   // 999: the most atoms the counts line of a V2000 record can hold.

@@ -108,7 +108,11 @@ TEST_F(AmberMenuTest, FailuresAndWarningsAreShownInABox) {
   dialogs.answerMessage(ui::mrOk);
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(main.item("ImportRst").userClick());
+  // Past the Amber folder's check, the run stops at its missing input.
+  const std::string amber = model::AmberPath;
+  model::AmberPath = work.path().string();
   EXPECT_TRUE(main.item("AmberRun").userClick());
+  model::AmberPath = amber;
   EXPECT_EQ(dialogs.messages(),
             (std::vector<std::string>{"No available restart file.", "Amber input file not found"}));
 

@@ -259,4 +259,33 @@ TEST_F(CleanMMFF94PeerTest, MissingParameterIsNamedInTheMessage) {
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
 }
 
+// A damaged parameter file in the program folder is not used for energies it would get wrong:
+// the message names the file and the lines it could not take, and the simple force field cleans.
+TEST_F(CleanMMFF94PeerTest, ADamagedParameterFileIsNamedWithItsLines) {
+  {
+    std::ifstream shipped(std::string(QV_PROGRAM_DIR) + "/MMFF94.mff", std::ios::binary);
+    std::ofstream damaged(program.path() / "MMFF94.mff", std::ios::binary | std::ios::trunc);
+    int lineNo = 0;
+    for (std::string line; std::getline(shipped, line);)
+      damaged << (++lineNo == 23 ? std::string("type  CR    C   \"TWICE\"") : line) << "\n";
+  }
+  const std::string file = work.write("ethane.xyz",
+                                      "8\n\nC 0 0 0\nC 1.54 0 0\nH -0.4 1 0\nH -0.4 -0.5 0.9\n"
+                                      "H -0.4 -0.5 -0.9\nH 1.94 1 0\nH 1.94 -0.5 0.9\n"
+                                      "H 1.94 -0.5 -0.9\n");
+  TFormMain& form = start();
+  dialogs.answerFile(file);
+  form.item("Openfile").Click();
+  ASSERT_EQ(model::Store().AtomCount, 8);
+  dialogs.answerMessage(ui::mrOk);
+  form.item("Clean").Click();
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  const std::string said = dialogs.messages().back();
+  EXPECT_NE(said.find("the MMFF94 parameter file " + (program.path() / "MMFF94.mff").string() +
+                      " is damaged:\nDuplicate definition of atom type 'CR' at line 23."),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("cleaned with the simple force field"), std::string::npos) << said;
+}
+
 }  // namespace

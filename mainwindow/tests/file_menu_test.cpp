@@ -19,6 +19,7 @@
 #include "fileio/sdf_format.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/menu_table.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/help_menu.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
@@ -165,10 +166,36 @@ TEST_F(FileMenuTest, HelpItemsOpenTheirPages) {
     EXPECT_EQ(lines[1], row.page);
   }
   ::setenv("PATH", savedPath.c_str(), 1);
-  // In Japanese the manual is the Japanese one.
-  EXPECT_EQ(mainwindow::HelpPageOf("quorvaHelp", "/p/", "JP"), "/p/mainmanual_jp.html");
+  // In Japanese the manual is the Japanese one where it is installed, else the English one.
+  EXPECT_EQ(mainwindow::HelpPageOf("quorvaHelp", model::AppPath, "JP"), manual);
+  std::ofstream(model::AppPath + "mainmanual_jp.html") << "<html></html>";
+  EXPECT_EQ(mainwindow::HelpPageOf("quorvaHelp", model::AppPath, "JP"),
+            model::AppPath + "mainmanual_jp.html");
   EXPECT_EQ(mainwindow::HelpPageOf("webManual", "/p/", "JP"),
             "https://quorvalen.org/jp/manual_jp.html");
+}
+
+// The shipped manual, which Help > Manual opens from the program folder, covers every menu
+// of the main window and every program of the folder by name, as the build lists them.
+TEST_F(FileMenuTest, TheShippedManualNamesEveryMenuAndProgram) {
+  std::ifstream in(std::string(QV_PROGRAM_DIR) + "/mainmanual_en.html");
+  ASSERT_TRUE(in) << "no manual in the program folder";
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const ui::MenuRow& row : mainwindow::MainMenuRows()) {
+    if (std::string(row.parent).empty()) {
+      std::string caption = row.caption;
+      std::erase(caption, '&');
+      EXPECT_NE(text.find("<td>" + caption + "</td>"), std::string::npos) << caption;
+    }
+  }
+  std::ifstream list(std::filesystem::path(QV_PROGRAM_DIR).parent_path() / "program_list.txt");
+  int programs = 0;
+  for (std::string name; std::getline(list, name);) {
+    if (name.empty()) continue;
+    ++programs;
+    EXPECT_NE(text.find("<code>" + name + "</code>"), std::string::npos) << name;
+  }
+  EXPECT_GT(programs, 20);
 }
 
 TEST_F(FileMenuTest, OpenProposesTheCurrentFileAndReadsTheChoice) {

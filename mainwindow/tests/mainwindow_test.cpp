@@ -31,6 +31,7 @@
 #include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/startup.h"
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/user_folder.h"
 #include "mainwindow/window_file.h"
@@ -683,7 +684,10 @@ TEST_F(ShellTest, DuplicateElementSymbolsAreReported) {
   model::ElementEntries.symbol[17] = keep;
   model::ElementEntries.symbol[50] = keep50;
   ASSERT_EQ(dialogs.messages().size(), 1u);
-  EXPECT_EQ(dialogs.messages()[0], "CL\nalready defined");
+  // The later entry's line in the file the table came from.
+  EXPECT_EQ(dialogs.messages()[0],
+            "CL\nalready defined\n" + fileio::elementTableSource().file + ":52");
+  EXPECT_FALSE(fileio::elementTableSource().file.empty());
 }
 
 TEST_F(ShellTest, EveryMenuItemHasItsHandlerOrIsDisabled) {

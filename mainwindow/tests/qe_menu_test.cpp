@@ -100,7 +100,8 @@ TEST_F(QEMenuTest, ResultsAndFdmnesItems) {
   model::FDMNESPath = work.file("fdmnes_linux64");
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(main.item("FDMNESRun").userClick());
-  EXPECT_EQ(dialogs.messages().back(), "ERROR: " + work.file("fdmnes_linux64") + " was not found.");
+  EXPECT_EQ(dialogs.messages().back(),
+            "FDMNES not found\ninstall the program, and set the path by [Others]-[Path] menu");
   EXPECT_FALSE(work.exists("cu.fdmnes"));
   model::FDMNESPath = savedPath;
 

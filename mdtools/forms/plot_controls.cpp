@@ -71,9 +71,11 @@ bool drawXvgPicture(const FolderToolRun& run, const std::string& folder, ToolRun
   const std::string png = (std::filesystem::path(folder) / (base + ".png")).string();
   std::error_code ec;
   std::filesystem::remove(png, ec);
-  (void)run(std::move(grace));
+  const ToolOutcome outcome = run(std::move(grace));
   if (!std::filesystem::exists(png)) {
-    ui::ShowMessage("gracebat failed.");
+    // A gracebat that is not there is named, with where to get it.
+    ui::ShowMessage(outcome.startError.empty() ? std::string("gracebat failed.")
+                                               : "gracebat failed.\n" + outcome.startError);
     return false;
   }
   // Scaled to the image box here so the picture is not resampled by the form at each paint.

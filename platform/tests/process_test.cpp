@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +181,34 @@ TEST(ProcessTest, ReportsAProgramThatCannotStart) {
   EXPECT_THROW(platform::startDetached({"/nonexistent/x.bat", {}}), platform::StartError);
   ProcessSpec badFolder{"/bin/true", {}, "/nonexistent/folder", {}};
   EXPECT_THROW(platform::startAndWait(badFolder), platform::StartError);
+}
+
+// A helper program the suite starts by name that is not installed is named with the Debian
+// package that brings it; a path or a name of no known package is only said to be missing.
+TEST(ProcessTest, AMissingHelperProgramIsNamedWithItsPackage) {
+  const struct {
+    const char* word;
+    const char* message;
+  } cases[] = {
+      {"gracebat", "gracebat: No such file or directory; install Debian's package grace"},
+      {"gmx.exe", "gmx.exe: No such file or directory; install Debian's package gromacs"},
+      {"obabel", "obabel: No such file or directory; install Debian's package openbabel"},
+      {"/nowhere/gracebat", "/nowhere/gracebat: No such file or directory"},
+      {"no-such-helper", "no-such-helper: No such file or directory"},
+  };
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    try {
+      (void)platform::resolveProcess({c.word, {}});
+      ADD_FAILURE() << "started";
+    } catch (const platform::StartError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST(ProcessTest, PassesEnvironmentChanges) {

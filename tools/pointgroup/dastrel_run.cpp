@@ -55,6 +55,9 @@ std::string pathOfLine(const std::string& line) {
 // Coordinates past this many ångström come from a broken input, not from a molecule; the
 // fixed tolerances of the analysis also lose their meaning there.
 constexpr double kFarthestCoordinate = 1e6;
+// The most atoms a point group is sought for: the search compares atoms with their images
+// under every candidate operation, so past this a run would take minutes with no answer.
+constexpr std::size_t kMostAtoms = 100000;
 
 // The value of a coordinate field that names no finite number: the words nan and inf, or
 // digits past the range of a double. The number reader takes those as unreadable and so as
@@ -240,6 +243,19 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
       }
       m_elementFileLoaded = true;
       m_elementFileName = "atoms.xjx";
+    }
+    if (m_analysis.atoms().size() == kMostAtoms) {
+      // Refused before the analysis, the input's atoms counted without being kept.
+      const int firstPast = lineNumber;
+      std::size_t count = kMostAtoms + 1;
+      while (std::getline(file, line)) {
+        const std::vector<std::string> more = lineFields(line);
+        if (more.size() >= 4 && more[0] != "#") ++count;
+      }
+      refuseLine(firstPast, "atom " + std::to_string(kMostAtoms + 1) + " of " +
+                                std::to_string(count) + ": a point group is sought for at most " +
+                                std::to_string(kMostAtoms) + " atoms");
+      return false;
     }
     SymAtom atom;
     const std::optional<int> element = LookUpElement(fields[0], m_analysis.elements());

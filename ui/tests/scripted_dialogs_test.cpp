@@ -199,4 +199,24 @@ TEST(WindowlessDialogsTest, EveryDialogIsSaidAndAnsweredWithoutChange) {
   EXPECT_EQ(dialogs.asked(), 9);
 }
 
+// A start's plain messages, raised before the window binding can show them, are held and shown
+// in their order once it can; a question cannot wait for its answer and is refused at once.
+TEST(HeldMessagesTest, PlainMessagesWaitForTheDialogsAndQuestionsDoNot) {
+  ui::Application app;
+  ui::HeldMessages held;
+  app.setDialogs(&held);
+  ui::ShowMessage("first");
+  ui::ShowMessage("second");
+  EXPECT_THROW(ui::MessageDlg("Overwrite?", ui::TMsgDlgType::Warning, ui::mbYesNo),
+               std::logic_error);
+  ASSERT_EQ(held.held().size(), 2u);
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  held.showIn(app.dialogs());
+  EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(held.held().empty());
+}
+
 }  // namespace

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "conformer/forcefield/energy_minimizer.h"
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 #include "conformer/model/atom.h"
 #include "platform/run_captured.h"

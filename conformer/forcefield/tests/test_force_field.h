@@ -23,9 +23,10 @@ class TestForceField : public ForceField {
   static std::shared_ptr<TestForceField> create() {
     return std::shared_ptr<TestForceField>(new TestForceField);
   }
-  static std::shared_ptr<ForceField> fromStream(std::istream& in) {
+  static std::shared_ptr<ForceField> fromStream(std::istream& in,
+                                                const ParameterMessageSink& messages = {}) {
     auto ff = create();
-    if (!readParameters(in, ff)) return {};
+    if (!readParameters(in, ff, messages)) return {};
     return ff;
   }
   bool usesStretchBend() const override { return true; }

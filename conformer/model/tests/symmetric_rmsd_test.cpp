@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule_views.h"
@@ -102,7 +102,7 @@ double rmsdAlong(const std::shared_ptr<Molecule>& a, const std::shared_ptr<Molec
   }
   using Iterator = std::vector<Coordinate>::const_iterator;
   const auto at = [](const Iterator* it) { return &**it; };
-  return conformer::forcefield::getSuperpositionRmsd(first.cbegin(), first.cend(), at,
+  return conformer::model::getSuperpositionRmsd(first.cbegin(), first.cend(), at,
                                                      second.cbegin(), second.cend(), at);
 }
 

@@ -27,7 +27,7 @@ using testing::thrownBy;
 class QEWriterTest : public SolidTest {
  protected:
   std::string write(TQEParams params) {
-    fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
+    fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "H.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
     QEKeywords& k = qeKeywords();
     k.Saved = params;
     WriteKeywordsToMainWindow(k);
@@ -655,6 +655,24 @@ TEST_F(QEWriterTest, AutomaticMeshFollowsTheCell) {
     p.KSpacing = c.spacing;
     EXPECT_NE(write(p).find(c.card), std::string::npos) << write(p);
   }
+}
+
+// A molecule in a box has no bands to sample: the automatic mesh becomes the Gamma point,
+// however small the box; a list the user typed stays as typed.
+TEST_F(QEWriterTest, AMoleculeInABoxIsSampledAtGamma) {
+  model::ResetStore();
+  model::AllocAtomArrays();
+  setCell({8, 0, 0}, {0, 8, 0}, {0, 0, 8});
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.757, 0.586, 0);
+  model::addAtom("H", 1, -0.757, 0.586, 0);
+  TQEParams p;
+  p.KSpacing = "0.5";
+  const std::string input = write(p);
+  EXPECT_NE(input.find("K_POINTS {gamma}\n"), std::string::npos) << input;
+  EXPECT_EQ(input.find("0 0 0\n"), std::string::npos) << input;
+  p.Kpoints = {"2 2 2 0 0 0"};
+  EXPECT_NE(write(p).find("K_POINTS {automatic}\n2 2 2 0 0 0"), std::string::npos) << write(p);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // runs for real, and its output is read and drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_analysis.h"
@@ -17,6 +19,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
+#include "platform/process.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
 #include "ui/grid_controls.h"
@@ -111,6 +114,32 @@ TEST_F(MDAnalysisPeerTest, EnergyPlotListsDrawsNormalisesAndAverages) {
   EXPECT_FALSE(read.sMolarVolume.empty());
   EXPECT_FALSE(read.sIsothermalCompressibility.empty());
   EXPECT_LT(std::stod(read.sPotentialEnergy), -30.0);  // per molecule, normalised by -nmol
+}
+
+// Without Grace the plot says that gracebat failed, and why: the program is missing, and the
+// package that brings it.
+TEST_F(MDAnalysisPeerTest, WithoutGraceThePlotNamesTheMissingProgramAndItsPackage) {
+  const std::optional<fs::path> gmx = platform::findProgram("gmx");
+  ASSERT_TRUE(gmx);
+  // A search path with GROMACS on it and no Grace.
+  const fs::path bin = root / "bin";
+  fs::create_directories(bin);
+  fs::create_symlink(*gmx, bin / "gmx");
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  ::setenv("PATH", bin.c_str(), 1);
+  auto& form = app->CreateForm<TFormMDEnergyGraph>();
+  dialogs.answerFile(water.file("md.edr"));
+  form.Setup("Gromacs", current);
+  ASSERT_TRUE(form.Visible());
+  form.ListViewTerms->SetItemChecked(3, true);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.ButtonDraw->userClick());
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_EQ(dialogs.messages().back(),
+            "gracebat failed.\ngracebat: No such file or directory; install Debian's package grace");
+  EXPECT_FALSE(drawn(*form.ImageGraph));
 }
 
 TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {

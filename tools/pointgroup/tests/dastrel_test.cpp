@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -303,6 +304,31 @@ TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
     EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nDooh\r\n", 0), 0u)
         << readBytes(out());
   }
+}
+
+// A molecule larger than the search is sized for is refused at once, the limit and the input's
+// count named, and the result file says so.
+TEST_F(DastrelTest, RefusesMoreAtomsThanItSearchesAmongAtOnce) {
+  const auto lattice = [](int count) {
+    std::string atoms;
+    atoms.reserve(static_cast<std::size_t>(count) * 24);
+    for (int i = 0; i < count; ++i)
+      atoms += "C " + std::to_string(1.5 * (i % 100)) + " " + std::to_string(1.5 * (i / 100 % 100)) +
+               " " + std::to_string(1.5 * (i / 10000)) + "\n";
+    return atoms;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  const auto refused = run(windowInput(lattice(1000000)));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::string errorLine =
+      in().string() + ":100005: atom 100001 of 1000000: a point group is sought for at most "
+                      "100000 atoms";
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "dastrel: " + errorLine + "\n");
+  EXPECT_EQ(readBytes(out()), "# Error\r\n" + errorLine + "\r\n");
+  // Reading the file is all it does: far below the ten seconds a refusal may take.
+  EXPECT_LT(seconds, 10.0);
 }
 
 TEST_F(DastrelTest, RefusesSymbolsOfNoElement) {

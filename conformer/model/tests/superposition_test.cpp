@@ -7,12 +7,11 @@
 
 #include <jama/jama_svd.h>
 
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
 using namespace conformer::model;
-using namespace conformer::forcefield;
 
 namespace {
 

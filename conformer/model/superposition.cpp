@@ -1,10 +1,8 @@
-#include "conformer/forcefield/superposition.h"
+#include "conformer/model/superposition.h"
 
 #include <algorithm>
 
-namespace conformer::forcefield {
-
-using namespace conformer::model;
+namespace conformer::model {
 
 void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result) {
   // The tolerance is a single-precision 1e-5, as the stored results were made with.
@@ -36,4 +34,4 @@ void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result) {
   result = Quaternion(0.0, n.x, n.y, n.z);
 }
 
-}  // namespace conformer::forcefield
+}  // namespace conformer::model

@@ -20,9 +20,7 @@
 #include "conformer/model/matrix33.h"
 #include "conformer/model/quaternion.h"
 
-namespace conformer::forcefield {
-
-using namespace conformer::model;
+namespace conformer::model {
 
 // Point lists are iterator ranges read through an accessor: accessor(&it) gives a pointer to
 // the Coordinate (Å) of the element at `it`. The k-th points of the two lists are paired.
@@ -196,4 +194,4 @@ double getSuperpositionRmsd(Iterator1 first1, Iterator1 last1, Accessor1 accesso
   return getQuaternionFit(first1, last1, accessor1, first2, last2, accessor2, c1, c2).rmsd;
 }
 
-}  // namespace conformer::forcefield
+}  // namespace conformer::model

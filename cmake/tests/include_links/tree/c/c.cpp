@@ -1,0 +1,3 @@
+#include "c/c.h"
+#include "a/a.h"
+#include "cmake/test_paths.h"
