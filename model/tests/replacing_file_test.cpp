@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/file_error.h"
+#include "size_limited_child.h"
 #include "temp_dir.h"
 
 namespace model {
@@ -31,36 +32,16 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-// Runs `save` in a child whose files may grow to `limitBytes` only, with SIGXFSZ ignored so a
-// write past it fails with EFBIG as on a full disk. Returns the child's FileError text, or
-// "saved" when nothing was thrown.
+// `save` run as on a full disk: the FileError's text, or "saved" when nothing was thrown.
 std::string saveInChildWithLimit(rlim_t limitBytes, const std::function<void()>& save) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{limitBytes, limitBytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string said = "saved";
+  return testing::runWithFileSizeLimit(limitBytes, [&]() -> std::string {
     try {
       save();
     } catch (const FileError& e) {
-      said = e.what();
+      return e.what();
     }
-    (void)!::write(pipeFds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string said;
-  char buffer[512];
-  ssize_t n = 0;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) said.append(buffer, std::size_t(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return said;
+    return "saved";
+  });
 }
 
 // A save that cannot be completed (a file larger than the process may write, a device that

@@ -348,7 +348,8 @@ std::string& unclosedFailure() {
   return message;
 }
 
-// The system's reason of a FileError, without the path it names first.
+// What was tried and the system's reason, from a FileError without the path it names first
+// ("cannot write: File too large").
 std::string reasonOf(const model::FileError& error) {
   std::string text = error.what();
   const std::string prefix = error.path() + ": ";

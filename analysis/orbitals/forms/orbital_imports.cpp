@@ -16,6 +16,7 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -79,8 +80,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     }
     const fs::path scratch = folder / "quorva_temp.cube";
     // mirtolk reads only quorva_temp.cube; the file chosen stays as it is.
-    if (fs::absolute(cube) != scratch)
-      fs::copy_file(cube, scratch, fs::copy_options::overwrite_existing);
+    if (fs::absolute(cube) != scratch) model::CopyFileReplacing(cube, scratch.string());
     s.MoPlotFile = cube;
     plot.cubePlot();
   } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/read_input.h"
+#include "model/replacing_file.h"
 #include "platform/run_captured.h"
 
 namespace qm::gamess {
@@ -249,13 +250,15 @@ std::optional<std::string> makeRespMol2(const std::string& punchPath, const Resp
   const fs::path script = folder / (M + ".sh");
   writeScript(respScriptLines(punch.filename().string(), base, charge), script,
               "ERROR: failed to generate " + script.string());
+  platform::CapturedRun run;
   try {
-    const platform::CapturedRun run =
-        platform::runCaptured("/bin/bash", {script.filename().string()}, {}, folder);
-    std::ofstream(folder / (M + ".log"), std::ios::binary) << run.out << run.err;
+    run = platform::runCaptured("/bin/bash", {script.filename().string()}, {}, folder);
   } catch (const std::exception&) {
     throw std::runtime_error("Error: Failed to exec antechamber.");
   }
+  // antechamber's log beside its files; a log that cannot be written is said as such (a
+  // model::FileError naming it and the reason), not as a failed start.
+  model::WriteFileReplacing((folder / (M + ".log")).string(), run.out + run.err);
   const fs::path temporary = folder / (M + ".tmp.mol2");
   if (!fs::exists(temporary))
     throw std::runtime_error("ERROR: failed to generate " + M + ".tmp.mol2");

@@ -330,17 +330,18 @@ void TFormAnimation::LoadC() {
 
 void TFormAnimation::perFrameActions(bool ligandByReload) {
   const int k = List1->ItemIndex();
-  if (CheckBox3D->Checked() && f_gld.is_open()) {
-    f_gld << "@frame " << (k >= 0 && k < List1->Items().Count() ? List1->Items()[k] : "") << "\n";
-    fileio::WriteGldFrame(f_gld, mainwindow::currentFileName());
-    f_gld << "@end\n";
+  if (CheckBox3D->Checked() && f_gld) {
+    std::ostream& scene = f_gld->stream();
+    scene << "@frame " << (k >= 0 && k < List1->Items().Count() ? List1->Items()[k] : "") << "\n";
+    fileio::WriteGldFrame(scene, mainwindow::currentFileName());
+    scene << "@end\n";
   }
   if (sdfsave->Checked()) {
     // The hydrogen and clean-up boxes apply first; the record is written unrotated, in the
     // molecule's own frame taken on copies, so the shown molecule does not move.
     ExecC();
-    if (f_sdf.is_open()) {
-      fileio::WriteSDFRecord(f_sdf, model::moleculeInOwnFrameFromStore());
+    if (f_sdf) {
+      fileio::WriteSDFRecord(f_sdf->stream(), model::moleculeInOwnFrameFromStore());
       ++m_recordsWritten;
     }
   }
@@ -623,18 +624,27 @@ void TFormAnimation::CheckBox3DClick() {
     model::WriteDebugLog("fpath " + folder);
     // The viewer's scene goes beside the current file, under one name each recording replaces.
     m_scenePath = (fs::path(folder) / "quorva_temp.gld").string();
-    f_gld.open(m_scenePath, std::ios::binary | std::ios::trunc);
-    if (!f_gld) {
+    try {
+      f_gld.emplace(m_scenePath);
+    } catch (const model::FileError&) {
       CheckBox3D->SetChecked(false);
       ui::ShowMessage(m_scenePath + ": cannot be written");
       return;
     }
     // The first record names the molecule's file: the viewer's window title.
-    f_gld << "@com " << mainwindow::currentFilePath() << "\n";
+    f_gld->stream() << "@com " << mainwindow::currentFilePath() << "\n";
     return;
   }
-  if (!f_gld.is_open()) return;
-  f_gld.close();
+  if (!f_gld) return;
+  try {
+    // The scene replaces the last one only whole: a viewer never reads half a recording.
+    f_gld->commit();
+  } catch (const model::FileError& e) {
+    f_gld.reset();
+    ui::ShowMessage(e.what());
+    return;
+  }
+  f_gld.reset();
   startViewer(m_scenePath);
 }
 
@@ -679,13 +689,16 @@ void TFormAnimation::v3dClick() {
 
 void TFormAnimation::WriteMdTrajectoryScene() {
   const std::string path = (fs::path(mainwindow::currentFolder()) / "quorva_temp.gld").string();
-  // A viewer started on the last scene may still be reading it.
-  if (fs::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  // Written beside the last scene and renamed over it once whole: a viewer still reading the
+  // last one keeps reading it whole, and a failed write leaves it as it was.
+  std::optional<model::ReplacingFile> file;
+  try {
+    file.emplace(path);
+  } catch (const model::FileError&) {
     ui::ShowMessage("Failed to open the gld file. Try later");
     return;
   }
+  std::ostream& out = file->stream();
   out << "@com " << mainwindow::currentFilePath() << "\n";
   const std::vector<std::string>& labels = fileio::animationSource().List1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -709,9 +722,10 @@ void TFormAnimation::WriteMdTrajectoryScene() {
     fileio::WriteGldFrame(out, mainwindow::currentFileName());
     out << "@end\n";
   }
-  out.close();
-  if (!out) {
-    ui::ShowMessage(path + ": cannot be written");
+  try {
+    file->commit();
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(path + ": cannot be written\n" + e.reason());
     return;
   }
   startViewer(path);

@@ -2,11 +2,12 @@
 // main view, plots one label column, and exports the frames.
 #pragma once
 
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "mainwindow/animation/sdf_batch.h"
+#include "model/replacing_file.h"
 #include "model/store_snapshot.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -102,7 +103,9 @@ class TFormAnimation : public ui::Form {
   void WriteMdTrajectoryScene();
   void startViewer(const std::string& argument);
   void showSdfTools();
-  void closeSdfOutputs();
+  // Puts the recorded files in place (`keep`) or drops them, the old files then as they were.
+  // A file that cannot be put in place is said, and m_sdfWriteFailed set.
+  void closeSdfOutputs(bool keep = true);
   void WriteCheck(const std::string& text);
   void releaseReader();
   bool failedLoad(const std::string& message);
@@ -112,10 +115,12 @@ class TFormAnimation : public ui::Form {
   bool m_closePending = false;
   bool m_dragging = false;
   int ystm = 0;
-  std::ofstream f_gld;
+  // Each replaces its old file only when the recording ends whole (model/replacing_file.h).
+  std::optional<model::ReplacingFile> f_gld;
   std::string m_scenePath;
   ui::GifAnimation m_gif;
-  std::ofstream f_sdf, f_check, f_callmopac, f_arc2mol;
+  std::optional<model::ReplacingFile> f_sdf, f_check, f_callmopac, f_arc2mol;
+  bool m_sdfWriteFailed = false;
   // The replace-one run: the record it replaces and whether every record was written.
   int List1Index = -1;
   model::StoreSnapshot m_snapshot;

@@ -28,6 +28,7 @@
 #include "model/undo_redo.h"
 #include "model/store_main_molecule.h"
 #include "model/view_frame.h"
+#include "model/replacing_file.h"
 #include "platform/batch_name.h"
 #include "platform/save_target.h"
 #include "ui/application.h"
@@ -71,7 +72,7 @@ void TFormAnimation::showSdfTools() {
 
 void TFormAnimation::WriteCheck(const std::string& text) {
   // Each line names the record it is about.
-  if (sdfsave->Checked() && f_check.is_open()) f_check << sdffn() << " " << text << "\n";
+  if (sdfsave->Checked() && f_check) f_check->stream() << sdffn() << " " << text << "\n";
 }
 
 void TFormAnimation::sdfsaveClick() {
@@ -91,47 +92,62 @@ void TFormAnimation::sdfsaveClick() {
     return;
   }
   m_recordsWritten = 0;
-  f_sdf.open(output, std::ios::binary | std::ios::trunc);
+  m_sdfWriteFailed = false;
   std::string folderName, fileName, baseName, extension;
   model::SplitDirName(output, folderName, fileName);
   model::SplitBaseExt(fileName, baseName, extension);
   const fs::path folder(folderName);
-  // The check list goes beside the output, under its base name.
-  f_check.open(folder / (baseName + ".txt"), std::ios::binary | std::ios::trunc);
-  if (!f_sdf || !f_check) {
-    const std::string file = !f_sdf ? output : baseName + ".txt";
-    closeSdfOutputs();
+  // Written beside their targets and put in place when the recording ends: the source shown,
+  // should the output be the current file, is read whole until then.
+  std::string failed;
+  try {
+    f_sdf.emplace(output);
+    failed = baseName + ".txt";
+    // The check list goes beside the output, under its base name.
+    f_check.emplace((folder / (baseName + ".txt")).string());
+    failed.clear();
+  } catch (const model::FileError&) {
+    if (failed.empty()) failed = output;
+  }
+  if (!failed.empty()) {
+    closeSdfOutputs(false);
     sdfsave->SetChecked(false);
-    ui::ShowMessage(file + ": cannot be written");
+    ui::ShowMessage(failed + ": cannot be written");
     return;
   }
-  f_check << CheckListHead(source.LabelFile) << "\n";
+  f_check->stream() << CheckListHead(source.LabelFile) << "\n";
   if (!Mopac->Checked()) return;
   try {
     const std::string head = CallMopacHead(MopCombo->Text());
     const std::string bat = XjMopacBat(model::AppPath);
     // The MOPAC batch files go beside the output too: callmopac.bat calls xj_mopac.bat once
     // per record.
-    f_callmopac.open(folder / "callmopac.bat", std::ios::binary | std::ios::trunc);
-    f_callmopac << head << "\r\n";
-    std::ofstream xj(folder / "xj_mopac.bat", std::ios::binary | std::ios::trunc);
-    xj << bat;
-    if (!xj || !f_callmopac)
-      throw model::FileError((folder / "xj_mopac.bat").string(), "write", "cannot be written");
+    f_callmopac.emplace((folder / "callmopac.bat").string());
+    f_callmopac->stream() << head << "\r\n";
+    model::WriteFileReplacing((folder / "xj_mopac.bat").string(), bat);
   } catch (const platform::UnsafeBatchNameError& e) {
-    closeSdfOutputs();
+    closeSdfOutputs(false);
     sdfsave->SetChecked(false);
     ui::ShowMessage(e.what());
   } catch (const model::FileError& e) {
-    closeSdfOutputs();
+    closeSdfOutputs(false);
     sdfsave->SetChecked(false);
     ui::ShowMessage(e.what());
   }
 }
 
-void TFormAnimation::closeSdfOutputs() {
-  for (std::ofstream* f : {&f_sdf, &f_check, &f_callmopac, &f_arc2mol})
-    if (f->is_open()) f->close();
+void TFormAnimation::closeSdfOutputs(bool keep) {
+  std::vector<model::ReplacingFile*> files;
+  for (auto* f : {&f_sdf, &f_check, &f_callmopac, &f_arc2mol})
+    if (*f) files.push_back(&**f);
+  try {
+    // The recording's files replace the old ones together, once all are whole.
+    if (keep) model::CommitReplacingFiles(files);
+  } catch (const model::FileError& e) {
+    m_sdfWriteFailed = true;
+    ui::ShowMessage(e.what());
+  }
+  for (auto* f : {&f_sdf, &f_check, &f_callmopac, &f_arc2mol}) f->reset();
 }
 
 void TFormAnimation::CheckAllClick() {
@@ -222,7 +238,7 @@ void TFormAnimation::ExecC() {
     writeInput(
         [&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0, molecule); },
         ".dat");
-    if (f_callmopac.is_open()) f_callmopac << CallMopacLine(sdffn()) << "\r\n";
+    if (f_callmopac) f_callmopac->stream() << CallMopacLine(sdffn()) << "\r\n";
   }
   if (host.RedrawMainView) host.RedrawMainView();
 }
@@ -243,6 +259,8 @@ bool TFormAnimation::sdfSaveRun(const std::string& output) {
     complete = m_recordsWritten == List1->Items().Count();
   }
   sdfsave->SetChecked(false);
+  // An output that could not be put in place is no output of the run.
+  if (m_sdfWriteFailed) complete = false;
   m_sdfOutput.clear();
   CheckBoxAutorew->SetChecked(autorewind);
   return complete;

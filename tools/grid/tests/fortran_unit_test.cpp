@@ -4,11 +4,6 @@
 
 #include "tools/grid/tests/tool_folder.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/tests/size_limited_child.h"
 #include "tools/grid/fortran_stop.h"
 
 namespace grid {
@@ -102,15 +98,7 @@ TEST_F(FortranUnitTest, AFailedRunKeepsEveryOldFile) {
     throw std::runtime_error("the input was refused");
   } catch (const std::runtime_error&) {
   }
-  int said[2];
-  ASSERT_EQ(::pipe(said), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(said[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string text = "closed";
+  const std::string text = model::testing::runWithFileSizeLimit(64 * 1024, [&]() -> std::string {
     try {
       OutputUnit first(1, m_dir / "first");
       OutputUnit second(2, m_dir / "second");
@@ -118,17 +106,10 @@ TEST_F(FortranUnitTest, AFailedRunKeepsEveryOldFile) {
       second.writeRecords(std::string(1 << 20, 'x') + "\r\n");
       closeUnits({&first, &second});
     } catch (const UnitWriteError& e) {
-      text = e.what();
+      return e.what();
     }
-    (void)!::write(said[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(said[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-  ::close(said[0]);
-  ::waitpid(child, nullptr, 0);
+    return "closed";
+  });
   EXPECT_EQ(text, "unit 2, file second: cannot write: File too large");
   EXPECT_EQ(read("first"), "old first\r\n");
   EXPECT_EQ(read("second"), "old second\r\n");
