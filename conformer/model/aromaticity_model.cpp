@@ -10,6 +10,12 @@ bool AromaticityModel::isAromatic(const AtomSet& ring) const {
   return isHuckelAromatic(&ring);
 }
 
+std::vector<bool> AromaticityModel::findAromaticRings(const RingList& rings) const {
+  std::vector<bool> aromatic(rings.size(), false);
+  for (std::size_t r = 0; r < rings.size(); ++r) aromatic[r] = isAromatic(*rings[r]);
+  return aromatic;
+}
+
 std::string AromaticityModel::getName() const {
   return "default";
 }

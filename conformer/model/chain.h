@@ -136,6 +136,10 @@ class Chain {
   friend class Molecule;
   // clearDerivedData without the molecule's caches, for edits that clear those once.
   void dropDerivedStructures();
+  // Which rings, ring system and aromatic rings hold each atom, by chain index; made from the
+  // lists when first asked, so a copied or restored chain gets them too.
+  void indexRingLists();
+  void indexAromaticRings();
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class boost::serialization::access;
   template <class Archive>
@@ -162,6 +166,11 @@ class Chain {
   std::vector<std::shared_ptr<Flipper>> m_flippers;
   RingList m_aromaticRings;
   AtomSet m_aromaticAtomSet;
+  bool m_ringListsIndexed = false;
+  bool m_aromaticRingsIndexed = false;
+  std::vector<std::vector<std::uint32_t>> m_ringsOfAtom;
+  std::vector<std::uint32_t> m_ringSystemOfAtom;
+  std::vector<std::vector<std::uint32_t>> m_aromaticRingsOfAtom;
   std::vector<std::shared_ptr<TorsionMonitor>> m_torsionMonitors;
   std::vector<std::shared_ptr<AngleMonitor>> m_angleMonitors;
   std::vector<std::shared_ptr<OutOfPlaneMonitor>> m_outOfPlaneMonitors;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -19,19 +20,36 @@ void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds) {
 
 void mergeRingSystems(RingList& rings) {
   if (rings.size() < 2) return;
-  // From the back: once set i is done, it and every later set are pairwise disjoint, so one
-  // pass merges every chain of shared atoms.
-  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(rings.size()) - 2; i >= 0; --i) {
-    for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(rings.size()) - 1; j > i; --j) {
-      if (rings[i] == rings[j]) continue;
-      const AtomSet& later = *rings[j];
-      const bool shares = std::any_of(rings[i]->begin(), rings[i]->end(),
-                                      [&](Atom* a) { return later.count(a) != 0; });
-      if (!shares) continue;
-      rings[i]->insert(later.begin(), later.end());
-      rings.erase(rings.begin() + j);
+  // Rings that share an atom fall into one set; each system then takes the place of its
+  // earliest ring.
+  std::vector<std::size_t> parent(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) parent[r] = r;
+  auto find = [&parent](std::size_t r) {
+    while (parent[r] != r) r = parent[r] = parent[parent[r]];
+    return r;
+  };
+  std::unordered_map<const Atom*, std::size_t> firstRing;
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    for (const Atom* a : *rings[r]) {
+      const auto [it, inserted] = firstRing.emplace(a, r);
+      if (inserted) continue;
+      const std::size_t x = find(it->second), y = find(r);
+      // The earlier ring stays the root, so a root is its set's earliest ring.
+      if (x != y) parent[std::max(x, y)] = std::min(x, y);
+    }
+  RingList merged;
+  std::vector<std::size_t> slot(rings.size(), rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const std::size_t root = find(r);
+    if (root == r) {
+      slot[r] = merged.size();
+      merged.push_back(rings[r]);
+    } else {
+      AtomSet& into = *merged[slot[root]];
+      for (Atom* a : *rings[r]) into.insert(into.end(), a);
     }
   }
+  rings = std::move(merged);
   std::stable_sort(rings.begin(), rings.end(),
                    [](const RingPtr& a, const RingPtr& b) { return a->size() < b->size(); });
 }
