@@ -172,6 +172,33 @@ void Chain::indexRingLists() {
   for (std::size_t s = 0; s < m_ringSystems.size(); ++s)
     for (const Atom* a : *m_ringSystems[s])
       m_ringSystemOfAtom[a->getChainIndex()] = static_cast<std::uint32_t>(s);
+  m_ringSizeRunningMax.clear();
+  std::size_t largest = 0;
+  for (const RingPtr& r : m_rings) m_ringSizeRunningMax.push_back(largest = std::max(largest, r->size()));
+}
+
+const std::vector<std::uint32_t>& Chain::getRingPlaces(const Atom* atom) {
+  static const std::vector<std::uint32_t> none;
+  if (!contains(atom)) return none;
+  perceiveRings();
+  indexRingLists();
+  return m_ringsOfAtom[atom->getChainIndex()];
+}
+
+int Chain::getRingSystemPlace(const Atom* atom) {
+  if (!contains(atom)) return -1;
+  perceiveRings();
+  indexRingLists();
+  const std::uint32_t s = m_ringSystemOfAtom[atom->getChainIndex()];
+  return s < m_ringSystems.size() ? static_cast<int>(s) : -1;
+}
+
+std::size_t Chain::countRingsUpToSize(std::size_t size) {
+  perceiveRings();
+  indexRingLists();
+  return static_cast<std::size_t>(
+      std::upper_bound(m_ringSizeRunningMax.begin(), m_ringSizeRunningMax.end(), size) -
+      m_ringSizeRunningMax.begin());
 }
 
 void Chain::indexAromaticRings() {

@@ -25,6 +25,8 @@ constexpr std::size_t kWholeSearchAtoms = 128;
 // Search depths of the rounds on a large block: rings of up to 7, then up to 13 atoms.
 constexpr u32 kFirstDepth = 3;
 constexpr u32 kSecondDepth = 6;
+// Search steps above which the rings a first round leaves are not looked for one at a time.
+constexpr double kWitnessWork = 5e7;
 
 struct Block {
   std::vector<u32> vertices;  // global numbers, ascending
@@ -180,10 +182,11 @@ class BlockSearch {
       runRound(static_cast<u32>(n), 0, std::numeric_limits<std::size_t>::max());
     } else {
       runRound(kFirstDepth, 0, std::numeric_limits<std::size_t>::max());
-      // The second round looks only at rings larger than the first could find; it stops when
-      // its searches would reach much of the block, where the one-ring-at-a-time method is
-      // cheaper.
-      if (m_taken.size() < m_rank)
+      // A few rings still missing (around a tube or a torus) are cheaper one at a time. Many
+      // get a second round first, over rings larger than the first could find, which stops
+      // when its searches would reach much of the block.
+      const double missing = static_cast<double>(m_rank - m_taken.size());
+      if (missing * static_cast<double>(n) * static_cast<double>(m_edge.size()) > kWitnessWork)
         runRound(kSecondDepth, 2 * kFirstDepth + 1, 64 * n + 4096);
     }
     if (m_taken.size() < m_rank) completeByWitnesses();
@@ -248,6 +251,8 @@ class BlockSearch {
             queue.push_back(h);
             continue;
           }
+          // Too small for this round even if the paths meet only at the root.
+          if (m_depth[p] + m_depth[h] + 1 <= minSize) continue;
           // The ring through the two search paths up to where they meet, which may be
           // before the root.
           u32 a = p, b = h;

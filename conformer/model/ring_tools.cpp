@@ -54,7 +54,7 @@ void mergeRingSystems(RingList& rings) {
                    [](const RingPtr& a, const RingPtr& b) { return a->size() < b->size(); });
 }
 
-bool isHuckelAromatic(const AtomSet* ring) {
+bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
   if (!ring || ring->size() < 5 || ring->size() > 16) return false;
   int sum = 0;
   for (Atom* atom : *ring) {
@@ -82,7 +82,16 @@ bool isHuckelAromatic(const AtomSet* ring) {
         if (*other == *ring || other->size() <= 4) continue;
         AtomSet fused = *ring;
         fused.insert(other->begin(), other->end());
-        if (isHuckelAromatic(&fused)) return true;
+        bool aromatic = false;
+        if (!memo) {
+          aromatic = isHuckelAromatic(&fused, nullptr);
+        } else if (const auto known = memo->find(fused); known != memo->end()) {
+          aromatic = known->second;
+        } else {
+          aromatic = isHuckelAromatic(&fused, memo);
+          memo->emplace(std::move(fused), aromatic);
+        }
+        if (aromatic) return true;
         tested = true;
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
