@@ -408,52 +408,70 @@ class BlockSearch {
   }
 
   // Breadth-first searches over the block doubled by parity (a step along a witness edge
-  // changes sides): the shortest walk from an atom to its own copy on the other side, over
-  // every atom, is a simple cycle meeting the witness an odd number of times.
+  // changes sides). Two search paths from an atom that end on the two sides of one atom, or on
+  // either end of one bond, close a walk meeting the witness an odd number of times; the
+  // shortest such walk over every atom is a simple cycle (a shorter odd one would hide in any
+  // other). Such a cycle holds a witness edge, so the searches start only at their atoms, and
+  // each stops where its paths grow past half the best length.
   Ring shortestOddCycle(const Words& witness) {
     const std::size_t n = m_block.vertices.size();
+    auto odd = [&](u32 e) { return m_cotree[e] != kNone && testBit(witness, m_cotree[e]); };
+    std::vector<bool> root(n, false);
+    for (u32 e = 0; e < m_edgeEnds.size(); ++e)
+      if (odd(e)) root[m_edgeEnds[e].first] = root[m_edgeEnds[e].second] = true;
     std::vector<u32> dist(2 * n, kNone), from(2 * n, kNone), via(2 * n, kNone);
-    std::vector<u32> queue, touched;
+    std::vector<u32> queue;
     std::size_t best = std::numeric_limits<std::size_t>::max();
     Ring bestRing;
-    auto odd = [&](u32 e) { return m_cotree[e] != kNone && testBit(witness, m_cotree[e]); };
-    for (u32 root = 0; root < n; ++root) {
-      const u32 start = 2 * root;
+    std::vector<u32> walk, seen;
+    for (u32 r = 0; r < n; ++r) {
+      if (!root[r]) continue;
+      const u32 start = 2 * r;
       dist[start] = 0;
+      from[start] = via[start] = kNone;
       queue.assign(1, start);
-      touched.assign(1, start);
-      const u32 target = 2 * root + 1;
-      for (std::size_t head = 0; head < queue.size() && dist[target] == kNone; ++head) {
+      for (std::size_t head = 0; head < queue.size(); ++head) {
         const u32 s = queue[head];
-        if (static_cast<std::size_t>(dist[s]) + 1 >= best) break;
+        if (2 * static_cast<std::size_t>(dist[s]) >= best) break;
         const u32 v = s / 2, side = s % 2;
         for (u32 k = m_first[v]; k < m_first[v + 1]; ++k) {
           const u32 e = m_edge[k];
           const u32 t = 2 * m_neighbour[k] + (side ^ (odd(e) ? 1u : 0u));
+          const u32 other = t ^ 1u;
+          if (dist[other] != kNone && via[s] != e && via[other] != e) {
+            const std::size_t length = static_cast<std::size_t>(dist[s]) + 1 + dist[other];
+            if (length < best) {
+              // The walk: out to s, across e, back from the other copy.
+              Ring ring;
+              seen.clear();
+              for (u32 x = s; x != start; x = from[x]) {
+                ring.edges.push_back(via[x]);
+                seen.push_back(x / 2);
+              }
+              ring.edges.push_back(e);
+              for (u32 x = other; x != start; x = from[x]) {
+                ring.edges.push_back(via[x]);
+                seen.push_back(x / 2);
+              }
+              seen.push_back(r);
+              std::sort(seen.begin(), seen.end());
+              if (std::adjacent_find(seen.begin(), seen.end()) == seen.end() &&
+                  seen.size() == length) {
+                best = length;
+                ring.members.clear();
+                for (const u32 x : seen) ring.members.push_back(m_block.vertices[x]);
+                bestRing = std::move(ring);
+              }
+            }
+          }
           if (dist[t] != kNone) continue;
           dist[t] = dist[s] + 1;
           from[t] = s;
           via[t] = e;
           queue.push_back(t);
-          touched.push_back(t);
         }
       }
-      if (dist[target] != kNone && dist[target] < best) {
-        Ring ring;
-        std::vector<u32> seen;
-        for (u32 s = target; s != start; s = from[s]) {
-          ring.edges.push_back(via[s]);
-          seen.push_back(s / 2);
-        }
-        std::sort(seen.begin(), seen.end());
-        if (std::adjacent_find(seen.begin(), seen.end()) == seen.end()) {
-          best = dist[target];
-          for (const u32 v : seen) ring.members.push_back(m_block.vertices[v]);
-          std::sort(ring.members.begin(), ring.members.end());
-          bestRing = std::move(ring);
-        }
-      }
-      for (const u32 s : touched) dist[s] = kNone;
+      for (const u32 s : queue) dist[s] = kNone;
     }
     return bestRing;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <unordered_map>
 
 #include "conformer/model/atom.h"
@@ -54,10 +56,47 @@ void mergeRingSystems(RingList& rings) {
                    [](const RingPtr& a, const RingPtr& b) { return a->size() < b->size(); });
 }
 
-bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
-  if (!ring || ring->size() < 5 || ring->size() > 16) return false;
+namespace {
+
+// A ring as its atoms in the sets' order (creation order), with their numbers in that order.
+struct OrderedRing {
+  std::vector<std::uint64_t> serials;
+  std::vector<Atom*> atoms;
+  bool holds(const Atom* a) const { return std::find(atoms.begin(), atoms.end(), a) != atoms.end(); }
+  bool sameAs(const AtomSet& set) const {
+    return set.size() == atoms.size() && std::equal(atoms.begin(), atoms.end(), set.begin());
+  }
+};
+
+OrderedRing ordered(const AtomSet& set) {
+  OrderedRing r;
+  for (Atom* a : set) {
+    r.serials.push_back(handleSerial(a));
+    r.atoms.push_back(a);
+  }
+  return r;
+}
+
+OrderedRing unite(const OrderedRing& a, const OrderedRing& b) {
+  OrderedRing u;
+  std::size_t i = 0, j = 0;
+  while (i < a.atoms.size() || j < b.atoms.size()) {
+    if (j == b.atoms.size() || (i < a.atoms.size() && a.serials[i] < b.serials[j])) {
+      u.serials.push_back(a.serials[i]);
+      u.atoms.push_back(a.atoms[i++]);
+    } else {
+      if (i < a.atoms.size() && a.serials[i] == b.serials[j]) ++i;
+      u.serials.push_back(b.serials[j]);
+      u.atoms.push_back(b.atoms[j++]);
+    }
+  }
+  return u;
+}
+
+bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
+  if (ring.atoms.size() < 5 || ring.atoms.size() > 16) return false;
   int sum = 0;
-  for (Atom* atom : *ring) {
+  for (Atom* atom : ring.atoms) {
     if (atom->getBonds().size() > 4) return false;
     // A saturated centre (four sigma bonds, hydrogens counted) with nothing for the p orbital,
     // a ring CH2 say, breaks the cycle of overlapping p orbitals: the ring is not conjugated
@@ -73,26 +112,27 @@ bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
       if (bond->getType() == TRIPLEBOND) return false;
       if (bond->getType() != DOUBLEBOND) continue;
       Atom* partner = bond->getOtherAtom(atom);
-      if (ring->count(partner)) continue;
+      if (ring.holds(partner)) continue;
       // An exocyclic double bond inside a larger fused system: judge the fused ring.
-      RingList shared;
-      if (atom->getChain()) atom->getChain()->inSameRing(atom, partner, &shared);
       bool tested = false;
-      for (const RingPtr& other : shared) {
-        if (*other == *ring || other->size() <= 4) continue;
-        AtomSet fused = *ring;
-        fused.insert(other->begin(), other->end());
-        bool aromatic = false;
-        if (!memo) {
-          aromatic = isHuckelAromatic(&fused, nullptr);
-        } else if (const auto known = memo->find(fused); known != memo->end()) {
-          aromatic = known->second;
-        } else {
-          aromatic = isHuckelAromatic(&fused, memo);
-          memo->emplace(std::move(fused), aromatic);
+      if (Chain* chain = atom->getChain()) {
+        const RingList& rings = chain->getRings();
+        for (const std::uint32_t place : chain->getRingPlaces(atom)) {
+          const AtomSet& other = *rings[place];
+          if (!other.count(partner) || ring.sameAs(other) || other.size() <= 4) continue;
+          OrderedRing fused = unite(ring, ordered(other));
+          bool aromatic = false;
+          if (!memo) {
+            aromatic = huckelTest(fused, nullptr);
+          } else if (const auto known = memo->find(fused.atoms); known != memo->end()) {
+            aromatic = known->second;
+          } else {
+            aromatic = huckelTest(fused, memo);
+            memo->emplace(std::move(fused.atoms), aromatic);
+          }
+          if (aromatic) return true;
+          tested = true;
         }
-        if (aromatic) return true;
-        tested = true;
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
       // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
@@ -105,6 +145,13 @@ bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
   const double x = (sum - 2) / 4.0;
   // 4n + 2 pi electrons, n from 1 to 5.
   return x <= 5 && std::fabs(x - std::round(x)) <= 1e-16;
+}
+
+}  // namespace
+
+bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
+  if (!ring || ring->size() < 5 || ring->size() > 16) return false;
+  return huckelTest(ordered(*ring), memo);
 }
 
 }  // namespace conformer::model

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
@@ -18,7 +19,7 @@ void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds);
 void mergeRingSystems(RingList& rings);
 // The verdicts on fused rings already judged while one chain's rings are, so that a ring system
 // judges each fusion of its rings once.
-using HuckelMemo = std::map<AtomSet, bool>;
+using HuckelMemo = std::map<std::vector<Atom*>, bool>;
 // Rings of 5 to 16 atoms with 4n+2 pi electrons; the test of the default aromaticity model.
 bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo = nullptr);
 
