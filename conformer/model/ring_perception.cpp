@@ -21,7 +21,7 @@ using u32 = std::uint32_t;
 constexpr u32 kNone = std::numeric_limits<u32>::max();
 
 // Blocks up to this many atoms get the whole search from every atom.
-constexpr std::size_t kWholeSearchAtoms = 128;
+constexpr std::size_t kWholeSearchAtoms = 32;
 // Search depths of the rounds on a large block: rings of up to 7, then up to 13 atoms.
 constexpr u32 kFirstDepth = 3;
 constexpr u32 kSecondDepth = 6;

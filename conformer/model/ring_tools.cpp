@@ -120,6 +120,11 @@ bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
         for (const std::uint32_t place : chain->getRingPlaces(atom)) {
           const AtomSet& other = *rings[place];
           if (!other.count(partner) || ring.sameAs(other) || other.size() <= 4) continue;
+          tested = true;
+          // A fusion of more than sixteen atoms fails the size test before anything else.
+          std::size_t shared = 0;
+          for (Atom* x : other) shared += ring.holds(x);
+          if (ring.atoms.size() + other.size() - shared > 16) continue;
           OrderedRing fused = unite(ring, ordered(other));
           bool aromatic = false;
           if (!memo) {
@@ -131,7 +136,6 @@ bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
             memo->emplace(std::move(fused.atoms), aromatic);
           }
           if (aromatic) return true;
-          tested = true;
         }
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
