@@ -131,6 +131,29 @@ struct Ring {
   std::vector<u32> edges;  // local edge numbers
 };
 
+// Candidates end to end: candidate c's members (ascending) and edges.
+struct Found {
+  std::vector<u32> members, edges;
+  std::vector<u32> memberStart{0}, edgeStart{0};
+  std::size_t count() const { return memberStart.size() - 1; }
+  std::size_t size(std::size_t c) const { return memberStart[c + 1] - memberStart[c]; }
+  const u32* memberData(std::size_t c) const { return members.data() + memberStart[c]; }
+  bool less(std::size_t a, std::size_t b) const {
+    if (size(a) != size(b)) return size(a) < size(b);
+    return std::lexicographical_compare(memberData(a), memberData(a) + size(a), memberData(b),
+                                        memberData(b) + size(b));
+  }
+  bool same(std::size_t a, std::size_t b) const {
+    return size(a) == size(b) && std::equal(memberData(a), memberData(a) + size(a), memberData(b));
+  }
+  Ring ring(std::size_t c) const {
+    Ring r;
+    r.members.assign(memberData(c), memberData(c) + size(c));
+    r.edges.assign(edges.begin() + edgeStart[c], edges.begin() + edgeStart[c + 1]);
+    return r;
+  }
+};
+
 bool membersLess(const RingMembers& a, const RingMembers& b) {
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
@@ -228,7 +251,7 @@ class BlockSearch {
 
   // Candidates from searches of at most `depth` steps from every atom, of more than
   // `minSize` atoms; false when the searches went past `budget` steps in all.
-  bool collect(u32 depth, std::size_t minSize, std::size_t budget, std::vector<Ring>& found) {
+  bool collect(u32 depth, std::size_t minSize, std::size_t budget, Found& found) {
     const std::size_t n = m_block.vertices.size();
     std::size_t steps = 0;
     std::vector<u32> queue;
@@ -256,33 +279,38 @@ class BlockSearch {
           // The ring through the two search paths up to where they meet, which may be
           // before the root.
           u32 a = p, b = h;
-          Ring ring;
-          ring.edges.push_back(m_edge[k]);
+          const std::size_t edgeFrom = found.edges.size();
+          found.edges.push_back(m_edge[k]);
           verts.assign({a, b});
           while (m_depth[a] > m_depth[b]) {
-            ring.edges.push_back(m_parentEdge[a]);
+            found.edges.push_back(m_parentEdge[a]);
             a = m_parent[a];
             verts.push_back(a);
           }
           while (m_depth[b] > m_depth[a]) {
-            ring.edges.push_back(m_parentEdge[b]);
+            found.edges.push_back(m_parentEdge[b]);
             b = m_parent[b];
             verts.push_back(b);
           }
           while (a != b) {
-            ring.edges.push_back(m_parentEdge[a]);
-            ring.edges.push_back(m_parentEdge[b]);
+            found.edges.push_back(m_parentEdge[a]);
+            found.edges.push_back(m_parentEdge[b]);
             a = m_parent[a];
             b = m_parent[b];
             verts.push_back(a);
             verts.push_back(b);
           }
-          if (ring.edges.size() <= minSize) continue;
-          for (const u32 v : verts) ring.members.push_back(m_block.vertices[v]);
-          std::sort(ring.members.begin(), ring.members.end());
-          ring.members.erase(std::unique(ring.members.begin(), ring.members.end()),
-                             ring.members.end());
-          found.push_back(std::move(ring));
+          if (found.edges.size() - edgeFrom <= minSize) {
+            found.edges.resize(edgeFrom);
+            continue;
+          }
+          const std::size_t memberFrom = found.members.size();
+          for (const u32 v : verts) found.members.push_back(m_block.vertices[v]);
+          const auto first = found.members.begin() + static_cast<std::ptrdiff_t>(memberFrom);
+          std::sort(first, found.members.end());
+          found.members.erase(std::unique(first, found.members.end()), found.members.end());
+          found.memberStart.push_back(static_cast<u32>(found.members.size()));
+          found.edgeStart.push_back(static_cast<u32>(found.edges.size()));
         }
       }
       for (const u32 v : queue) {
@@ -295,21 +323,19 @@ class BlockSearch {
   }
 
   void runRound(u32 depth, std::size_t minSize, std::size_t budget) {
-    std::vector<Ring> found;
+    Found found;
     if (!collect(depth, minSize, budget, found)) return;
-    std::vector<u32> order(found.size());
+    std::vector<u32> order(found.count());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](u32 x, u32 y) {
-      return membersLess(found[x].members, found[y].members);
-    });
-    // A ring found again (from another root, or the other way round) is judged once.
-    std::vector<bool> repeated(order.size(), false);
-    for (std::size_t i = 1; i < order.size(); ++i)
-      repeated[i] = found[order[i]].members == found[order[i - 1]].members;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](u32 x, u32 y) { return found.less(x, y); });
     for (std::size_t i = 0; i < order.size() && m_taken.size() < m_rank; ++i) {
-      if (repeated[i]) continue;
-      Ring& ring = found[order[i]];
-      if (independent(ring)) take(std::move(ring));
+      // A ring found again (from another root, or the other way round) is judged once.
+      if (i > 0 && found.same(order[i], order[i - 1])) continue;
+      const u32 c = order[i];
+      if (independent(found.edges.data() + found.edgeStart[c],
+                      found.edgeStart[c + 1] - found.edgeStart[c]))
+        take(found.ring(c));
     }
   }
 
@@ -320,15 +346,15 @@ class BlockSearch {
     return v;
   }
 
-  bool independent(const Ring& ring) {
+  bool independent(const u32* edges, std::size_t count) {
     // A ring with a bond no taken ring has cannot be a sum of them.
-    for (const u32 e : ring.edges)
-      if (!m_covered[e]) return true;
+    for (std::size_t i = 0; i < count; ++i)
+      if (!m_covered[edges[i]]) return true;
     // Taken rings that span every cycle of the bonds they cover leave nothing new there.
     const std::size_t coverRank = m_coveredEdges - m_coveredVertices + m_pieces;
     if (m_taken.size() == coverRank) return false;
     ensureBasis();
-    return !reduce(vectorOf(ring.edges)).empty();
+    return !reduce(vectorOf(std::vector<u32>(edges, edges + count))).empty();
   }
 
   // The vector reduced by the basis; empty when it is in the basis's span.
@@ -496,7 +522,12 @@ class BlockSearch {
 
 std::vector<RingMembers> findSmallestRings(const RingSearchGraph& graph) {
   std::vector<RingMembers> rings;
-  for (const Block& block : findBlocks(graph)) {
+  for (Block& block : findBlocks(graph)) {
+    // A block with as many bonds as atoms is one ring, the most common kind by far.
+    if (block.edges.size() == block.vertices.size()) {
+      rings.push_back(std::move(block.vertices));
+      continue;
+    }
     std::vector<RingMembers> found = BlockSearch(graph, block).run();
     for (RingMembers& r : found) rings.push_back(std::move(r));
   }
