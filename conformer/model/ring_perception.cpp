@@ -520,6 +520,12 @@ class BlockSearch {
 
 }  // namespace
 
+std::vector<RingMembers> findCyclicBlocks(const RingSearchGraph& graph) {
+  std::vector<RingMembers> out;
+  for (Block& block : findBlocks(graph)) out.push_back(std::move(block.vertices));
+  return out;
+}
+
 std::vector<RingMembers> findSmallestRings(const RingSearchGraph& graph) {
   std::vector<RingMembers> rings;
   for (Block& block : findBlocks(graph)) {

@@ -29,4 +29,8 @@ using RingMembers = std::vector<std::uint32_t>;
 // new atom (the order callers asking for "the first ring holding an atom" have always seen).
 std::vector<RingMembers> findSmallestRings(const RingSearchGraph& graph);
 
+// The vertices of each block (biconnected component) that holds a cycle, ascending; two
+// vertices lie on one cycle exactly when one of these lists holds both.
+std::vector<RingMembers> findCyclicBlocks(const RingSearchGraph& graph);
+
 }  // namespace conformer::model
