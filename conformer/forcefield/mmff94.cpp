@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
@@ -278,61 +279,144 @@ int countRingPiElectrons(const AtomSet& ring) {
 
 namespace {
 
-// `visiting` holds the rings whose test asked for this one, so that rings that lean on each
-// other end the recursion.
-bool isMMFF94Aromatic(const AtomSet& ring, std::vector<const AtomSet*>& visiting) {
-  if (ring.size() != 5 && ring.size() != 6) return false;
-  int electrons = countRingPiElectrons(ring);
-  if (electrons == 0) return false;
-  visiting.push_back(&ring);
-  struct Pop {
-    std::vector<const AtomSet*>& list;
-    ~Pop() { list.pop_back(); }
-  } pop{visiting};
+// What the test of one ring needs of its neighbours, read from the bonds once.
+struct RingFacts {
+  // Five or six atoms, pi electrons of its own, and nothing that rules it out whatever its
+  // neighbours are: an atom of more than three bonds, a triple bond, a double bond to a
+  // terminal atom or one leaving the ring through no other ring.
+  bool possible = false;
+  int electrons = 0;
+  // For each double bond leaving the ring, the other rings of more than four atoms holding
+  // both its atoms, by their place in the list.
+  std::vector<std::vector<std::uint32_t>> exits;
+};
+
+class RingIndex {
+ public:
+  explicit RingIndex(const RingList& rings) {
+    for (std::size_t r = 0; r < rings.size(); ++r)
+      for (const Atom* a : *rings[r]) m_of[a].push_back(static_cast<std::uint32_t>(r));
+  }
+  const std::vector<std::uint32_t>& of(const Atom* a) const {
+    static const std::vector<std::uint32_t> none;
+    const auto it = m_of.find(a);
+    return it == m_of.end() ? none : it->second;
+  }
+
+ private:
+  std::unordered_map<const Atom*, std::vector<std::uint32_t>> m_of;
+};
+
+RingFacts readRing(const AtomSet& ring, const RingList& rings, const RingIndex& index) {
+  RingFacts facts;
+  if (ring.size() != 5 && ring.size() != 6) return facts;
+  facts.electrons = countRingPiElectrons(ring);
+  if (facts.electrons == 0) return facts;
   for (Atom* atom : ring) {
-    // Four bonds, a triple bond, or a double bond to a terminal atom rule the ring out.
-    if (atom->getBonds().size() > 3) return false;
+    if (atom->getBonds().size() > 3) return facts;
     for (const Bond* bond : atom->getBonds()) {
-      if (bond->getType() == TRIPLEBOND) return false;
+      if (bond->getType() == TRIPLEBOND) return facts;
       if (bond->getType() != DOUBLEBOND) continue;
       Atom* other = bond->getOtherAtom(atom);
-      if (other->getBonds().size() == 1) return false;
-      // A double bond leaving the ring counts only inside a fused ring of five or more that is
-      // aromatic itself, and then gives one electron.
+      if (other->getBonds().size() == 1) return facts;
       if (ring.count(other)) continue;
-      Chain* chain = atom->getChain();
-      if (!chain) return false;
+      if (!atom->getChain()) return facts;
       bool holding = false;
-      bool qualified = false;
-      for (const RingPtr& candidate : chain->getRings()) {
-        if (!candidate || !candidate->count(atom) || !candidate->count(other)) continue;
+      std::vector<std::uint32_t> exit;
+      for (const std::uint32_t c : index.of(atom)) {
+        const AtomSet& candidate = *rings[c];
+        if (!candidate.count(other)) continue;
         holding = true;
-        if (*candidate == ring || candidate->size() <= 4) continue;
-        // A neighbouring ring drawn with only two double bonds of its own is still aromatic
-        // when its own neighbours make it so (the outer rings of anthracene in one of its
-        // Kekulé forms): it lends its electron as a ring of six does.
-        bool sextet = countRingPiElectrons(*candidate) == 6;
-        if (!sextet) {
-          bool seen = false;
-          for (const AtomSet* v : visiting) seen = seen || *v == *candidate;
-          sextet = !seen && isMMFF94Aromatic(*candidate, visiting);
-        }
-        if (sextet) {
-          ++electrons;
-          qualified = true;
-        }
+        if (candidate == ring || candidate.size() <= 4) continue;
+        exit.push_back(c);
       }
-      if (!holding || !qualified) return false;
+      if (!holding || exit.empty()) return facts;
+      facts.exits.push_back(std::move(exit));
     }
+  }
+  facts.possible = true;
+  return facts;
+}
+
+// A double bond leaving the ring counts only inside a fused ring of five or more atoms that
+// is aromatic itself or holds a sextet of its own (a neighbour drawn with two double bonds of
+// its own, the outer ring of anthracene in one of its Kekulé forms, is aromatic through its
+// own neighbours), and gives one electron per such ring.
+bool judgeRing(const RingFacts& facts, const std::vector<int>& sextet,
+               const std::vector<bool>& aromatic) {
+  if (!facts.possible) return false;
+  int electrons = facts.electrons;
+  for (const auto& exit : facts.exits) {
+    bool qualified = false;
+    for (const std::uint32_t c : exit)
+      if (sextet[c] || aromatic[c]) {
+        ++electrons;
+        qualified = true;
+      }
+    if (!qualified) return false;
   }
   return electrons == 6;
 }
 
+// Every ring's verdict: rings that are aromatic on their own first, then each ring whose
+// neighbour has just been found aromatic looked at again, until nothing changes. A ring
+// system is so judged once, in time proportional to its rings and their fusions.
+std::vector<bool> judgeRings(const RingList& rings, const RingIndex& index,
+                             std::vector<RingFacts>& facts, std::vector<int>& sextet) {
+  facts.clear();
+  facts.reserve(rings.size());
+  sextet.assign(rings.size(), 0);
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    facts.push_back(readRing(*rings[r], rings, index));
+    sextet[r] = countRingPiElectrons(*rings[r]) == 6;
+  }
+  std::vector<std::vector<std::uint32_t>> dependents(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    for (const auto& exit : facts[r].exits)
+      for (const std::uint32_t c : exit) dependents[c].push_back(static_cast<std::uint32_t>(r));
+  std::vector<bool> aromatic(rings.size(), false), queued(rings.size(), false);
+  std::vector<std::uint32_t> queue;
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    if (facts[r].possible) {
+      queue.push_back(static_cast<std::uint32_t>(r));
+      queued[r] = true;
+    }
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::uint32_t r = queue[head];
+    queued[r] = false;
+    if (aromatic[r] || !judgeRing(facts[r], sextet, aromatic)) continue;
+    aromatic[r] = true;
+    for (const std::uint32_t d : dependents[r])
+      if (!aromatic[d] && !queued[d]) {
+        queued[d] = true;
+        queue.push_back(d);
+      }
+  }
+  return aromatic;
+}
+
 }  // namespace
 
+std::vector<bool> MMFF94AromaticityModel::findAromaticRings(const RingList& rings) const {
+  const RingIndex index(rings);
+  std::vector<RingFacts> facts;
+  std::vector<int> sextet;
+  return judgeRings(rings, index, facts, sextet);
+}
+
 bool MMFF94AromaticityModel::isAromatic(const AtomSet& ring) const {
-  std::vector<const AtomSet*> visiting;
-  return isMMFF94Aromatic(ring, visiting);
+  if (ring.empty()) return false;
+  Chain* chain = (*ring.begin())->getChain();
+  static const RingList none;
+  const RingList& rings = chain ? chain->getRings() : none;
+  const RingIndex index(rings);
+  std::vector<RingFacts> facts;
+  std::vector<int> sextet;
+  const std::vector<bool> aromatic = judgeRings(rings, index, facts, sextet);
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    if (*rings[r] == ring) return aromatic[r];
+  // A ring the chain does not list, judged against the chain's verdicts.
+  return judgeRing(readRing(ring, rings, index), sextet, aromatic);
 }
 
 }  // namespace conformer::forcefield

@@ -26,6 +26,7 @@ using namespace conformer::model;
 class MMFF94AromaticityModel : public AromaticityModel {
  public:
   bool isAromatic(const AtomSet& ring) const override;
+  std::vector<bool> findAromaticRings(const RingList& rings) const override;
   std::string getName() const override;
 };
 

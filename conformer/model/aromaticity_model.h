@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "conformer/model/ring_set.h"
 
@@ -14,6 +15,10 @@ class AromaticityModel {
   virtual ~AromaticityModel();
   // `ring` belongs to one chain of a molecule; the test may ask that chain about rings.
   virtual bool isAromatic(const AtomSet& ring) const;
+  // Which of a chain's rings (all of them, as the chain lists them) are aromatic, in the
+  // list's order. This one asks isAromatic of each; a model whose test of one ring leans on
+  // its fused neighbours judges a ring system's rings together instead.
+  virtual std::vector<bool> findAromaticRings(const RingList& rings) const;
   virtual std::string getName() const;
 };
 

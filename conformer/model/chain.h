@@ -86,6 +86,12 @@ class Chain {
   bool isInRingSystem(const Bond* bond, AtomSet* ringSystem = nullptr);
   bool isAromatic(const Atom* atom, AtomSet* ring = nullptr);
   bool isAromatic(const Bond* bond, AtomSet* ring = nullptr);
+  // The places in getRings() of the rings holding an atom of this chain, in the list's order;
+  // the place of its ring system in getRingSystems(), or -1 off every ring.
+  const std::vector<std::uint32_t>& getRingPlaces(const Atom* atom);
+  int getRingSystemPlace(const Atom* atom);
+  // How many rings lead getRings() before the first of more than `size` atoms.
+  std::size_t countRingsUpToSize(std::size_t size);
 
   // The torsions of the torsion tree; without the conformer search's tree builder, the bonds
   // that pass isRotatableBond, which are the bonds the tree makes torsions of.
@@ -136,6 +142,10 @@ class Chain {
   friend class Molecule;
   // clearDerivedData without the molecule's caches, for edits that clear those once.
   void dropDerivedStructures();
+  // Which rings, ring system and aromatic rings hold each atom, by chain index; made from the
+  // lists when first asked, so a copied or restored chain gets them too.
+  void indexRingLists();
+  void indexAromaticRings();
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class boost::serialization::access;
   template <class Archive>
@@ -162,6 +172,12 @@ class Chain {
   std::vector<std::shared_ptr<Flipper>> m_flippers;
   RingList m_aromaticRings;
   AtomSet m_aromaticAtomSet;
+  bool m_ringListsIndexed = false;
+  bool m_aromaticRingsIndexed = false;
+  std::vector<std::vector<std::uint32_t>> m_ringsOfAtom;
+  std::vector<std::uint32_t> m_ringSystemOfAtom;
+  std::vector<std::size_t> m_ringSizeRunningMax;  // the largest size up to each place
+  std::vector<std::vector<std::uint32_t>> m_aromaticRingsOfAtom;
   std::vector<std::shared_ptr<TorsionMonitor>> m_torsionMonitors;
   std::vector<std::shared_ptr<AngleMonitor>> m_angleMonitors;
   std::vector<std::shared_ptr<OutOfPlaneMonitor>> m_outOfPlaneMonitors;

@@ -1,6 +1,7 @@
 // Ring perception, ring systems and aromaticity of a chain.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/ring_perception.h"
 #include "conformer/model/ring_tools.h"
 
 namespace conformer::model {
@@ -20,11 +22,12 @@ bool holds(const AtomSet& ring, const Atom* a) {
 }
 
 // Copies into `out` (when given) the first ring of `rings` holding `a` and, when given,
-// `b`; returns whether one does.
-bool copyFirstHolding(const RingList& rings, const Atom* a, const Atom* b, AtomSet* out) {
-  for (const RingPtr& r : rings)
-    if (holds(*r, a) && (!b || holds(*r, b))) {
-      if (out) *out = *r;
+// `b`; returns whether one does. `ofA` lists the rings holding `a`, in the order of `rings`.
+bool copyFirstHolding(const RingList& rings, const std::vector<std::uint32_t>& ofA, const Atom* b,
+                      AtomSet* out) {
+  for (const std::uint32_t r : ofA)
+    if (!b || holds(*rings[r], b)) {
+      if (out) *out = *rings[r];
       return true;
     }
   return false;
@@ -36,144 +39,43 @@ void markBondsWithin(const AtomSet& ring, Chain::BitSet& bits) {
   for (const Bond* b : bonds) bits.set(b->getChainIndex());
 }
 
-// The chain's graph as index lists, read once: each atom's neighbours and bonds in the order
-// of its bond list, and each atom's place in creation order (the order of the model's atom
-// sets), so the searches below neither allocate per ring nor call back into the atoms.
-struct RingGraph {
-  std::vector<std::uint32_t> first;      // atom i's entries run from first[i] to first[i + 1]
-  std::vector<std::uint32_t> neighbour;  // chain index of the atom across the bond
-  std::vector<std::uint32_t> bond;       // chain index of the bond
-  std::vector<std::uint32_t> place;      // rank of the atom's handle serial
-  std::vector<Atom*> byPlace;            // the atom of each place
+// The chain's graph for the ring search, its atoms numbered in creation order (the order of
+// the model's atom sets), each atom's bonds in the order of its bond list.
+struct ChainGraph {
+  RingSearchGraph graph;
+  std::vector<Atom*> byPlace;  // the atom of each number
 
-  explicit RingGraph(const std::vector<Atom*>& atoms) {
+  explicit ChainGraph(const std::vector<Atom*>& atoms, std::size_t bondCount) {
     const std::size_t n = atoms.size();
-    first.assign(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (const Bond* b : atoms[i]->getBonds()) {
-        neighbour.push_back(b->getOtherAtom(atoms[i])->getChainIndex());
-        bond.push_back(b->getChainIndex());
-      }
-      first[i + 1] = static_cast<std::uint32_t>(neighbour.size());
-    }
     std::vector<std::pair<std::uint64_t, std::uint32_t>> serials(n);
     for (std::size_t i = 0; i < n; ++i)
       serials[i] = {handleSerial(atoms[i]), static_cast<std::uint32_t>(i)};
     std::sort(serials.begin(), serials.end());
-    place.resize(n);
+    std::vector<std::uint32_t> place(n);
     byPlace.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
       place[serials[k].second] = static_cast<std::uint32_t>(k);
       byPlace[k] = atoms[serials[k].second];
     }
-  }
-  std::size_t degree(std::size_t i) const { return first[i + 1] - first[i]; }
-};
-
-// Marks the bridges, the bonds on no cycle (iterative lowlink search, so a long chain
-// cannot exhaust the stack).
-std::vector<bool> findBridges(const RingGraph& g, std::size_t bondCount) {
-  const std::size_t n = g.place.size();
-  std::vector<bool> bridge(bondCount, false);
-  std::vector<int> order(n, -1), low(n, 0);
-  int counter = 0;
-  struct Frame {
-    std::uint32_t atom;
-    std::int64_t via;  // bond chain index, -1 at the root
-    std::uint32_t next;
-  };
-  std::vector<Frame> stack;
-  for (std::uint32_t start = 0; start < n; ++start) {
-    if (order[start] >= 0) continue;
-    stack.assign(1, {start, -1, g.first[start]});
-    order[start] = low[start] = counter++;
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      const std::uint32_t a = f.atom;
-      if (f.next < g.first[a + 1]) {
-        const std::uint32_t k = f.next++;
-        // Only the bond we came by is skipped: a second bond to the parent still closes a cycle.
-        if (static_cast<std::int64_t>(g.bond[k]) == f.via) continue;
-        const std::uint32_t o = g.neighbour[k];
-        if (order[o] < 0) {
-          order[o] = low[o] = counter++;
-          stack.push_back({o, g.bond[k], g.first[o]});
-        } else {
-          low[a] = std::min(low[a], order[o]);
-        }
-        continue;
+    graph.edgeCount = bondCount;
+    graph.first.reserve(n + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      const Atom* a = byPlace[k];
+      for (const Bond* b : a->getBonds()) {
+        graph.neighbour.push_back(place[b->getOtherAtom(a)->getChainIndex()]);
+        graph.edge.push_back(b->getChainIndex());
       }
-      const std::int64_t via = f.via;
-      stack.pop_back();
-      if (via < 0) continue;
-      const std::uint32_t parent = stack.back().atom;
-      low[parent] = std::min(low[parent], low[a]);
-      // Nothing below `a` reaches back past the parent, so the bond between them is on no cycle.
-      if (low[a] > order[parent]) bridge[static_cast<std::size_t>(via)] = true;
+      graph.first.push_back(static_cast<std::uint32_t>(graph.neighbour.size()));
     }
   }
-  return bridge;
-}
-
-// Candidate rings, each its members' places in ascending order, stored end to end.
-struct Candidates {
-  std::vector<std::uint32_t> members;
-  std::vector<std::uint32_t> begin;  // candidate c is members[begin[c] .. begin[c + 1])
-  Candidates() : begin{0} {}
-  std::size_t count() const { return begin.size() - 1; }
-  std::size_t size(std::size_t c) const { return begin[c + 1] - begin[c]; }
-  const std::uint32_t* data(std::size_t c) const { return members.data() + begin[c]; }
 };
 
-// Rings closed by breadth-first searches from one root: each bond that meets an atom
-// already reached closes a ring through the two search paths. The search stays inside the
-// root's cycle-connected part: a ring elsewhere is found exactly the same from a root
-// there, since a search enters that part through one atom, so crossing bridges only
-// repeats candidates and made perception quadratic in the size of a polymer. `parent` and
-// `depth` come in filled with -1 and are left so.
-void collectCandidates(std::uint32_t root, const RingGraph& g, const std::vector<bool>& bridge,
-                       std::vector<std::int64_t>& parent, std::vector<int>& depth,
-                       std::vector<std::uint32_t>& queue, Candidates& candidates) {
-  parent[root] = root;
-  depth[root] = 0;
-  queue.assign(1, root);
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const std::uint32_t p = queue[head];
-    for (std::uint32_t k = g.first[p]; k < g.first[p + 1]; ++k) {
-      if (bridge[g.bond[k]]) continue;
-      const std::uint32_t h = g.neighbour[k];
-      // Stepping back to the parent closes nothing, and a terminal atom lies on no ring.
-      if (static_cast<std::int64_t>(h) == parent[p] || g.degree(h) < 2) continue;
-      if (parent[h] < 0) {
-        parent[h] = p;
-        depth[h] = depth[p] + 1;
-        queue.push_back(h);
-        continue;
-      }
-      std::uint32_t x = p;
-      std::uint32_t y = h;
-      // x is the shallower end; both climb towards the root a step at a time until the paths
-      // meet (an even ring) or the deeper one's parent is the other (an odd ring).
-      if (depth[h] < depth[p]) std::swap(x, y);
-      const std::size_t from = candidates.members.size();
-      for (;;) {
-        candidates.members.push_back(g.place[x]);
-        if (y == x) break;
-        candidates.members.push_back(g.place[y]);
-        if (y == root || parent[y] == x) break;
-        y = static_cast<std::uint32_t>(parent[y]);
-        x = static_cast<std::uint32_t>(parent[x]);
-      }
-      const auto b = candidates.members.begin() + static_cast<std::ptrdiff_t>(from);
-      std::sort(b, candidates.members.end());
-      candidates.members.erase(std::unique(b, candidates.members.end()), candidates.members.end());
-      candidates.begin.push_back(static_cast<std::uint32_t>(candidates.members.size()));
-    }
-  }
-  for (const std::uint32_t a : queue) {
-    parent[a] = -1;
-    depth[a] = -1;
-  }
+// Each atom's entries, by chain index, in the order of `rings`.
+void indexRings(const RingList& rings, std::size_t atomCount,
+                std::vector<std::vector<std::uint32_t>>& index) {
+  index.assign(atomCount, {});
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    for (const Atom* a : *rings[r]) index[a->getChainIndex()].push_back(static_cast<std::uint32_t>(r));
 }
 
 }  // namespace
@@ -188,92 +90,18 @@ void Chain::perceiveRings() {
   m_ringBonds.resize(m_bonds.size());
   m_aromaticityPerceived = false;
   m_ringsPerceived = true;
+  m_ringListsIndexed = false;
+  m_aromaticRingsIndexed = false;
   // The cyclomatic number: how many rings a smallest set of rings holds.
   const long cycles = static_cast<long>(m_bonds.size()) - static_cast<long>(m_atoms.size()) + 1;
   if (cycles <= 0) return;
 
-  const RingGraph g(m_atoms);
-  const std::vector<bool> bridge = findBridges(g, m_bonds.size());
-  Candidates found;
-  {
-    std::vector<std::int64_t> parent(m_atoms.size(), -1);
-    std::vector<int> depth(m_atoms.size(), -1);
-    std::vector<std::uint32_t> queue;
-    // A terminal atom is on no ring and roots nothing.
-    for (std::uint32_t root = 0; root < m_atoms.size(); ++root)
-      if (g.degree(root) >= 2) collectCandidates(root, g, bridge, parent, depth, queue, found);
-  }
-  // Fewer atoms first, rings of one size member by member in creation order; equal ones once.
-  auto less = [&found](std::size_t a, std::size_t b) {
-    if (found.size(a) != found.size(b)) return found.size(a) < found.size(b);
-    return std::lexicographical_compare(found.data(a), found.data(a) + found.size(a), found.data(b),
-                                        found.data(b) + found.size(b));
-  };
-  auto equal = [&found](std::size_t a, std::size_t b) {
-    return found.size(a) == found.size(b) &&
-           std::equal(found.data(a), found.data(a) + found.size(a), found.data(b));
-  };
-  std::vector<std::size_t> candidates(found.count());
-  for (std::size_t c = 0; c < candidates.size(); ++c) candidates[c] = c;
-  std::sort(candidates.begin(), candidates.end(), less);
-  candidates.erase(std::unique(candidates.begin(), candidates.end(), equal), candidates.end());
-
-  // Smallest first: pass 1 takes a candidate that brings an atom no selected ring covers,
-  // pass 2 any left, until the count is reached. A candidate holding a whole selected ring
-  // is an envelope of smaller ones and never taken.
-  const std::size_t target = static_cast<std::size_t>(cycles);
-  std::vector<bool> dropped(candidates.size(), false), taken(candidates.size(), false);
-  std::vector<std::size_t> selected;
-  if (!candidates.empty()) {
-    selected.push_back(candidates[0]);
-    taken[0] = true;
-  }
-  // Marks by place: in the candidate under test, and covered by a selected ring.
-  std::vector<bool> inCandidate(m_atoms.size(), false), covered(m_atoms.size(), false);
-  for (int pass = 1; pass <= 2 && selected.size() < target; ++pass) {
-    for (std::size_t c = 1; c < candidates.size() && selected.size() < target; ++c) {
-      if (dropped[c] || taken[c]) continue;
-      const std::size_t id = candidates[c];
-      const std::uint32_t* members = found.data(id);
-      const std::size_t size = found.size(id);
-      for (std::size_t k = 0; k < size; ++k) inCandidate[members[k]] = true;
-      std::size_t coveredCount = 0;
-      bool containsSelected = false;
-      for (const std::size_t s : selected) {
-        std::size_t shared = 0;
-        for (std::size_t k = 0; k < found.size(s); ++k) {
-          const std::uint32_t a = found.data(s)[k];
-          if (!inCandidate[a]) continue;
-          ++shared;
-          if (!covered[a]) {
-            covered[a] = true;
-            ++coveredCount;
-          }
-        }
-        if (shared == found.size(s)) {
-          containsSelected = true;
-          break;
-        }
-      }
-      for (std::size_t k = 0; k < size; ++k) inCandidate[members[k]] = covered[members[k]] = false;
-      if (containsSelected) {
-        dropped[c] = true;
-        continue;
-      }
-      if (pass == 2 || coveredCount < size) {
-        selected.push_back(id);
-        taken[c] = true;
-      }
-    }
-  }
-
+  const ChainGraph g(m_atoms, m_bonds.size());
   std::vector<bool> inRing(m_atoms.size(), false);
-  for (const std::size_t s : selected) {
+  for (const RingMembers& members : findSmallestRings(g.graph)) {
     auto ring = std::make_shared<AtomSet>();
-    const std::uint32_t* members = found.data(s);
     // Members come in creation order, the set's own, so each goes in at the end.
-    for (std::size_t k = 0; k < found.size(s); ++k)
-      ring->insert(ring->end(), g.byPlace[members[k]]);
+    for (const std::uint32_t k : members) ring->insert(ring->end(), g.byPlace[k]);
     m_rings.push_back(ring);
     // Each ring starts as its own system; merging joins those that share an atom.
     m_ringSystems.push_back(std::make_shared<AtomSet>(*ring));
@@ -312,11 +140,14 @@ const RingList& Chain::perceiveAromaticity() {
   // is not listed twice.
   m_aromaticRings.clear();
   m_aromaticAtomSet.clear();
+  m_aromaticRingsIndexed = false;
   const std::shared_ptr<AromaticityModel> model =
       m_molecule ? m_molecule->getAromaticityModel() : nullptr;
   if (!model) return m_aromaticRings;
-  for (const RingPtr& ring : m_rings) {
-    if (!model->isAromatic(*ring)) continue;
+  const std::vector<bool> aromatic = model->findAromaticRings(m_rings);
+  for (std::size_t r = 0; r < m_rings.size(); ++r) {
+    if (!aromatic[r]) continue;
+    const RingPtr& ring = m_rings[r];
     m_aromaticRings.push_back(ring);
     for (Atom* a : *ring) {
       m_aromaticAtoms.set(a->getChainIndex());
@@ -333,12 +164,58 @@ unsigned Chain::getNumberOfAromaticRings() {
   return static_cast<unsigned>(perceiveAromaticity().size());
 }
 
+void Chain::indexRingLists() {
+  if (m_ringListsIndexed) return;
+  m_ringListsIndexed = true;
+  indexRings(m_rings, m_atoms.size(), m_ringsOfAtom);
+  m_ringSystemOfAtom.assign(m_atoms.size(), std::numeric_limits<std::uint32_t>::max());
+  for (std::size_t s = 0; s < m_ringSystems.size(); ++s)
+    for (const Atom* a : *m_ringSystems[s])
+      m_ringSystemOfAtom[a->getChainIndex()] = static_cast<std::uint32_t>(s);
+  m_ringSizeRunningMax.clear();
+  std::size_t largest = 0;
+  for (const RingPtr& r : m_rings) m_ringSizeRunningMax.push_back(largest = std::max(largest, r->size()));
+}
+
+const std::vector<std::uint32_t>& Chain::getRingPlaces(const Atom* atom) {
+  static const std::vector<std::uint32_t> none;
+  if (!contains(atom)) return none;
+  perceiveRings();
+  indexRingLists();
+  return m_ringsOfAtom[atom->getChainIndex()];
+}
+
+int Chain::getRingSystemPlace(const Atom* atom) {
+  if (!contains(atom)) return -1;
+  perceiveRings();
+  indexRingLists();
+  const std::uint32_t s = m_ringSystemOfAtom[atom->getChainIndex()];
+  return s < m_ringSystems.size() ? static_cast<int>(s) : -1;
+}
+
+std::size_t Chain::countRingsUpToSize(std::size_t size) {
+  perceiveRings();
+  indexRingLists();
+  return static_cast<std::size_t>(
+      std::upper_bound(m_ringSizeRunningMax.begin(), m_ringSizeRunningMax.end(), size) -
+      m_ringSizeRunningMax.begin());
+}
+
+void Chain::indexAromaticRings() {
+  if (m_aromaticRingsIndexed) return;
+  m_aromaticRingsIndexed = true;
+  indexRings(m_aromaticRings, m_atoms.size(), m_aromaticRingsOfAtom);
+}
+
 bool Chain::isInRing(const Atom* atom, AtomSet* ring) {
   if (ring) ring->clear();
   if (!contains(atom)) return false;
   perceiveRings();
   if (!m_ringAtoms.test(atom->getChainIndex())) return false;
-  copyFirstHolding(m_rings, atom, nullptr, ring);
+  if (ring) {
+    indexRingLists();
+    copyFirstHolding(m_rings, m_ringsOfAtom[atom->getChainIndex()], nullptr, ring);
+  }
   return true;
 }
 
@@ -347,7 +224,11 @@ bool Chain::isInRing(const Bond* bond, AtomSet* ring) {
   if (!contains(bond)) return false;
   perceiveRings();
   if (!m_ringBonds.test(bond->getChainIndex())) return false;
-  copyFirstHolding(m_rings, bond->getFirstAtom(), bond->getSecondAtom(), ring);
+  if (ring) {
+    indexRingLists();
+    copyFirstHolding(m_rings, m_ringsOfAtom[bond->getFirstAtom()->getChainIndex()],
+                     bond->getSecondAtom(), ring);
+  }
   return true;
 }
 
@@ -357,10 +238,11 @@ bool Chain::getRingsOfBond(const Bond* bond, RingList* rings) {
       bond->getSecondAtom()->getBonds().size() < 2)
     return false;
   perceiveRings();
-  for (const RingPtr& r : m_rings) {
-    if (!holds(*r, bond->getFirstAtom()) || !holds(*r, bond->getSecondAtom())) continue;
+  indexRingLists();
+  for (const std::uint32_t r : m_ringsOfAtom[bond->getFirstAtom()->getChainIndex()]) {
+    if (!holds(*m_rings[r], bond->getSecondAtom())) continue;
     if (!rings) return true;
-    rings->push_back(r);
+    rings->push_back(m_rings[r]);
   }
   return rings && !rings->empty();
 }
@@ -370,10 +252,11 @@ bool Chain::inSameRing(const Atom* a, const Atom* b, RingList* rings) {
   if (!contains(a) || !contains(b)) return false;
   perceiveRings();
   if (!m_ringAtoms.test(a->getChainIndex()) || !m_ringAtoms.test(b->getChainIndex())) return false;
-  for (const RingPtr& r : m_rings) {
-    if (!holds(*r, a) || !holds(*r, b)) continue;
+  indexRingLists();
+  for (const std::uint32_t r : m_ringsOfAtom[a->getChainIndex()]) {
+    if (!holds(*m_rings[r], b)) continue;
     if (!rings) return true;
-    rings->push_back(r);
+    rings->push_back(m_rings[r]);
   }
   return rings && !rings->empty();
 }
@@ -383,7 +266,12 @@ bool Chain::isInRingSystem(const Atom* atom, AtomSet* ringSystem) {
   if (!contains(atom)) return false;
   perceiveRings();
   if (!m_ringAtoms.test(atom->getChainIndex())) return false;
-  return !ringSystem || copyFirstHolding(m_ringSystems, atom, nullptr, ringSystem);
+  if (!ringSystem) return true;
+  indexRingLists();
+  const std::uint32_t s = m_ringSystemOfAtom[atom->getChainIndex()];
+  if (s >= m_ringSystems.size()) return false;
+  *ringSystem = *m_ringSystems[s];
+  return true;
 }
 
 bool Chain::isInRingSystem(const Bond* bond, AtomSet* ringSystem) {
@@ -391,8 +279,12 @@ bool Chain::isInRingSystem(const Bond* bond, AtomSet* ringSystem) {
   if (!contains(bond)) return false;
   perceiveRings();
   if (!m_ringBonds.test(bond->getChainIndex())) return false;
-  return !ringSystem ||
-         copyFirstHolding(m_ringSystems, bond->getFirstAtom(), bond->getSecondAtom(), ringSystem);
+  if (!ringSystem) return true;
+  indexRingLists();
+  const std::uint32_t s = m_ringSystemOfAtom[bond->getFirstAtom()->getChainIndex()];
+  if (s >= m_ringSystems.size() || !holds(*m_ringSystems[s], bond->getSecondAtom())) return false;
+  *ringSystem = *m_ringSystems[s];
+  return true;
 }
 
 bool Chain::isAromatic(const Atom* atom, AtomSet* ring) {
@@ -400,7 +292,10 @@ bool Chain::isAromatic(const Atom* atom, AtomSet* ring) {
   if (!contains(atom)) return false;
   perceiveAromaticity();
   if (!m_aromaticAtoms.test(atom->getChainIndex())) return false;
-  return !ring || copyFirstHolding(m_aromaticRings, atom, nullptr, ring);
+  if (!ring) return true;
+  indexAromaticRings();
+  return copyFirstHolding(m_aromaticRings, m_aromaticRingsOfAtom[atom->getChainIndex()], nullptr,
+                          ring);
 }
 
 bool Chain::isAromatic(const Bond* bond, AtomSet* ring) {
@@ -409,7 +304,11 @@ bool Chain::isAromatic(const Bond* bond, AtomSet* ring) {
   perceiveAromaticity();
   if (!m_aromaticBonds.test(bond->getChainIndex())) return false;
   // A bond between two aromatic rings is aromatic even when no single ring holds it.
-  copyFirstHolding(m_aromaticRings, bond->getFirstAtom(), bond->getSecondAtom(), ring);
+  if (ring) {
+    indexAromaticRings();
+    copyFirstHolding(m_aromaticRings, m_aromaticRingsOfAtom[bond->getFirstAtom()->getChainIndex()],
+                     bond->getSecondAtom(), ring);
+  }
   return true;
 }
 

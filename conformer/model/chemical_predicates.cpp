@@ -131,13 +131,16 @@ bool isRingAtom(const Atom* atom, AtomSet* ring) {
 bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
   if (rings) rings->clear();
   if (!isRingAtom(atom)) return false;
-  for (const RingPtr& ring : atom->getChain()->getRings()) {
-    // A chain lists its rings smallest first, so the first larger one ends the search. A size
-    // of 0 asks for a ring of any size.
-    if (size != 0 && ring->size() > size) break;
-    if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
+  Chain* chain = atom->getChain();
+  const RingList& all = chain->getRings();
+  // A chain lists its rings smallest first, so the first larger one ends the search. A size
+  // of 0 asks for a ring of any size.
+  const std::size_t end = size != 0 ? chain->countRingsUpToSize(size) : all.size();
+  for (const std::uint32_t place : chain->getRingPlaces(atom)) {
+    if (place >= end) break;
+    if (size != 0 && all[place]->size() != size) continue;
     if (!rings) return true;
-    rings->push_back(ring);
+    rings->push_back(all[place]);
   }
   return rings && !rings->empty();
 }
@@ -212,38 +215,55 @@ bool findCommonAtom(const AtomSet& a, const AtomSet& b, Atom** common) {
   return false;
 }
 
+namespace {
+
+// The chain's ring system holding both, or null.
+const RingPtr* sharedRingSystem(const Atom* a, const Atom* b) {
+  Chain* chain = a->getChain();
+  const int place = chain->getRingSystemPlace(a);
+  if (place < 0) return nullptr;
+  const RingPtr& system = chain->getRingSystems()[static_cast<std::size_t>(place)];
+  return holdsBoth(*system, a, b) ? &system : nullptr;
+}
+
+}  // namespace
+
 bool findSharedRings(const Atom* a, const Atom* b, RingList* rings) {
   if (rings) rings->clear();
   if (!pairInOneChain(a, b)) return false;
   Chain* chain = a->getChain();
-  // Smallest rings first, then the ring systems that hold them.
-  for (const RingList* list : {&chain->getRings(), &chain->getRingSystems()})
-    for (const RingPtr& ring : *list) {
-      if (!holdsBoth(*ring, a, b)) continue;
-      if (!rings) return true;
-      rings->push_back(ring);
-    }
+  // Smallest rings first, then the ring system that holds them.
+  const RingList& all = chain->getRings();
+  for (const std::uint32_t place : chain->getRingPlaces(a)) {
+    if (!holdsBoth(*all[place], a, b)) continue;
+    if (!rings) return true;
+    rings->push_back(all[place]);
+  }
+  if (const RingPtr* system = sharedRingSystem(a, b)) {
+    if (!rings) return true;
+    rings->push_back(*system);
+  }
   return rings && !rings->empty();
 }
 
 int getSharedRingSystemSize(const Atom* a, const Atom* b, AtomSet* ringSystem) {
   if (ringSystem) ringSystem->clear();
   if (!pairInOneChain(a, b)) return 0;
-  for (const RingPtr& system : a->getChain()->getRingSystems())
-    if (holdsBoth(*system, a, b)) {
-      if (ringSystem) *ringSystem = *system;
-      return static_cast<int>(system->size());
-    }
-  return 0;
+  const RingPtr* system = sharedRingSystem(a, b);
+  if (!system) return 0;
+  if (ringSystem) *ringSystem = **system;
+  return static_cast<int>((*system)->size());
 }
 
 int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring) {
   if (ring) ring->clear();
   if (!pairInOneChain(a, b)) return 0;
-  for (const RingPtr& r : a->getChain()->getRings())
-    if (holdsBoth(*r, a, b)) {
-      if (ring) *ring = *r;
-      return static_cast<int>(r->size());
+  Chain* chain = a->getChain();
+  const RingList& all = chain->getRings();
+  for (const std::uint32_t place : chain->getRingPlaces(a))
+    if (holdsBoth(*all[place], a, b)) {
+      if (ring) *ring = *all[place];
+      return static_cast<int>(all[place]->size());
     }
   // Not in one smallest ring: the shared ring system's size stands in.
   return getSharedRingSystemSize(a, b, ring);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
+#include <unordered_map>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -19,27 +22,81 @@ void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds) {
 
 void mergeRingSystems(RingList& rings) {
   if (rings.size() < 2) return;
-  // From the back: once set i is done, it and every later set are pairwise disjoint, so one
-  // pass merges every chain of shared atoms.
-  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(rings.size()) - 2; i >= 0; --i) {
-    for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(rings.size()) - 1; j > i; --j) {
-      if (rings[i] == rings[j]) continue;
-      const AtomSet& later = *rings[j];
-      const bool shares = std::any_of(rings[i]->begin(), rings[i]->end(),
-                                      [&](Atom* a) { return later.count(a) != 0; });
-      if (!shares) continue;
-      rings[i]->insert(later.begin(), later.end());
-      rings.erase(rings.begin() + j);
+  // Rings that share an atom fall into one set; each system then takes the place of its
+  // earliest ring.
+  std::vector<std::size_t> parent(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) parent[r] = r;
+  auto find = [&parent](std::size_t r) {
+    while (parent[r] != r) r = parent[r] = parent[parent[r]];
+    return r;
+  };
+  std::unordered_map<const Atom*, std::size_t> firstRing;
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    for (const Atom* a : *rings[r]) {
+      const auto [it, inserted] = firstRing.emplace(a, r);
+      if (inserted) continue;
+      const std::size_t x = find(it->second), y = find(r);
+      // The earlier ring stays the root, so a root is its set's earliest ring.
+      if (x != y) parent[std::max(x, y)] = std::min(x, y);
+    }
+  RingList merged;
+  std::vector<std::size_t> slot(rings.size(), rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const std::size_t root = find(r);
+    if (root == r) {
+      slot[r] = merged.size();
+      merged.push_back(rings[r]);
+    } else {
+      AtomSet& into = *merged[slot[root]];
+      for (Atom* a : *rings[r]) into.insert(into.end(), a);
     }
   }
+  rings = std::move(merged);
   std::stable_sort(rings.begin(), rings.end(),
                    [](const RingPtr& a, const RingPtr& b) { return a->size() < b->size(); });
 }
 
-bool isHuckelAromatic(const AtomSet* ring) {
-  if (!ring || ring->size() < 5 || ring->size() > 16) return false;
+namespace {
+
+// A ring as its atoms in the sets' order (creation order), with their numbers in that order.
+struct OrderedRing {
+  std::vector<std::uint64_t> serials;
+  std::vector<Atom*> atoms;
+  bool holds(const Atom* a) const { return std::find(atoms.begin(), atoms.end(), a) != atoms.end(); }
+  bool sameAs(const AtomSet& set) const {
+    return set.size() == atoms.size() && std::equal(atoms.begin(), atoms.end(), set.begin());
+  }
+};
+
+OrderedRing ordered(const AtomSet& set) {
+  OrderedRing r;
+  for (Atom* a : set) {
+    r.serials.push_back(handleSerial(a));
+    r.atoms.push_back(a);
+  }
+  return r;
+}
+
+OrderedRing unite(const OrderedRing& a, const OrderedRing& b) {
+  OrderedRing u;
+  std::size_t i = 0, j = 0;
+  while (i < a.atoms.size() || j < b.atoms.size()) {
+    if (j == b.atoms.size() || (i < a.atoms.size() && a.serials[i] < b.serials[j])) {
+      u.serials.push_back(a.serials[i]);
+      u.atoms.push_back(a.atoms[i++]);
+    } else {
+      if (i < a.atoms.size() && a.serials[i] == b.serials[j]) ++i;
+      u.serials.push_back(b.serials[j]);
+      u.atoms.push_back(b.atoms[j++]);
+    }
+  }
+  return u;
+}
+
+bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
+  if (ring.atoms.size() < 5 || ring.atoms.size() > 16) return false;
   int sum = 0;
-  for (Atom* atom : *ring) {
+  for (Atom* atom : ring.atoms) {
     if (atom->getBonds().size() > 4) return false;
     // A saturated centre (four sigma bonds, hydrogens counted) with nothing for the p orbital,
     // a ring CH2 say, breaks the cycle of overlapping p orbitals: the ring is not conjugated
@@ -55,17 +112,31 @@ bool isHuckelAromatic(const AtomSet* ring) {
       if (bond->getType() == TRIPLEBOND) return false;
       if (bond->getType() != DOUBLEBOND) continue;
       Atom* partner = bond->getOtherAtom(atom);
-      if (ring->count(partner)) continue;
+      if (ring.holds(partner)) continue;
       // An exocyclic double bond inside a larger fused system: judge the fused ring.
-      RingList shared;
-      if (atom->getChain()) atom->getChain()->inSameRing(atom, partner, &shared);
       bool tested = false;
-      for (const RingPtr& other : shared) {
-        if (*other == *ring || other->size() <= 4) continue;
-        AtomSet fused = *ring;
-        fused.insert(other->begin(), other->end());
-        if (isHuckelAromatic(&fused)) return true;
-        tested = true;
+      if (Chain* chain = atom->getChain()) {
+        const RingList& rings = chain->getRings();
+        for (const std::uint32_t place : chain->getRingPlaces(atom)) {
+          const AtomSet& other = *rings[place];
+          if (!other.count(partner) || ring.sameAs(other) || other.size() <= 4) continue;
+          tested = true;
+          // A fusion of more than sixteen atoms fails the size test before anything else.
+          std::size_t shared = 0;
+          for (Atom* x : other) shared += ring.holds(x);
+          if (ring.atoms.size() + other.size() - shared > 16) continue;
+          OrderedRing fused = unite(ring, ordered(other));
+          bool aromatic = false;
+          if (!memo) {
+            aromatic = huckelTest(fused, nullptr);
+          } else if (const auto known = memo->find(fused.atoms); known != memo->end()) {
+            aromatic = known->second;
+          } else {
+            aromatic = huckelTest(fused, memo);
+            memo->emplace(std::move(fused.atoms), aromatic);
+          }
+          if (aromatic) return true;
+        }
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
       // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
@@ -78,6 +149,13 @@ bool isHuckelAromatic(const AtomSet* ring) {
   const double x = (sum - 2) / 4.0;
   // 4n + 2 pi electrons, n from 1 to 5.
   return x <= 5 && std::fabs(x - std::round(x)) <= 1e-16;
+}
+
+}  // namespace
+
+bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
+  if (!ring || ring->size() < 5 || ring->size() > 16) return false;
+  return huckelTest(ordered(*ring), memo);
 }
 
 }  // namespace conformer::model

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <numbers>
 #include <set>
 
 #include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/chemical_predicates.h"
 #include "conformer/model/codes.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/hydrogen_tools.h"
 #include "conformer/model/monitors.h"
+#include "conformer/model/ring_perception.h"
 #include "conformer/search/rotations.h"
 
 namespace conformer::search {
@@ -113,13 +117,39 @@ WalkEnd walk(Atom* a, Atom* b, int maxFlipDistance, std::vector<std::shared_ptr<
 void RingFlipper::createForRing(const std::vector<Atom*>& ringList,
                                 std::vector<std::shared_ptr<Flipper>>& out, int maxFlipDistance) {
   const std::set<Atom*> ring(ringList.begin(), ringList.end());
+  // Two hinges need two separate paths between them, so both lie in one block of the system:
+  // only the partners in a hinge's block are tried, in the list's order (a system of spiro
+  // rings is many small blocks, and trying every pair of its atoms took time cubic in them).
+  // A hinge has at most two ring neighbours, so it lies in one block.
+  std::vector<std::vector<std::uint32_t>> partners(ringList.size());
+  {
+    std::map<const Atom*, std::uint32_t> position;
+    for (std::uint32_t k = 0; k < ringList.size(); ++k) position[ringList[k]] = k;
+    RingSearchGraph graph;
+    std::map<const Bond*, std::uint32_t> bondNumber;
+    for (Atom* x : ringList) {
+      for (Bond* bond : x->getBonds()) {
+        const auto other = position.find(bond->getOtherAtom(x));
+        if (other == position.end()) continue;
+        graph.neighbour.push_back(other->second);
+        graph.edge.push_back(bondNumber.emplace(bond, bondNumber.size()).first->second);
+      }
+      graph.first.push_back(static_cast<std::uint32_t>(graph.neighbour.size()));
+    }
+    graph.edgeCount = bondNumber.size();
+    for (const RingMembers& block : findCyclicBlocks(graph))
+      for (const std::uint32_t k : block)
+        if (ringNeighbourCount(ringList[k], ring) <= 2) partners[k] = block;
+  }
   std::set<Atom*> done;
   for (std::size_t i = 0; i + 1 < ringList.size(); ++i) {
     Atom* a = ringList[i];
     // A hinge must be sp3 and have at most two ring neighbours, so no bridgehead.
     if (done.count(a) || a->getHybridization() != kSp3 || ringNeighbourCount(a, ring) > 2) continue;
-    for (std::size_t j = i + 1; j < ringList.size(); ++j) {
-      Atom* b = ringList[j];
+    const std::vector<std::uint32_t>& block = partners[i];
+    for (auto next = std::upper_bound(block.begin(), block.end(), static_cast<std::uint32_t>(i));
+         next != block.end(); ++next) {
+      Atom* b = ringList[*next];
       if (a->getBond(b) || done.count(b) || b->getHybridization() != kSp3) continue;
       // A fused atom serves as neither hinge.
       if (ringNeighbourCount(b, ring) >= 3) {

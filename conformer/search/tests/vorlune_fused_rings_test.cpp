@@ -2,12 +2,15 @@
 // distance geometry leaves their fused rings tangled at this seed, and the three-dimensional
 // retry must give every conformer asked for.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "conformer/model/tests/ring_shapes.h"
 #include "platform/run_captured.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +33,66 @@ TEST(VorluneFusedRingsTest, EmbedsAdinazolamWhereTheFourDimensionalStartTangles)
   int records = 0;
   for (std::string line; std::getline(in, line);) records += line == "$$$$";
   EXPECT_EQ(records, 3);
+  fs::remove_all(folder);
+}
+
+// A carbon torus of 240 atoms: 121 rings, two of them around the torus, and a ring system
+// whose aromaticity leans on every ring. The run must end, with a conformer or with distance
+// geometry's refusal, well inside the bound (about 5 s here; the bound allows a loaded
+// machine); `timeout` stops a run that would not end.
+TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("qv_vorlune_torus_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "torus.smi")
+      << conformer::model::testing::shapeSmiles(conformer::model::testing::carbonTorus(6, 20))
+      << " torus240\n";
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = platform::runCaptured(
+      "/usr/bin/timeout", {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c",
+                           "1", "torus.smi", "out.sdf"},
+      {}, folder);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";
+  EXPECT_LT(seconds, 120.0);
+  if (r.exitCode == 0) {
+    std::ifstream in(folder / "out.sdf");
+    int records = 0;
+    for (std::string line; std::getline(in, line);) records += line == "$$$$";
+    EXPECT_EQ(records, 1);
+  } else {
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Could not generate initial geometry for"), std::string::npos) << r.err;
+  }
+  fs::remove_all(folder);
+}
+
+// 10,000 cyclobutanes in a chain of spiro centres, 30,001 carbons: ring perception once took
+// memory quadratic in them and the ring flips' set-up time cubic. Distance geometry refuses a
+// molecule this size; the run must say so, soon and in bounded memory.
+TEST(VorluneFusedRingsTest, RefusesTenThousandSpiroRingsSoonAndInBoundedMemory) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("qv_vorlune_spiro_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "spiro.smi")
+      << conformer::model::testing::shapeSmiles(conformer::model::testing::spiroChain(10000))
+      << " spiro10000\n";
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = platform::runCaptured(
+      "/usr/bin/timeout", {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c",
+                           "1", "spiro.smi", "out.sdf"},
+      {}, folder);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("Could not generate initial geometry for"), std::string::npos) << r.err;
+  EXPECT_LT(seconds, 60.0);
+  // The largest child this test program has waited for: this run or a smaller one.
+  rusage usage{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 2L * 1024 * 1024) << "peak kilobytes";
   fs::remove_all(folder);
 }
 
