@@ -1,6 +1,5 @@
-// Tripos MOL2 files as quorvalen reads and writes them (also the monomer ".xjo" and polymer
-// ".zpq" files), with the MD cell record XJ_BOX and the backbone record XJ_BACKBONE in the
-// COMMENT section.
+// Tripos MOL2 files through the one reader and writer (molfile/mol2_format.h) with the
+// store's element table: the main program's files, its monomer ".xjo" and polymer ".zpq" files.
 #pragma once
 
 #include <string>
@@ -8,8 +7,12 @@
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/read_input.h"
+#include "molfile/element_names.h"
 
 namespace fileio {
+
+// The store's element table as the readers below the store take it.
+const molfile::ElementNames& storeElementNames();
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
 // over); the next molecule's first line is left unread. False at the end of the file before
