@@ -6,6 +6,7 @@
 #include "model/formal_charge.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "molfile/exact_charges.h"
 
 namespace molfile {
 
@@ -375,6 +376,8 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
   out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   out += "\n@<TRIPOS>ATOM\n";
   const std::vector<int> highest = bondClasses(m);
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> charges = exactChargeUnits(m, 6);
   const std::vector<bool> carboxylate = carboxylateOxygens(m);
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
@@ -384,7 +387,7 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
     // Every field keeps a blank before it, so that large numbers never run together.
     out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
            fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
-           padRight(type, 6) + "     1  MOL1     " + fixedField(a.charge, 9, 4) + "\n";
+           padRight(type, 6) + "     1  MOL1     " + padLeft(chargeUnitsText(charges[i], 6), 10) + "\n";
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
