@@ -26,8 +26,8 @@ else()
       "conformer/formats/mdl_v3000_reader.cpp:mdl"
       # Tells a format by its content for the conformer generator; reads no molecule.
       "conformer/formats/content_sniffing.cpp:mol2" "conformer/formats/content_sniffing.cpp:mdl"
-      # The main program's PDB and SD readers and writers, still to move into the one stack.
-      "fileio/pdb_format.cpp:pdb" "fileio/sdf_format.cpp:mdl"
+      # The main program's SD reader and writer, still to move into the one stack.
+      "fileio/sdf_format.cpp:mdl"
       # Counts the molecules of a multi-molecule MOL2 file for the animation window's frame list.
       "fileio/animation_source.cpp:mol2"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
