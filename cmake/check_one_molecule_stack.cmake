@@ -28,8 +28,6 @@ else()
       "conformer/formats/content_sniffing.cpp:mol2" "conformer/formats/content_sniffing.cpp:mdl"
       # The main program's SD reader and writer, still to move into the one stack.
       "fileio/sdf_format.cpp:mdl"
-      # Counts the molecules of a multi-molecule MOL2 file for the animation window's frame list.
-      "fileio/animation_source.cpp:mol2"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
       # The Amber set-up's PDB atom lines, kept as the file gave them for tleap.

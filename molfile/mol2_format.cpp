@@ -249,6 +249,26 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
 
 }  // namespace
 
+Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
+  Mol2RecordIndex index;
+  std::string line;
+  bool nameNext = false;
+  while (in.next(line)) {
+    if (nameNext) {
+      // The line after the MOLECULE record's own is the molecule's name.
+      index.names.push_back(model::Trim(line));
+      nameNext = false;
+    } else if (isSection(line, "MOLECULE")) {
+      ++index.total;
+      // Molecules past the limit are counted but not indexed.
+      if (index.total > indexed) continue;
+      index.firstLines.push_back(in.line());
+      nameNext = true;
+    }
+  }
+  return index;
+}
+
 int mol2BondType(const std::string& text) {
   if (text == "1" || text == "am") return 1;
   if (text == "2") return 2;

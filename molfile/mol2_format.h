@@ -40,6 +40,16 @@ struct Mol2ReadOptions {
 model::MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
                                  Mol2AtomFields* fields = nullptr,
                                  const Mol2ReadOptions& options = {});
+// The molecules of a multi-molecule file, by the line of their MOLECULE record and their
+// name, without reading them: the first `indexed` are listed, every one counted. A file that
+// ends right after a MOLECULE record has one name fewer than lines.
+struct Mol2RecordIndex {
+  int total = 0;
+  std::vector<int> firstLines;
+  std::vector<std::string> names;
+};
+Mol2RecordIndex indexMol2Records(LineSource& in, int indexed);
+
 // The file text (LF line ends).
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names);
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
