@@ -1,21 +1,9 @@
 #include "fileio/mol2_format.h"
 
 #include "fileio/atomic_file.h"
-#include "model/element_table.h"
 #include "molfile/mol2_format.h"
 
 namespace fileio {
-
-namespace {
-
-std::string storeSymbol(int element) { return model::ElementSymbol[element]; }
-
-}  // namespace
-
-const molfile::ElementNames& storeElementNames() {
-  static const molfile::ElementNames names{elementOfSymbol, storeSymbol};
-  return names;
-}
 
 int mol2BondType(const std::string& text) { return molfile::mol2BondType(text); }
 

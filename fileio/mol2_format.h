@@ -7,12 +7,9 @@
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/read_input.h"
-#include "molfile/element_names.h"
 
 namespace fileio {
 
-// The store's element table as the readers below the store take it.
-const molfile::ElementNames& storeElementNames();
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
 // over); the next molecule's first line is left unread. False at the end of the file before

@@ -9,10 +9,17 @@ namespace {
 
 int storeIndexOf(const std::string& letters) { return model::ElementIndexOf(letters); }
 
+std::string storeSymbol(int element) { return model::ElementSymbol[element]; }
+
 }  // namespace
 
 int elementOfSymbol(const std::string& text) {
   return molfile::elementOfLetters(text, storeIndexOf);
+}
+
+const molfile::ElementNames& storeElementNames() {
+  static const molfile::ElementNames names{elementOfSymbol, storeSymbol};
+  return names;
 }
 
 }  // namespace fileio

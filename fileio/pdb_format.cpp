@@ -1,7 +1,6 @@
 #include "fileio/pdb_format.h"
 
 #include "fileio/atomic_file.h"
-#include "fileio/mol2_format.h"
 #include "molfile/pdb_format.h"
 
 namespace fileio {
