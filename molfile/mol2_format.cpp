@@ -352,7 +352,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         const std::vector<std::string> f = splitFields(text, options.lenient);
         if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
         MoleculeBond b;
-        const int atoms = counted ? atomCount : static_cast<int>(m.atoms.size());
+        // A lenient file's atom section may hold fewer atoms than its count: bonds name those read.
+        const int atoms = options.lenient ? static_cast<int>(m.atoms.size()) : atomCount;
         b.atom1 = in.atomNumber(f[1], atoms);
         b.atom2 = in.atomNumber(f[2], atoms);
         b.type = mol2BondType(f[3]);
@@ -363,8 +364,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     } else if (isSection(line, "COMMENT")) {
       readComment(in, m, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
-      readUnityAttributes(in, counted ? atomCount : static_cast<int>(m.atoms.size()), formal, line,
-                          more);
+      readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
+                          formal, line, more);
     } else {
       // The molecule and charge types after the counts, and sections not read.
       more = in.next(line);
