@@ -305,7 +305,9 @@ void askHugePages(const void* data, std::size_t bytes) {
 
 }  // namespace
 
-MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& names) {
+MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& names,
+                         std::vector<int>* atomLines) {
+  if (atomLines) atomLines->clear();
   LineSource in(input);
   MoleculeData m;
   m.hasResidues = true;
@@ -330,6 +332,7 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
     if (isRecord(line, "ATOM  ") || isRecord(line, "HETATM")) {
       if (line.size() < 54) in.fail("x, y, z in columns 31-54", quotedText(line));
       MoleculeAtom& a = m.atoms.emplace_back();
+      if (atomLines) atomLines->push_back(in.line());
       a.hetero = isRecord(line, "HETATM");
       a.recordGiven = true;
       a.atomName = columnView(line, 13, 16);

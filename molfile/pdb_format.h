@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/molecule_data.h"
 #include "model/read_input.h"
@@ -13,7 +14,10 @@ namespace molfile {
 // The first model of the file (up to ENDMDL or END). Bonds come from CONECT records (a
 // repeated pair raises the bond order, as programs write double bonds); hasResidues is set.
 // Throws model::ParseError on a malformed record, model::FileError when it cannot be opened.
-model::MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& names);
+// `atomLines`, when given, gets the line of the file each atom stands on, for tools that
+// rewrite the file's own records.
+model::MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& names,
+                                std::vector<int>* atomLines = nullptr);
 std::string pdbText(const model::MoleculeData& m, const ElementNames& names);
 
 }  // namespace molfile
