@@ -26,8 +26,6 @@ else()
       "conformer/formats/mdl_v3000_reader.cpp:mdl"
       # Tells a format by its content for the conformer generator; reads no molecule.
       "conformer/formats/content_sniffing.cpp:mol2" "conformer/formats/content_sniffing.cpp:mdl"
-      # The main program's SD reader and writer, still to move into the one stack.
-      "fileio/sdf_format.cpp:mdl"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
       # The Amber trajectory import's models, each model's positions (the one reader reads the
