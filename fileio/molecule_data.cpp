@@ -9,7 +9,11 @@ namespace {
 
 int storeIndexOf(const std::string& letters) { return model::ElementIndexOf(letters); }
 
-std::string storeSymbol(int element) { return model::ElementSymbol[element]; }
+// "" beyond the table: a caller may ask of another table's numbers.
+std::string storeSymbol(int element) {
+  return element >= 0 && element <= model::kLastElementIndex ? model::ElementSymbol[element]
+                                                          : std::string();
+}
 
 }  // namespace
 

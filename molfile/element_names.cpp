@@ -11,9 +11,13 @@ int builtInLookup(const std::string& letters) {
   return n > 0 ? n : -1;
 }
 
-int builtInIndex(const std::string& text) { return elementOfLetters(text, builtInLookup); }
+int builtInIndex(const std::string& text) {
+  return elementOfLetters(text, builtInLookup);
+}
 
-std::string builtInSymbol(int element) { return model::ElementSymbolOf(element); }
+std::string builtInSymbol(int element) {
+  return model::ElementSymbolOf(element);
+}
 
 }  // namespace
 

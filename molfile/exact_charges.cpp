@@ -20,7 +20,8 @@ std::vector<std::size_t> moleculeOf(const model::MoleculeData& m) {
   };
   for (const model::MoleculeBond& b : m.bonds) {
     if (b.atom1 < 1 || b.atom2 < 1) continue;
-    const auto a1 = static_cast<std::size_t>(b.atom1 - 1), a2 = static_cast<std::size_t>(b.atom2 - 1);
+    const auto a1 = static_cast<std::size_t>(b.atom1 - 1),
+               a2 = static_cast<std::size_t>(b.atom2 - 1);
     if (a1 >= root.size() || a2 >= root.size()) continue;
     const std::size_t r1 = find(a1), r2 = find(a2);
     if (r1 != r2) root[std::max(r1, r2)] = std::min(r1, r2);
@@ -52,8 +53,8 @@ std::vector<long long> exactChargeUnits(const model::MoleculeData& m, int decima
       rounded += units[a];
     }
     const double whole = std::round(sum);
-    const long long target = std::fabs(sum - whole) < 5e-4 ? std::llround(whole * scale)
-                                                           : std::llround(sum * scale);
+    const long long target =
+        std::fabs(sum - whole) < 5e-4 ? std::llround(whole * scale) : std::llround(sum * scale);
     long long missing = target - rounded;
     if (missing == 0) continue;
     // Each unit goes to the atom whose rounding moved it farthest the other way.

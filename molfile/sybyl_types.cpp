@@ -78,7 +78,9 @@ const std::map<std::string, const SybylType*, std::less<>>& byName() {
 
 }  // namespace
 
-std::span<const SybylType> sybylTypes() { return kTypes; }
+std::span<const SybylType> sybylTypes() {
+  return kTypes;
+}
 
 std::vector<std::string> sybylTypeNames(const SybylType& row) {
   std::vector<std::string> list;

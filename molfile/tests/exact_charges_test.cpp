@@ -25,7 +25,8 @@ model::MoleculeData cell(const std::vector<double>& charges, int copies, int ion
       a.y = static_cast<double>(i);
       a.charge = charges[i];
       m.atoms.push_back(a);
-      if (i > 0) m.bonds.push_back({first + static_cast<int>(i) - 1, first + static_cast<int>(i), 1});
+      if (i > 0)
+        m.bonds.push_back({first + static_cast<int>(i) - 1, first + static_cast<int>(i), 1});
     }
   }
   for (int k = 0; k < ions; ++k) {
@@ -57,7 +58,9 @@ TEST(ExactChargesTest, EachMoleculeOfAWrittenCellSumsToItsWholeCharge) {
   } cases[] = {
       {"neutral, roundings apart", {-0.6831336, 0.2277112, 0.2277112, 0.2277112}, 0},
       {"cation, roundings down", {0.3333334, 0.3333333, 0.3333333}, 1},
-      {"anion of sevenths", {-1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7}, -1},
+      {"anion of sevenths",
+       {-1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7},
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -80,8 +83,8 @@ TEST(ExactChargesTest, UnitsAsText) {
     long long units;
     int decimals;
     const char* text;
-  } cases[] = {{-417000, 6, "-0.417000"}, {5, 6, "0.000005"}, {0, 6, "0.000000"},
-               {-1234567, 6, "-1.234567"}, {12, 0, "12"}, {-3, 1, "-0.3"}};
+  } cases[] = {{-417000, 6, "-0.417000"},  {5, 6, "0.000005"}, {0, 6, "0.000000"},
+               {-1234567, 6, "-1.234567"}, {12, 0, "12"},      {-3, 1, "-0.3"}};
   for (const auto& c : cases) EXPECT_EQ(chargeUnitsText(c.units, c.decimals), c.text);
 }
 

@@ -21,10 +21,11 @@ model::MoleculeData lenientRead(const std::string& text, Mol2AtomFields* fields 
 // attribute naming an atom the file does not hold is refused by file and line, also where the
 // atom section ended before its count.
 TEST(Mol2ReadingTest, LenientReadingRefusesAtomsTheFileDoesNotHold) {
-  const std::string head = "@<TRIPOS>MOLECULE\nm\n 3 1\nSMALL\nUSER_CHARGES\n@<TRIPOS>ATOM\n"
-                           " 1 N1 0 0 0 N.4 1 GLY 0.5 ; charged\n"
-                           "\n"
-                           " 2 C1 1.5 0 0 C.3 1 GLY bad\n";
+  const std::string head =
+      "@<TRIPOS>MOLECULE\nm\n 3 1\nSMALL\nUSER_CHARGES\n@<TRIPOS>ATOM\n"
+      " 1 N1 0 0 0 N.4 1 GLY 0.5 ; charged\n"
+      "\n"
+      " 2 C1 1.5 0 0 C.3 1 GLY bad\n";
   const struct {
     const char* label;
     std::string rest;

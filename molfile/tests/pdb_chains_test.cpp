@@ -13,8 +13,9 @@ namespace {
 std::string atomLine(const char* record, int serial, const char* name, const char* residue,
                      const char* chain, int number, const char* element) {
   char line[96];
-  std::snprintf(line, sizeof line, "%-6s%5d %-4s %3s %1s%4d    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n",
-                record, serial, name, residue, chain, number, 1.5 * serial, 0.0, 0.0, element);
+  std::snprintf(line, sizeof line,
+                "%-6s%5d %-4s %3s %1s%4d    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n", record,
+                serial, name, residue, chain, number, 1.5 * serial, 0.0, 0.0, element);
   return line;
 }
 
@@ -51,29 +52,33 @@ TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
     std::vector<int> written;  // the TER records written back
   } cases[] = {
       {"two chains with TER",
-       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") + atomLine("ATOM", 2, "CA", "GLY", "A", 2, "C") +
-           "TER\n" + atomLine("ATOM", 3, "CA", "ALA", "B", 1, "C") +
+       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") +
+           atomLine("ATOM", 2, "CA", "GLY", "A", 2, "C") + "TER\n" +
+           atomLine("ATOM", 3, "CA", "ALA", "B", 1, "C") +
            atomLine("ATOM", 4, "CA", "GLY", "B", 2, "C") + "TER\nEND\n",
        {2, 4},
        {2, 4}},
       {"TER between parts of one chain ID",
-       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") + atomLine("ATOM", 2, "CA", "GLY", "A", 2, "C") +
-           "TER\n" + atomLine("ATOM", 3, "CA", "ALA", "A", 3, "C") + "END\n",
+       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") +
+           atomLine("ATOM", 2, "CA", "GLY", "A", 2, "C") + "TER\n" +
+           atomLine("ATOM", 3, "CA", "ALA", "A", 3, "C") + "END\n",
        {2},
        {2, 3}},
       {"a change of chain ID without TER",
-       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") + atomLine("ATOM", 2, "CA", "ALA", "B", 1, "C") +
-           "END\n",
+       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") +
+           atomLine("ATOM", 2, "CA", "ALA", "B", 1, "C") + "END\n",
        {1},
        {1, 2}},
       {"a gap in the residue numbers",
-       atomLine("ATOM", 1, "CA", "ALA", "A", 10, "C") + atomLine("ATOM", 2, "CA", "ALA", "A", 11, "C") +
+       atomLine("ATOM", 1, "CA", "ALA", "A", 10, "C") +
+           atomLine("ATOM", 2, "CA", "ALA", "A", 11, "C") +
            atomLine("ATOM", 3, "CA", "ALA", "A", 15, "C") + "END\n",
        {2},
        {2, 3}},
       {"a ligand and waters after the chain",
-       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") + atomLine("ATOM", 2, "CA", "ALA", "A", 2, "C") +
-           "TER\n" + atomLine("HETATM", 3, "ZN", "ZN", "A", 101, "ZN") +
+       atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") +
+           atomLine("ATOM", 2, "CA", "ALA", "A", 2, "C") + "TER\n" +
+           atomLine("HETATM", 3, "ZN", "ZN", "A", 101, "ZN") +
            atomLine("HETATM", 4, "O", "HOH", "A", 201, "O") +
            atomLine("HETATM", 5, "O", "HOH", "A", 205, "O") + "END\n",
        {2},

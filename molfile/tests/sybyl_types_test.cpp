@@ -24,7 +24,7 @@ TEST(SybylTypesTest, TypesAsFilesWriteThem) {
   const struct {
     const char* type;
     int element;  // -1: not in the table
-  } cases[] = {{"C.ar", 6}, {"CL", 17}, {"S.O2", 16}, {"N.4", 7}, {"O.t3p", 8},
+  } cases[] = {{"C.ar", 6}, {"CL", 17}, {"S.O2", 16},  {"N.4", 7}, {"O.t3p", 8},
                {"Du", 0},   {"Hev", 0}, {"Co.oh", 27}, {"Zr", -1}, {"", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -39,8 +39,8 @@ TEST(SybylTypesTest, BuiltInElementNamesReadSymbolsAsFilesWriteThem) {
   const struct {
     const char* text;
     int element;
-  } cases[] = {{"Cl1", 17}, {"CL", 17}, {"C.ar", 6}, {"CA1", 20}, {"HG", 80},
-               {"Xx", 0},   {"1", 0},   {"Cn", 112}};
+  } cases[] = {{"Cl1", 17}, {"CL", 17}, {"C.ar", 6}, {"CA1", 20},
+               {"HG", 80},  {"Xx", 0},  {"1", 0},    {"Cn", 112}};
   for (const auto& c : cases) EXPECT_EQ(names.index(c.text), c.element) << c.text;
   EXPECT_EQ(names.symbol(17), "Cl");
   EXPECT_EQ(names.symbol(0), "");
