@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "model/formal_charge.h"
 #include "model/number_text.h"
@@ -162,8 +163,10 @@ void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more)
 
 // The formal charges of UNITY_ATOM_ATTR, the section in which Open Babel keeps them: per
 // atom a line "atom count", then `count` lines "name value".
-void readUnityAttributes(LineSource& in, int atomCount, std::vector<int>& formal, std::string& line,
-                         bool& more) {
+// Kept by atom number: a count line announcing more atoms than the file holds must not size
+// anything.
+void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& formal,
+                         std::string& line, bool& more) {
   more = in.next(line);
   while (more && line.rfind("@<TRIPOS>", 0) != 0) {
     const std::vector<std::string> f = splitFields(line);
@@ -178,8 +181,7 @@ void readUnityAttributes(LineSource& in, int atomCount, std::vector<int>& formal
         if (a.size() < 2 || a[0] != "charge") continue;
         const int charge = in.integer(a[1], "a formal charge");
         if (charge < -99 || charge > 99) in.fail("a formal charge from -99 to 99", a[1]);
-        formal.resize(static_cast<std::size_t>(atomCount));
-        formal[static_cast<std::size_t>(atom - 1)] = charge;
+        formal[atom] = charge;
       }
     }
     more = in.next(line);
@@ -306,7 +308,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   }
   bool atomsRead = false, bondsRead = false;
   std::vector<std::string> types;
-  std::vector<int> formal;
+  std::map<int, int> formalOf;
   more = in.next(line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
@@ -365,7 +367,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       readComment(in, m, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
-                          formal, line, more);
+                          formalOf, line, more);
     } else {
       // The molecule and charge types after the counts, and sections not read.
       more = in.next(line);
@@ -375,6 +377,12 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
   if (counted && !bondsRead && bondCount > 0)
     in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  std::vector<int> formal;
+  if (!formalOf.empty()) {
+    formal.assign(m.atoms.size(), 0);
+    for (const auto& [atom, charge] : formalOf)
+      if (atom <= static_cast<int>(formal.size())) formal[static_cast<std::size_t>(atom - 1)] = charge;
+  }
   perceiveFormalCharges(m, types, formal);
   return true;
 }

@@ -54,5 +54,20 @@ TEST(Mol2ReadingTest, LenientReadingRefusesAtomsTheFileDoesNotHold) {
   }
 }
 
+// A count line announcing a billion atoms sizes nothing: the file's charge attribute of such
+// an atom and its missing atoms are refused by file and line.
+TEST(Mol2ReadingTest, AHugeCountSizesNothing) {
+  const std::string text =
+      "@<TRIPOS>MOLECULE\nm\n 1000000000 0\nSMALL\nUSER_CHARGES\n"
+      "@<TRIPOS>UNITY_ATOM_ATTR\n999999999 1\ncharge 1\n@<TRIPOS>ATOM\n 1 N1 0 0 0 N.4\n";
+  try {
+    (void)readMol2File(model::ReadInput::ofText("in.mol2", text), builtInElementNames());
+    FAIL() << "read";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "in.mol2:10: expected an atom line, found the end of the file");
+  }
+}
+
 }  // namespace
 }  // namespace molfile
