@@ -38,7 +38,7 @@ macro(forbid who forbidden allowed why)
   endforeach()
 endmacro()
 
-forbid("^qv_model$" "." "^qv_(number_text|element_symbols|space_math|file_masks|file_write|minimizer)$"
+forbid("^qv_model$" "." "^qv_(number_text|element_symbols|space_math|file_masks|file_write|minimizer|molecule_record)$"
        "the store links only the standard-library helpers below it")
 forbid("^qv_crystal$" "^qv_(view_model|crystal_views|ui)|_forms$" "^$"
        "the crystal library lies below the views that draw it")
@@ -47,8 +47,10 @@ forbid("${engines}" "${engines}" "^$" "one engine's library never links another'
 forbid("^qv_remote$" "^qv_(md|engines)_" "^$" "the remote jobs know no engine")
 forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$" "^qv_md_" "^$"
        "an output file is told and read without the MD engines")
-forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer|file_write|file_masks)$"
-       "the conformer generator links no store, so it keeps readers of its own")
+forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer|file_write|file_masks|molecule_record|molfile)$"
+       "the conformer generator links no store: it reads and writes through the one stack below it")
+forbid("^qv_(molfile|molecule_record)$" "^qv_" "^qv_(molecule_record|number_text|element_symbols|space_math)$"
+       "the one stack of molecule files lies below the store and the conformer generator")
 
 # Headless libraries link no window library (a forms/ library). A library named here would still
 # read or save the main molecule through the window's central reader

@@ -5,16 +5,9 @@
 #include "fileio/sdf_format.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "molfile/mol2_format.h"
 
 namespace fileio {
-
-namespace {
-
-bool isMol2Start(const std::string& line) {
-  return model::Trim(line) == "@<TRIPOS>MOLECULE";
-}
-
-}  // namespace
 
 AnimationSource& animationSource() {
   static AnimationSource source;
@@ -82,22 +75,12 @@ AnimationFrameScan scanMol2Animation(const std::string& file) {
   LineSource in(file);
   AnimationFrameScan scan;
   scan.plotColumn = "2";
-  std::string line;
-  bool nameNext = false;
-  while (in.next(line)) {
-    if (nameNext) {
-      // The line after @<TRIPOS>MOLECULE is the molecule's name.
-      scan.labels.back() += " " + model::Trim(line);
-      nameNext = false;
-    } else if (isMol2Start(line)) {
-      ++scan.total;
-      // Structures past the limit are counted, for the note, but not indexed.
-      if (scan.total > kMaxAnimationFrames) continue;
-      scan.firstLines.push_back(in.line());
-      scan.labels.push_back(std::to_string(scan.total));
-      nameNext = true;
-    }
-  }
+  const molfile::Mol2RecordIndex index = molfile::indexMol2Records(in, kMaxAnimationFrames);
+  scan.total = index.total;
+  scan.firstLines = index.firstLines;
+  for (std::size_t k = 0; k < index.firstLines.size(); ++k)
+    scan.labels.push_back(std::to_string(k + 1) +
+                          (k < index.names.size() ? " " + index.names[k] : std::string()));
   if (scan.total == 0) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
   return scan;
 }

@@ -1,6 +1,5 @@
-// Tripos MOL2 files as quorvalen reads and writes them (also the monomer ".xjo" and polymer
-// ".zpq" files), with the MD cell record XJ_BOX and the backbone record XJ_BACKBONE in the
-// COMMENT section.
+// Tripos MOL2 files through the one reader and writer (molfile/mol2_format.h) with the
+// store's element table: the main program's files, its monomer ".xjo" and polymer ".zpq" files.
 #pragma once
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "model/read_input.h"
 
 namespace fileio {
+
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
 // over); the next molecule's first line is left unread. False at the end of the file before

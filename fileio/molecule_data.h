@@ -6,6 +6,7 @@
 
 #include "model/molecule_data.h"
 #include "model/store_main_molecule.h"
+#include "molfile/element_names.h"
 
 namespace fileio {
 
@@ -21,5 +22,7 @@ using model::storeMolecule;
 // The element-table index for a symbol as files write it ("CL", "cl", "Cl1", "C.ar"): the
 // letters before any digit or "."; 0 when the table has no such element.
 int elementOfSymbol(const std::string& text);
+// The store's element table as the readers and writers below the store (molfile/) take it.
+const molfile::ElementNames& storeElementNames();
 
 }  // namespace fileio

@@ -1,4 +1,5 @@
-// PDB files: ATOM and HETATM records with their residue fields, TER, ENDMDL and CONECT.
+// PDB files through the one reader and writer (molfile/pdb_format.h) with the store's element
+// table.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// MDL mol files and SD files (V2000 connection tables, with "M  CHG" charges; V3000 tables
-// through the conformer tools' MDL format).
+// MDL mol files and SD files through the one reader and writer (molfile/sdf_format.h) with the
+// store's element table and the V3000 codec installed here (the conformer tools' MDL format).
 #pragma once
 
 #include <functional>
@@ -10,18 +10,12 @@
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/read_input.h"
+#include "molfile/sdf_format.h"
 
 namespace fileio {
 
-// The V3000 connection table, read and written by the conformer tools' MDL format (a library
-// above this one; registry::installRegistry installs it).
-struct MdlV3000Codec {
-  // The record's lines from the header through "M  END", LF after each. Throws
-  // std::runtime_error with the reason for a table it cannot read.
-  std::function<MoleculeData(const std::string& record)> read;
-  // The record with a V3000 table, ending with "M  END" (and "$$$$" for an SD record).
-  std::function<std::string(const MoleculeData& m, bool sdRecord)> write;
-};
+// The V3000 codec the registry installs (molfile/sdf_format.h).
+using molfile::MdlV3000Codec;
 MdlV3000Codec& mdlV3000Codec();
 
 // One record from the current line of `in`; its first line becomes `header`. Returns false

@@ -1,4 +1,5 @@
-// XYZ files: the atom count, a title line and one "symbol x y z" line per atom (Å).
+// XYZ files through the one reader and writer (molfile/xyz_format.h) with the store's element
+// table: the atom count, a title line and one "symbol x y z" line per atom (Å).
 #pragma once
 
 #include <string>

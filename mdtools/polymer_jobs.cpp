@@ -5,11 +5,14 @@
 #include <map>
 #include <stdexcept>
 
+#include "fileio/mol2_format.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/text_tokens.h"
+#include "molfile/mol2_format.h"
+#include "molfile/sybyl_types.h"
 #include "platform/batch_name.h"
 
 namespace mdtools {
@@ -155,46 +158,27 @@ std::string lammpsCommandLine(const std::string& program, bool mpi, const std::s
 }
 
 double GetMol2MolarMass(const std::string& path) {
-  // SYBYL atom types to elements; a type not listed (H, Cl, Na, ...) is taken as the element's
-  // symbol as it stands.
-  static const std::map<std::string, std::string> kTypes = {
-      {"C.3", "C"},    {"C.2", "C"},    {"C.1", "C"},     {"C.ar", "C"},   {"C.cat", "C"},
-      {"N.3", "N"},    {"N.2", "N"},    {"N.1", "N"},     {"N.ar", "N"},   {"N.am", "N"},
-      {"N.pl3", "N"},  {"N.4", "N"},    {"O.3", "O"},     {"O.2", "O"},    {"O.co2", "O"},
-      {"O.spc", "O"},  {"O.t3p", "O"},  {"S.3", "S"},     {"S.2", "S"},    {"S.O", "S"},
-      {"S.O2", "S"},   {"P.3", "P"},    {"H.spc", "H"},   {"H.t3p", "H"},  {"Du", "X"},
-      {"Du.C", "X"},   {"Any", "X"},    {"Hal", "X"},     {"Het", "X"},    {"Hev", "X"},
-      {"Cr.th", "Cr"}, {"Cr.oh", "Cr"}, {"Co.oh", "Co"}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw model::FileError::fromErrno(path, "cannot open");
-  std::string text;
-  int lineNumber = 0;
-  bool atoms = false;
+  molfile::Mol2AtomFields fields;
+  // The lenient reading: monomer and polymer files written by hand may lack the MOLECULE record.
+  molfile::Mol2ReadOptions options;
+  options.lenient = true;
+  (void)molfile::readMol2File(path, fileio::storeElementNames(), &fields, options);
   double mass = 0;
-  while (std::getline(in, text)) {
-    ++lineNumber;
-    // A mol2 file written on Windows has CRLF line ends.
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (!atoms) {
-      atoms = text.compare(0, 13, "@<TRIPOS>ATOM") == 0;
-      continue;
-    }
-    if (text.compare(0, 13, "@<TRIPOS>BOND") == 0) break;
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::string rest = text, token;
-    // The sixth field of a TRIPOS atom line is the SYBYL atom type.
-    for (int k = 0; k < 6; ++k) model::CutToken(rest, token);
-    const auto known = kTypes.find(token);
-    const std::string symbol = known == kTypes.end() ? token : known->second;
+  for (std::size_t i = 0; i < fields.types.size(); ++i) {
+    const std::string& type = fields.types[i];
+    // The element of the SYBYL type; a dummy or query type (Du, Any, Hal) weighs as the
+    // table's dummy, and a type the SYBYL table lacks is taken as an element symbol.
+    const molfile::SybylType* row = molfile::findSybylType(type);
+    const int element = !row                ? model::ElementIndexOf(type)
+                        : row->element == 0 ? model::ElementIndexOf("X")
+                                            : row->element;
     // A type without an element would silently add the first entry's mass and give a box
     // of the wrong size.
-    const int element = symbol.empty() ? -1 : model::ElementIndexOf(symbol);
     if (element < 0)
-      throw model::ParseError(path, lineNumber,
-                              "the atom type \"" + token + "\" names no element");
+      throw model::ParseError(path, fields.lines[i],
+                              "the atom type \"" + type + "\" names no element");
     mass += model::ElementMass[element];
   }
-  if (in.bad()) throw model::FileError::fromErrno(path, "cannot read");
   return mass;
 }
 

@@ -26,6 +26,9 @@ struct MoleculeAtom {
   bool recordGiven = false;
   // Occupancy and temperature factor as written ("" for none) and the segment identifier.
   std::string occupancy, bFactor, segment;
+  // The chain ends after this atom (a TER record, a change of chain or a gap in the residue
+  // numbers came next in the file): the PDB writer writes TER after it.
+  bool chainEnds = false;
   friend bool operator==(const MoleculeAtom&, const MoleculeAtom&) = default;
 };
 

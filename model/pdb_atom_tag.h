@@ -22,6 +22,9 @@ struct PdbAtomTag {
   std::string occupancy;
   std::string bFactor;
   std::string segment;
+  // The chain ends after this atom: a TER record, a change of chain or a gap in the residue
+  // numbers followed it in the file, and a writer ends the chain there again.
+  bool chainEnds = false;
 
   friend bool operator==(const PdbAtomTag&, const PdbAtomTag&) = default;
 };

@@ -65,6 +65,7 @@ MoleculeData moleculeFromStore() {
       a.segment = tag.segment;
       a.recordGiven = tag.record != 0;
       a.hetero = tag.record == 2;
+      a.chainEnds = tag.chainEnds;
     }
     m.atoms.push_back(a);
   }
@@ -128,7 +129,7 @@ void storeMolecule(const MoleculeData& m) {
           a.chain,     a.insertion,
           a.altLoc,    static_cast<std::uint8_t>(a.recordGiven ? (a.hetero ? 2 : 1) : 0),
           a.occupancy, a.bFactor,
-          a.segment};
+          a.segment,   a.chainEnds};
     }
   }
   if (m.hasCharges) s.UserChargeCount = n;

@@ -285,7 +285,8 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
     w.text(a.pdbTag.chain);
     w.text(a.pdbTag.insertion);
     w.text(a.pdbTag.altLoc);
-    w.integer(a.pdbTag.record);
+    // The chain's end rides on the record's number (4 added), which earlier states left below 4.
+    w.integer(a.pdbTag.record + (a.pdbTag.chainEnds ? 4 : 0));
     w.text(a.pdbTag.occupancy);
     w.text(a.pdbTag.bFactor);
     w.text(a.pdbTag.segment);
@@ -352,7 +353,10 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     a.pdbTag.chain = r.text();
     a.pdbTag.insertion = r.text();
     a.pdbTag.altLoc = r.text();
-    a.pdbTag.record = static_cast<std::uint8_t>(r.integer(0, 2));
+    const int record = r.integer(0, 6);
+    // 3 is no record: a writer decides, as for 0.
+    a.pdbTag.record = static_cast<std::uint8_t>(record % 4 == 3 ? 0 : record % 4);
+    a.pdbTag.chainEnds = record >= 4;
     a.pdbTag.occupancy = r.text();
     a.pdbTag.bFactor = r.text();
     a.pdbTag.segment = r.text();

@@ -356,8 +356,8 @@ TEST_F(FormatsTest, PdbKeepsChainsAndRecordsThroughTheStore) {
   const std::string entry = m_dir.write(
       "two.pdb",
       "ATOM      1  N   ALA A   1      -0.966   0.493   1.500  1.00  0.00           N\n"
-      "ATOM      2  CA  ALA A  27A      0.257   0.418   0.692  1.00  0.00           C\n"
-      "ATOM      3  CB CSER A  28      -4.460  -2.777   4.373  0.50  0.00           C\n"
+      "ATOM      2  CA  ALA A   1A      0.257   0.418   0.692  1.00  0.00           C\n"
+      "ATOM      3  CB CSER A   2      -4.460  -2.777   4.373  0.50  0.00           C\n"
       "HETATM    4  C1  LIG A 101       2.000   2.000   2.000  1.00  0.00           C\n"
       "TER\n"
       "ATOM      5  P    DA B   1       5.000   0.000   0.000  1.00  0.00           P\n"
@@ -377,7 +377,7 @@ TEST_F(FormatsTest, PdbKeepsChainsAndRecordsThroughTheStore) {
     else if (line.rfind("TER", 0) == 0)
       records.push_back("TER");
   const std::vector<std::string> expected = {
-      "ATOM   N   ALA A   1 ", "ATOM   CA  ALA A  27A", "ATOM   CB CSER A  28 ", "TER",
+      "ATOM   N   ALA A   1 ", "ATOM   CA  ALA A   1A", "ATOM   CB CSER A   2 ", "TER",
       "HETATM C1  LIG A 101 ", "TER",  "ATOM   P    DA B   1 ", "HETATM N   MSE B   2 ",
       "ATOM   CA  GLY B   3 ", "TER",  "HETATM O   HOH     1 ", "TER"};
   EXPECT_EQ(records, expected) << back;

@@ -4,8 +4,11 @@
 
 #include <string>
 
-namespace fileio {
+namespace molfile {
 class LineSource;
+}
+namespace fileio {
+using molfile::LineSource;
 }
 
 namespace animation {

@@ -137,7 +137,7 @@ void undoLeaveNoMolecule() {
 // until it has its row.
 TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries) {
   static_assert(undoFieldCount<MoleculeData>() == 10, "a new molecule field needs its row here");
-  static_assert(undoFieldCount<MoleculeAtom>() == 18, "a new atom field needs its row here");
+  static_assert(undoFieldCount<MoleculeAtom>() == 19, "a new atom field needs its row here");
   static_assert(undoFieldCount<MoleculeBond>() == 3, "a new bond field needs its row here");
   static_assert(undoFieldCount<MoleculeCell>() == 4, "a new cell field needs its row here");
   using Change = std::function<void(MoleculeData&)>;
@@ -182,6 +182,7 @@ TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries
       {"atom occupancy", atom([](MoleculeAtom& a) { a.occupancy = "1.00"; })},
       {"atom bFactor", atom([](MoleculeAtom& a) { a.bFactor = "0.10"; })},
       {"atom segment", atom([](MoleculeAtom& a) { a.segment = "SEG2"; })},
+      {"atom chainEnds", atom([](MoleculeAtom& a) { a.chainEnds = true; })},
       {"bond atom1", [](MoleculeData& m) { m.bonds[0].atom1 = 2; }},
       {"bond atom2", [](MoleculeData& m) { m.bonds[0].atom2 = 1; }},
       {"bond type", [](MoleculeData& m) { m.bonds[0].type = 4; }},

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fileio/molecule_data.h"
 #include "model/number_text.h"
+#include "model/pdb_atom_tag.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
+#include "molfile/pdb_format.h"
 
 namespace amber {
 
@@ -125,26 +129,31 @@ LeapDisulfides FindLeapDisulfides(const std::string& pdbText) {
     lines.push_back(pdbText.substr(start, end - start));
     start = end + 1;
   }
+  // The one PDB reader gives the atoms and their lines; a file it refuses has no disulfide
+  // to give tLEaP and goes as it is.
+  fileio::MoleculeData m;
+  std::vector<int> atomLines;
+  try {
+    m = molfile::readPdbFile(model::ReadInput::ofText("structure.pdb", pdbText),
+                             fileio::storeElementNames(), &atomLines);
+  } catch (const std::exception&) {
+    return {pdbText, {}};
+  }
   // Each line's residue place, 0 for a line of no atom; a residue starts where its name,
   // chain, number or insertion code changes.
   std::vector<int> residueOf(lines.size(), 0);
   std::vector<Sulfur> sulfurs;
   std::string previous;
   int residue = 0;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
-    if (line.rfind("ATOM  ", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
-    if (line.size() < 54) continue;
-    const std::string key = line.substr(17, 10);
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const fileio::MoleculeAtom& a = m.atoms[i];
+    const std::string name = model::ResidueNameWithoutAltLoc(a.residueName);
+    const std::string key = name + "|" + a.chain + "|" + a.residueNumber + "|" + a.insertion;
     if (key != previous) ++residue;
     previous = key;
-    residueOf[k] = residue;
-    double x = 0, y = 0, z = 0;
-    if (line.substr(17, 3) == "CYS" && model::Trim(line.substr(12, 4)) == "SG" &&
-        model::TryStrToFloat(model::Trim(line.substr(30, 8)), x) &&
-        model::TryStrToFloat(model::Trim(line.substr(38, 8)), y) &&
-        model::TryStrToFloat(model::Trim(line.substr(46, 8)), z))
-      sulfurs.push_back({residue, x, y, z});
+    const auto line = static_cast<std::size_t>(atomLines[i] - 1);
+    if (line < residueOf.size()) residueOf[line] = residue;
+    if (name == "CYS" && a.atomName == "SG") sulfurs.push_back({residue, a.x, a.y, a.z});
   }
   LeapDisulfides result;
   std::vector<int> linked;

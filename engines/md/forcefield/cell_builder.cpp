@@ -1,38 +1,22 @@
 #include "engines/md/forcefield/cell_builder.h"
 
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/mol2_format.h"
-#include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/read_input.h"
+#include "molfile/mol2_format.h"
 
 namespace forcefield {
 
 namespace {
 
 constexpr double kAvogadro = 6.0221413e23;
-
-// Digits and symbols dropped, so an atom name such as "Cl12" or a type stem such as "N" of
-// "N.am" is left as its element letters.
-std::string lettersOnly(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (std::isalpha(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
-// The element table's symbol for a text without regard to case; "" when none.
-std::string elementSymbol(const std::string& text) {
-  if (text.empty()) return {};
-  const int index = model::ElementIndexOf(text);
-  return index >= 0 ? model::ElementSymbol[index] : std::string();
-}
 
 // -1 for a count that is not an integer, so a row left unreadable is told from a count of 0.
 int countOrMinus(const std::string& text) {
@@ -67,58 +51,27 @@ int GetWaterSiteCount(const std::string& model) {
 }
 
 TMDMol readMol2Species(const std::string& path) {
-  const std::string text = model::ReadFileBytes(path);
+  molfile::Mol2ReadOptions options;
+  options.lenient = true;
+  const fileio::MoleculeData m =
+      molfile::readMol2File(model::ReadInput(path), fileio::storeElementNames(), nullptr, options);
   TMDMol mol;
   mol.Filename = path;
   mol.Name = model::ExtractFileName(path);
   std::vector<std::string> symbols;
-  bool inAtoms = false, inBonds = false;
-  std::vector<std::array<int, 3>> bonds;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (const std::size_t semicolon = line.find(';'); semicolon != std::string::npos)
-      line.erase(semicolon);
-    // Every other section ends the atoms: Open Babel writes UNITY_ATOM_ATTR (the formal
-    // charges) between ATOM and BOND, and an ion's file may have no BOND section at all.
-    if (line.find("@<TRIPOS>") != std::string::npos) {
-      inAtoms = line.find("@<TRIPOS>ATOM") != std::string::npos;
-      inBonds = line.find("@<TRIPOS>BOND") != std::string::npos;
-      continue;
-    }
-    // Blanks, tabs and commas separate the fields.
-    const std::vector<std::string> t = fileio::splitFields(line, true);
-    if (inBonds && t.size() >= 4) {
-      // A BOND line is id, first atom, second atom, type.
-      bonds.push_back({countOrMinus(t[1]), countOrMinus(t[2]), fileio::mol2BondType(t[3])});
-      continue;
-    }
-    if (!inAtoms || t.empty()) continue;
-    // The SYBYL type names the element; names such as CA1 (an alpha carbon) or HG would read
-    // as calcium and mercury.
-    std::string symbol;
-    if (t.size() >= 6) symbol = elementSymbol(lettersOnly(t[5].substr(0, t[5].find('.'))));
-    if (symbol.empty() && t.size() >= 2) symbol = elementSymbol(lettersOnly(t[1]));
-    if (!symbol.empty()) {
-      symbols.push_back(symbol);
-      const double mass = md::TMD::GetAtomMass(symbol);
+  for (const fileio::MoleculeAtom& a : m.atoms) {
+    // An atom whose type and name both name no element is a site without mass.
+    if (a.element > 0) {
+      symbols.push_back(a.symbol);
+      const double mass = md::TMD::GetAtomMass(a.symbol);
       if (mass >= 0) mol.dMass += mass;
     }
-    // The ninth field of an ATOM line is the partial charge.
-    double charge = 0.0;
-    if (t.size() < 9 || !model::TryStrToFloat(model::ToDotDecimal(t[8]), charge)) charge = 0.0;
-    mol.dCharge.Add(charge);
+    mol.dCharge.Add(a.charge);
   }
-  // One site per ATOM line, counted by the charges kept for them.
   mol.Nsite = std::to_string(mol.dCharge.GetCount());
-  // A bond to an atom the file does not have, or from an atom to itself, is dropped.
-  for (const std::array<int, 3>& b : bonds)
-    if (b[0] >= 1 && b[1] >= 1 && b[0] <= mol.dCharge.GetCount() &&
-        b[1] <= mol.dCharge.GetCount() && b[0] != b[1])
-      mol.bonds.push_back(b);
+  // A bond from an atom to itself joins nothing.
+  for (const fileio::MoleculeBond& b : m.bonds)
+    if (b.atom1 != b.atom2) mol.bonds.push_back({b.atom1, b.atom2, b.type});
   mol.Composition = model::GetMolFormulaOfList(symbols);
   return mol;
 }

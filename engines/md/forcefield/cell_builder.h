@@ -45,12 +45,11 @@ const std::vector<std::string>& BoxTypeStrArray();
 // 3 for SPC, SPC/E and TIP3P, 4 for TIP4P, 5 for TIP5P, 1 for any other text.
 int GetWaterSiteCount(const std::string& model);
 
-// A MOL2 species: every atom line between "@<TRIPOS>ATOM" and the next section (text after ";"
-// dropped) gives its element from the SYBYL type (the sixth token up to "."), from the
-// letters of the atom name when the type names no element, and its charge from the ninth token
-// (0 when that is no number). Name, Filename, Nsite, dMass, Composition, dCharge and bonds (the
-// "@<TRIPOS>BOND" lines naming two of the atoms) are filled.
-// Throws model::FileError when the file cannot be read.
+// A MOL2 species, read by the one MOL2 reader as hand-written species files are taken (text
+// after ";" dropped, a charge that is no number 0): each atom's element from its SYBYL type,
+// else its name, and its partial charge. Name, Filename, Nsite, dMass, Composition, dCharge and
+// bonds are filled. Throws model::FileError when the file cannot be read, model::ParseError
+// (file and line) when it is no MOL2 file or a bond names an atom it does not have.
 TMDMol readMol2Species(const std::string& path);
 
 // The main molecule as the "[SOLUTE]" species, and the "WATER" species of count text.

@@ -7,11 +7,13 @@
 #include "engines/md/forcefield/work_files.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "fileio/atomic_file.h"
+#include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
 #include "model/process_routines.h"
+#include "molfile/mol2_format.h"
 #include "platform/process.h"
 
 namespace forcefield {
@@ -124,18 +126,25 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
   lines.push_back("fi");
 }
 
-// The MOL2 atom lines end in the charge column; each gets the system's charge of its atom.
+// The MOL2 atom lines end in the charge column; each gets the system's charge of its atom. The
+// one MOL2 reader says which lines are the atoms'; every other byte of the file stays.
 void rewriteMol2Charges(const std::string& mol2, const std::string& target,
                         const md::MdSystem& system, int firstAtom, int count) {
+  molfile::Mol2AtomFields fields;
+  try {
+    (void)molfile::readMol2File(mol2, fileio::storeElementNames(), &fields);
+  } catch (const std::exception&) {
+    std::throw_with_nested(md::RunError("ERROR: failed to rewrite " + mol2));
+  }
+  if (fields.lines.size() < static_cast<std::size_t>(count))
+    throw md::RunError("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ": expected " +
+                       std::to_string(count) + " atoms, found " +
+                       std::to_string(fields.lines.size()));
   std::vector<std::string> lines = loadLines(mol2);
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i].find("@<TRIPOS>ATOM") == std::string::npos) ++i;
-  if (i + static_cast<std::size_t>(count) >= lines.size())
-    throw md::RunError("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ":" +
-                       std::to_string(lines.size()) + ": expected " + std::to_string(count) +
-                       " atom lines after @<TRIPOS>ATOM");
   for (int k = 0; k < count; ++k) {
-    std::string& line = lines[i + 1 + static_cast<std::size_t>(k)];
+    const auto at = static_cast<std::size_t>(fields.lines[static_cast<std::size_t>(k)] - 1);
+    if (at >= lines.size()) continue;
+    std::string& line = lines[at];
     // A line that ends in a blank has no charge column to replace.
     if (line.empty() || line.back() == ' ') continue;
     const std::size_t blank = line.find_last_of(' ');

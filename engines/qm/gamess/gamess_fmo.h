@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace fileio {
+namespace molfile {
 class LineSource;
+}
+namespace fileio {
+using molfile::LineSource;
 }
 
 namespace qm::gamess {

@@ -10,13 +10,16 @@
 #include "engines/qm/gamess/listing_text.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/mol2_format.h"
 #include "fileio/text_fields.h"
+#include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/read_input.h"
 #include "model/replacing_file.h"
+#include "molfile/mol2_format.h"
 #include "platform/run_captured.h"
 
 namespace qm::gamess {
@@ -149,6 +152,19 @@ std::vector<std::string> respScriptLines(const std::string& punchName, const std
 
 std::string RewriteRespMol2(const std::string& input, const std::string& target) {
   if (!fs::exists(input)) return "ERROR: " + input + " was not found.";
+  // The one MOL2 reader gives the atoms and the lines they stand on; every other line is
+  // copied as antechamber wrote it.
+  molfile::Mol2AtomFields fields;
+  fileio::MoleculeData m;
+  try {
+    m = molfile::readMol2File(input, fileio::storeElementNames(), &fields);
+  } catch (const model::FileError&) {
+    return "ERROR: failed to load " + input;
+  } catch (const std::exception&) {
+    return "ERROR: failed to parse " + input;
+  }
+  // Nothing is written; the caller then reports the missing MOL2 file.
+  if (m.atoms.empty()) return {};
   std::vector<std::string> lines;
   try {
     model::TFileReader in(input);
@@ -156,54 +172,33 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
   } catch (const std::exception&) {
     return "ERROR: failed to load " + input;
   }
-  // The third line of a MOL2 file holds the atom count first.
-  int count = -1;
-  if (lines.size() >= 3) {
-    const std::vector<std::string> f = fileio::splitFields(lines[2]);
-    if (f.empty() || !model::TryStrToInt(f[0], count)) count = -1;
-  }
-  // Nothing is written; the caller then reports the missing MOL2 file.
-  if (count <= 0) return {};
+  std::vector<int> atomOfLine(lines.size() + 1, -1);
+  for (std::size_t k = 0; k < fields.lines.size(); ++k)
+    if (fields.lines[k] >= 1 && static_cast<std::size_t>(fields.lines[k]) <= lines.size())
+      atomOfLine[static_cast<std::size_t>(fields.lines[k])] = static_cast<int>(k);
   std::string out;
-  // state: -1 before the atom section, 0..count-1 the atom lines read so far, -2 once the line
-  // after the last atom has been copied.
-  int state = -1;
-  for (const std::string& line : lines) {
-    if (line.find("@<TRIPOS>ATOM") != std::string::npos) {
-      out += line + "\n";
-      state = 0;
-    } else if (line == "resp") {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int k = atomOfLine[i + 1];
+    if (k < 0) {
       // The charge-type line: "resp" is antechamber's own name, not a MOL2 charge type.
-      out += "USER_CHARGES\n";
-    } else if (state == count) {
-      out += line + "\n";
-      state = -2;
-    } else if (state < 0) {
-      out += line + "\n";
-    } else {
-      const std::vector<std::string> f = fileio::splitFields(line);
-      int id = 0, substructure = 0;
-      double x = 0, y = 0, z = 0, charge = 0;
-      if (f.size() < 9 || !model::TryStrToInt(f[0], id) || !model::TryStrToInt(f[6], substructure))
-        return "ERROR: failed to parse " + input;
-      try {
-        x = model::StrToFloatDot(f[2]);
-        y = model::StrToFloatDot(f[3]);
-        z = model::StrToFloatDot(f[4]);
-        charge = model::StrToFloatDot(f[8]);
-      } catch (const model::ConvertError&) {
-        return "ERROR: failed to parse " + input;
-      }
-      out += fileio::intField(id, 7) + " " + fileio::padRight(f[1], 8) +
-             fileio::fixedField(x, 10, 4) + fileio::fixedField(y, 10, 4) +
-             fileio::fixedField(z, 10, 4) + " " + fileio::padRight(withoutDigits(f[1]), 4) +
-             fileio::intField(substructure, 7) + " " + fileio::padRight(f[7], 7) +
-             fileio::fixedField(charge, 10, 6) + "\n";
-      ++state;
+      out += (lines[i] == "resp" ? std::string("USER_CHARGES") : lines[i]) + "\n";
+      continue;
     }
+    const auto atom = static_cast<std::size_t>(k);
+    const fileio::MoleculeAtom& a = m.atoms[atom];
+    const std::string& name = fields.names[atom];
+    int substructure = 0;
+    // Each atom line must carry its substructure and its charge, the fields written back.
+    const std::vector<std::string> f = fileio::splitFields(lines[i]);
+    if (f.size() < 9 || !model::TryStrToInt(fields.substructureIds[atom], substructure))
+      return "ERROR: failed to parse " + input;
+    out += fileio::intField(k + 1, 7) + " " + fileio::padRight(name, 8) +
+           fileio::fixedField(a.x, 10, 4) + fileio::fixedField(a.y, 10, 4) +
+           fileio::fixedField(a.z, 10, 4) + " " + fileio::padRight(withoutDigits(name), 4) +
+           fileio::intField(substructure, 7) + " " +
+           fileio::padRight(fields.substructureNames[atom], 7) + fileio::fixedField(a.charge, 10, 6) +
+           "\n";
   }
-  // No atom section, or the file ended before the line after its last atom.
-  if (state != -2) return "ERROR: failed to parse " + input;
   try {
     fileio::writeFileAtomically(target, out);
   } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 #include "engines/md/forcefield/cell_builder.h"
 #include "engines/md/forcefield/residue_types.h"
 #include "model/messages.h"
+#include "model/parse_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (std::filesystem::current_path() / ("qv_fuzz_input_" + std::to_string(::getpid()) + ".mol2"))
           .string();
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  (void)forcefield::readMol2Species(path);
+  try {
+    (void)forcefield::readMol2Species(path);
+  } catch (const model::ParseError&) {
+    // A malformed file is refused by file and line; anything else thrown is a fault.
+  }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "fileio/text_fields.h"
+#include "molfile/text_fields.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
-namespace fileio {
+namespace molfile {
 
 std::string quotedText(std::string_view text) {
   // A message quotes no more of a line than fits beside the file name and line number.
@@ -105,4 +105,4 @@ std::string padRight(std::string_view text, int width) {
   return std::string(text) + std::string(w - text.size(), ' ');
 }
 
-}  // namespace fileio
+}  // namespace molfile

@@ -1,0 +1,75 @@
+# Fails when a molecule file is read or written beside the one stack (molfile/): a line of code
+# outside it that names a MOL2 section ("@<TRIPOS>ATOM", "@<TRIPOS>BOND", "@<TRIPOS>MOLECULE"),
+# a PDB atom record ("ATOM  " with its blanks, "HETATM") or the end of an MDL record ("M  END")
+# in a string literal. Such a line parses or writes the format by hand, and a fault mended in
+# the one reader or writer would stay in it.
+# Tests, fuzz targets and benchmarks may. The readers and writers not yet joined to the one stack
+# are listed below as "file:format" with their reason; the list only shrinks, and a listed file
+# that no longer names its format comes off it. A sample tree names its own list (-DKEPT=...).
+cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
+
+set(formats mol2 pdb mdl)
+set(pattern_mol2 "\"@<TRIPOS>(ATOM|BOND|MOLECULE)")
+set(pattern_pdb "\"(ATOM  |HETATM)")
+set(pattern_mdl "\"M  END")
+
+if(DEFINED KEPT)
+  set(kept "${KEPT}")
+else()
+  set(kept
+      # The second stack, the conformer generator's own readers and writers of these formats,
+      # still to be joined: their records carry stereo, isotopes and SYBYL hybridisation, and
+      # vorlune's output is compared byte for byte.
+      "conformer/formats/mol2_format.cpp:mol2" "conformer/formats/pdb_format.cpp:pdb"
+      "conformer/formats/mdl_reader.cpp:mdl" "conformer/formats/mdl_writer.cpp:mdl"
+      "conformer/formats/mdl_v3000_reader.cpp:mdl"
+      # Tells a format by its content for the conformer generator; reads no molecule.
+      "conformer/formats/content_sniffing.cpp:mol2" "conformer/formats/content_sniffing.cpp:mdl"
+      # Lines of the run scripts for awk, sed and grep, not readers in the program.
+      "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
+      # The Amber trajectory import's models, each model's positions (the one reader reads the
+      # first model).
+      "engines/md/amber/amber_import.cpp:pdb"
+      # The polymer tools' system file with its own atom types, written with CRLF line ends.
+      "tools/polymer/dl_system_mol2.cpp:mol2")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(SORT files)
+set(bad "")
+set(found "")
+foreach(f IN LISTS files)
+  if(f MATCHES "^(build|\\.git|cmake|bench)/" OR f MATCHES "(^|/)(tests|fuzz)/" OR
+     f MATCHES "^molfile/")
+    continue()
+  endif()
+  foreach(format IN LISTS formats)
+    file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "${pattern_${format}}")
+    foreach(line IN LISTS hits)
+      # A comment's words read or write nothing.
+      string(REGEX REPLACE "^[ \t]*//.*$" "" code "${line}")
+      if(NOT code MATCHES "${pattern_${format}}")
+        continue()
+      endif()
+      list(APPEND found "${f}:${format}")
+      if(NOT "${f}:${format}" IN_LIST kept)
+        string(STRIP "${line}" shown)
+        # file(STRINGS) keeps a ";" of the line, which would cut the message's list.
+        string(REGEX REPLACE ";.*$" "" shown "${shown}")
+        list(APPEND bad "${f}: ${format} beside the one stack: ${shown}")
+      endif()
+      break()
+    endforeach()
+  endforeach()
+endforeach()
+foreach(entry IN LISTS kept)
+  if(NOT entry IN_LIST found)
+    list(APPEND bad "${entry}: names its format no more, so it comes off the list")
+  endif()
+endforeach()
+
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "Molecule files read or written beside the one stack (molfile/):\n  ${shown}\n")
+endif()

@@ -1,0 +1,1 @@
+std::string record(bool het) { return het ? "HETATM" : "ATOM  "; }

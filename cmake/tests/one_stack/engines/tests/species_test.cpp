@@ -1,0 +1,1 @@
+const char* kFile = "@<TRIPOS>MOLECULE\nx\n";

@@ -1,0 +1,2 @@
+// The one stack may name every section.
+const char* kAtoms = "@<TRIPOS>ATOM";

@@ -1,0 +1,457 @@
+#include "molfile/mol2_format.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "model/formal_charge.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "molfile/exact_charges.h"
+
+namespace molfile {
+
+using model::MoleculeAtom;
+using model::MoleculeBond;
+using model::MoleculeData;
+
+
+namespace {
+
+bool isSection(const std::string& line, const char* name) {
+  return model::Trim(line) == std::string("@<TRIPOS>") + name;
+}
+
+// The next line of an ATOM or BOND section that holds a record: blank lines between the
+// records are passed over, and with the lenient reading a ';' starts a comment.
+// With the lenient reading a section may hold fewer records than its count: false at the next
+// section (left unread) or the end of the file.
+bool sectionLine(LineSource& in, const char* what, const Mol2ReadOptions& options,
+                 std::string& text) {
+  while (true) {
+    if (!options.lenient) {
+      text = in.require(what);
+    } else {
+      if (!in.next(text)) return false;
+      if (text.rfind("@<TRIPOS>", 0) == 0) {
+        in.unread(text);
+        return false;
+      }
+      if (const std::size_t semicolon = text.find(';'); semicolon != std::string::npos)
+        text.erase(semicolon);
+    }
+    if (!splitFields(text, options.lenient).empty()) return true;
+  }
+}
+
+std::string bondTypeText(int type) {
+  switch (type) {
+    case 2:
+      return "2";
+    case 3:
+      return "3";
+    case 4:
+      return "ar";
+    case 5:
+      return "du";
+    default:
+      return "1";
+  }
+}
+
+// The highest bond order of each atom (4 for an aromatic bond), 1-based.
+std::vector<int> bondClasses(const MoleculeData& m) {
+  std::vector<int> highest(m.atoms.size() + 1, 1);
+  for (const MoleculeBond& b : m.bonds) {
+    const int order = b.type == 2 || b.type == 3 || b.type == 4 ? b.type : 1;
+    for (int atom : {b.atom1, b.atom2}) {
+      int& h = highest[static_cast<std::size_t>(atom)];
+      // Aromatic outranks a triple bond here: an aromatic atom stays C.ar or N.ar whatever else it
+      // carries.
+      if (h != 4) h = order == 4 ? 4 : std::max(h, order);
+    }
+  }
+  return highest;
+}
+
+// The atoms (1-based) that are the oxygens of a carboxylate: two terminal oxygens on one
+// carbon, one of them charged. SYBYL types both O.co2, which is how readers without
+// UNITY_ATOM_ATTR (RDKit) find the charge again.
+std::vector<bool> carboxylateOxygens(const MoleculeData& m) {
+  const std::size_t n = m.atoms.size();
+  std::vector<int> degree(n + 1, 0);
+  for (const MoleculeBond& b : m.bonds)
+    for (int atom : {b.atom1, b.atom2}) ++degree[static_cast<std::size_t>(atom)];
+  const auto terminalOxygen = [&](int atom) {
+    return m.atoms[static_cast<std::size_t>(atom - 1)].element == 8 &&
+           degree[static_cast<std::size_t>(atom)] == 1;
+  };
+  // Per carbon its terminal oxygens and their bond types.
+  std::vector<std::vector<std::pair<int, int>>> oxygensOf(n + 1);
+  for (const MoleculeBond& b : m.bonds) {
+    if (terminalOxygen(b.atom1) && m.atoms[static_cast<std::size_t>(b.atom2 - 1)].element == 6)
+      oxygensOf[static_cast<std::size_t>(b.atom2)].emplace_back(b.atom1, b.type);
+    if (terminalOxygen(b.atom2) && m.atoms[static_cast<std::size_t>(b.atom1 - 1)].element == 6)
+      oxygensOf[static_cast<std::size_t>(b.atom1)].emplace_back(b.atom2, b.type);
+  }
+  std::vector<bool> result(n + 1, false);
+  for (const auto& oxygens : oxygensOf) {
+    if (oxygens.size() != 2) continue;
+    int charge = 0, order = 0;
+    for (const auto& [o, type] : oxygens) {
+      charge += m.atoms[static_cast<std::size_t>(o - 1)].formalCharge;
+      order += type;
+    }
+    // One double and one single bond, or two aromatic ones: a carbon with two single-bonded
+    // oxygens is no carboxylate, and readers would charge both.
+    const bool carboxylate = order == 3 || (oxygens[0].second == 4 && oxygens[1].second == 4);
+    if (charge == -1 && carboxylate)
+      for (const auto& oxygen : oxygens) result[static_cast<std::size_t>(oxygen.first)] = true;
+  }
+  return result;
+}
+
+// The SYBYL type from the element and its bonds: Open Babel and the docking programs read
+// the element from it, and the hybridisation from the suffix.
+std::string sybylType(const MoleculeAtom& a, int highest, const ElementNames& names) {
+  const std::string symbol = names.symbol(a.element);
+  if (symbol.empty() || a.element == 0) return "Du";
+  // A quaternary nitrogen: N.4 is the type that carries its charge.
+  if (symbol == "N" && a.formalCharge == 1 && highest == 1) return "N.4";
+  // Only these five have SYBYL types with a hybridisation suffix; the rest are the bare symbol.
+  if (symbol != "C" && symbol != "N" && symbol != "O" && symbol != "S" && symbol != "P")
+    return symbol;
+  if (highest == 4 && (symbol == "C" || symbol == "N")) return symbol + ".ar";
+  // SYBYL has P.3 only.
+  if (symbol == "P") return "P.3";
+  if (highest == 3 && (symbol == "C" || symbol == "N")) return symbol + ".1";
+  if (highest == 2) return symbol + ".2";
+  return symbol + ".3";
+}
+
+void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more) {
+  more = in.next(line);
+  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+    const std::vector<std::string> f = splitFields(line);
+    if (!f.empty() && f[0] == "XJ_BOX") {
+      for (int axis = 0; axis < 3; ++axis) {
+        const std::vector<std::string> a = splitFields(in.require("a cell axis line"));
+        if (a.size() < 5) in.fail("boundary, origin and three edge components", quotedText(line));
+        m.cell.periodic[static_cast<std::size_t>(axis)] = a[0];
+        m.cell.origin[static_cast<std::size_t>(axis)] = in.real(a[1], "the cell origin");
+        for (int k = 0; k < 3; ++k)
+          m.cell.vectors[static_cast<std::size_t>(axis)][static_cast<std::size_t>(k)] =
+              in.real(a[static_cast<std::size_t>(k) + 2], "a cell edge component");
+      }
+      m.cell.set = true;
+    } else if (!f.empty() && f[0] == "XJ_BACKBONE") {
+      if (f.size() < 2) in.fail("the backbone atom count", quotedText(line));
+      const int count = in.integer(f[1], "the backbone atom count");
+      if (count < 0 || count > static_cast<int>(m.atoms.size()))
+        in.fail("a backbone count within the atom count", f[1]);
+      m.backbone.clear();
+      for (int k = 0; k < count; ++k) {
+        const std::vector<std::string> a = splitFields(in.require("a backbone atom number"));
+        if (a.empty()) in.fail("a backbone atom number", "an empty line");
+        m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
+      }
+      m.hasBackbone = true;
+    }
+    more = in.next(line);
+  }
+}
+
+// The formal charges of UNITY_ATOM_ATTR, the section in which Open Babel keeps them: per
+// atom a line "atom count", then `count` lines "name value".
+// Kept by atom number: a count line announcing more atoms than the file holds must not size
+// anything.
+void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& formal,
+                         std::string& line, bool& more) {
+  more = in.next(line);
+  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+    const std::vector<std::string> f = splitFields(line);
+    if (!f.empty()) {
+      if (f.size() < 2) in.fail("an atom number and an attribute count", quotedText(line));
+      const int atom = in.atomNumber(f[0], atomCount);
+      const int count = in.integer(f[1], "an attribute count");
+      if (count < 0) in.fail("an attribute count of 0 or more", f[1]);
+      for (int k = 0; k < count; ++k) {
+        const std::string text = in.require("an atom attribute line");
+        const std::vector<std::string> a = splitFields(text);
+        if (a.size() < 2 || a[0] != "charge") continue;
+        const int charge = in.integer(a[1], "a formal charge");
+        if (charge < -99 || charge > 99) in.fail("a formal charge from -99 to 99", a[1]);
+        formal[atom] = charge;
+      }
+    }
+    more = in.next(line);
+  }
+}
+
+// MOL2 has no field for formal charges, but SDF and PDB files and the programs reading them
+// need them. They come from UNITY_ATOM_ATTR when the file has it (Open Babel writes it);
+// else from the SYBYL types and the bonds: N.4 is +1, a terminal O.co2 on a single bond -1,
+// and an atom of N, P, O or S whose bonds add up to more than its neutral valence (sulfonium,
+// the nitro group's nitrogen) +1. Other negative charges are not guessed: a missing hydrogen
+// looks the same. A carboxylate's two "ar" bonds become a double bond and a single bond to
+// the charged oxygen; outside a ring no other program reads them as aromatic.
+// The partial charges of the file stay as they are beside them.
+void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& types,
+                           std::vector<int> formal) {
+  const std::size_t n = m.atoms.size();
+  if (types.size() != n) return;
+  const bool given = !formal.empty();
+  formal.resize(n);
+  std::vector<int> degree(n, 0);
+  for (const MoleculeBond& b : m.bonds)
+    for (int atom : {b.atom1, b.atom2}) ++degree[static_cast<std::size_t>(atom - 1)];
+  auto terminalCarboxylOxygen = [&](int atom) {
+    const auto i = static_cast<std::size_t>(atom - 1);
+    return types[i] == "O.co2" && degree[i] == 1;
+  };
+  std::vector<bool> centreHasDouble(n, false);
+  for (const MoleculeBond& b : m.bonds)
+    if (b.type == 2)
+      for (int atom : {b.atom1, b.atom2})
+        centreHasDouble[static_cast<std::size_t>(atom - 1)] = true;
+  for (MoleculeBond& b : m.bonds) {
+    if (b.type != 4) continue;
+    const bool first = terminalCarboxylOxygen(b.atom1);
+    if (!first && !terminalCarboxylOxygen(b.atom2)) continue;
+    const auto oxygen = static_cast<std::size_t>((first ? b.atom1 : b.atom2) - 1);
+    const auto centre = static_cast<std::size_t>((first ? b.atom2 : b.atom1) - 1);
+    const bool charged = given ? formal[oxygen] < 0 : centreHasDouble[centre];
+    b.type = charged ? 1 : 2;
+    if (b.type == 2) centreHasDouble[centre] = true;
+  }
+  if (!given) {
+    std::vector<int> valence(n, 0);
+    std::vector<bool> aromatic(n, false);
+    for (const MoleculeBond& b : m.bonds)
+      for (int atom : {b.atom1, b.atom2}) {
+        const auto i = static_cast<std::size_t>(atom - 1);
+        if (b.type == 4) aromatic[i] = true;
+        if (b.type >= 1 && b.type <= 3) valence[i] += b.type;
+      }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (types[i] == "N.4")
+        formal[i] = 1;
+      else if (types[i] == "O.co2" && degree[i] == 1 && valence[i] == 1)
+        formal[i] = -1;
+      else if (!aromatic[i])
+        formal[i] = std::max(0, model::formalChargeOf(m.atoms[i].element, valence[i]));
+    }
+  }
+  int total = 0;
+  for (int q : formal) total += q;
+  if (std::all_of(formal.begin(), formal.end(), [](int q) { return q == 0; })) return;
+  m.charge = total;
+  for (std::size_t i = 0; i < n; ++i) m.atoms[i].formalCharge = formal[i];
+}
+
+}  // namespace
+
+Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
+  Mol2RecordIndex index;
+  std::string line;
+  bool nameNext = false;
+  while (in.next(line)) {
+    if (nameNext) {
+      // The line after the MOLECULE record's own is the molecule's name.
+      index.names.push_back(model::Trim(line));
+      nameNext = false;
+    } else if (isSection(line, "MOLECULE")) {
+      ++index.total;
+      // Molecules past the limit are counted but not indexed.
+      if (index.total > indexed) continue;
+      index.firstLines.push_back(in.line());
+      nameNext = true;
+    }
+  }
+  return index;
+}
+
+int mol2BondType(const std::string& text) {
+  if (text == "1" || text == "am") return 1;
+  if (text == "2") return 2;
+  if (text == "3") return 3;
+  if (text == "ar") return 4;
+  // Dummy, unknown and "not connected" bonds are drawn but ignored by the valence logic.
+  return 5;
+}
+
+bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
+                    Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+  m = MoleculeData{};
+  if (fields) *fields = Mol2AtomFields{};
+  std::string line;
+  bool more = in.next(line);
+  bool sawAtoms = false;
+  while (more && !isSection(line, "MOLECULE")) {
+    sawAtoms = sawAtoms || isSection(line, "ATOM");
+    more = in.next(line);
+  }
+  // The lenient reading takes a file of sections without a MOLECULE record, as species and
+  // polymer files written by hand are: each section then runs to the next one.
+  const bool counted = more;
+  if (!more && !(options.lenient && sawAtoms)) return false;
+  int atomCount = std::numeric_limits<int>::max(), bondCount = std::numeric_limits<int>::max();
+  if (counted) {
+    m.title = model::Trim(in.require("the molecule name"));
+    const std::vector<std::string> counts = splitFields(in.require("the atom and bond counts"));
+    if (counts.empty()) in.fail("the atom count", "an empty line");
+    atomCount = in.integer(counts[0], "the atom count");
+    bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
+    if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(line));
+  } else {
+    in.rewind();
+  }
+  bool atomsRead = false, bondsRead = false;
+  std::vector<std::string> types;
+  std::map<int, int> formalOf;
+  more = in.next(line);
+  while (more) {
+    if (isSection(line, "MOLECULE")) {
+      // The next molecule of a multi-record file: left for the next call.
+      in.unread(line);
+      break;
+    }
+    if (isSection(line, "ATOM")) {
+      std::string text;
+      for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text); ++i) {
+        const std::vector<std::string> f = splitFields(text, options.lenient);
+        if (f.size() < 6) in.fail("number, name, x, y, z and type", quotedText(text));
+        MoleculeAtom a;
+        a.x = in.real(f[2], "an x coordinate");
+        a.y = in.real(f[3], "a y coordinate");
+        a.z = in.real(f[4], "a z coordinate");
+        a.element = names.index(f[5]);
+        // A type such as "Du" or a force field's own names no element; the atom name often does.
+        if (a.element == 0) a.element = names.index(f[1]);
+        a.symbol = a.element > 0 ? names.symbol(a.element) : f[5];
+        types.push_back(f[5]);
+        if (fields) {
+          fields->names.push_back(f[1]);
+          fields->types.push_back(f[5]);
+          fields->substructureIds.push_back(f.size() > 6 ? f[6] : std::string());
+          fields->substructureNames.push_back(f.size() > 7 ? f[7] : std::string());
+          fields->lines.push_back(in.line());
+        }
+        // Fields 7 and 8 are the substructure; the charge is the ninth.
+        if (f.size() > 8) {
+          double charge = 0;
+          if (!options.lenient || model::TryStrToFloat(f[8], charge)) charge = in.real(f[8], "a charge");
+          a.charge = charge;
+          if (a.charge != 0) m.hasCharges = true;
+        }
+        m.atoms.push_back(a);
+      }
+      atomsRead = true;
+      more = in.next(line);
+    } else if (isSection(line, "BOND")) {
+      std::string text;
+      for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text); ++i) {
+        const std::vector<std::string> f = splitFields(text, options.lenient);
+        if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
+        MoleculeBond b;
+        // A lenient file's atom section may hold fewer atoms than its count: bonds name those read.
+        const int atoms = options.lenient ? static_cast<int>(m.atoms.size()) : atomCount;
+        b.atom1 = in.atomNumber(f[1], atoms);
+        b.atom2 = in.atomNumber(f[2], atoms);
+        b.type = mol2BondType(f[3]);
+        m.bonds.push_back(b);
+      }
+      bondsRead = true;
+      more = in.next(line);
+    } else if (isSection(line, "COMMENT")) {
+      readComment(in, m, line, more);
+    } else if (isSection(line, "UNITY_ATOM_ATTR")) {
+      readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
+                          formalOf, line, more);
+    } else {
+      // The molecule and charge types after the counts, and sections not read.
+      more = in.next(line);
+    }
+  }
+  if (counted && !atomsRead && atomCount > 0)
+    in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
+  if (counted && !bondsRead && bondCount > 0)
+    in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  std::vector<int> formal;
+  if (!formalOf.empty()) {
+    formal.assign(m.atoms.size(), 0);
+    for (const auto& [atom, charge] : formalOf)
+      if (atom <= static_cast<int>(formal.size())) formal[static_cast<std::size_t>(atom - 1)] = charge;
+  }
+  perceiveFormalCharges(m, types, formal);
+  return true;
+}
+
+MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
+                          Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+  LineSource in(input);
+  MoleculeData m;
+  if (!readMol2Record(in, m, names, fields, options))
+    in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
+  return m;
+}
+
+std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
+  std::string out = "@<TRIPOS>MOLECULE\n";
+  out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
+  out += intField(static_cast<long long>(m.atoms.size()), 5) + " " +
+         intField(static_cast<long long>(m.bonds.size()), 5) + "     0     0     0\n";
+  out += "SMALL\n";
+  out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
+  out += "\n@<TRIPOS>ATOM\n";
+  const std::vector<int> highest = bondClasses(m);
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> charges = exactChargeUnits(m, 6);
+  const std::vector<bool> carboxylate = carboxylateOxygens(m);
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const MoleculeAtom& a = m.atoms[i];
+    const int n = static_cast<int>(i) + 1;
+    const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
+    const std::string type = carboxylate[i + 1] ? "O.co2" : sybylType(a, highest[i + 1], names);
+    // Every field keeps a blank before it, so that large numbers never run together.
+    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
+           fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
+           padRight(type, 6) + "     1  MOL1     " + padLeft(chargeUnitsText(charges[i], 6), 10) + "\n";
+  }
+  // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
+  // bonds); the charge column holds the partial charges.
+  if (std::any_of(m.atoms.begin(), m.atoms.end(),
+                  [](const MoleculeAtom& a) { return a.formalCharge != 0; })) {
+    out += "@<TRIPOS>UNITY_ATOM_ATTR\n";
+    for (std::size_t i = 0; i < m.atoms.size(); ++i)
+      if (m.atoms[i].formalCharge != 0)
+        out +=
+            std::to_string(i + 1) + " 1\ncharge " + std::to_string(m.atoms[i].formalCharge) + "\n";
+  }
+  out += "@<TRIPOS>BOND\n";
+  for (std::size_t i = 0; i < m.bonds.size(); ++i) {
+    const MoleculeBond& b = m.bonds[i];
+    out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
+           intField(b.atom2, 5) + " " + bondTypeText(b.type) + "\n";
+  }
+  const bool backbone = m.backbone.size() >= 2;
+  if (m.cell.set || backbone) {
+    out += "@<TRIPOS>COMMENT\n";
+    if (m.cell.set) {
+      out += "XJ_BOX\n";
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        out += m.cell.periodic[axis] + " " + fixed(m.cell.origin[axis], 6);
+        for (int k = 0; k < 3; ++k) out += " " + fixed(m.cell.vectors[axis][k], 6);
+        out += "\n";
+      }
+    }
+    if (backbone) {
+      out += " XJ_BACKBONE " + intField(static_cast<long long>(m.backbone.size()), 9) + "\n";
+      for (int atom : m.backbone) out += intField(atom, 9) + "\n";
+    }
+  }
+  return out;
+}
+
+
+}  // namespace molfile

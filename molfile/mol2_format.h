@@ -1,0 +1,58 @@
+// Tripos MOL2 files: the one reader and writer of the suite (the main program, its monomer
+// ".xjo" and polymer ".zpq" files, the MD tools and the conformer generator), with the MD cell
+// record XJ_BOX and the backbone record XJ_BACKBONE in the COMMENT section.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/molecule_data.h"
+#include "model/read_input.h"
+#include "molfile/element_names.h"
+#include "molfile/text_fields.h"
+
+namespace molfile {
+
+// The fields of each atom line the record has no place for, in file order: what tools that
+// go by the SYBYL or force-field type or keep the substructures ask of the file.
+struct Mol2AtomFields {
+  std::vector<std::string> names, types, substructureIds, substructureNames;
+  std::vector<int> lines;  // the line of the file each atom stands on
+};
+
+struct Mol2ReadOptions {
+  // How the cell builder has always taken the species files users write by hand: a ';' starts
+  // a comment, commas separate fields as blanks do, a charge that is no number reads as 0, and
+  // a section may end before its count at the next section or the end of the file; a file of
+  // sections without a MOLECULE record is read too, each section up to the next.
+  bool lenient = false;
+};
+
+// One molecule from the current line of `in` (lines before its MOLECULE section are passed
+// over, and blank lines between the records of a section); the next molecule's first line is
+// left unread. False at the end of the file before a molecule starts. Throws as readMol2File.
+[[nodiscard]] bool readMol2Record(LineSource& in, model::MoleculeData& m,
+                                  const ElementNames& names, Mol2AtomFields* fields = nullptr,
+                                  const Mol2ReadOptions& options = {});
+// The first molecule of the file. The comment records set cell and backbone (hasBackbone
+// only when the record is there). Throws model::ParseError (file and line) on a malformed or
+// truncated file, model::FileError when it cannot be opened.
+model::MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
+                                 Mol2AtomFields* fields = nullptr,
+                                 const Mol2ReadOptions& options = {});
+// The molecules of a multi-molecule file, by the line of their MOLECULE record and their
+// name, without reading them: the first `indexed` are listed, every one counted. A file that
+// ends right after a MOLECULE record has one name fewer than lines.
+struct Mol2RecordIndex {
+  int total = 0;
+  std::vector<int> firstLines;
+  std::vector<std::string> names;
+};
+Mol2RecordIndex indexMol2Records(LineSource& in, int indexed);
+
+// The file text (LF line ends).
+std::string mol2Text(const model::MoleculeData& m, const ElementNames& names);
+// The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
+int mol2BondType(const std::string& text);
+
+}  // namespace molfile

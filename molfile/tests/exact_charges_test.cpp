@@ -1,0 +1,92 @@
+#include "molfile/exact_charges.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/read_input.h"
+#include "molfile/element_names.h"
+#include "molfile/mol2_format.h"
+
+namespace molfile {
+namespace {
+
+// A cell of `copies` molecules of the charges given (each a chain of bonded atoms), with
+// `ions` lone atoms of charge +1 after them.
+model::MoleculeData cell(const std::vector<double>& charges, int copies, int ions) {
+  model::MoleculeData m;
+  for (int c = 0; c < copies; ++c) {
+    const int first = static_cast<int>(m.atoms.size()) + 1;
+    for (std::size_t i = 0; i < charges.size(); ++i) {
+      model::MoleculeAtom a;
+      a.element = i == 0 ? 8 : 6;
+      a.symbol = i == 0 ? "O" : "C";
+      a.x = static_cast<double>(c) * 5;
+      a.y = static_cast<double>(i);
+      a.charge = charges[i];
+      m.atoms.push_back(a);
+      if (i > 0)
+        m.bonds.push_back({first + static_cast<int>(i) - 1, first + static_cast<int>(i), 1});
+    }
+  }
+  for (int k = 0; k < ions; ++k) {
+    model::MoleculeAtom a;
+    a.element = 11;
+    a.symbol = "Na";
+    a.z = 10.0 + k;
+    a.charge = 1.0;
+    m.atoms.push_back(a);
+  }
+  m.hasCharges = true;
+  return m;
+}
+
+double sum(const model::MoleculeData& m, std::size_t first, std::size_t count) {
+  double s = 0;
+  for (std::size_t i = first; i < first + count; ++i) s += m.atoms[i].charge;
+  return s;
+}
+
+// Charges of many decimals whose roundings all lean one way: 200 molecules rounded each on its
+// own would carry a net charge; written and read back, each molecule and the cell sum to their
+// whole charges, and no atom moves by more than a unit of the last decimal.
+TEST(ExactChargesTest, EachMoleculeOfAWrittenCellSumsToItsWholeCharge) {
+  const struct {
+    const char* label;
+    std::vector<double> charges;
+    double whole;
+  } cases[] = {
+      {"neutral, roundings apart", {-0.6831336, 0.2277112, 0.2277112, 0.2277112}, 0},
+      {"cation, roundings down", {0.3333334, 0.3333333, 0.3333333}, 1},
+      {"anion of sevenths",
+       {-1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7, -1.0 / 7},
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const model::MoleculeData written = cell(c.charges, 200, 3);
+    const model::MoleculeData read = readMol2File(
+        model::ReadInput::ofText("cell.mol2", mol2Text(written, builtInElementNames())),
+        builtInElementNames());
+    ASSERT_EQ(read.atoms.size(), written.atoms.size());
+    const std::size_t n = c.charges.size();
+    for (std::size_t mol = 0; mol < 200; ++mol)
+      ASSERT_NEAR(sum(read, mol * n, n), c.whole, 1e-9) << "molecule " << mol + 1;
+    EXPECT_NEAR(sum(read, 0, read.atoms.size()), 200 * c.whole + 3, 1e-6);
+    for (std::size_t i = 0; i < read.atoms.size(); ++i)
+      EXPECT_NEAR(read.atoms[i].charge, written.atoms[i].charge, 1e-6 + 1e-12) << "atom " << i + 1;
+  }
+}
+
+TEST(ExactChargesTest, UnitsAsText) {
+  const struct {
+    long long units;
+    int decimals;
+    const char* text;
+  } cases[] = {{-417000, 6, "-0.417000"},  {5, 6, "0.000005"}, {0, 6, "0.000000"},
+               {-1234567, 6, "-1.234567"}, {12, 0, "12"},      {-3, 1, "-0.3"}};
+  for (const auto& c : cases) EXPECT_EQ(chargeUnitsText(c.units, c.decimals), c.text);
+}
+
+}  // namespace
+}  // namespace molfile
