@@ -49,7 +49,7 @@ forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$
        "an output file is told and read without the MD engines")
 forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer|file_write|file_masks|molecule_record|molfile)$"
        "the conformer generator links no store: it reads and writes through the one stack below it")
-forbid("^qv_(molfile|molecule_record)$" "^qv_" "^qv_(molecule_record|number_text|element_symbols|space_math)$"
+forbid("^qv_(molfile|molecule_record)$" "^qv_" "^qv_(molecule_record|number_text|element_symbols|space_math|file_write|file_masks)$"
        "the one stack of molecule files lies below the store and the conformer generator")
 
 # Headless libraries link no window library (a forms/ library). A library named here would still

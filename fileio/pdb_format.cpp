@@ -5,8 +5,8 @@
 
 namespace fileio {
 
-MoleculeData readPdbFile(const model::ReadInput& input) {
-  return molfile::readPdbFile(input, storeElementNames());
+MoleculeData readPdbFile(const model::ReadInput& input, int model) {
+  return molfile::readPdbFile(input, storeElementNames(), nullptr, model);
 }
 
 std::string pdbText(const MoleculeData& m) { return molfile::pdbText(m, storeElementNames()); }

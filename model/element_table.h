@@ -5,16 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/element_ranges.h"
 #include "model/fixed_array.h"
 
 namespace model {
 
-inline constexpr int kLastElementIndex = 299;
-// Entries 201 onward are the coarse-grained bead pseudo-elements.
-inline constexpr int kFirstBeadElement = 201;
-// The dummy entries at the end of the table's element part start here (the ghost atom;
-// Gaussian's dummy atom -1 and ghost -2 are stored as 111 and 109).
-inline constexpr int kFirstDummyElement = 109;
 // Elements beyond the table's first 103 count as "(unknown)" in formulas.
 inline constexpr int kFormulaElementCount = 103;
 

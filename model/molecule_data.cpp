@@ -1,6 +1,6 @@
 #include "model/molecule_data.h"
 
-#include "model/element_table.h"
+#include "model/element_ranges.h"
 
 namespace model {
 

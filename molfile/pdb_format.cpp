@@ -306,9 +306,15 @@ void askHugePages(const void* data, std::size_t bytes) {
 }  // namespace
 
 MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& names,
-                         std::vector<int>* atomLines) {
+                         std::vector<int>* atomLines, int model) {
   if (atomLines) atomLines->clear();
   LineSource in(input);
+  // The models before the one asked for are passed over whole.
+  for (int passed = 1; passed < model;) {
+    std::string skipped;
+    if (!in.next(skipped)) in.fail("model " + std::to_string(model), "the end of the file");
+    if (isRecord(skipped, "ENDMDL")) ++passed;
+  }
   MoleculeData m;
   m.hasResidues = true;
   // Reserved once from the file's line count, which bounds the atom count whatever the

@@ -10,6 +10,7 @@
 
 #include "engines/qm/nwchem_symmetry.h"
 #include "fileio/central_io.h"
+#include "fileio/pdb_format.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/element_table.h"
@@ -328,28 +329,18 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
       }
     }
   } else {
-    int model = 1;
+    // The frame's model through the one PDB reader.
+    const fileio::MoleculeData pdb = fileio::readPdbFile(model::ReadInput(loaded), frame);
     int id = 0;
-    while (in.next(line)) {
-      const std::string record = line.substr(0, 6);
-      if (record == "ENDMDL") ++model;
-      if ((record != "ATOM  " && record != "HETATM") || model != frame) continue;
-      const Place atLine{&loaded, in.line()};
+    for (const MoleculeAtom& atom : pdb.atoms) {
       Loaded l;
-      l.name = fileio::column(line, 13, 16);
-      l.residueName = fileio::column(line, 18, 20);
-      l.residue = model::StrToIntDef(fileio::column(line, 23, 26), 0);
+      l.atom = atom;
+      l.name = atom.atomName;
+      l.residueName = atom.residueName;
+      l.residue = model::StrToIntDef(model::Trim(atom.residueNumber), 0);
       l.id = ++id;
-      std::string element = fileio::column(line, 77, 78);
-      if (element.empty()) element = l.name;
-      std::tie(l.atom.element, l.atom.symbol) = elementOfNwchemTag(element);
-      l.atom.x = real(atLine, fileio::column(line, 31, 38), "an x coordinate");
-      l.atom.y = real(atLine, fileio::column(line, 39, 46), "a y coordinate");
-      l.atom.z = real(atLine, fileio::column(line, 47, 54), "a z coordinate");
       atoms.push_back(l);
     }
-    if (model < frame)
-      Place{&loaded, in.line()}.fail("model " + std::to_string(frame), "the end of the file");
   }
   // A range "first:last" or one number.
   const auto inRange = [&](int value, const std::string& text) {
