@@ -35,10 +35,8 @@ int countRingBonds(const Atom* atom) {
 int countRingsHolding(Atom* atom) {
   Chain* chain = atom->getChain();
   if (!chain) return 0;
-  int n = 0;
-  for (const RingPtr& ring : chain->getRings())
-    if (ring && ring->count(atom)) ++n;
-  return n;
+  // The chain keeps each atom's rings: no walk over every ring of the molecule per atom.
+  return static_cast<int>(chain->getRingPlaces(atom).size());
 }
 
 // "^1" to "^6" name sp, sp2, sp3 and then the enumeration's codes 1 to 3.
