@@ -40,8 +40,9 @@ FileCores readFileCores(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(path)) return out;
   fileio::LineSource in(path.string());
   for (std::string line; in.next(line);) {
-    const std::vector<std::string> f = fileio::splitFields(line);
-    if (f.empty() || f[0][0] == '#') continue;
+    // "F nelec  2 # down to carbon": a comment may follow the values.
+    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    if (f.empty()) continue;
     const std::string key = lower(f[0]);
     if (key == "associated_ecp" && f.size() >= 2) {
       if (out.associated.empty()) out.associated = quotedOrSecond(line, f);

@@ -32,6 +32,7 @@
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/cubegen/tests/cube_compare.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/library_core_potentials.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
@@ -421,8 +422,13 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     else
       d.ComboBoxBasis = m.name;
     const std::string heavy = geometry.substr(0, geometry.find(' '));
-    // The core potential of the heavy atom only: the file has none for hydrogen.
-    if (m.core > 0) other += "ECP\n  " + heavy + " library " + name + "\nEND\n";
+    // The core potential of the heavy atom only: the file has none for hydrogen. A valence set
+    // whose cores stand in another file (def2's def2-ecp) takes them from there.
+    if (m.core > 0)
+      other += "ECP\n  " + heavy + " library " +
+               qm::nwchem::libraryBasisName(
+                   qm::libraryCorePotentials(basisLibraryFolder(), m.file).name) +
+               "\nEND\n";
     d.MemoOtherSettings = std::regex_replace(other, std::regex("\n"), "\r\n");
     qm::nwchem::UpdateTheoryGroups(d);
     std::string head = qm::nwchem::buildNWChemDeck(d);

@@ -228,6 +228,8 @@ TEST_P(NWChemEcpPeerTest, CubesAndPotentialMatchNWChem) {
     const Cube peer = readCube((dir / "perm" / cube).string());
     const Cube o = ours(mine, out, kind, m.homo, peer.grid, "ours_" + cube);
     ASSERT_EQ(o.values.size(), peer.values.size());
+    // The nuclei as DPLOT gives them: the cores' charges.
+    EXPECT_EQ(cubeNuclei(mine / ("ours_" + cube)), cubeNuclei(dir / "perm" / cube));
     std::size_t largest = 0;
     for (std::size_t i = 0; i < peer.values.size(); ++i)
       if (std::abs(peer.values[i]) > std::abs(peer.values[largest])) largest = i;
