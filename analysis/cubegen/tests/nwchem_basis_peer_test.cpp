@@ -318,27 +318,7 @@ std::vector<Family> libraryFamilies() {
 }
 
 // A box about the molecule with axes of different point counts, so no two can be mixed up.
-Grid gridFor(const char* geometry) {
-  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-  std::istringstream in(geometry);
-  for (std::string symbol; in >> symbol;)
-    for (int k = 0; k < 3; ++k) {
-      double v;
-      in >> v;
-      lo[k] = std::min(lo[k], v * kAngstromToBohr);
-      hi[k] = std::max(hi[k], v * kAngstromToBohr);
-    }
-  // Eighths of a bohr, which the deck's decimals give exactly: DPLOT leaves the last points
-  // of an axis at 0 when its rounded end falls short of them.
-  const int intervals[3] = {22, 24, 20};
-  Grid g;
-  for (int a = 0; a < 3; ++a) {
-    g.origin[a] = std::floor((lo[a] - 3.5) * 8) / 8;
-    g.count[a] = intervals[a] + 1;
-    g.spacing[a] = std::ceil((hi[a] + 3.5 - g.origin[a]) / intervals[a] * 8) / 8;
-  }
-  return g;
-}
+Grid gridFor(const char* geometry) { return gridAbout(geometry, 3.5, {22, 24, 20}); }
 
 std::string dplot(const Grid& g, const std::string& spin, const std::string& orbital,
                   const std::string& output) {

@@ -54,37 +54,6 @@ const Molecule kMolecules[] = {
      60, 10, 78},
 };
 
-// A small box about the molecule, in eighths of a bohr, which the deck's decimals give exactly;
-// the axes have different point counts so that no two can be mixed up.
-Grid gridFor(const Molecule& m) {
-  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-  std::istringstream in(m.geometry);
-  for (std::string symbol; in >> symbol;)
-    for (int k = 0; k < 3; ++k) {
-      double v;
-      in >> v;
-      lo[k] = std::min(lo[k], v * kAngstromToBohr);
-      hi[k] = std::max(hi[k], v * kAngstromToBohr);
-    }
-  const int intervals[3] = {14, 16, 12};
-  Grid g;
-  for (int a = 0; a < 3; ++a) {
-    g.origin[a] = std::floor((lo[a] - 3.0) * 8) / 8;
-    g.count[a] = intervals[a] + 1;
-    g.spacing[a] = std::ceil((hi[a] + 3.0 - g.origin[a]) / intervals[a] * 8) / 8;
-  }
-  return g;
-}
-
-std::string dplot(const Grid& g, const std::string& what, const std::string& output) {
-  std::string t = "dplot\n  vectors mol.movecs\n  limitxyz units bohr\n";
-  for (int a = 0; a < 3; ++a)
-    t += "   " + std::to_string(g.origin[a]) + " " +
-         std::to_string(g.origin[a] + g.spacing[a] * (g.count[a] - 1)) + " " +
-         std::to_string(g.count[a] - 1) + "\n";
-  return t + "  spin total\n" + what + "  gaussian\n  output " + output + "\nend\ntask dplot\n";
-}
-
 // The atoms of a cube's head: atomic number and charge of each.
 std::vector<std::pair<int, double>> cubeNuclei(const fs::path& path) {
   std::ifstream f(path);
@@ -144,7 +113,8 @@ class NWChemEcpPeerTest : public fileio::testing::FileioTest,
       const fs::path dir = s_root / m.name;
       fs::create_directories(dir / "perm");
       fs::create_directories(dir / "scratch");
-      const Grid g = gridFor(m);
+      // A small box, to keep the runs short.
+      const Grid g = gridAbout(m.geometry, 3.0, {14, 16, 12});
       // Hartree-Fock through the DFT module, which prints every coefficient of every orbital
       // when its threshold is 0.
       std::string deck = std::string("start mol\npermanent_dir ./perm\nscratch_dir ./scratch\n") +
@@ -155,8 +125,8 @@ class NWChemEcpPeerTest : public fileio::testing::FileioTest,
                          " library def2-ecp\nend\nset movecs:tanalyze 0.0\n"
                          "dft\n  xc hfexch\n  iterations 100\n"
                          "  print \"final vectors analysis\"\nend\ntask dft\n";
-      deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
-      deck += dplot(g, "", "density.cube");
+      deck += dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
+      deck += dplotBlock(g, "", "density.cube");
       deck += "esp\n  recalculate\n  range 0.4\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";
       std::ofstream(dir / "mol.nw") << deck;
       runs.push_back(std::async(std::launch::async, [dir] {
