@@ -32,8 +32,8 @@ const orbitals::FchkRange kFrozen = {0, 118, false, "a core electron count from 
 FchkWavefunction readFchkWavefunction(const std::string& path) {
   fileio::LineSource in(path);
   FchkWavefunction w;
-  std::vector<double> numbers, charges, frozen, coordinates, types, primitives, shellAtoms, exponents, contraction,
-      spContraction, shellCentres;
+  std::vector<double> numbers, charges, frozen, coordinates, types, primitives, shellAtoms,
+      exponents, contraction, spContraction, shellCentres;
   int basisFunctions = 0;
   for (std::string line; in.next(line);) {
     const orbitals::FchkSection section = orbitals::fchkSection(line);

@@ -120,8 +120,8 @@ class NWChemEcpPeerTest : public fileio::testing::FileioTest,
       std::string deck = std::string("start mol\npermanent_dir ./perm\nscratch_dir ./scratch\n") +
                          "memory total 256 mb\n"
                          "geometry units angstrom noautosym nocenter noautoz\n" +
-                         m.geometry +
-                         "end\nbasis spherical\n  * library def2-SVP\nend\necp\n  " + m.heavy +
+                         m.geometry + "end\nbasis spherical\n  * library def2-SVP\nend\necp\n  " +
+                         m.heavy +
                          " library def2-ecp\nend\nset movecs:tanalyze 0.0\n"
                          "dft\n  xc hfexch\n  iterations 100\n"
                          "  print \"final vectors analysis\"\nend\ntask dft\n";
@@ -192,8 +192,8 @@ TEST_P(NWChemEcpPeerTest, CubesAndPotentialMatchNWChem) {
   qm::writePlotFiles(mine.string(), qm::nwchem::plotFilesOf(out));
 
   // DPLOT's orbital and density.
-  for (const auto& [kind, cube] : {std::pair<std::string, std::string>{"MO", "homo.cube"},
-                                   {"Density", "density.cube"}}) {
+  for (const auto& [kind, cube] :
+       {std::pair<std::string, std::string>{"MO", "homo.cube"}, {"Density", "density.cube"}}) {
     SCOPED_TRACE(std::string(m.name) + " " + cube);
     const Cube peer = readCube((dir / "perm" / cube).string());
     const Cube o = ours(mine, out, kind, m.homo, peer.grid, "ours_" + cube);
@@ -207,8 +207,7 @@ TEST_P(NWChemEcpPeerTest, CubesAndPotentialMatchNWChem) {
     const double sign = kind == "MO" && o.values[largest] * peer.values[largest] < 0 ? -1 : 1;
     const Agreement a = agreement(o, peer, sign, m.heaviest);
     RecordProperty(kind + "_worst_of_allowed", std::to_string(a.worst));
-    EXPECT_EQ(a.bad, 0) << a.bad << " points out of 1e-4, worst " << a.worst
-                        << " of the allowed";
+    EXPECT_EQ(a.bad, 0) << a.bad << " points out of 1e-4, worst " << a.worst << " of the allowed";
   }
 
   // The esp module's points (mol.grid: count, then x, y, z in bohr and the potential a line):
@@ -277,8 +276,7 @@ TEST_P(NWChemEcpPeerTest, CubesAndPotentialMatchNWChem) {
     const Cube o = ours(mine, out, "Density", 0, peer.grid, "ours_job.cube");
     ASSERT_EQ(o.values.size(), peer.values.size());
     const Agreement a = agreement(o, peer, 1, m.heaviest);
-    EXPECT_EQ(a.bad, 0) << a.bad << " points out of 1e-4, worst " << a.worst
-                        << " of the allowed";
+    EXPECT_EQ(a.bad, 0) << a.bad << " points out of 1e-4, worst " << a.worst << " of the allowed";
   }
 }
 

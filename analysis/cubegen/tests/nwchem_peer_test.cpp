@@ -90,7 +90,8 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
                          "end\nbasis\n  * library 6-31G*\nend\nset movecs:tanalyze 0.0\n"
                          "dft\n  xc hfexch\n  print \"final vectors analysis\"\nend\ntask dft\n";
       deck += dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
-      deck += dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
+      deck +=
+          dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
       deck += dplotBlock(g, "", "density.cube");
       // NWChem's ESP module lists its own potential at the points of its charge fit.
       if (std::string(m.name) == "water")
