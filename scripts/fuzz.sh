@@ -74,6 +74,7 @@ targets=(
   "cubegen_fuzz_scale       analysis/cubegen/fuzz/seeds  *.for008b"
   "cubegen_fuzz_section     analysis/cubegen/fuzz/seeds  *.section"
   "cubegen_fuzz_for017      analysis/cubegen/fuzz/seeds  *.for017"
+  "cubegen_fuzz_library     analysis/cubegen/fuzz/seeds  *.library"
   "spectra_fuzz_mosf        analysis/spectra/fuzz/seeds   *.mosf"
   "spectra_fuzz_irscale     analysis/spectra/fuzz/seeds   *.irscale"
   "paired_orbitals_fuzz_summary  analysis/paired_orbitals/fuzz/seeds  *.summary"

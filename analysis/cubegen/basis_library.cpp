@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 
+#include "engines/qm/library_core_potentials.h"
 #include "fileio/text_fields.h"
 #include "model/element_symbols.h"
 
@@ -31,31 +31,9 @@ int angularMomentumOf(const std::string& type) {
 
 }  // namespace
 
-std::string basisLibraryFolder() {
-  if (const char* env = std::getenv("NWCHEM_BASIS_LIBRARY"); env && *env) return env;
-  return "/usr/share/nwchem/libraries";
-}
+std::string basisLibraryFolder() { return qm::defaultLibraryFolder(); }
 
-std::string libraryFileOf(const std::string& label) {
-  const std::string l = lower(label);
-  if (l.empty() || l == "others" || l == "semi") return {};
-  // The listing readers' labels of the ECP sets name the valence part of NWChem's files.
-  if (l == "lanl2dz") return "lanl2dz_ecp";
-  // NWChem's own file names of its library's basis sets: "6-311G(2df,2pd)" is 6-311g2df_2pd,
-  // "LANL2DZ ECP" lanl2dz_ecp.
-  std::string file;
-  for (const char c : l) {
-    if (c == '*')
-      file += 's';
-    else if (c == '(' || c == ')')
-      continue;
-    else if (c == ',' || c == ' ' || c == '/')  // so no name reaches outside the folder
-      file += '_';
-    else
-      file += c;
-  }
-  return file;
-}
+std::string libraryFileOf(const std::string& label) { return qm::libraryFileOf(label); }
 
 std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
                                                    const std::string& label,
@@ -179,18 +157,7 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
 }
 
 std::map<int, int> coreElectrons(const std::string& folder, const std::string& label) {
-  std::map<int, int> out;
-  const std::string name = libraryFileOf(label);
-  const std::filesystem::path path = std::filesystem::path(folder) / name;
-  if (name.empty() || !std::filesystem::is_regular_file(path)) return out;
-  fileio::LineSource in(path.string());
-  for (std::string line; in.next(line);) {
-    const std::vector<std::string> f = fileio::splitFields(line);
-    if (f.size() != 3 || lower(f[1]) != "nelec") continue;
-    const int e = model::SymbolToAtomicNumber(f[0]);
-    if (e > 0) out[e] = in.integer(f[2], "a core electron count");
-  }
-  return out;
+  return qm::libraryCorePotentials(folder, label).coreElectrons;
 }
 
 }  // namespace cubegen

@@ -25,8 +25,9 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
                                                    const std::string& label,
                                                    const std::vector<int>& elements);
 
-// The electrons each element's effective core potential of the label's library file stands
-// for ("Mo nelec 28"), by atomic number; empty for an all-electron basis set.
+// The electrons each element's effective core potential stands for ("Mo nelec 28"), by atomic
+// number: from the label's library file, or from the core-potential file it names (def2-svp's
+// "def2-ecp"); empty for an all-electron basis set.
 std::map<int, int> coreElectrons(const std::string& folder, const std::string& label);
 
 }  // namespace cubegen

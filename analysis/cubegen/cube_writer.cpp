@@ -32,7 +32,7 @@ std::string value(double v) {
 
 std::string cubeText(const std::string& title, const std::string& comment,
                      const std::vector<qm::PlotAtom>& atoms, const Grid& grid,
-                     const std::vector<double>& values) {
+                     const std::vector<double>& values, const std::vector<double>& charges) {
   std::string out = title + "\n" + comment + "\n";
   out += integer(static_cast<long long>(atoms.size()), 5);
   for (const double o : grid.origin) out += fixed(o, 12);
@@ -42,8 +42,11 @@ std::string cubeText(const std::string& title, const std::string& comment,
     for (int k = 0; k < 3; ++k) out += fixed(k == axis ? grid.spacing[axis] : 0.0, 12);
     out += "\n";
   }
-  for (const qm::PlotAtom& a : atoms) {
-    out += integer(a.element, 5) + fixed(a.element, 12) + fixed(a.x * kAngstromToBohr, 12) +
+  const bool charged = charges.size() == atoms.size();
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const qm::PlotAtom& a = atoms[i];
+    out += integer(a.element, 5) + fixed(charged ? charges[i] : a.element, 12) +
+           fixed(a.x * kAngstromToBohr, 12) +
            fixed(a.y * kAngstromToBohr, 12) + fixed(a.z * kAngstromToBohr, 12) + "\n";
   }
   const std::size_t nz = static_cast<std::size_t>(grid.count[2]);

@@ -25,14 +25,15 @@ const orbitals::FchkRange kShellAtoms = {1, 100000000, true, "an atom number fro
 const orbitals::FchkRange kExponents = {std::numeric_limits<double>::min(), 1e300, false,
                                         "an exponent above 0"};
 const orbitals::FchkRange kCharges = {0, 118, false, "a nuclear charge from 0 to 118"};
+const orbitals::FchkRange kFrozen = {0, 118, false, "a core electron count from 0 to 118"};
 
 }  // namespace
 
 FchkWavefunction readFchkWavefunction(const std::string& path) {
   fileio::LineSource in(path);
   FchkWavefunction w;
-  std::vector<double> numbers, charges, coordinates, types, primitives, shellAtoms, exponents, contraction,
-      spContraction, shellCentres;
+  std::vector<double> numbers, charges, frozen, coordinates, types, primitives, shellAtoms,
+      exponents, contraction, spContraction, shellCentres;
   int basisFunctions = 0;
   for (std::string line; in.next(line);) {
     const orbitals::FchkSection section = orbitals::fchkSection(line);
@@ -60,6 +61,7 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     } arrays[] = {
         {"Atomic numbers", &numbers, &orbitals::kFchkAtomicNumbers},
         {"Nuclear charges", &charges, &kCharges},
+        {"ECP-RNFroz", &frozen, &kFrozen},
         {"Current cartesian coordinates", &coordinates, &orbitals::kFchkCoordinates},
         {"Shell types", &types, &kShellTypes},
         {"Number of primitives per shell", &primitives, &kPrimitiveCounts},
@@ -88,9 +90,16 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     w.atoms.push_back({static_cast<int>(numbers[i]), coordinates[3 * i] * kBohrToAngstrom,
                        coordinates[3 * i + 1] * kBohrToAngstrom,
                        coordinates[3 * i + 2] * kBohrToAngstrom});
-  // An effective core potential leaves the nuclei less than their atomic numbers.
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    w.charges.push_back(charges.size() == numbers.size() ? charges[i] : numbers[i]);
+  // An effective core potential leaves the nuclei less than their atomic numbers: the file's
+  // own nuclear charges, else the atomic numbers less the electrons its core potentials freeze.
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (charges.size() == numbers.size())
+      w.charges.push_back(charges[i]);
+    else if (frozen.size() == numbers.size() && frozen[i] <= numbers[i])
+      w.charges.push_back(numbers[i] - frozen[i]);
+    else
+      w.charges.push_back(numbers[i]);
+  }
   const std::size_t nshell = types.size();
   if (nshell == 0 || primitives.size() != nshell || shellAtoms.size() != nshell)
     fail(

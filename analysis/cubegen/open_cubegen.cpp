@@ -442,9 +442,14 @@ void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
     std::string what = input.kind;
     if (input.kind == "MO")
       what += " " + std::to_string(input.orbital) + (input.beta ? " beta" : "");
-    fileio::writeFileAtomically(
-        inFolder(folder, input.output),
-        cubeText("openCubegen " + what, input.coefficients, w.atoms, input.grid, values));
+    // The nuclei carry the charges their core potentials leave, as the engines' own cubes
+    // give them; the semi-empirical cores stay their atomic numbers there.
+    const bool slater = std::any_of(w.basis.shells.begin(), w.basis.shells.end(),
+                                    [](const Shell& s) { return s.slater; });
+    fileio::writeFileAtomically(inFolder(folder, input.output),
+                                cubeText("openCubegen " + what, input.coefficients, w.atoms,
+                                         input.grid, values,
+                                         slater ? std::vector<double>{} : w.charges));
   } catch (const std::exception& e) {
     // A window that ran this program hidden shows the reason from here.
     if (!input.errors.empty())

@@ -2,7 +2,9 @@
 // QV_FUZZ_FILE: fchk (a formatted checkpoint, read as openCubegen and File > Open read it, its
 // orbitals then put on a small grid), input (openCubegen_input.txt), for010b (the contour frame
 // phicon and phi2 read), level (for009b, phi2's contour level), scale (for008b, its scale),
-// section (phicon_section.txt, what phi2 draws) or for017 (the grid file phicon cuts). Errors with
+// section (phicon_section.txt, what phi2 draws), for017 (the grid file phicon cuts) or library (a
+// file of NWChem's basis-set library: its shells and the core potentials it holds or names,
+// here itself, as a def2 set names def2-ecp). Errors with
 // a message are fine; only a crash or a sanitizer report is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/contour_map.h"
 #include "analysis/cubegen/cubegen_input.h"
 #include "analysis/cubegen/fchk_wavefunction.h"
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/orbitals/fchk_reader.h"
+#include "engines/qm/library_core_potentials.h"
 #include "platform/fuzz/fuzz_folder.h"
 
 namespace {
@@ -68,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input.kind = "Density";
       input.alphaOccupied = input.betaOccupied = 1;
       (void)cubegen::gridValues(input, w);
+    } else if (kind == "library") {
+      platform::fuzz::writeFile(folder / "basis", text);
+      (void)qm::libraryCorePotentials(folder.string(), "basis");
+      (void)cubegen::readLibraryBasis(folder.string(), "basis", {1, 47});
     } else if (kind == "input") {
       platform::fuzz::writeFile(folder / cubegen::kCubegenInputName, text);
       (void)cubegen::readCubegenInput((folder / cubegen::kCubegenInputName).string());

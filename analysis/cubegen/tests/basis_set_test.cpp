@@ -5,12 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/orbital_grid.h"
 #include "analysis/cubegen/tests/cube_compare.h"
+#include "engines/qm/library_core_potentials.h"
 #include "model/element_symbols.h"
 #include "model/parse_error.h"
 
@@ -195,6 +198,68 @@ TEST(BasisSetTest, ReadsEveryFileOfTheLibraryForHToAr) {
     }
   }
   EXPECT_GT(files, 300);
+}
+
+// The core potentials of a library file: its "ecp" entries' elements with the electrons each
+// stands for (ecp "Ag_Def2-ECP" then "Ag nelec 28"), read apart from the reader.
+std::map<int, int> ecpEntries(const std::filesystem::path& file) {
+  std::map<int, int> out;
+  std::ifstream in(file);
+  int element = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string first, second;
+    fields >> first >> second;
+    if ((first == "ecp" || first == "ECP") && second.size() > 2 && second[0] == '"')
+      element = model::SymbolToAtomicNumber(second.substr(1, second.find('_') - 1));
+    int electrons = 0;
+    if (element > 0 && (second == "nelec" || second == "NELEC") && fields >> electrons &&
+        model::SymbolToAtomicNumber(first) == element)
+      out[element] = electrons;
+  }
+  return out;
+}
+
+// Every basis file of the library that takes a core potential, from its own entries or from
+// the file it names (def2-svp's ASSOCIATED_ECP "def2-ecp"): each element of that file's
+// entries gets that entry's core, and the set name an ECP block would give finds that file.
+TEST(BasisSetTest, CoreElectronsOfEveryCorePotentialOfTheLibrary) {
+  namespace fs = std::filesystem;
+  std::set<std::string> def2;
+  for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder())) {
+    if (!e.is_regular_file()) continue;
+    const std::string file = e.path().filename().string();
+    std::ifstream in(e.path());
+    std::string ecpFile;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ASSOCIATED_ECP", 0) == 0) {
+        ecpFile = line.substr(line.find('"') + 1);
+        ecpFile = libraryFileOf(ecpFile.substr(0, ecpFile.find('"')));
+        break;
+      }
+    std::map<int, int> expected = ecpEntries(e.path());
+    if (!ecpFile.empty())
+      for (const auto& [z, n] : ecpEntries(fs::path(basisLibraryFolder()) / ecpFile))
+        expected.emplace(z, n);
+    if (expected.empty()) continue;
+    SCOPED_TRACE(file + (ecpFile.empty() ? "" : " with " + ecpFile));
+    if (ecpFile == "def2-ecp") def2.insert(file);
+    const qm::LibraryCorePotentials cores = qm::libraryCorePotentials(basisLibraryFolder(), file);
+    EXPECT_EQ(coreElectrons(basisLibraryFolder(), file), expected);
+    EXPECT_EQ(cores.coreElectrons, expected);
+    const std::string named = libraryFileOf(cores.name);
+    EXPECT_TRUE(named == file || named == ecpFile) << cores.name;
+  }
+  // Every def2 set of the library names the def2 core potentials, 28 electrons on Ag and I,
+  // 60 on Pt.
+  EXPECT_TRUE(def2.count("def2-svp") && def2.count("def2-tzvp")) << def2.size();
+  const std::map<int, int> svp = coreElectrons(basisLibraryFolder(), "def2-SVP");
+  EXPECT_EQ(svp.at(47), 28);
+  EXPECT_EQ(svp.at(53), 28);
+  EXPECT_EQ(svp.at(78), 60);
+  EXPECT_EQ(svp.count(36), 0u);
+  EXPECT_EQ(qm::libraryCorePotentials(basisLibraryFolder(), "def2-SVP").name, "Def2-ECP");
+  EXPECT_TRUE(coreElectrons(basisLibraryFolder(), "6-31G*").empty());
 }
 
 TEST(BasisSetTest, RefusesALabelOrElementTheLibraryLacks) {

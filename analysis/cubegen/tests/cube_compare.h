@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,6 +60,41 @@ inline double integral(const std::vector<double>& a, const Grid& g) {
   double s = 0;
   for (const double v : a) s += v;
   return s * volumeElement(g);
+}
+
+// A box about a geometry (symbol and x, y, z in Å a line) widened by `margin` bohr, in eighths
+// of a bohr, which a DPLOT deck's decimals give exactly (DPLOT leaves the last points of an
+// axis at 0 when its rounded end falls short of them); `intervals` along each axis, of
+// different counts so that no two axes can be mixed up unnoticed.
+inline Grid gridAbout(const std::string& geometry, double margin, const int (&intervals)[3]) {
+  constexpr double kAngstromInBohr = 1.0 / 0.52917721092;
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  std::istringstream in(geometry);
+  for (std::string symbol; in >> symbol;)
+    for (int k = 0; k < 3; ++k) {
+      double v;
+      in >> v;
+      lo[k] = std::min(lo[k], v * kAngstromInBohr);
+      hi[k] = std::max(hi[k], v * kAngstromInBohr);
+    }
+  Grid g;
+  for (int a = 0; a < 3; ++a) {
+    g.origin[a] = std::floor((lo[a] - margin) * 8) / 8;
+    g.count[a] = intervals[a] + 1;
+    g.spacing[a] = std::ceil((hi[a] + margin - g.origin[a]) / intervals[a] * 8) / 8;
+  }
+  return g;
+}
+
+// A DPLOT block and task on the vectors mol.movecs over the grid, of the total spin, with the
+// lines `what` (an orbital's "orbitals view; 1; n", or none for the density).
+inline std::string dplotBlock(const Grid& g, const std::string& what, const std::string& output) {
+  std::string t = "dplot\n  vectors mol.movecs\n  limitxyz units bohr\n";
+  for (int a = 0; a < 3; ++a)
+    t += "   " + std::to_string(g.origin[a]) + " " +
+         std::to_string(g.origin[a] + g.spacing[a] * (g.count[a] - 1)) + " " +
+         std::to_string(g.count[a] - 1) + "\n";
+  return t + "  spin total\n" + what + "  gaussian\n  output " + output + "\nend\ntask dplot\n";
 }
 
 }  // namespace cubegen::testing

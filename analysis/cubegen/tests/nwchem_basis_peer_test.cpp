@@ -32,6 +32,7 @@
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/cubegen/tests/cube_compare.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/library_core_potentials.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
@@ -317,27 +318,7 @@ std::vector<Family> libraryFamilies() {
 }
 
 // A box about the molecule with axes of different point counts, so no two can be mixed up.
-Grid gridFor(const char* geometry) {
-  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-  std::istringstream in(geometry);
-  for (std::string symbol; in >> symbol;)
-    for (int k = 0; k < 3; ++k) {
-      double v;
-      in >> v;
-      lo[k] = std::min(lo[k], v * kAngstromToBohr);
-      hi[k] = std::max(hi[k], v * kAngstromToBohr);
-    }
-  // Eighths of a bohr, which the deck's decimals give exactly: DPLOT leaves the last points
-  // of an axis at 0 when its rounded end falls short of them.
-  const int intervals[3] = {22, 24, 20};
-  Grid g;
-  for (int a = 0; a < 3; ++a) {
-    g.origin[a] = std::floor((lo[a] - 3.5) * 8) / 8;
-    g.count[a] = intervals[a] + 1;
-    g.spacing[a] = std::ceil((hi[a] + 3.5 - g.origin[a]) / intervals[a] * 8) / 8;
-  }
-  return g;
-}
+Grid gridFor(const char* geometry) { return gridAbout(geometry, 3.5, {22, 24, 20}); }
 
 std::string dplot(const Grid& g, const std::string& spin, const std::string& orbital,
                   const std::string& output) {
@@ -421,8 +402,13 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     else
       d.ComboBoxBasis = m.name;
     const std::string heavy = geometry.substr(0, geometry.find(' '));
-    // The core potential of the heavy atom only: the file has none for hydrogen.
-    if (m.core > 0) other += "ECP\n  " + heavy + " library " + name + "\nEND\n";
+    // The core potential of the heavy atom only: the file has none for hydrogen. A valence set
+    // whose cores stand in another file (def2's def2-ecp) takes them from there.
+    if (m.core > 0)
+      other += "ECP\n  " + heavy + " library " +
+               qm::nwchem::libraryBasisName(
+                   qm::libraryCorePotentials(basisLibraryFolder(), m.file).name) +
+               "\nEND\n";
     d.MemoOtherSettings = std::regex_replace(other, std::regex("\n"), "\r\n");
     qm::nwchem::UpdateTheoryGroups(d);
     std::string head = qm::nwchem::buildNWChemDeck(d);

@@ -66,15 +66,6 @@ Grid gridFor(const Molecule& m) {
   return g;
 }
 
-std::string dplot(const Grid& g, const std::string& what, const std::string& output) {
-  std::string t = "dplot\n  vectors mol.movecs\n  limitxyz units bohr\n";
-  for (int a = 0; a < 3; ++a)
-    t += "   " + std::to_string(g.origin[a]) + " " +
-         std::to_string(g.origin[a] + g.spacing[a] * (g.count[a] - 1)) + " " +
-         std::to_string(g.count[a] - 1) + "\n";
-  return t + "  spin total\n" + what + "  gaussian\n  output " + output + "\nend\ntask dplot\n";
-}
-
 // The shipped element table, which the NWChem reader names the atoms by.
 class NWChemCubePeerTest : public fileio::testing::FileioTest {
  protected:
@@ -98,9 +89,10 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
                          "memory total 256 mb\ngeometry units angstrom\n" + m.geometry +
                          "end\nbasis\n  * library 6-31G*\nend\nset movecs:tanalyze 0.0\n"
                          "dft\n  xc hfexch\n  print \"final vectors analysis\"\nend\ntask dft\n";
-      deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
-      deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
-      deck += dplot(g, "", "density.cube");
+      deck += dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
+      deck +=
+          dplotBlock(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
+      deck += dplotBlock(g, "", "density.cube");
       // NWChem's ESP module lists its own potential at the points of its charge fit.
       if (std::string(m.name) == "water")
         deck += "esp\n  recalculate\n  range 0.2\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";

@@ -350,6 +350,27 @@ TEST_F(OpenCubegenTest, PotentialFarAwayIsThatOfTheTotalCharge) {
   }
 }
 
+TEST_F(OpenCubegenTest, CheckpointWithoutNuclearChargesTakesItsFrozenCores) {
+  // The same [MoOCl4]2- checkpoint without its "Nuclear charges": the electrons its core
+  // potentials freeze ("ECP-RNFroz", 28 on Mo and 10 on each Cl) leave the same charges.
+  const std::string path = kCorpus + "/FChk/basicGaussian09/Mo4OCl4-sp.fchk";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::string text, line;
+  bool skipping = false;
+  while (std::getline(in, line)) {
+    const bool heading = !line.empty() && line[0] != ' ';
+    if (heading) skipping = line.rfind("Nuclear charges", 0) == 0;
+    if (!skipping) text += line + "\n";
+  }
+  const fs::path stripped = m_folder / "no_charges.fchk";
+  std::ofstream(stripped) << text;
+  const FchkWavefunction whole = readFchkWavefunction(path);
+  const FchkWavefunction w = readFchkWavefunction(stripped.string());
+  EXPECT_EQ(whole.charges, (std::vector<double>{14, 8, 7, 7, 7, 7}));
+  EXPECT_EQ(w.charges, whole.charges);
+}
+
 TEST_F(OpenCubegenTest, CndosOrbitalsComeOutOfTheOrthogonalisedBasisWithTheirDRows) {
   // A hydrogen sulfide listing whose orbitals over the orthogonalised s, p, d and H s rows are
   // orthonormal (fixture README): over the Slater functions themselves they are so only after

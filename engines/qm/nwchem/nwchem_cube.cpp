@@ -1,6 +1,9 @@
 #include "engines/qm/nwchem/nwchem_cube.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +15,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
+#include "model/element_symbols.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/messages.h"
@@ -66,6 +70,28 @@ RunFrame lastFrame(const std::string& path) {
   return frame;
 }
 
+// The element of an atom as the output names it ("Ag", "Ag1", "AG").
+int elementOf(const fileio::MoleculeAtom& a) {
+  std::string letters;
+  for (const char c : a.symbol) {
+    if (!std::isalpha(static_cast<unsigned char>(c)) || letters.size() == 2) break;
+    letters += c;
+  }
+  for (std::size_t n = letters.size(); n > 0; --n)
+    if (const int e = model::SymbolToAtomicNumber(letters.substr(0, n))) return e;
+  return a.element;
+}
+
+// The folder of the basis-set library the job's NWChem reads: the one the user has set up,
+// else the one beside the program, else Debian's, where NWChem falls back to.
+std::string runLibraryFolder(const std::string& nwchemPath) {
+  if (const char* env = std::getenv("NWCHEM_BASIS_LIBRARY"); env && *env) return env;
+  std::error_code ec;
+  const std::string beside = basisLibraryFolder(nwchemPath);
+  if (fs::is_directory(beside, ec)) return beside;
+  return qm::defaultLibraryFolder();
+}
+
 void removeQuietly(const fs::path& path) {
   std::error_code ignored;  // absent files are the usual case
   fs::remove(path, ignored);
@@ -74,7 +100,8 @@ void removeQuietly(const fs::path& path) {
 }  // namespace
 
 std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
-                      const std::string& basisLabel, const std::string& baseName, bool spherical) {
+                      const std::string& basisLabel, const std::string& baseName, bool spherical,
+                      const std::string& libraryFolder) {
   std::vector<std::array<double, 3>> positions;
   for (const fileio::MoleculeAtom& a : atoms) positions.push_back({a.x, a.y, a.z});
   // The box comes back in bohr, the unit of the LIMITXYZ lines below.
@@ -87,11 +114,28 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
       spherical ? "BASIS spherical" : "BASIS",
       "  * library " + libraryBasisName(basisLabel),
       "END",
-      "",
+      ""};
+  // Each element whose basis stands for the valence electrons only gets its core potential,
+  // by the tag the geometry gives it.
+  const LibraryCorePotentials cores = libraryCorePotentials(libraryFolder, basisLabel);
+  std::vector<std::string> ecp;
+  std::vector<std::string> tags;
+  for (const fileio::MoleculeAtom& a : atoms) {
+    if (isDummy(a) || !cores.coreElectrons.count(elementOf(a))) continue;
+    if (std::find(tags.begin(), tags.end(), a.symbol) != tags.end()) continue;
+    tags.push_back(a.symbol);
+    ecp.push_back("  " + a.symbol + " library " + libraryBasisName(cores.name));
+  }
+  if (!ecp.empty()) {
+    lines.push_back("ECP");
+    lines.insert(lines.end(), ecp.begin(), ecp.end());
+    lines.insert(lines.end(), {"END", ""});
+  }
+  lines.insert(lines.end(), {
       // The atoms stay where the output printed them, the frame its vectors belong to:
       // NWChem would otherwise centre and turn them again (a run made with "nocenter" or
       // "noautosym" printed them elsewhere) and draw the orbitals off their atoms.
-      "GEOMETRY units angstroms nocenter noautosym noautoz"};
+      "GEOMETRY units angstroms nocenter noautosym noautoz"});
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
     std::string line = "  " + fileio::padRight(a.symbol, 2);
@@ -180,7 +224,8 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   std::string input;
   try {
     const RunFrame frame = lastFrame(output);
-    input = cubeInput(frame.atoms, settings, host.basisLabel, base, frame.spherical);
+    input = cubeInput(frame.atoms, settings, host.basisLabel, base, frame.spherical,
+                      runLibraryFolder(host.nwchemPath));
     lines = cubeBatchLines(host.nwchemPath, base);
   } catch (...) {
     // The status line is cleared before the error goes on.

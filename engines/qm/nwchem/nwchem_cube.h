@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/library_core_potentials.h"
 #include "fileio/molecule_data.h"
 
 namespace qm::nwchem {
@@ -29,11 +30,14 @@ struct CubeHost {
 };
 
 // The job's input: the atoms (dummies "X" and "Z" left out), the basis of the run (pure when
-// `spherical`, as the vectors were made), the grid box and the DPLOT block for the settings.
-// CR LF line ends.
+// `spherical`, as the vectors were made) with the core potentials the basis-set library
+// `libraryFolder` gives its elements (an ECP block, else NWChem would take every electron of
+// an atom whose basis stands for the valence only), the grid box and the DPLOT block for the
+// settings. CR LF line ends.
 std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
                       const std::string& basisLabel, const std::string& baseName,
-                      bool spherical = false);
+                      bool spherical = false,
+                      const std::string& libraryFolder = qm::defaultLibraryFolder());
 // The batch lines of the job. Throws platform::UnsafeBatchNameError for a name that cannot
 // stand in a line.
 std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);

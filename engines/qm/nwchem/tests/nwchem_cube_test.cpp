@@ -65,6 +65,33 @@ TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
   EXPECT_EQ(limits[2][2], "20");
 }
 
+// A basis set that leaves the cores to the core-potential file it names gives each atom the
+// library has a potential for an ECP line, by the tag the geometry gives it, once; an
+// all-electron set none.
+TEST(NWChemCubeInputTest, AtomsOfACorePotentialGetTheirEcpLines) {
+  TempDir library;
+  library.write("def2-svp", "basis \"Ag_def2-SVP\" SPHERICAL\nAg    S\n  1.0  1.0\nend\n"
+                            "ASSOCIATED_ECP \"def2-ecp\"\n");
+  library.write("def2-ecp", "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nAg ul\n2 1.0 0.0\nend\n"
+                            "ecp \"I_Def2-ECP\"\nI nelec 28 # the 4d shell in\nI ul\n2 1.0 0.0\n"
+                            "end\n");
+  library.write("sto-3g", "basis \"H_STO-3G\"\nH    S\n  1.0  1.0\nend\n");
+  const std::vector<fileio::MoleculeAtom> atoms = {atom("Ag", 0, 0, 0), atom("H", 0, 0, 1.6),
+                                                   atom("Ag", 0, 0, 3), atom("I", 0, 2, 0),
+                                                   atom("X", 1, 1, 1)};
+  CubeSettings density;
+  density.kind = "Density";
+  const std::string d =
+      cubeInput(atoms, density, "def2-SVP", "agh", true, library.path().string());
+  EXPECT_NE(d.find("BASIS spherical\r\n  * library def2-SVP\r\nEND\r\n\r\nECP\r\n"
+                   "  Ag library Def2-ECP\r\n  I library Def2-ECP\r\nEND\r\n\r\nGEOMETRY"),
+            std::string::npos)
+      << d;
+  EXPECT_EQ(d.find("ECP", d.find("GEOMETRY")), std::string::npos) << d;
+  const std::string h = cubeInput(atoms, density, "STO-3G", "agh", false, library.path().string());
+  EXPECT_EQ(h.find("ECP"), std::string::npos) << h;
+}
+
 TEST(NWChemCubeInputTest, BatchLines) {
   const std::vector<std::string> lines = cubeBatchLines("/usr/bin/nwchem", "water");
   ASSERT_EQ(lines.size(), 19u);
