@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engines/qm/nwchem/nwchem_output.h"
