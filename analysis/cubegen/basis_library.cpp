@@ -31,32 +31,6 @@ int angularMomentumOf(const std::string& type) {
 
 }  // namespace
 
-std::string basisLibraryFolder() {
-  if (const char* env = std::getenv("NWCHEM_BASIS_LIBRARY"); env && *env) return env;
-  return "/usr/share/nwchem/libraries";
-}
-
-std::string libraryFileOf(const std::string& label) {
-  const std::string l = lower(label);
-  if (l.empty() || l == "others" || l == "semi") return {};
-  // The listing readers' labels of the ECP sets name the valence part of NWChem's files.
-  if (l == "lanl2dz") return "lanl2dz_ecp";
-  // NWChem's own file names of its library's basis sets: "6-311G(2df,2pd)" is 6-311g2df_2pd,
-  // "LANL2DZ ECP" lanl2dz_ecp.
-  std::string file;
-  for (const char c : l) {
-    if (c == '*')
-      file += 's';
-    else if (c == '(' || c == ')')
-      continue;
-    else if (c == ',' || c == ' ' || c == '/')  // so no name reaches outside the folder
-      file += '_';
-    else
-      file += c;
-  }
-  return file;
-}
-
 std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
                                                    const std::string& label,
                                                    const std::vector<int>& elements) {
