@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "engines/qm/basis_library_files.h"
@@ -191,8 +192,8 @@ void Setup(const std::string& deck, NWChemSetup& d) {
   d.scfEnabled = scf;
   const std::vector<std::string> lines = keywordTextLines(deck);
   bool taskTaken = false;
-  // The DFT block's lines, and whether a box shows each.
-  std::vector<std::pair<std::string, bool>> dftLines;
+  // The DFT and SCF blocks' lines, and whether a box shows each.
+  std::vector<std::pair<std::string, bool>> dftLines, scfLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::vector<std::string> f = fileio::splitFields(line);
@@ -263,8 +264,11 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       for (std::string* target : targets) {
         if (i + 1 >= lines.size() || firstToken(lines[i + 1]) == "END") break;
         *target = model::Trim(lines[++i]);
+        scfLines.push_back({lines[i], true});
       }
-      while (i < lines.size() && firstToken(lines[i]) != "END") ++i;
+      // The lines after them (MAXITER, THRESH, ...) wait in the memo like the DFT block's.
+      for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i)
+        if (!model::Trim(lines[i]).empty()) scfLines.push_back({lines[i], false});
     } else if (k == "PROPERTY") {
       std::string others;
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
@@ -289,12 +293,16 @@ void Setup(const std::string& deck, NWChemSetup& d) {
     }
   }
   UpdateTheoryGroups(d);
-  // The deck builds its XC and MULT lines from the boxes for a DFT task only; for another task
-  // that reads the block (SODFT, a property task) they stay in the memo with the rest.
-  std::string others;
-  for (const auto& [text, owned] : dftLines)
-    if (!owned || !d.dftEnabled) others += text + kCrLf;
-  if (!others.empty()) d.MemoOtherSettings += "DFT" + std::string(kCrLf) + others + "END" + kCrLf;
+  // The deck builds a block's boxed lines from the boxes for its own task only; for another
+  // task that reads the block (SODFT or a property task the DFT block, MP2 the SCF block) they
+  // stay in the memo with the rest.
+  for (const auto& [name, blockLines, enabled] :
+       {std::tuple{"DFT", &dftLines, d.dftEnabled}, std::tuple{"SCF", &scfLines, d.scfEnabled}}) {
+    std::string others;
+    for (const auto& [text, owned] : *blockLines)
+      if (!owned || !enabled) others += text + kCrLf;
+    if (!others.empty()) d.MemoOtherSettings += name + std::string(kCrLf) + others + "END" + kCrLf;
+  }
 }
 
 void UpdateTheoryGroups(NWChemSetup& d) {
@@ -323,16 +331,17 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
          librarySetIsSpherical(basisLibraryFolder(), d.ComboBoxBasis) ? "BASIS spherical" : "BASIS",
          "  * library " + libraryBasisName(d.ComboBoxBasis), "END"});
   if (!d.ComboBoxCharge.empty()) deck += kCrLf + std::string("CHARGE ") + d.ComboBoxCharge + kCrLf;
-  std::vector<std::string> entries, dftEntries, tasks, others;
-  // The memo's lines go four ways: PROPERTY entries, DFT entries, TASK lines and the rest, each
+  std::vector<std::string> entries, dftEntries, scfEntries, tasks, others;
+  // The memo's lines go five ways: PROPERTY, DFT and SCF entries, TASK lines and the rest, each
   // written at its own place in the deck.
   const std::vector<std::string> memo = keywordTextLines(d.MemoOtherSettings);
   for (std::size_t i = 0; i < memo.size(); ++i) {
     const std::string k = firstToken(memo[i]);
     if (k == "PROPERTY") {
       for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) entries.push_back(memo[i]);
-    } else if (k == "DFT" && fileio::splitFields(memo[i]).size() == 1) {
-      for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) dftEntries.push_back(memo[i]);
+    } else if ((k == "DFT" || k == "SCF") && fileio::splitFields(memo[i]).size() == 1) {
+      std::vector<std::string>& to = k == "DFT" ? dftEntries : scfEntries;
+      for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) to.push_back(memo[i]);
     } else if (k == "TASK") {
       tasks.push_back(memo[i]);
     } else {
@@ -351,8 +360,16 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
     block.push_back("END");
     deck += joined(block);
   }
-  if (t == "SCF")
-    deck += joined({"", "SCF", "  " + d.ComboBoxScfMult, "  " + d.ComboBoxWaveFunction, "END"});
+  if (t == "SCF" || !scfEntries.empty()) {
+    std::vector<std::string> block{"", "SCF"};
+    if (t == "SCF") {
+      block.push_back("  " + d.ComboBoxScfMult);
+      block.push_back("  " + d.ComboBoxWaveFunction);
+    }
+    block.insert(block.end(), scfEntries.begin(), scfEntries.end());
+    block.push_back("END");
+    deck += joined(block);
+  }
   if (!others.empty()) deck += kCrLf + joined(others) + kCrLf;
   const std::vector<const char*> checked = propertiesOf(d);
   // The memo's PROPERTY entries join the checked ones in a single block.

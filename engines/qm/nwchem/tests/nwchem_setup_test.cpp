@@ -134,6 +134,15 @@ TEST_F(NWChemSetupTest, DecksParseAndRebuild) {
       {"the geometry body with a Z-matrix is passed over",
        "geometry\n zmatrix\n O\n H 1 0.96\n end\nend\nmemory 200 mb\n", "memory 200 mb\n",
        "ECHO\n\nSTART\nTITLE \"\"\n\nmemory 200 mb\n\nGEOMETRY\nEND\n"},
+      {"an SCF block keeps its lines after the multiplicity and the wave function",
+       "SCF\n  DOUBLET\n  UHF\n  maxiter 99\n  thresh 1e-8\nEND\nTASK scf energy\n",
+       "SCF\n  maxiter 99\n  thresh 1e-8\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  DOUBLET\n  UHF\n  maxiter 99\n  thresh 1e-8\nEND\n\n"
+       "GEOMETRY\nEND\n\nTASK SCF energy\n"},
+      {"the SCF block of an MP2 deck is kept whole",
+       "SCF\n  ROHF\n  DOUBLET\nEND\nTASK mp2 energy\n", "SCF\n  ROHF\n  DOUBLET\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  ROHF\n  DOUBLET\nEND\n\nGEOMETRY\nEND\n\n"
+       "TASK MP2 energy\n"},
       {"an SCF block of one line ends at its own END",
        "SCF\n  UHF\nEND\nCHARGE 1\nTASK scf energy\n", "",
        "ECHO\n\nSTART\nTITLE \"\"\n\nCHARGE 1\n\nSCF\n  UHF\n  \nEND\n\nGEOMETRY\nEND\n\n"

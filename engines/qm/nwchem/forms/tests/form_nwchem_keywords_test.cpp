@@ -106,8 +106,9 @@ TEST_F(NwChemKeywordsFormTest, SetBuildsTheDeckFromTheControls) {
   EXPECT_EQ(KeywordText, before);
 }
 
-// The lines of a deck's DFT blocks, each as its words in capitals, and how many blocks.
-std::vector<std::string> dftLines(const std::string& deck, int& blocks) {
+// The lines of a deck's blocks of a name ("DFT"), each as its words in capitals, and how many
+// blocks.
+std::vector<std::string> blockLines(const std::string& deck, const std::string& name, int& blocks) {
   std::vector<std::string> out;
   std::istringstream in(deck);
   bool inside = false;
@@ -115,7 +116,7 @@ std::vector<std::string> dftLines(const std::string& deck, int& blocks) {
   for (std::string line; std::getline(in, line);) {
     std::vector<std::string> f = fileio::splitFields(line);
     for (std::string& w : f) w = model::UpperCase(w);
-    if (!inside && f.size() == 1 && f[0] == "DFT") {
+    if (!inside && f.size() == 1 && f[0] == name) {
       inside = true;
       ++blocks;
     } else if (inside && !f.empty() && f[0] == "END") {
@@ -129,10 +130,10 @@ std::vector<std::string> dftLines(const std::string& deck, int& blocks) {
   return out;
 }
 
-// A deck of NWChem's test suite reopened and Set through the window: its DFT block comes back
-// with every line, those the window does not show among them, for every deck of the corpus
-// with one DFT block.
-TEST_F(NwChemKeywordsFormTest, SetKeepsEveryLineOfTheDftBlock) {
+// A deck of NWChem's test suite reopened and Set through the window: its DFT and SCF blocks
+// come back with every line, those the window shows no box for among them, for every deck of
+// the corpus with one such block.
+TEST_F(NwChemKeywordsFormTest, SetKeepsEveryLineOfTheDftAndScfBlocks) {
   namespace fs = std::filesystem;
   const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
   const fs::path corpus =
@@ -146,49 +147,56 @@ TEST_F(NwChemKeywordsFormTest, SetKeepsEveryLineOfTheDftBlock) {
   std::sort(decks.begin(), decks.end());
   const fileio::FormatRow* row = fileio::Formats().find("nw");
   ASSERT_NE(row, nullptr);
-  int swept = 0, rich = 0;
-  for (const fs::path& deck : decks) {
-    int blocks = 0;
-    const std::vector<std::string> before =
-        dftLines(model::testing::TempDir::read(deck.string()), blocks);
-    // A plane-wave deck's "dft" line inside its NWPW block opens no block.
-    if (blocks != 1 || before.empty()) continue;
-    SCOPED_TRACE(deck.string());
-    model::ResetStore();
-    KeywordText.clear();
-    try {
-      fileio::storeReadResult(row->read(deck.string()));
-    } catch (const std::exception&) {
-      // A deck the reader refuses is the reader's matter, not the window's.
-      continue;
-    }
-    int blocksKept = 0;
-    // The reader's keyword text holds the block as the file does.
-    if (dftLines(KeywordText, blocksKept) != before) continue;
-    onModal([&](ui::Form&) { EXPECT_TRUE(setup->find<ui::Button>("ButtonSet").userClick()); });
-    if (!ShowNWChemSetup(*setup, input)) continue;
-    ++swept;
-    rich += before.size() > 4;
-    int blocksAfter = 0;
-    const std::vector<std::string> after = dftLines(KeywordText, blocksAfter);
-    // The window writes its own XC and MULT lines first, and XC with a blank for a missing
-    // correlation functional; the other lines follow in the deck's order.
-    std::vector<std::string> owned, ownedAfter, rest, restAfter;
-    for (const auto& [from, to, kept] :
-         {std::tuple{&before, &owned, &rest}, std::tuple{&after, &ownedAfter, &restAfter}})
-      for (const std::string& line : *from) {
-        const std::vector<std::string> f = fileio::splitFields(line);
-        const bool box = (f[0] == "XC" && f.size() <= 3) || (f[0] == "MULT" && f.size() == 2);
-        (box ? to : kept)->push_back(line);
+  // The lines a box shows: the DFT block's MULT and an XC of one or two functionals, the SCF
+  // block's first two lines.
+  const auto boxed = [](const std::string& name, const std::string& line, std::size_t index) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (name == "SCF") return index < 2;
+    return (f[0] == "XC" && f.size() <= 3) || (f[0] == "MULT" && f.size() == 2);
+  };
+  for (const std::string name : {"DFT", "SCF"}) {
+    SCOPED_TRACE(name);
+    int swept = 0, rich = 0;
+    for (const fs::path& deck : decks) {
+      int blocks = 0;
+      const std::vector<std::string> before =
+          blockLines(model::testing::TempDir::read(deck.string()), name, blocks);
+      // A plane-wave deck's "dft" line inside its NWPW block opens no block.
+      if (blocks != 1 || before.empty()) continue;
+      SCOPED_TRACE(deck.string());
+      model::ResetStore();
+      KeywordText.clear();
+      try {
+        fileio::storeReadResult(row->read(deck.string()));
+      } catch (const std::exception&) {
+        // A deck the reader refuses is the reader's matter, not the window's.
+        continue;
       }
-    EXPECT_EQ(restAfter, rest);
-    std::sort(owned.begin(), owned.end());
-    std::sort(ownedAfter.begin(), ownedAfter.end());
-    EXPECT_EQ(ownedAfter, owned);
-    EXPECT_EQ(blocksAfter, 1);
+      int blocksKept = 0;
+      // The reader's keyword text holds the block as the file does.
+      if (blockLines(KeywordText, name, blocksKept) != before) continue;
+      onModal([&](ui::Form&) { EXPECT_TRUE(setup->find<ui::Button>("ButtonSet").userClick()); });
+      if (!ShowNWChemSetup(*setup, input)) continue;
+      ++swept;
+      rich += before.size() > 4;
+      int blocksAfter = 0;
+      const std::vector<std::string> after = blockLines(KeywordText, name, blocksAfter);
+      // The window writes the boxes' lines first, XC with a blank for a missing correlation
+      // functional; the other lines follow in the deck's order.
+      std::vector<std::string> owned, ownedAfter, rest, restAfter;
+      for (const auto& [from, to, kept] :
+           {std::tuple{&before, &owned, &rest}, std::tuple{&after, &ownedAfter, &restAfter}})
+        for (std::size_t i = 0; i < from->size(); ++i)
+          (boxed(name, (*from)[i], i) ? to : kept)->push_back((*from)[i]);
+      EXPECT_EQ(restAfter, rest);
+      std::sort(owned.begin(), owned.end());
+      std::sort(ownedAfter.begin(), ownedAfter.end());
+      EXPECT_EQ(ownedAfter, owned);
+      EXPECT_EQ(blocksAfter, 1);
+    }
+    EXPECT_GT(swept, 20);
+    EXPECT_GT(rich, 2);
   }
-  EXPECT_GT(swept, 20);
-  EXPECT_GT(rich, 5);
 }
 
 TEST_F(NwChemKeywordsFormTest, EasySetupAppliesItsRules) {
