@@ -31,10 +31,6 @@ int angularMomentumOf(const std::string& type) {
 
 }  // namespace
 
-std::string basisLibraryFolder() { return qm::defaultLibraryFolder(); }
-
-std::string libraryFileOf(const std::string& label) { return qm::libraryFileOf(label); }
-
 std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
                                                    const std::string& label,
                                                    const std::vector<int>& elements) {

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "analysis/cubegen/basis_set.h"
+#include "engines/qm/basis_library_files.h"
 
 namespace cubegen {
 
-// The folder of the library: $NWCHEM_BASIS_LIBRARY when set, else Debian's.
-std::string basisLibraryFolder();
-// The library file of a label as the listing readers write it ("6-31G*" gives "6-31gs",
-// "LANL2DZ" and "LANL2DZ ECP" "lanl2dz_ecp", "6-311G(2df,2pd)" "6-311g2df_2pd", as NWChem names
-// its files); empty for "", "OTHERS" and the semi-empirical labels.
-std::string libraryFileOf(const std::string& label);
+// The library's folder and the file of a label, as the NWChem decks name them.
+using qm::basisLibraryFolder;
+using qm::libraryFileOf;
 
 // The shells of each element (atomic number) that `elements` names, with atom and centre
 // left 0, in the library's order. Throws std::runtime_error naming the label when the

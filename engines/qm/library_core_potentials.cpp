@@ -1,5 +1,7 @@
 #include "engines/qm/library_core_potentials.h"
 
+#include "engines/qm/basis_library_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -59,30 +61,6 @@ FileCores readFileCores(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::string defaultLibraryFolder() {
-  if (const char* env = std::getenv("NWCHEM_BASIS_LIBRARY"); env && *env) return env;
-  return "/usr/share/nwchem/libraries";
-}
-
-std::string libraryFileOf(const std::string& label) {
-  const std::string l = lower(label);
-  if (l.empty() || l == "others" || l == "semi") return {};
-  // The listing readers' labels of the ECP sets name the valence part of NWChem's files.
-  if (l == "lanl2dz") return "lanl2dz_ecp";
-  std::string file;
-  for (const char c : l) {
-    if (c == '*')
-      file += 's';
-    else if (c == '(' || c == ')')
-      continue;
-    else if (c == ',' || c == ' ' || c == '/')  // so no name reaches outside the folder
-      file += '_';
-    else
-      file += c;
-  }
-  return file;
-}
 
 LibraryCorePotentials libraryCorePotentials(const std::string& folder, const std::string& label) {
   LibraryCorePotentials out;

@@ -7,16 +7,9 @@
 #include <map>
 #include <string>
 
+#include "engines/qm/basis_library_files.h"
+
 namespace qm {
-
-// The library file of a label as the listing readers write it ("6-31G*" gives "6-31gs",
-// "LANL2DZ" and "LANL2DZ ECP" "lanl2dz_ecp", "6-311G(2df,2pd)" "6-311g2df_2pd", as NWChem names
-// its files); empty for "", "OTHERS" and the semi-empirical labels. No name it gives reaches
-// outside the library's folder.
-std::string libraryFileOf(const std::string& label);
-
-// The library NWChem reads: $NWCHEM_BASIS_LIBRARY when set, else Debian's.
-std::string defaultLibraryFolder();
 
 struct LibraryCorePotentials {
   // The core-potential set as an ECP block's "library" line names it ("Def2-ECP",

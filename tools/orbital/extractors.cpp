@@ -1,6 +1,7 @@
 #include "tools/orbital/extractors.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,10 +76,21 @@ void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
         gamess ? in.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real))
                : in.read(gaussianRow, count);
     for (std::size_t k = 0; k < count; ++k) o.e[first + k] = energies[k].real();
-    // GAMESS puts a symmetry-label line between the energies and the coefficients.
-    if (gamess) in.record();
+    // GAMESS puts a symmetry-label line between the energies and the coefficients; older
+    // versions leave it out, and the line is then the block's first row, which opens with its
+    // function's number.
+    std::string firstRow;
+    if (gamess) {
+      const std::string line = in.record();
+      const std::size_t at = line.find_first_not_of(' ');
+      if (at != std::string::npos && std::isdigit(static_cast<unsigned char>(line[at])))
+        firstRow = line;
+    }
     for (std::size_t j = 0; j < n; ++j) {
-      const std::vector<grid::Value> row = in.read(gamess ? gamessRow : gaussianRow, count);
+      const std::vector<grid::Value> row =
+          j == 0 && !firstRow.empty()
+              ? grid::InputUnit::fromText(firstRow + "\n", in.name()).read(gamessRow, count)
+              : in.read(gamess ? gamessRow : gaussianRow, count);
       // Stored column-major: element (AO j, orbital first + k).
       for (std::size_t k = 0; k < count; ++k) o.c[j + n * (first + k)] = row[k].real();
     }

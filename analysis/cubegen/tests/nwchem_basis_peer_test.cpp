@@ -149,7 +149,7 @@ constexpr int kPrintedCoefficients = 100;
 // elements within the printed coefficients; of several, the smallest.
 // Why members were passed over, for the families the sweep cannot run.
 struct Passed {
-  int core = 0;       // a core potential where the family takes none, or none where it takes one
+  int core = 0;        // a core potential where the family takes none, or none where it takes one
   int underscore = 0;  // named with an underscore, which NWChem reads as a blank
   int partial = 0;     // adds to another set, or a valence set without its core potential
   int large = 0;       // above g or more functions than the listing prints
@@ -205,8 +205,13 @@ Member pickMember(const Family& f, const std::string& geometry, bool spherical,
         pShells += s.l == 1 ? 1 : 0;
       }
       const bool heavy = element == atoms.front();
-      const int row = element <= 2 ? 1 : element <= 10 ? 2 : element <= 18 ? 3 : element <= 36 ? 4
-                      : element <= 54 ? 5 : element <= 86 ? 6 : 7;
+      const int row = element <= 2    ? 1
+                      : element <= 10 ? 2
+                      : element <= 18 ? 3
+                      : element <= 36 ? 4
+                      : element <= 54 ? 5
+                      : element <= 86 ? 6
+                                      : 7;
       const bool allElectron = heavy && core == 0;
       whole = whole && sShells >= (allElectron ? row : 1) &&
               (!heavy || pShells >= (allElectron ? std::max(row - 1, 1) : 1));
@@ -336,7 +341,7 @@ struct Kind {
   std::string kind;  // openCubegen's
   int orbital;
   bool beta;
-  std::string cube;              // DPLOT's output
+  std::string cube;             // DPLOT's output
   std::string folder = "perm";  // of the run's folder, which DPLOT writes it into
 };
 
@@ -374,13 +379,14 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
   }
 
   // The deck of a run of NWChem on a molecule with the member's basis, made as a user makes
-  // it: the setup dialog's values built into a deck (a Cartesian run's set in the Basis box, a
-  // pure one's in a BASIS block of the other settings, as a read-back deck leaves it; the heavy
-  // atom's core potential there too), the atoms kept where they are written so that DPLOT's
-  // box is the one made here, and the input writer filling in the molecule, with DPLOT for
-  // each kind and, on a closed shell, the esp module's potential in the text after it.
-  fs::path prepare(const Member& m, const std::string& tag, const std::string& geometry,
-                   int charge, bool spherical, bool openShell, const std::vector<Kind>& kinds) {
+  // it: the setup dialog's values built into a deck (the set in the Basis box where its library
+  // file gives the run's kind of functions, else in a BASIS block of the other settings, as a
+  // read-back deck leaves it; the heavy atom's core potential there too), the atoms kept where they
+  // are written so that DPLOT's box is the one made here, and the input writer filling in the
+  // molecule, with DPLOT for each kind and, on a closed shell, the esp module's potential in the
+  // text after it.
+  fs::path prepare(const Member& m, const std::string& tag, const std::string& geometry, int charge,
+                   bool spherical, bool openShell, const std::vector<Kind>& kinds) {
     const fs::path dir = m_root / tag;
     fs::remove_all(dir);
     fs::create_directories(dir / "perm");
@@ -397,10 +403,13 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     std::string other =
         "memory total 400 mb\npermanent_dir ./perm\nscratch_dir ./scratch\n"
         "set movecs:tanalyze 0.0\nDFT\n  print \"final vectors analysis\"\n  iterations 100\nEND\n";
-    if (spherical)
-      other += "BASIS spherical\n  * library " + name + "\nEND\n";
-    else
+    // The Basis box writes the set as its library file gives it; the other kind of functions
+    // goes in a BASIS block of its own.
+    if (spherical == qm::librarySetIsSpherical(basisLibraryFolder(), m.file))
       d.ComboBoxBasis = m.name;
+    else
+      other += std::string(spherical ? "BASIS spherical" : "BASIS cartesian") + "\n  * library " +
+               name + "\nEND\n";
     const std::string heavy = geometry.substr(0, geometry.find(' '));
     // The core potential of the heavy atom only: the file has none for hydrogen. A valence set
     // whose cores stand in another file (def2's def2-ecp) takes them from there.
@@ -412,7 +421,8 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     d.MemoOtherSettings = std::regex_replace(other, std::regex("\n"), "\r\n");
     qm::nwchem::UpdateTheoryGroups(d);
     std::string head = qm::nwchem::buildNWChemDeck(d);
-    head.replace(head.find("GEOMETRY\r\n"), 8, "GEOMETRY units angstrom noautosym nocenter noautoz");
+    head.replace(head.find("GEOMETRY\r\n"), 8,
+                 "GEOMETRY units angstrom noautosym nocenter noautoz");
     fileio::MoleculeData molecule;
     molecule.title = d.EditTitle;
     molecule.charge = charge;
@@ -459,7 +469,9 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
         nw = platform::runCaptured("/usr/bin/nwchem", {deck}, {}, dirs[i]);
       }
       std::ofstream(dirs[i] / "mol.out") << nw.out;
-      EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << dirs[i] / "mol.out" << "\n" << nw.err;
+      EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << dirs[i] / "mol.out"
+                                << "\n"
+                                << nw.err;
     }
   }
 
@@ -629,6 +641,8 @@ TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
     const NWChemRun& pure = runs[0];
     EXPECT_EQ(pure.out.basisLabel, m.name);
     EXPECT_TRUE(pure.out.sphericalBasis);
+    // NWChem's count of functions: the pure ones of each shell, wherever the deck asked for them.
+    EXPECT_EQ(pure.out.nbasis, m.functions);
     ASSERT_EQ(pure.out.homo, homo);
     compareCubes(pure, closedKinds, closed.heavy[0]);
     compareCubes(pure, {{"MO", homo, false, "quorva_temp.cube", "cube"}}, closed.heavy[0]);
@@ -639,6 +653,7 @@ TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
   const NWChemRun& cartesian = runs[1];
   EXPECT_EQ(cartesian.out.basisLabel, c.name);
   EXPECT_FALSE(cartesian.out.sphericalBasis);
+  EXPECT_EQ(cartesian.out.nbasis, c.functions);
   ASSERT_EQ(cartesian.out.homo, alpha);
   ASSERT_EQ(cartesian.out.homob, beta);
   ASSERT_TRUE(cartesian.out.betaflag);

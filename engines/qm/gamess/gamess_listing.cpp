@@ -12,9 +12,9 @@
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -44,13 +44,18 @@ class ListingReader {
  public:
   explicit ListingReader(const model::ReadInput& input)
       : m_in(input),
-        m_fileSize(input.inMemory() ? input.text().size() : std::filesystem::file_size(input.name())) {}
+        m_fileSize(input.inMemory() ? input.text().size()
+                                    : std::filesystem::file_size(input.name())) {}
 
   GamessListing read();
 
  private:
   // The next line into m_line; false (and m_end set) at the end of the file.
   bool next() {
+    if (m_held) {
+      m_held = false;
+      return true;
+    }
     if (m_end) return false;
     if (!m_in.next(m_line)) {
       m_end = true;
@@ -91,6 +96,13 @@ class ListingReader {
   void coordinateBlock(bool bohr, bool extraLine);
   void orbitalTables(bool betaSet);
   void orbitalEnergies(int base, bool beta);
+  // Under a block's energies: the row of symmetry labels, which older versions leave out. A
+  // line that opens with a function's number is the block's first row and is read again.
+  void symmetryLabels() {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    int number = 0;
+    if (!f.empty() && model::TryStrToInt(f[0], number)) m_held = true;
+  }
   void storeExcitation(int state, double wavelength, double strength);
   void modeRoom(int modes);
 
@@ -98,6 +110,8 @@ class ListingReader {
   std::uintmax_t m_fileSize = 0;
   std::string m_line;
   bool m_end = false;
+  // The line in m_line is given once more by the next call of next().
+  bool m_held = false;
   GamessListing m_out;
   int m_fragmentCount = 0;
   // A "----- BETA SET -----" heading stands above the orbital table that comes next.
@@ -554,6 +568,7 @@ void ListingReader::orbitalTables(bool betaSet) {
   if (!next()) return;
   orbitalEnergies(base, betaSet);
   if (!next()) return;
+  symmetryLabels();
   // `column` counts the orbitals of earlier blocks; `row` is the basis function within the
   // current block, from 1.
   int column = 0, row = 0, lastColumn = 0;
@@ -624,7 +639,8 @@ void ListingReader::orbitalTables(bool betaSet) {
       orbitalEnergies(base, true);
       column = 0;
     }
-    if (!next()) break;  // the symmetry labels
+    if (!next()) break;
+    symmetryLabels();
     row = 0;
   }
 }

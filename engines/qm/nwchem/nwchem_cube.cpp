@@ -89,7 +89,7 @@ std::string runLibraryFolder(const std::string& nwchemPath) {
   std::error_code ec;
   const std::string beside = basisLibraryFolder(nwchemPath);
   if (fs::is_directory(beside, ec)) return beside;
-  return qm::defaultLibraryFolder();
+  return qm::basisLibraryFolder();
 }
 
 void removeQuietly(const fs::path& path) {

@@ -37,7 +37,7 @@ struct CubeHost {
 std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
                       const std::string& basisLabel, const std::string& baseName,
                       bool spherical = false,
-                      const std::string& libraryFolder = qm::defaultLibraryFolder());
+                      const std::string& libraryFolder = qm::basisLibraryFolder());
 // The batch lines of the job. Throws platform::UnsafeBatchNameError for a name that cannot
 // stand in a line.
 std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
+#include "engines/qm/basis_library_files.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
@@ -189,6 +192,8 @@ void Setup(const std::string& deck, NWChemSetup& d) {
   d.scfEnabled = scf;
   const std::vector<std::string> lines = keywordTextLines(deck);
   bool taskTaken = false;
+  // The DFT and SCF blocks' lines, and whether a box shows each.
+  std::vector<std::pair<std::string, bool>> dftLines, scfLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::vector<std::string> f = fileio::splitFields(line);
@@ -204,13 +209,20 @@ void Setup(const std::string& deck, NWChemSetup& d) {
     } else if (k == "BASIS") {
       const std::vector<std::string> block = blockLines(lines, i);
       const std::vector<std::string> middle = block.size() == 3 ? fileio::splitFields(block[1]) : f;
-      // A BASIS line with options ("spherical", a set name) is kept as written.
-      const bool library = block.size() == 3 && f.size() == 1 && middle.size() >= 3 &&
-                           middle[0] == "*" && model::LowerCase(middle[1]) == "library" &&
+      // A BASIS line with options ("spherical", a set name) is kept as written, but for the
+      // one the deck's writer gives the set itself: "spherical" for a set the library gives
+      // as pure functions.
+      const bool library = block.size() == 3 && middle.size() >= 3 && middle[0] == "*" &&
+                           model::LowerCase(middle[1]) == "library" &&
                            (middle.size() == 3 || middle[2].front() == '"');
-      if (library) {
-        const std::string& mid = block[1];
-        d.ComboBoxBasis = middle.size() == 3 ? middle[2] : model::Trim(mid.substr(mid.find('"')));
+      const std::string& mid = block[1];
+      const std::string name = !library             ? std::string()
+                               : middle.size() == 3 ? middle[2]
+                                                    : model::Trim(mid.substr(mid.find('"')));
+      const bool spherical = f.size() == 2 && model::LowerCase(f[1]) == "spherical";
+      if (library &&
+          (f.size() == 1 || (spherical && librarySetIsSpherical(basisLibraryFolder(), name)))) {
+        d.ComboBoxBasis = name;
       } else {
         d.MemoOtherSettings += joined(block);
       }
@@ -228,14 +240,22 @@ void Setup(const std::string& deck, NWChemSetup& d) {
     } else if (k == "CHARGE") {
       d.ComboBoxCharge = field(f, 1);
     } else if (k == "DFT") {
+      // MULT and an XC line of one or two functionals go to their boxes; every other line of
+      // the block (convergence, grid, iterations, a mixed XC, ...) waits in the memo, and
+      // buildNWChemDeck merges it back into the one DFT block.
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
         const std::vector<std::string> g = fileio::splitFields(lines[i]);
         const std::string key = model::UpperCase(field(g, 0));
-        if (key == "MULT") d.ComboBoxDftMult = field(g, 1);
-        if (key == "XC") {
+        bool owned = true;
+        if (key == "MULT" && g.size() == 2) {
+          d.ComboBoxDftMult = field(g, 1);
+        } else if (key == "XC" && g.size() >= 2 && g.size() <= 3) {
           d.ComboBoxExchange = field(g, 1);
           d.ComboBoxCorrelation = field(g, 2);
+        } else {
+          owned = false;
         }
+        if (!model::Trim(lines[i]).empty()) dftLines.push_back({lines[i], owned});
       }
     } else if (k == "SCF") {
       // The multiplicity and the wave function are the block's first two lines; a shorter
@@ -244,8 +264,11 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       for (std::string* target : targets) {
         if (i + 1 >= lines.size() || firstToken(lines[i + 1]) == "END") break;
         *target = model::Trim(lines[++i]);
+        scfLines.push_back({lines[i], true});
       }
-      while (i < lines.size() && firstToken(lines[i]) != "END") ++i;
+      // The lines after them (MAXITER, THRESH, ...) wait in the memo like the DFT block's.
+      for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i)
+        if (!model::Trim(lines[i]).empty()) scfLines.push_back({lines[i], false});
     } else if (k == "PROPERTY") {
       std::string others;
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
@@ -270,6 +293,16 @@ void Setup(const std::string& deck, NWChemSetup& d) {
     }
   }
   UpdateTheoryGroups(d);
+  // The deck builds a block's boxed lines from the boxes for its own task only; for another
+  // task that reads the block (SODFT or a property task the DFT block, MP2 the SCF block) they
+  // stay in the memo with the rest.
+  for (const auto& [name, blockLines, enabled] :
+       {std::tuple{"DFT", &dftLines, d.dftEnabled}, std::tuple{"SCF", &scfLines, d.scfEnabled}}) {
+    std::string others;
+    for (const auto& [text, owned] : *blockLines)
+      if (!owned || !enabled) others += text + kCrLf;
+    if (!others.empty()) d.MemoOtherSettings += name + std::string(kCrLf) + others + "END" + kCrLf;
+  }
 }
 
 void UpdateTheoryGroups(NWChemSetup& d) {
@@ -290,32 +323,52 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
   std::string deck = "ECHO\r\n\r\nSTART\r\n";
   if (!d.EditTitle.empty()) deck += kCrLf;
   deck += "TITLE \"" + d.EditTitle + "\"" + kCrLf;
+  // NWChem takes a library set as Cartesian functions unless told otherwise: a set its library
+  // file gives as pure functions (def2, Dunning's) is asked for so.
   if (!d.ComboBoxBasis.empty())
-    deck += joined({"", "BASIS", "  * library " + libraryBasisName(d.ComboBoxBasis), "END"});
+    deck += joined(
+        {"",
+         librarySetIsSpherical(basisLibraryFolder(), d.ComboBoxBasis) ? "BASIS spherical" : "BASIS",
+         "  * library " + libraryBasisName(d.ComboBoxBasis), "END"});
   if (!d.ComboBoxCharge.empty()) deck += kCrLf + std::string("CHARGE ") + d.ComboBoxCharge + kCrLf;
-  if (t == "DFT" || t == "TDDFT") {
-    std::vector<std::string> block{"", "DFT"};
-    if (!d.ComboBoxExchange.empty())
-      block.push_back("  XC " + d.ComboBoxExchange + " " + d.ComboBoxCorrelation);
-    if (!d.ComboBoxDftMult.empty()) block.push_back("  MULT " + d.ComboBoxDftMult);
-    block.push_back("END");
-    deck += joined(block);
-  }
-  if (t == "SCF")
-    deck += joined({"", "SCF", "  " + d.ComboBoxScfMult, "  " + d.ComboBoxWaveFunction, "END"});
-  std::vector<std::string> entries, tasks, others;
-  // The memo's lines go three ways: PROPERTY entries, TASK lines and the rest, each written at
-  // its own place in the deck.
+  std::vector<std::string> entries, dftEntries, scfEntries, tasks, others;
+  // The memo's lines go five ways: PROPERTY, DFT and SCF entries, TASK lines and the rest, each
+  // written at its own place in the deck.
   const std::vector<std::string> memo = keywordTextLines(d.MemoOtherSettings);
   for (std::size_t i = 0; i < memo.size(); ++i) {
     const std::string k = firstToken(memo[i]);
     if (k == "PROPERTY") {
       for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) entries.push_back(memo[i]);
+    } else if ((k == "DFT" || k == "SCF") && fileio::splitFields(memo[i]).size() == 1) {
+      std::vector<std::string>& to = k == "DFT" ? dftEntries : scfEntries;
+      for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) to.push_back(memo[i]);
     } else if (k == "TASK") {
       tasks.push_back(memo[i]);
     } else {
       others.push_back(memo[i]);
     }
+  }
+  // The memo's DFT entries join the boxes' in a single block, which they keep for another
+  // theory too.
+  const bool dftTheory = t == "DFT" || t == "TDDFT";
+  if (dftTheory || !dftEntries.empty()) {
+    std::vector<std::string> block{"", "DFT"};
+    if (dftTheory && !d.ComboBoxExchange.empty())
+      block.push_back("  XC " + d.ComboBoxExchange + " " + d.ComboBoxCorrelation);
+    if (dftTheory && !d.ComboBoxDftMult.empty()) block.push_back("  MULT " + d.ComboBoxDftMult);
+    block.insert(block.end(), dftEntries.begin(), dftEntries.end());
+    block.push_back("END");
+    deck += joined(block);
+  }
+  if (t == "SCF" || !scfEntries.empty()) {
+    std::vector<std::string> block{"", "SCF"};
+    if (t == "SCF") {
+      block.push_back("  " + d.ComboBoxScfMult);
+      block.push_back("  " + d.ComboBoxWaveFunction);
+    }
+    block.insert(block.end(), scfEntries.begin(), scfEntries.end());
+    block.push_back("END");
+    deck += joined(block);
   }
   if (!others.empty()) deck += kCrLf + joined(others) + kCrLf;
   const std::vector<const char*> checked = propertiesOf(d);

@@ -29,7 +29,8 @@ std::string field(double v, int width) {
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
-std::string extractedGamessOutput(bool singular) {
+// Older versions print no symmetry-label line under the energies.
+std::string extractedGamessOutput(bool singular, bool labels = true) {
   std::string s =
       " RUN TITLE\n TOTAL NUMBER OF BASIS FUNCTIONS      =    7\n NUMBER OF ELECTRONS =   4\n"
       " CHARGE OF MOLECULE =   0\n SPIN MULTIPLICITY =   1\n NUMBER OF OCCUPIED ORBITALS (ALPHA)   "
@@ -39,7 +40,7 @@ std::string extractedGamessOutput(bool singular) {
     const int last = std::min(7, first + 4);
     s += "\n                      " + std::to_string(first) + "\n   ";
     for (int k = first; k <= last; ++k) s += "  -" + std::to_string(k) + ".0000";
-    s += "\n                     A\n";
+    s += labels ? "\n                     A\n" : "\n";
     for (int ao = 1; ao <= 7; ++ao) {
       s += "    " + std::to_string(ao) + "  O  1  S   ";
       for (int k = first; k <= last; ++k) s += field(coefficient(ao, k, singular), 11);
@@ -92,6 +93,7 @@ class ExtractorsTest : public grid::testing::ToolFolder {
 
 TEST_F(ExtractorsTest, ExtractOrbitalsDensityAndOverlap) {
   write("a_gamess_output_with_a_long_name.out", extractedGamessOutput(false));
+  write("unlabelled.out", extractedGamessOutput(false, false));
   write("a.log", gaussianLog());
   write("k.log", " junk\n Raffenetti 2 integral format.\n skipped\n     7\n     2\n");
   write("fort.7", punchFile());
@@ -101,6 +103,8 @@ TEST_F(ExtractorsTest, ExtractOrbitalsDensityAndOverlap) {
     const char* capture;
   } cases[] = {
       {"elkotar", "a_gamess_output_with_a_long_name.out\n",
+       " GAMESS Log File Name ?\n NDET =           7 ;   NOCC =           2\n"},
+      {"elkotar", "unlabelled.out\n",
        " GAMESS Log File Name ?\n NDET =           7 ;   NOCC =           2\n"},
       {"hestrani", "a.log\n",
        " Gaussian Log File Name ?\n NDET =           7 ;   NOCC =           2\n"},

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+
+#include "fileio/text_fields.h"
+#include "model/number_text.h"
 
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
@@ -20,6 +24,98 @@ class GamessListingTest : public fileio::testing::FileioTest {
  protected:
   TempDir m_dir;
 };
+
+// The real listings beside the source tree.
+std::filesystem::path engineOutputs() {
+  const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
+  return named != nullptr && *named != '\0'
+             ? std::filesystem::path(named)
+             : std::filesystem::path(qvSourcePath("../shared/engine-outputs"));
+}
+
+// The listing without the row of symmetry labels under each orbital block's energies, as
+// older versions print it: the line after a row of orbital numbers and a row of energies, when
+// it holds as many fields as they and none is a number. Sets `dropped` to the rows left out.
+std::string withoutSymmetryRows(const std::string& text, int& dropped) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto all = [](const std::vector<std::string>& f, bool (*test)(const std::string&)) {
+    return !f.empty() && std::all_of(f.begin(), f.end(), test);
+  };
+  const auto integer = [](const std::string& t) {
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const auto number = [](const std::string& t) { return model::IsDecimalNumber(t); };
+  const auto label = [](const std::string& t) { return !model::IsDecimalNumber(t); };
+  std::string out;
+  dropped = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i >= 2) {
+      const auto numbers = fileio::splitFields(lines[i - 2]);
+      const auto energies = fileio::splitFields(lines[i - 1]);
+      const auto labels = fileio::splitFields(lines[i]);
+      if (all(numbers, +integer) && all(energies, +number) && all(labels, +label) &&
+          numbers.size() == energies.size() && labels.size() == energies.size()) {
+        ++dropped;
+        continue;
+      }
+    }
+    out += lines[i] + "\n";
+  }
+  return out;
+}
+
+// Every GAMESS and Firefly listing of the corpus gives the same orbitals with the symmetry
+// rows as without them.
+TEST_F(GamessListingTest, OrbitalBlocksWithAndWithoutTheirSymmetryRows) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(fs::is_directory(engineOutputs())) << engineOutputs();
+  std::vector<fs::path> listings;
+  for (const fs::path& folder : {engineOutputs() / "GAMESS", engineOutputs() / "regression/GAMESS"})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && entry.path().extension() != ".zip")
+        listings.push_back(entry.path());
+  std::sort(listings.begin(), listings.end());
+  int swept = 0;
+  for (const fs::path& file : listings) {
+    const std::string text = TempDir::read(file.string());
+    int dropped = 0;
+    const std::string stripped = withoutSymmetryRows(text, dropped);
+    if (dropped == 0) continue;
+    SCOPED_TRACE(file.string());
+    GamessListing with, without;
+    try {
+      with = readGamessListing(file.string());
+    } catch (const model::ParseError&) {
+      // A listing the reader refuses as it stands is refused the same without the rows.
+      EXPECT_THROW(readGamessListing(m_dir.write("stripped.out", stripped)), model::ParseError);
+      continue;
+    }
+    without = readGamessListing(m_dir.write("stripped.out", stripped));
+    ++swept;
+    EXPECT_GT(with.nj, 0);
+    EXPECT_EQ(without.ni, with.ni);
+    EXPECT_EQ(without.nj, with.nj);
+    EXPECT_EQ(without.nib, with.nib);
+    EXPECT_EQ(without.njb, with.njb);
+    EXPECT_EQ(without.betaflag, with.betaflag);
+    EXPECT_EQ(without.moEnergy, with.moEnergy);
+    EXPECT_EQ(without.moEnergyBeta, with.moEnergyBeta);
+    for (const auto& [a, b, rows, orbitals] :
+         {std::tuple{&with.alpha, &without.alpha, with.ni, with.nj},
+          std::tuple{&with.beta, &without.beta, with.nib, with.njb}}) {
+      ASSERT_GE(b->rowCapacity(), rows);
+      ASSERT_GE(b->orbitalCapacity(), orbitals);
+      int differ = 0;
+      for (int r = 1; r <= rows; ++r)
+        for (int o = 1; o <= orbitals; ++o) differ += a->at(r, o) != b->at(r, o);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+  EXPECT_GT(swept, 20);
+}
 
 TEST_F(GamessListingTest, OptimisationWithFrequenciesAndOrbitals) {
   const GamessListing g = readGamessListing(data("water_opt_freq.out"));

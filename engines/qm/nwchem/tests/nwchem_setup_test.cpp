@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/tests/temp_dir.h"
@@ -23,10 +27,27 @@ class NWChemSetupTest : public ::testing::Test {
     m_savedApp = model::AppPath;
     model::AppPath = m_dir.path().string() + "/";
     model::ResetStore();
+    // A basis-set library of the test's own, empty unless a test files sets in it: the decks
+    // do not hang on the library installed.
+    if (const char* saved = std::getenv("NWCHEM_BASIS_LIBRARY")) m_savedLibrary = saved;
+    std::filesystem::create_directories(m_dir.path() / "libraries");
+    setenv("NWCHEM_BASIS_LIBRARY", (m_dir.path() / "libraries").c_str(), 1);
   }
-  void TearDown() override { model::AppPath = m_savedApp; }
+  void TearDown() override {
+    model::AppPath = m_savedApp;
+    if (m_savedLibrary)
+      setenv("NWCHEM_BASIS_LIBRARY", m_savedLibrary->c_str(), 1);
+    else
+      unsetenv("NWCHEM_BASIS_LIBRARY");
+  }
+  // A library file holding one set of hydrogen under `option`.
+  void fileSet(const std::string& file, const std::string& tag, const std::string& option) {
+    m_dir.write("libraries/" + file, "#  " + tag + "  EMSL\nbasis \"H_" + tag + "\" " + option +
+                                         "\nH    S\n      1.0  1.0\nEND\n");
+  }
   TempDir m_dir;
   std::string m_savedApp;
+  std::optional<std::string> m_savedLibrary;
 };
 
 TEST_F(NWChemSetupTest, BuiltInDeckTakesTheMoleculeTitle) {
@@ -86,12 +107,25 @@ TEST_F(NWChemSetupTest, DecksParseAndRebuild) {
        "TASK scf frequencies\n",
        "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  \n  \nEND\n\nGEOMETRY\nEND\n\nTASK SCF optimize\n\n"
        "TASK scf frequencies\n\n"},
-      {"TDDFT writes a DFT block and a DFT property task",
+      {"TDDFT writes a DFT block, its other lines kept, and a DFT property task",
        "TASK tddft energy\nDFT\n  XC b3lyp\n  MULT 1\n  grid fine\nEND\nPROPERTY\n  DIPOLE\n"
        "END\n",
-       "",
-       "ECHO\n\nSTART\nTITLE \"\"\n\nDFT\n  XC b3lyp \n  MULT 1\nEND\n\nPROPERTY\n  DIPOLE\nEND\n\n"
-       "GEOMETRY\nEND\n\nTASK TDDFT energy\n\nTASK DFT property\n"},
+       "DFT\n  grid fine\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nDFT\n  XC b3lyp \n  MULT 1\n  grid fine\nEND\n\nPROPERTY\n"
+       "  DIPOLE\nEND\n\nGEOMETRY\nEND\n\nTASK TDDFT energy\n\nTASK DFT property\n"},
+      {"an XC line of more than two functionals is kept whole",
+       "DFT\n xc HFexch 0.2 slater 0.8 becke88 nonlocal 0.72\n mult 2\n disp vdw 3\nend\n"
+       "task dft energy\n",
+       "DFT\n xc HFexch 0.2 slater 0.8 becke88 nonlocal 0.72\n disp vdw 3\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nDFT\n  MULT 2\n xc HFexch 0.2 slater 0.8 becke88 nonlocal "
+       "0.72\n"
+       " disp vdw 3\nEND\n\nGEOMETRY\nEND\n\nTASK DFT energy\n"},
+      {"the DFT block of another theory's deck is kept whole",
+       "DFT\n  XC b3lyp\n  iterations 50\nEND\nTASK scf energy\n",
+       "DFT\n  XC b3lyp\n  iterations 50\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nDFT\n  XC b3lyp\n  iterations 50\nEND\n\nSCF\n  \n  "
+       "\nEND\n\nGEOMETRY\n"
+       "END\n\nTASK SCF energy\n"},
       {"other property entries come back inside the property block",
        "PROPERTY\n  response 1 0.1\n  SHIELDING\nEND\nTASK scf energy\n",
        "PROPERTY\n  response 1 0.1\nEND\n",
@@ -100,6 +134,15 @@ TEST_F(NWChemSetupTest, DecksParseAndRebuild) {
       {"the geometry body with a Z-matrix is passed over",
        "geometry\n zmatrix\n O\n H 1 0.96\n end\nend\nmemory 200 mb\n", "memory 200 mb\n",
        "ECHO\n\nSTART\nTITLE \"\"\n\nmemory 200 mb\n\nGEOMETRY\nEND\n"},
+      {"an SCF block keeps its lines after the multiplicity and the wave function",
+       "SCF\n  DOUBLET\n  UHF\n  maxiter 99\n  thresh 1e-8\nEND\nTASK scf energy\n",
+       "SCF\n  maxiter 99\n  thresh 1e-8\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  DOUBLET\n  UHF\n  maxiter 99\n  thresh 1e-8\nEND\n\n"
+       "GEOMETRY\nEND\n\nTASK SCF energy\n"},
+      {"the SCF block of an MP2 deck is kept whole",
+       "SCF\n  ROHF\n  DOUBLET\nEND\nTASK mp2 energy\n", "SCF\n  ROHF\n  DOUBLET\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  ROHF\n  DOUBLET\nEND\n\nGEOMETRY\nEND\n\n"
+       "TASK MP2 energy\n"},
       {"an SCF block of one line ends at its own END",
        "SCF\n  UHF\nEND\nCHARGE 1\nTASK scf energy\n", "",
        "ECHO\n\nSTART\nTITLE \"\"\n\nCHARGE 1\n\nSCF\n  UHF\n  \nEND\n\nGEOMETRY\nEND\n\n"
@@ -125,6 +168,43 @@ TEST_F(NWChemSetupTest, QuotedLibraryNameIsTakenWithTheRestOfTheLine) {
   nwchem::Setup(lf("BASIS spherical\n  * library cc-pVDZ\nEND\n"), d);
   EXPECT_EQ(d.ComboBoxBasis, "");
   EXPECT_EQ(d.MemoOtherSettings, lf("BASIS spherical\n  * library cc-pVDZ\nEND\n"));
+}
+
+// A set its library file gives as pure functions is asked for so: NWChem would take it as
+// Cartesian ones (def2-SVP on water: 96 functions for 89). The written deck reads back into the
+// Basis box; a BASIS option the writer would not give stays with the other settings.
+TEST_F(NWChemSetupTest, LibrarySetsArePureWhereTheirFileSaysSo) {
+  fileSet("def2-svp", "def2-SVP", "SPHERICAL");
+  fileSet("lanl2dz_ecp", "LANL2DZ ECP", "SPHERICAL");
+  fileSet("3-21g", "3-21G", "CARTESIAN");
+  fileSet("mine", "mine", "");
+  const struct {
+    const char* typed;
+    const char* block;
+  } cases[] = {{"def2-SVP", "BASIS spherical\n  * library def2-SVP\nEND\n"},
+               {"LANL2DZ ECP", "BASIS spherical\n  * library \"LANL2DZ ECP\"\nEND\n"},
+               {"3-21G", "BASIS\n  * library 3-21G\nEND\n"},
+               {"mine", "BASIS\n  * library mine\nEND\n"},
+               {"not-filed", "BASIS\n  * library not-filed\nEND\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    NWChemSetup d;
+    d.ComboBoxBasis = c.typed;
+    const std::string deck = buildNWChemDeck(d);
+    EXPECT_NE(deck.find(lf(c.block)), std::string::npos) << deck;
+    NWChemSetup back;
+    nwchem::Setup(deck, back);
+    EXPECT_EQ(libraryBasisName(back.ComboBoxBasis), libraryBasisName(d.ComboBoxBasis));
+    EXPECT_EQ(back.MemoOtherSettings, "");
+    EXPECT_EQ(buildNWChemDeck(back), deck);
+  }
+  for (const char* kept : {"BASIS spherical\n  * library 3-21G\nEND\n",
+                           "BASIS cartesian\n  * library def2-SVP\nEND\n"}) {
+    NWChemSetup d;
+    nwchem::Setup(lf(kept), d);
+    EXPECT_EQ(d.ComboBoxBasis, "");
+    EXPECT_EQ(d.MemoOtherSettings, lf(kept));
+  }
 }
 
 // A set named with blanks, as the library's own sets are ("LANL2DZ ECP", "TZ (Dunning)"), is

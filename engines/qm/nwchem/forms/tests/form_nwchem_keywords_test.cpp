@@ -1,13 +1,26 @@
-#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
-#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/tests/easy_setup_layout.h"
+#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/tests/temp_dir.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/headless_event_loop.h"
@@ -33,10 +46,18 @@ class NwChemKeywordsFormTest : public ui::testing::FormFixture {
     setup = &app->CreateForm<TFormNwChemKeywords>();
     easy = &app->CreateForm<TFormEasyNWChem>(*setup);
     setup->easy = easy;
+    // A basis-set library of the test's own: the decks do not hang on the library installed.
+    if (const char* saved = std::getenv("NWCHEM_BASIS_LIBRARY")) m_savedLibrary = saved;
+    std::filesystem::create_directories(work.path() / "libraries");
+    setenv("NWCHEM_BASIS_LIBRARY", (work.path() / "libraries").c_str(), 1);
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
     KeywordText.clear();
+    if (m_savedLibrary)
+      setenv("NWCHEM_BASIS_LIBRARY", m_savedLibrary->c_str(), 1);
+    else
+      unsetenv("NWCHEM_BASIS_LIBRARY");
   }
   void onModal(std::function<void(ui::Form&)> action) {
     app->headlessLoop().onModal(std::move(action));
@@ -46,6 +67,7 @@ class NwChemKeywordsFormTest : public ui::testing::FormFixture {
   std::string input;  // the window's current file
   TFormEasyNWChem* easy = nullptr;
   std::string m_savedApp;
+  std::optional<std::string> m_savedLibrary;
 };
 
 TEST_F(NwChemKeywordsFormTest, SetBuildsTheDeckFromTheControls) {
@@ -84,7 +106,103 @@ TEST_F(NwChemKeywordsFormTest, SetBuildsTheDeckFromTheControls) {
   EXPECT_EQ(KeywordText, before);
 }
 
+// The lines of a deck's blocks of a name ("DFT"), each as its words in capitals, and how many
+// blocks.
+std::vector<std::string> blockLines(const std::string& deck, const std::string& name, int& blocks) {
+  std::vector<std::string> out;
+  std::istringstream in(deck);
+  bool inside = false;
+  blocks = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f = fileio::splitFields(line);
+    for (std::string& w : f) w = model::UpperCase(w);
+    if (!inside && f.size() == 1 && f[0] == name) {
+      inside = true;
+      ++blocks;
+    } else if (inside && !f.empty() && f[0] == "END") {
+      inside = false;
+    } else if (inside && !f.empty()) {
+      std::string words;
+      for (const std::string& w : f) words += (words.empty() ? "" : " ") + w;
+      out.push_back(words);
+    }
+  }
+  return out;
+}
+
+// A deck of NWChem's test suite reopened and Set through the window: its DFT and SCF blocks
+// come back with every line, those the window shows no box for among them, for every deck of
+// the corpus with one such block.
+TEST_F(NwChemKeywordsFormTest, SetKeepsEveryLineOfTheDftAndScfBlocks) {
+  namespace fs = std::filesystem;
+  const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
+  const fs::path corpus =
+      fs::path(named != nullptr && *named != '\0' ? named
+                                                  : qvSourcePath("../shared/engine-outputs")) /
+      "corpora" / "nwchem";
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+  std::vector<fs::path> decks;
+  for (const auto& e : fs::recursive_directory_iterator(corpus))
+    if (e.is_regular_file() && e.path().extension() == ".nw") decks.push_back(e.path());
+  std::sort(decks.begin(), decks.end());
+  const fileio::FormatRow* row = fileio::Formats().find("nw");
+  ASSERT_NE(row, nullptr);
+  // The lines a box shows: the DFT block's MULT and an XC of one or two functionals, the SCF
+  // block's first two lines.
+  const auto boxed = [](const std::string& name, const std::string& line, std::size_t index) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (name == "SCF") return index < 2;
+    return (f[0] == "XC" && f.size() <= 3) || (f[0] == "MULT" && f.size() == 2);
+  };
+  for (const std::string name : {"DFT", "SCF"}) {
+    SCOPED_TRACE(name);
+    int swept = 0, rich = 0;
+    for (const fs::path& deck : decks) {
+      int blocks = 0;
+      const std::vector<std::string> before =
+          blockLines(model::testing::TempDir::read(deck.string()), name, blocks);
+      // A plane-wave deck's "dft" line inside its NWPW block opens no block.
+      if (blocks != 1 || before.empty()) continue;
+      SCOPED_TRACE(deck.string());
+      model::ResetStore();
+      KeywordText.clear();
+      try {
+        fileio::storeReadResult(row->read(deck.string()));
+      } catch (const std::exception&) {
+        // A deck the reader refuses is the reader's matter, not the window's.
+        continue;
+      }
+      int blocksKept = 0;
+      // The reader's keyword text holds the block as the file does.
+      if (blockLines(KeywordText, name, blocksKept) != before) continue;
+      onModal([&](ui::Form&) { EXPECT_TRUE(setup->find<ui::Button>("ButtonSet").userClick()); });
+      if (!ShowNWChemSetup(*setup, input)) continue;
+      ++swept;
+      rich += before.size() > 4;
+      int blocksAfter = 0;
+      const std::vector<std::string> after = blockLines(KeywordText, name, blocksAfter);
+      // The window writes the boxes' lines first, XC with a blank for a missing correlation
+      // functional; the other lines follow in the deck's order.
+      std::vector<std::string> owned, ownedAfter, rest, restAfter;
+      for (const auto& [from, to, kept] :
+           {std::tuple{&before, &owned, &rest}, std::tuple{&after, &ownedAfter, &restAfter}})
+        for (std::size_t i = 0; i < from->size(); ++i)
+          (boxed(name, (*from)[i], i) ? to : kept)->push_back((*from)[i]);
+      EXPECT_EQ(restAfter, rest);
+      std::sort(owned.begin(), owned.end());
+      std::sort(ownedAfter.begin(), ownedAfter.end());
+      EXPECT_EQ(ownedAfter, owned);
+      EXPECT_EQ(blocksAfter, 1);
+    }
+    EXPECT_GT(swept, 20);
+    EXPECT_GT(rich, 2);
+  }
+}
+
 TEST_F(NwChemKeywordsFormTest, EasySetupAppliesItsRules) {
+  // The library gives 6-31G* as pure functions, as Debian's does.
+  std::ofstream(work.path() / "libraries" / "6-31gs")
+      << "basis \"H_6-31G*\" SPHERICAL\nH    S\n      1.0  1.0\nEND\n";
   onModal([&](ui::Form& f) {
     ASSERT_EQ(&f, setup);
     EXPECT_TRUE(setup->find<ui::Button>("EasySetup").userClick());
@@ -110,7 +228,8 @@ TEST_F(NwChemKeywordsFormTest, EasySetupAppliesItsRules) {
   });
   EXPECT_TRUE(ShowNWChemSetup(*setup, input));
   EXPECT_EQ(KeywordText,
-            "ECHO\r\n\r\nSTART\r\n\r\nTITLE \"Quorvalen\"\r\n\r\nBASIS\r\n  * library 6-31G*\r\n"
+            "ECHO\r\n\r\nSTART\r\n\r\nTITLE \"Quorvalen\"\r\n\r\nBASIS spherical\r\n  * library "
+            "6-31G*\r\n"
             "END\r\n\r\nCHARGE 0\r\n\r\nDFT\r\n  XC b3lyp \r\nEND\r\n\r\nTDDFT\r\n  cis\r\n"
             "  nroots 10\r\n  notriplet\r\nEND\r\n\r\nPROPERTY\r\n  MULLIKEN\r\n  DIPOLE\r\nEND\r\n"
             "\r\nGEOMETRY\r\nEND\r\n\r\nTASK DFT energy\r\n\r\nTASK DFT property\r\n\r\n"
