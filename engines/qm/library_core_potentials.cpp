@@ -1,13 +1,12 @@
 #include "engines/qm/library_core_potentials.h"
 
-#include "engines/qm/basis_library_files.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "engines/qm/basis_library_files.h"
 #include "fileio/text_fields.h"
 #include "model/element_symbols.h"
 
