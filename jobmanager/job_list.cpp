@@ -93,6 +93,7 @@ int PickNextJob(const JobList& list, const std::string& now) {
       // A start time in the future holds the job back; both texts are JobTimeText, which compares
       // as time.
       if (e.start > now) result = 0;
+      if (!e.onDisk()) result = 0;
     }
   }
   return result;

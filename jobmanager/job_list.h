@@ -24,8 +24,13 @@ struct JobEntry {
   // A line of the list file or of a queue file that could not be taken apart, kept as it
   // was so that nothing is lost; such an entry counts as ended and never starts.
   std::string unreadable;
+  // The queue file the entry was taken in from, kept (under a name of the intake's) until a job
+  // list holding the entry is on disk; not part of the list file. Such an entry does not start:
+  // until then a crash would bring it in again from that file and run it twice.
+  std::string source;
 
   bool readable() const { return unreadable.empty(); }
+  bool onDisk() const { return source.empty(); }
 };
 
 // The status word of the list: "wait", "run" or "end".
@@ -71,7 +76,8 @@ class JobList {
 
 // The entry to start now, 0 when none: the first waiting entry with the lowest priority
 // number below 10, and only when its cores fit beside the running jobs' and its start is not
-// after `now`. An entry that may not start yet blocks every entry of equal or higher number.
+// after `now`. An entry that may not start yet (this too when its list is not on disk yet)
+// blocks every entry of equal or higher number.
 int PickNextJob(const JobList& list, const std::string& now);
 
 }  // namespace jobmanager

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -71,9 +72,9 @@ ProcessGroupJobs::~ProcessGroupJobs() {
 }
 
 void ProcessGroupJobs::start(const JobEntry& entry) {
-  std::string folder;
-  std::string fileName;
-  model::SplitDirName(entry.jobFile, folder, fileName);
+  // The job file is a path of this system, whatever bytes its names hold (a backslash too): it
+  // goes to the interpreter as an argument, and its folder is the one before its last "/".
+  const std::string folder = std::filesystem::path(entry.jobFile).parent_path().string();
   const platform::ProcessSpec spec(entry.jobFile, {}, folder);
   const pid_t pid = platform::startInProcessGroup(spec, JobWindowTitle(entry));
   Process process;

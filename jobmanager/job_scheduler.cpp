@@ -1,18 +1,21 @@
 #include "jobmanager/job_scheduler.h"
 
+#include <algorithm>
+
 #include "platform/process.h"
 
 namespace jobmanager {
 
 JobScheduler::JobScheduler(JobList& list, JobProcesses& processes,
                            const std::filesystem::path& programFolder, Clock clock, LogSink log,
-                           LogSink tell)
+                           LogSink tell, std::function<bool()> save)
     : m_list(list),
       m_processes(processes),
       m_intake(programFolder, clock, log, tell),
       m_clock(std::move(clock)),
       m_log(std::move(log)),
-      m_tell(std::move(tell)) {}
+      m_tell(std::move(tell)),
+      m_save(std::move(save)) {}
 
 void JobScheduler::log(const std::string& text) const {
   if (m_log) m_log(text);
@@ -22,6 +25,11 @@ int JobScheduler::Tick() {
   int changes = 0;
   // Intake first, so a job queued since the last tick may start in this one.
   m_intake.TakeInQueueFiles(m_list, changes);
+  // A job taken in starts only once a list holding it is on disk, and its queue file goes only
+  // then: a full disk or a crash in between never loses it nor runs it twice.
+  const bool taken = std::any_of(m_list.entries().begin(), m_list.entries().end(),
+                                 [](const JobEntry& e) { return !e.onDisk(); });
+  if (taken && m_save && m_save()) ListSaved();
   m_list.CompactJobList(changes);
   CheckRunningJobs(changes);
   // Each start marks its entry running or ended first, so the loop always moves on.
@@ -31,6 +39,10 @@ int JobScheduler::Tick() {
     ++changes;
   }
   return changes;
+}
+
+void JobScheduler::ListSaved() {
+  m_intake.ListSaved(m_list);
 }
 
 void JobScheduler::CheckRunningJobs(int& changes) {
@@ -96,6 +108,7 @@ void JobScheduler::userSetStatus(int n, int status) {
 void JobScheduler::DeleteJob(int n) {
   if (n < 1 || n > m_list.count()) return;
   m_processes.forget(m_list.entry(n).jobName);
+  m_intake.Forget(m_list.entry(n));
   m_list.DeleteJob(n);
 }
 

@@ -1,6 +1,7 @@
 // The scheduler and job monitor: what one tick of the job manager does to the list.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "jobmanager/job_list.h"
@@ -14,13 +15,18 @@ class JobScheduler {
  public:
   // The list, the processes and the program folder (where the queue files arrive) outlive
   // the scheduler. `tell` gets what the user is shown (the window's boxes): a job file that
-  // may not run, a job that cannot be started.
+  // may not run, a job that cannot be started. `save` writes the list to disk and tells whether
+  // it did; jobs taken in wait until it has.
   JobScheduler(JobList& list, JobProcesses& processes, const std::filesystem::path& programFolder,
-               Clock clock, LogSink log, LogSink tell);
+               Clock clock, LogSink log, LogSink tell, std::function<bool()> save);
 
-  // One tick's work on the list: intake, compaction, the monitor, then every job that may
-  // start. Returns the number of changes (above 0: show and save the list).
+  // One tick's work on the list: intake (and the save of the jobs it took in), compaction, the
+  // monitor, then every job that may start. Returns the number of changes (above 0: show and
+  // save the list).
   int Tick();
+  // The list was saved by another door (the window's close, its Save): the intake's sources
+  // of its entries go.
+  void ListSaved();
 
   // Ends the running entries whose process is gone.
   void CheckRunningJobs(int& changes);
@@ -53,6 +59,7 @@ class JobScheduler {
   Clock m_clock;
   LogSink m_log;
   LogSink m_tell;
+  std::function<bool()> m_save;
 };
 
 }  // namespace jobmanager

@@ -50,6 +50,13 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   if (userText.find('"') != std::string::npos)
     return {"ERROR: the user name contains a double quote (\"). Failed to submit job.\r\n" +
             userText};
+  // Nor can it hold a line end: the job manager reads the first line only.
+  if (jobFile.find_first_of("\r\n") != std::string::npos ||
+      userText.find_first_of("\r\n") != std::string::npos)
+    return {
+        "ERROR: the job file path or the user name contains a line end. Failed to submit "
+        "job.\r\n" +
+        jobFile};
   const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
                            userText + "\" \"" + jobFile + "\"\r\n";
   // The line goes into a file of our own first, so the job manager, which may look at the
@@ -63,7 +70,10 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   if (fd < 0)
     return {"ERROR: failed to write " + temporary + " (" + std::strerror(errno) +
             "). Failed to submit job."};
-  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  // On disk before it is queued: the caller is told the job is in the queue, and a power cut
+  // must not leave an empty queue file in its place.
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+                       ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(temporary.c_str());

@@ -14,8 +14,11 @@ namespace model {
 namespace {
 
 std::size_t lastSeparator(const std::string& path) {
-  // Both separators: paths written by the Windows build of the program still come in files.
-  return path.find_last_of("/\\");
+  // Both separators in a path without "/": paths written by the Windows build of the program
+  // still come in files. A path of this system's separates at "/" alone, so a backslash there
+  // is part of a name ("/home/u/a\b.gjf" is the file "a\b.gjf").
+  if (path.find('/') != std::string::npos) return path.rfind('/');
+  return path.find_last_of("\\");
 }
 
 // The folder a mask applies to and the mask of the names.

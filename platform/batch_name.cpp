@@ -39,4 +39,12 @@ std::string batchName(std::string_view name, BatchQuoting quoting) {
   return std::string(name);
 }
 
+std::string batchPathRefusal(std::string_view path) {
+  if (path.find('/') == std::string_view::npos || path.find('\\') == std::string_view::npos)
+    return {};
+  return "The name \"" + std::string(path) +
+         "\" holds \"\\\", which a batch file would take for a folder separator. Rename it and "
+         "try again.";
+}
+
 }  // namespace platform

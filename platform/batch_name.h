@@ -26,4 +26,10 @@ enum class BatchQuoting {
 // quoted or escaped instead: cmd has no quoting that holds against %.
 std::string batchName(std::string_view name, BatchQuoting quoting);
 
+// The refusal of a file to run through a batch file, empty when it may: a path of this system
+// (one holding "/") whose folder or file name holds a backslash. The batch language takes every
+// backslash for a folder separator, so the lines written for it would name another file. The
+// message names the path.
+std::string batchPathRefusal(std::string_view path);
+
 }  // namespace platform

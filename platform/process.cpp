@@ -286,7 +286,9 @@ std::string installHint(std::string_view word) {
 ProcessSpec resolveProcess(const ProcessSpec& spec) {
   ProcessSpec resolved = spec;
   std::string file = spec.program;
-  std::replace(file.begin(), file.end(), '\\', '/');
+  // A Windows build's path ("C:\w\run.bat") has backslashes for separators; in a path of this
+  // system's (one holding "/") a backslash is part of a name and stays.
+  if (file.find('/') == std::string::npos) std::replace(file.begin(), file.end(), '\\', '/');
   const bool batch = endsWithNoCase(file, ".bat") || endsWithNoCase(file, ".cmd");
   const bool script = endsWithNoCase(file, ".sh");
   // "cmd /c LINE" lines go to our batch interpreter, which runs them as cmd would.

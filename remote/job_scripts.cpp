@@ -351,15 +351,16 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     RequirePlainValue(m, "COSMO method");
     JobScript s;
     s.remoteName = "script.pbs";
-    // A private scratch folder per job, removed after the results are moved back.
+    // A private scratch folder per job, removed only once the results are moved back: a move
+    // that fails (a full job folder) leaves them there. Without the folder the job stops, or
+    // the move would take from the root.
     s.lines = {"#!/bin/sh",
-               "TMPDIR=`mktemp -d -p " + site.CosmoScratchBase + "/$USER -t scr.XXXXXXX`",
+               "TMPDIR=`mktemp -d -p " + site.CosmoScratchBase + "/$USER -t scr.XXXXXXX` || exit 1",
                "cp $PBS_O_WORKDIR/list $TMPDIR",
                "cp $PBS_O_WORKDIR/*.xyz $TMPDIR",
                "cd $TMPDIR",
                site.CosmoCalculatePath + " -l list -m " + m,
-               "mv $TMPDIR/* $PBS_O_WORKDIR",
-               "rm -fr $TMPDIR"};
+               "mv $TMPDIR/* $PBS_O_WORKDIR && rm -fr $TMPDIR"};
     return s;
   }
   if (which == RemoteJob::Gromacs || which == RemoteJob::GromacsBar) {

@@ -78,6 +78,9 @@ void readPairs(const std::string& line, std::size_t atomCount, const char* kind,
     if (!parseIntToken(valueToken.data(), valueToken.data() + valueToken.size(), &value))
       throw std::string("Invalid ") + valueName + " value '" + valueToken + "' for atom n:o " +
           atomToken;
+    if (std::string_view(kind) == "isotope" && (value < 0 || value > kMaxMassNumber))
+      throw "Isotope " + valueToken + " for atom n:o " + atomToken + " is out of range (at most " +
+          std::to_string(kMaxMassNumber) + ").";
     if (radical) {
       if (value == 0) continue;
       if (value < 0 || value > 3)

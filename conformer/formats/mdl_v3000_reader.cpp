@@ -71,6 +71,9 @@ void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
     } else if (startsWith(keyword, "MASS")) {
       double mass = 0;
       if (!doubleToken(value, &mass)) throw "Could not parse mass for atom n:o " + number;
+      if (!(mass >= 0 && mass < kMaxMassNumber + 0.5))
+        throw "Mass " + value + " for atom n:o " + number + " is out of range (at most " +
+            std::to_string(kMaxMassNumber) + ").";
       // Taken as a mass number; an isotope's mass written instead rounds to it.
       atom->setIsotope(iround(mass));
     } else if (startsWith(keyword, "RAD")) {

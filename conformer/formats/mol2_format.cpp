@@ -266,6 +266,10 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
             if (!parseIntToken(text.data(), text.data() + text.size(), &value))
               throw std::runtime_error("Failed to parse isotope attribute value for atom n:o " +
                                        which);
+            if (value < 0 || value > kMaxMassNumber)
+              throw std::runtime_error("Isotope " + text + " for atom n:o " + which +
+                                       " is out of range (at most " +
+                                       std::to_string(kMaxMassNumber) + ").");
             atom->setIsotope(value);
           } else if (t[0] == "charge") {
             if (!parseIntToken(text.data(), text.data() + text.size(), &value))

@@ -132,7 +132,7 @@ bool SmilesParser::readNumber(const std::string& digits, long long limit, const 
   if (whole && value <= limit) return true;
   messages.push_back("The " + std::string(what) + " " + digits + " of atom n:o " +
                      std::to_string(currentRecord ? currentRecord->number : 0) +
-                     " is out of range.");
+                     " is out of range (at most " + std::to_string(limit) + ").");
   return false;
 }
 
@@ -201,7 +201,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       return true;
     case kMassRule: {
       long long mass = 0;
-      if (!readNumber(node->text, INT_MAX, "mass", mass)) return false;
+      if (!readNumber(node->text, kMaxMassNumber, "mass", mass)) return false;
       if (currentAtom) currentAtom->setIsotope(static_cast<int>(mass));
       return true;
     }

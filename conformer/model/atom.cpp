@@ -392,7 +392,11 @@ std::int64_t Atom::getInvariant(const RankMap& ranks, bool heavyOnly, bool withS
         break;
     }
   }
-  invariant += static_cast<std::int64_t>(std::abs(m_isotope)) * 1000000000000LL;
+  // Three digits: a larger mass number (set other than by a reader) would run into the element's
+  // places and, past 9,223,372, out of the 64 bits. Unset (-1) counts as 1, as before.
+  const std::int64_t massNumber =
+      std::min<std::int64_t>(m_isotope < 0 ? -std::int64_t{m_isotope} : m_isotope, kMaxMassNumber);
+  invariant += massNumber * 1000000000000LL;
   double sum = 0.0;
   double largest = -1.0;
   for (const Bond* bond : m_bonds) {

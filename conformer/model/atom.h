@@ -28,6 +28,10 @@ using RankMap = std::map<Atom*, std::int64_t>;
 // Created, numbered and deleted only by its Molecule, which owns it; the atom holds
 // non-owning handles to its molecule, its chain and its bonds. Setters that change the
 // element, formal charge or isotope make the chain drop its derived data.
+// The largest mass number the readers take: the atom invariant holds an isotope in three
+// digits, and no nuclide comes near it.
+inline constexpr int kMaxMassNumber = 999;
+
 class Atom {
  public:
   Atom(int element, Molecule* owner, unsigned index, int formalCharge, int isotope);
@@ -57,6 +61,7 @@ class Atom {
   void setSubstructureName(const char* name);
   const std::string& getSubstructureName() const { return m_substructureName; }
   int getIsotope() const { return m_isotope; }
+  // A mass number above kMaxMassNumber counts as kMaxMassNumber in the invariant.
   bool setIsotope(int massNumber);
 
   int getFormalCharge() const { return m_formalCharge; }

@@ -103,6 +103,9 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   }
   if (std::string refusal = superimposedRefusal(host); !refusal.empty())
     return {RunOutcome::Stopped, {}, std::move(refusal)};
+  // Before anything is asked or written: the batch lines could not name this file.
+  if (std::string refusal = platform::batchPathRefusal(path); !refusal.empty())
+    return {RunOutcome::Stopped, {}, std::move(refusal)};
   // A queue without a place refuses the job before the keyword window or a save is offered:
   // what they would write (the engine's input, maybe over an earlier one) is not wanted for a
   // job that cannot be queued.
@@ -147,6 +150,9 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   RunNames batch = namesOf(input);
   batch.workFolder = names.workFolder;
   std::string text;
+  // The input a Save As gave the run is checked as the one it started from was.
+  if (std::string refusal = platform::batchPathRefusal(input); !refusal.empty())
+    return {RunOutcome::Stopped, runFolder, std::move(refusal)};
   try {
     text = batchText(engine.batchLines(batch, host));
   } catch (const platform::UnsafeBatchNameError& e) {

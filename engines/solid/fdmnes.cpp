@@ -186,6 +186,8 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   };
   if (env.superimposeOn && env.superimposeOn())
     return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
+  if (std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    return refused(std::move(refusal));
   if (!cellSet) return refused("ERROR: simulation cell is not set.");
   // A queue without a place refuses the job before the molecule is saved or an overwrite asked.
   if (start.toJobManager)

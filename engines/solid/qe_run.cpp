@@ -161,6 +161,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   const bool jp = env.japanese;
   if (env.superimposeOn && env.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
+  if (std::string refusal = platform::batchPathRefusal(file); !refusal.empty()) return refusal;
   if (!window.molecule.cell.set) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
               : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";

@@ -124,7 +124,8 @@ TFormJM::TFormJM(JobManagerOptions options)
                                           [this](const std::string& t) { JMLog(t); });
   m_scheduler = std::make_unique<JobScheduler>(
       m_list, *m_processes, m_options.programFolder, m_options.clock,
-      [this](const std::string& t) { JMLog(t); }, [](const std::string& t) { ui::ShowMessage(t); });
+      [this](const std::string& t) { JMLog(t); }, [](const std::string& t) { ui::ShowMessage(t); },
+      [this] { return writeJobList(); });
 
   // Sizeable: the log memo lies below the first client area and shows when the user
   // makes the window taller.
@@ -277,12 +278,19 @@ void TFormJM::LoadJobList() {
 }
 
 void TFormJM::SaveJobList() {
-  if (m_listUnread) return;
+  if (writeJobList()) m_scheduler->ListSaved();
+}
+
+bool TFormJM::writeJobList() {
+  if (m_listUnread) return false;
   try {
     jobmanager::SaveJobList(jobListFile(), m_list);
+    return true;
   } catch (const model::FileError& e) {
-    // Logged only: a message box at every tick would bury the window.
+    // Logged only: a message box at every tick would bury the window. A job taken in meanwhile
+    // keeps its queue file and waits, and the next save tries again.
     JMLog(std::string("ERROR: ") + e.what());
+    return false;
   }
 }
 
@@ -327,10 +335,7 @@ void TFormJM::ShowJobDetails() {
   ddCombo->SetText(part(9, 2));
   hhCombo->SetText(part(12, 2));
   nnCombo->SetText(part(15, 2));
-  std::string folder;
-  std::string fileName;
-  model::SplitDirName(e.jobFile, folder, fileName);
-  fpathLabel->SetCaption(folder);
+  fpathLabel->SetCaption(std::filesystem::path(e.jobFile).parent_path().string());
   jobnameLabel->SetCaption("Jobname " + e.jobName);
   // A running job's priority, cores and start time can no longer change anything.
   enableEditBoxes(e.status != kRunning);

@@ -109,6 +109,8 @@ class TFormJM : public ui::Form {
  private:
   // The entry of the selected row, 0 when the row holds none.
   int selectedEntry() const;
+  // Writes the list to its file; false (the failure logged) when it is not on disk.
+  [[nodiscard]] bool writeJobList();
   void enableEditBoxes(bool enabled);
 
   JobManagerOptions m_options;

@@ -2,6 +2,7 @@
 // main program queues them run one after another and end.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,70 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   for (int i = 0; i < 2400 && m_dir.exists(request); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(m_dir.exists(request));
   EXPECT_FALSE(platform::pollExit(m_pid).has_value());
+}
+
+// The running job manager's disk fills while jobs are queued: their list cannot be saved, so
+// they wait, each in its queue file under the manager's own name; once the disk has room again
+// each runs, once, and no queue file is left.
+TEST_F(DowmarkTest, JobsQueuedWhileTheListCannotBeSavedRunOnceWhenItCan) {
+  const fs::path listFile = m_data / kJobListFileName;
+  std::ofstream(listFile, std::ios::binary) << "1\r\n";
+  const auto old = platform::fromLocalTime({2020, 1, 1, 0, 0, 0});
+  ASSERT_TRUE(platform::setFileWriteTime(listFile, old));
+  // Ignored here, so ignored in the job manager too: a write past its limit then fails instead.
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  m_pid = startDowmark(model::kJobManagerStartWord);
+  signal(SIGXFSZ, handler);
+  for (int i = 0; i < 2400 && platform::fileWriteTime(listFile) == old; ++i)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(platform::fileWriteTime(listFile), old);
+  const std::string before = TempDir::read(listFile.string());
+  rlimit full{};
+  ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, nullptr, &full), 0);
+  const rlimit room = full;
+  full.rlim_cur = 8;
+  ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, &full, nullptr), 0);
+
+  const std::string order = m_dir.file("order.txt");
+  // The queue files the job manager keeps under names of its own.
+  const auto kept = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(m_data))
+      n += entry.path().filename().string().starts_with("dowmark_1.que.");
+    return n;
+  };
+  // Each is taken in by a tick of its own (both come as queue file 1, free again once the first
+  // is kept), so the second shows that the tick which took the first has ended.
+  const fs::path queueFile = m_data / "dowmark_1.que";
+  for (const char* name : {"one", "two"}) {
+    const std::string job =
+        m_dir.write(std::string("jobs/") + name + ".bat",
+                    std::string("@echo off\r\necho ") + name + ">> \"" + order + "\"\r\n");
+    ASSERT_TRUE(model::SubmitJobToQueue(5, 1, "", job, {model::UserFolder(), model::AppPath}));
+    for (int i = 0; i < 2400 && fs::exists(queueFile); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(fs::exists(queueFile));
+  }
+  EXPECT_EQ(kept(), 2);
+  EXPECT_EQ(TempDir::read(listFile.string()), before);
+  EXPECT_FALSE(fs::exists(order));
+
+  ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, &room, nullptr), 0);
+  JobList list;
+  for (int i = 0; i < 2400; ++i) {
+    std::this_thread::sleep_for(50ms);
+    JobList read;
+    if (LoadJobList(listFile, read, 1, {}) && read.count() == 2 &&
+        read.CountUnfinishedJobs() == 0) {
+      list = read;
+      break;
+    }
+  }
+  ASSERT_EQ(list.count(), 2);
+  std::string ran = TempDir::read(order);
+  std::erase(ran, '\r');
+  EXPECT_EQ(ran, "one\ntwo\n");
+  EXPECT_EQ(kept(), 0);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 }  // namespace

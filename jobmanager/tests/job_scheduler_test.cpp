@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "jobmanager/job_list_file.h"
 #include "model/messages.h"
 #include "platform/process.h"
 #include "temp_dir.h"
@@ -67,7 +68,11 @@ class JobSchedulerTest : public ::testing::Test {
                            m_dir.path(),
                            [this] { return m_now; },
                            [this](const std::string& l) { m_log.push_back(l); },
-                           [this](const std::string& m) { m_messages.push_back(m); }};
+                           [this](const std::string& m) { m_messages.push_back(m); },
+                           [this] {
+                             SaveJobList(m_dir.path() / kJobListFileName, m_list);
+                             return true;
+                           }};
   int m_messageId = 0;
 };
 
@@ -87,6 +92,25 @@ TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
             (std::vector<std::string>{"waitRun " + name, "end " + name, name + " exit code 3"}));
   EXPECT_NE(TempDir::read(m_dir.file("console.log")).find("Quorvalen/JM " + name + " "),
             std::string::npos);
+}
+
+// A job file's folder and name may hold any byte a file name may: each job runs in its own
+// folder, given to the interpreter as an argument, never through a command line.
+TEST_F(JobSchedulerTest, RunsJobsWhoseNamesHoldAnyByte) {
+  const char* const names[] = {"back\\slash",    "double\"quote", "single'quote",  "two  blanks",
+                               "dollar$HOME",    "tick`id`",      "percent%PATH%", "bang!x",
+                               "semi;colon&amp", "par(en)<lt>",   "-leading",      "\xff\xfe utf8",
+                               "star*?",         "tab\tx",        "~tilde #hash"};
+  std::vector<int> entries;
+  for (const std::string name : names)
+    entries.push_back(add(batch(name + "/" + name + ".bat", "echo ran> ran.txt\r\n")));
+  m_list.setMaxCores(static_cast<int>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(tickUntil(entries[i], kEnded));
+    EXPECT_TRUE(m_dir.exists("jobs/" + std::string(names[i]) + "/ran.txt"));
+  }
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
 TEST_F(JobSchedulerTest, StartsByPriorityWhileCoresAllow) {

@@ -172,8 +172,82 @@ TEST_F(QueueIntakeTest, LeavesFilesItCannotTakeYet) {
   EXPECT_TRUE(fs::exists(QueueFilePath(m_dir.path(), 1)));
 }
 
+// The files of the program folder other than the job list, by name.
+std::set<std::string> folderNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename() != kJobListFileName) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A job taken in keeps its queue file, under a name of the intake's, until the list holding it
+// is on disk, and does not start before. A job manager that ends at any moment of that, and is
+// started again on the list it left, has each job once: taken in again when the list never
+// held it, its file only deleted when the list did.
+TEST_F(QueueIntakeTest, AJobsQueueFileGoesOnlyOnceAListHoldingItIsSaved) {
+  const std::string a = job("a.bat");
+  const fs::path listFile = m_dir.path() / kJobListFileName;
+  for (const bool savedBeforeTheEnd : {false, true}) {
+    SCOPED_TRACE(savedBeforeTheEnd);
+    m_list.clear();
+    SaveJobList(listFile, m_list);
+    queue(1, "5 1 \"taro\" \"" + a + "\"\r\n", at(10, 7));
+    queue(2, "five 1 \"taro\" \"" + a + "\"\r\n", at(10, 8));
+    EXPECT_EQ(takeIn(), 2);
+    ASSERT_EQ(m_list.count(), 2);
+    const JobEntry& taken = m_list.entry(1);
+    EXPECT_FALSE(taken.onDisk());
+    EXPECT_EQ(PickNextJob(m_list, "2026/03/14_12:00"), 0);
+    // The numbers are free for the next submissions; the jobs are still in the folder.
+    EXPECT_FALSE(fs::exists(QueueFilePath(m_dir.path(), 1)));
+    EXPECT_FALSE(fs::exists(QueueFilePath(m_dir.path(), 2)));
+    EXPECT_EQ(folderNames(m_dir.path()).size(), 3u);  // a.bat and the two
+    EXPECT_EQ(takeIn(), 0);
+    EXPECT_EQ(m_list.count(), 2);
+    if (savedBeforeTheEnd) SaveJobList(listFile, m_list);
+
+    // The job manager ends here, before its sources were deleted, and starts again.
+    JobList restarted;
+    ASSERT_TRUE(LoadJobList(listFile, restarted, 1, {}));
+    QueueIntake again{m_dir.path(), [] { return at(12, 0); }, {}, {}};
+    int changes = 0;
+    again.TakeInQueueFiles(restarted, changes);
+    EXPECT_EQ(changes, savedBeforeTheEnd ? 0 : 2);
+    ASSERT_EQ(restarted.count(), 2);
+    EXPECT_EQ(restarted.entry(1).jobName, "20260314_100701");
+    EXPECT_EQ(restarted.entry(1).jobFile, a);
+    EXPECT_EQ(restarted.entry(2).unreadable, "dowmark_2.que: five 1 \"taro\" \"" + a + "\"");
+    SaveJobList(listFile, restarted);
+    again.ListSaved(restarted);
+    EXPECT_EQ(PickNextJob(restarted, "2026/03/14_12:00"), 1);
+    EXPECT_EQ(folderNames(m_dir.path()), std::set<std::string>{"a.bat"});
+    again.TakeInQueueFiles(restarted, changes);
+    EXPECT_EQ(restarted.count(), 2);
+  }
+}
+
+// A job the user deletes before its list could be saved goes with its queue file; a list read
+// anew from the file (File - Open) drops the unsaved entries, which come back from theirs.
+TEST_F(QueueIntakeTest, AnUnsavedJobLeavesByTheUsersDeedOnly) {
+  const std::string a = job("a.bat");
+  queue(1, "5 1 \"taro\" \"" + a + "\"\r\n", at(10, 7));
+  queue(2, "6 1 \"taro\" \"" + a + "\"\r\n", at(10, 7));
+  EXPECT_EQ(takeIn(), 2);
+  m_intake.Forget(m_list.entry(1));
+  m_list.DeleteJob(1);
+  m_list.clear();
+  EXPECT_EQ(takeIn(), 1);
+  ASSERT_EQ(m_list.count(), 1);
+  EXPECT_EQ(m_list.entry(1).priority, 6);
+  // Named anew: its old name is free again.
+  EXPECT_EQ(m_list.entry(1).jobName, "20260314_100701");
+  m_intake.ListSaved(m_list);
+  EXPECT_TRUE(m_list.entry(1).onDisk());
+  EXPECT_EQ(folderNames(m_dir.path()), std::set<std::string>{"a.bat"});
+}
+
 // The intake racing the writer: the job manager takes the queue in as fast as it can while the
-// main program submits job after job. Each job comes in once and whole, however the two meet.
+// main program's submitters queue jobs. Each job comes in once and whole, however the two meet.
 // The intake stops once every job is in, or once a pass after the last submission finds no
 // queue file left.
 TEST_F(QueueIntakeTest, TakesEveryJobWholeWhileTheyAreSubmitted) {
@@ -198,12 +272,21 @@ TEST_F(QueueIntakeTest, TakesEveryJobWholeWhileTheyAreSubmitted) {
       }
     }
   });
+  // Twenty submitters at once, two jobs each.
+  constexpr int kSubmitters = 20;
   std::set<std::string> expected;
-  for (int i = 0; i < kJobs; ++i) {
-    const std::string file = "/work/job " + std::to_string(i) + ".bat";
-    expected.insert(file);
-    EXPECT_TRUE(model::SubmitJobToQueue(5, 1, "", file, {model::UserFolder(), model::AppPath}));
-  }
+  for (int i = 0; i < kJobs; ++i) expected.insert("/work/job " + std::to_string(i) + ".bat");
+  const model::JobQueuePlace place{model::UserFolder(), model::AppPath};
+  std::vector<std::thread> submitters;
+  std::atomic<int> refused{0};
+  for (int s = 0; s < kSubmitters; ++s)
+    submitters.emplace_back([&, s] {
+      for (int i = s; i < kJobs; i += kSubmitters)
+        if (!model::SubmitJobToQueue(5, 1, "", "/work/job " + std::to_string(i) + ".bat", place))
+          ++refused;
+    });
+  for (auto& t : submitters) t.join();
+  EXPECT_EQ(refused, 0);
   submitted = true;
   intake.join();
   model::AppPath = savedApp;

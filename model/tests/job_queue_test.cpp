@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "model/messages.h"
 #include "model/process_globals.h"
@@ -78,6 +79,14 @@ TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
   EXPECT_FALSE(quotedUser);
   EXPECT_NE(quotedUser.failure.find("double quote"), std::string::npos) << quotedUser.failure;
   EXPECT_FALSE(fs::exists(queueFile(7)));
+  // The job manager reads the first line only: a line end would leave a job that never runs.
+  for (const auto& [user, file] :
+       {std::pair{"", "/work/a\nb.bat"}, std::pair{"a\rb", "/w/j.bat"}}) {
+    const JobSubmission broken = SubmitJobToQueue(5, 1, user, file, place());
+    EXPECT_FALSE(broken);
+    EXPECT_NE(broken.failure.find("line end"), std::string::npos) << broken.failure;
+    EXPECT_FALSE(fs::exists(queueFile(7)));
+  }
   // A place without a queue folder would put the queue file in the current folder.
   const JobSubmission nowhere = SubmitJobToQueue(5, 1, "", "/work/job.bat", {"", place().appPath});
   EXPECT_EQ(nowhere.failure, "ERROR: no job queue folder was given. Failed to submit job.");

@@ -176,6 +176,36 @@ TEST(NumberTextTest, IntegerAndNumberTests) {
   EXPECT_EQ(StrToIntDef("zz", 5), 5);
 }
 
+// Each test names the texts of one reading exactly, so a caller that tests with one and reads
+// with it never meets a text that passes the test and then fails to read ("0.5d0" is a real of
+// StrToFloatDot and of Fortran files, not of StrToFloat).
+TEST(NumberTextTest, EachNumberTestAgreesWithItsReading) {
+  const char* const texts[] = {"0.5d0", "1D3",  "1.5",    " -2 ",  "+3",         ".5",  "5.",
+                               "1e3",   "1E+3", "1e-400", "1e400", "nan",        "inf", "1,5",
+                               "12abc", "",     "-",      "0x10",  "2147483648", "1d",  "d1"};
+  for (const std::string text : texts) {
+    SCOPED_TRACE(text);
+    double value = 0;
+    bool read = true;
+    try {
+      (void)StrToFloatDot(text);
+    } catch (const ConvertError&) {
+      read = false;
+    }
+    EXPECT_EQ(IsRealNumber(text), read);
+    int whole = 0;
+    EXPECT_EQ(IsInteger(text), TryStrToInt(text, whole));
+    if (IsDecimalNumber(text)) {
+      EXPECT_TRUE(TryStrToFloat(text, value));
+      EXPECT_NO_THROW((void)StrToFloatDotPlain(text));
+    }
+  }
+  double value = 0;
+  EXPECT_FALSE(TryStrToFloat("0.5d0", value));
+  ASSERT_TRUE(TryFortranReal("0.5d0", value));
+  EXPECT_EQ(value, 0.5);
+}
+
 TEST(NumberTextTest, RoundHalvesToEvenAndTruncCutsTowardZero) {
   EXPECT_EQ(Round(2.5), 2);
   EXPECT_EQ(Round(3.5), 4);

@@ -48,4 +48,17 @@ TEST(BatchNameTest, RefusesCharactersTheCommandLanguageActsOn) {
   }
 }
 
+// A path of this system keeps a backslash as part of a name, which no batch line can hold; a
+// path of the Windows build has backslashes for separators, as batch lines do.
+TEST(BatchNameTest, RefusesPathsWhoseNamesHoldABackslash) {
+  for (const char* path : {"/home/u/a\\b.gjf", "/home/u/my\\dir/x.gjf"}) {
+    SCOPED_TRACE(path);
+    const std::string refusal = platform::batchPathRefusal(path);
+    EXPECT_NE(refusal.find(std::string("\"") + path + "\" holds \"\\\""), std::string::npos)
+        << refusal;
+  }
+  for (const char* path : {"/home/u/a b's $x.gjf", "C:\\work\\x.gjf", "x.gjf", ""})
+    EXPECT_EQ(platform::batchPathRefusal(path), "") << path;
+}
+
 }  // namespace

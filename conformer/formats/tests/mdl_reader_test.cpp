@@ -221,8 +221,13 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
        "v3: Unable to to parse bond type for bond n:o 1"},
       {"V3000 mass not finite",
        std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 MASS=inf\nM  END\n$$$$\n",
-       "v3: Value inf can not be represented in the target integer type.",
-       "Exception while parsing SDF file:"},
+       "v3: Mass INF for atom n:o 1 is out of range (at most 999)."},
+      {"V3000 mass past a mass number",
+       std::string(kV3000Head) +
+           "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 MASS=10000000\nM  END\n$$$$\n",
+       "v3: Mass 10000000 for atom n:o 1 is out of range (at most 999)."},
+      {"isotope past a mass number", record("iso", {kCarbon}, {}, {"M  ISO  1   1 10000000"}),
+       "iso: Isotope 10000000 for atom n:o 1 is out of range (at most 999)."},
       {"truncated header", "bad\n\n", "bad: Unexpected end of file.",
        "Error while parsing SDF file:", false},
   };

@@ -228,10 +228,14 @@ TEST(SmilesParserTest, ReportsEveryFailureInOrder) {
       {"C ", {"Syntax error after C"}},
       {"", {"Syntax error after "}},
       {"F/C(\\Cl)=C/F", {"Inconsistent directional bonds for atom n:o 1."}},
-      {"[4294967295C]", {"The mass 4294967295 of atom n:o 0 is out of range."}},
-      {"[CH200]", {"The hydrogen count 200 of atom n:o 0 is out of range."}},
-      {"[C+999999999999]", {"The charge 999999999999 of atom n:o 0 is out of range."}},
-      {"[C:99999999999]", {"The atom class 99999999999 of atom n:o 0 is out of range."}},
+      {"[4294967295C]", {"The mass 4294967295 of atom n:o 0 is out of range (at most 999)."}},
+      {"[10000000C]", {"The mass 10000000 of atom n:o 0 is out of range (at most 999)."}},
+      {"[1000C]", {"The mass 1000 of atom n:o 0 is out of range (at most 999)."}},
+      {"[CH200]", {"The hydrogen count 200 of atom n:o 0 is out of range (at most 127)."}},
+      {"[C+999999999999]",
+       {"The charge 999999999999 of atom n:o 0 is out of range (at most 127)."}},
+      {"[C:99999999999]",
+       {"The atom class 99999999999 of atom n:o 0 is out of range (at most 2147483647)."}},
   };
   SmilesParser parser;
   for (const Case& c : cases) {

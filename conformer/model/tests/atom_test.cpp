@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -175,6 +176,23 @@ TEST(AtomTest, PerceivesChiralityFromRankedNeighbours) {
   std::ostringstream text;
   text << *lone->getAtom(0);
   EXPECT_EQ(text.str(), "      C @{0, 0, 0}");
+}
+
+// The isotope holds three places of the invariant: however large a mass number an atom is
+// given, the sum neither leaves 64 bits nor reaches the element's places.
+TEST(AtomTest, InvariantKeepsAnyMassNumberInItsPlaces) {
+  auto lone = build({{6}}, {});
+  Atom* c = lone->getAtom(0);
+  const std::int64_t base = 6'000'000'000'000'000 + 9500;
+  const struct {
+    int massNumber;
+    std::int64_t isotopePart;
+  } cases[] = {{-1, 1}, {13, 13}, {999, 999}, {1000, 999}, {10'000'000, 999}, {INT_MAX, 999}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.massNumber);
+    c->setIsotope(row.massNumber);
+    EXPECT_EQ(c->getInvariant({}, false, false), base + row.isotopePart * 1'000'000'000'000);
+  }
 }
 
 TEST(AtomTest, NeighbourQueries) {

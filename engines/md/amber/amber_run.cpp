@@ -19,6 +19,7 @@
 #include "model/paths.h"
 #include "model/process_routines.h"
 #include "model/store_symbols.h"
+#include "platform/batch_name.h"
 #include "platform/process.h"
 
 namespace amber {
@@ -40,6 +41,9 @@ void superimposeGuard(const md::RunContext& context) {
 void networkPathGuard(const std::string& file) {
   // A UNC path (\\server\share) cannot be the working folder of a run.
   if (file.rfind("\\\\", 0) == 0) throw std::runtime_error("invalid(" + file + ")");
+  // Nor can a batch line name a file whose own name holds a backslash.
+  if (const std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    throw std::runtime_error(refusal);
 }
 
 bool ask(const std::string& text) {

@@ -42,7 +42,10 @@ int countOrMinus(const std::string& text) {
 }  // namespace
 
 double numberOrMinus(const std::string& text) {
-  return model::IsRealNumber(model::ToDotDecimal(text)) ? model::StrToFloat(text) : -1.0;
+  // One routine tests and reads, so a text it takes is always read the same way: a test of its
+  // own (a Fortran "0.5d0", a decimal comma) would pass texts the reading then throws on.
+  double value = 0;
+  return model::TryStrToFloat(model::ToDotDecimal(text), value) ? value : -1.0;
 }
 
 const std::vector<std::string>& WaterModelStrArray() {
@@ -105,9 +108,8 @@ TMDMol readMol2Species(const std::string& path) {
       if (mass >= 0) mol.dMass += mass;
     }
     // The ninth field of an ATOM line is the partial charge.
-    const double charge = t.size() >= 9 && model::IsRealNumber(model::ToDotDecimal(t[8]))
-                              ? model::StrToFloat(t[8])
-                              : 0.0;
+    double charge = 0.0;
+    if (t.size() < 9 || !model::TryStrToFloat(model::ToDotDecimal(t[8]), charge)) charge = 0.0;
     mol.dCharge.Add(charge);
   }
   // One site per ATOM line, counted by the charges kept for them.

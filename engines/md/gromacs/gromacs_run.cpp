@@ -124,6 +124,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
   if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
+  if (const std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    throw md::RunError(refusal);
   // What refuses the run whatever the user answers refuses it before the first question, so
   // neither the user's file nor the run's copy of it is written for a run that cannot go: a
   // queue without a place, no bash to run the script, settings the script cannot take, a link
@@ -151,9 +153,14 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     if (!saveChangedMolecule(file, changed, context)) return;
     std::string folder, name;
     model::SplitDirName(file, folder, name);
-    // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
-    input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
-                .string();
+    // acpype builds the topology from a mol2; pdb2gmx reads the PDB. The copy never goes over
+    // the file the user opened (its TER and REMARK lines would be lost unasked): that one's copy
+    // gets a name of the run's own.
+    const std::string extension = k.DoAcpype() ? ".mol2" : ".pdb";
+    input = (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
+    std::error_code same;
+    if (input == file || fs::equivalent(input, file, same))
+      input = (fs::path(folder) / (model::GetBaseName(file) + "_gmx_run" + extension)).string();
     // A folder or name the command line cannot hold refuses the run before its copy is written.
     const std::string base = model::GetBaseName(file);
     for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),

@@ -164,6 +164,8 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
     throw RunStopped("The file must be in local disk. (" + file + ")");
+  if (const std::string refusal = platform::batchPathRefusal(file); !refusal.empty())
+    throw RunStopped(refusal);
   // A queue without a place refuses the job before the first question, so no data file, .gro
   // or input is written, and no earlier run's log removed, for a job that cannot be queued.
   if (context.jobManager)

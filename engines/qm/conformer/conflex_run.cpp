@@ -50,6 +50,8 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   const std::string base = model::GetBaseName(input);
   // Neither the keywords are written nor the last results deleted for a job that cannot go.
   if (std::optional<ConflexStart> refused = RefusedConflexStart(settings)) return *refused;
+  if (std::string refusal = platform::batchPathRefusal(input); !refusal.empty())
+    return {ConflexOutcome::Stopped, {}, std::move(refusal)};
   const ConflexFolders folders = conflexFolders(settings.conflexPath);
   std::string line;
   try {

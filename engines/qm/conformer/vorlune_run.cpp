@@ -60,6 +60,8 @@ bool withLog(const std::string& appPath) {
 std::string runGenerator(const std::string& appPath, const std::string& folder,
                          const std::string& options, const std::string& input,
                          const std::string& output, const std::vector<std::string>& removeFirst) {
+  for (const std::string& path : {input, output})
+    if (std::string refusal = platform::batchPathRefusal(path); !refusal.empty()) return refusal;
   std::string line;
   try {
     line = vorluneBatchLine(appPath, options, input, output, inFolder(folder, "quorva_conf.txt"),

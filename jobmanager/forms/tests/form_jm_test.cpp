@@ -1,14 +1,22 @@
 #include "jobmanager/forms/form_jm.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "jobmanager/forms/form_shut_down.h"
 #include "jobmanager/job_list_file.h"
+#include "jobmanager/queue_intake.h"
 #include "jobmanager/tests/temp_dir.h"
 #include "model/messages.h"
+#include "platform/file_times.h"
 #include "platform/process.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/tests/form_fixture.h"
@@ -150,6 +158,81 @@ TEST_F(FormJMTest, EditRowChangesTheSelectedEntryAndDeleteRemovesIt) {
   EXPECT_EQ(m_shutdowns, 0);
   m_form->test->Click();
   EXPECT_EQ(m_shutdowns, 0);
+}
+
+// A full disk for this process while it lives: writes past `bytes` fail with EFBIG instead of
+// ending the process.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_handler);
+  }
+
+ private:
+  rlimit m_saved{};
+  sighandler_t m_handler{};
+};
+
+// The job list cannot be saved while a job is taken in: the job waits, its queue file kept, and
+// once the list is saved again it runs, once.
+TEST_F(FormJMTest, AJobTakenInWhileTheListCannotBeSavedRunsOnceItIsSaved) {
+  start();
+  const std::string listFile = m_dir.file(kJobListFileName);
+  const std::string before = TempDir::read(listFile);
+  const std::string ran = m_dir.file("jobs/ran.txt");
+  const std::string job = m_dir.write("jobs/once.bat", "@echo off\r\necho ran>> ran.txt\r\n");
+  const auto queueFile = QueueFilePath(m_dir.path(), 1);
+  m_dir.write(queueFile.filename().string(), "5 1 \"u\" \"" + job + "\"\r\n");
+  ASSERT_TRUE(
+      platform::setFileWriteTime(queueFile, platform::fromLocalTime({2026, 3, 14, 9, 0, 0})));
+  {
+    const FullDisk full(before.size() + 8);
+    for (int tick = 0; tick < 2; ++tick) {
+      m_app.headlessLoop().advance(5000);
+      ASSERT_EQ(m_form->list().count(), 1);
+      EXPECT_EQ(m_form->list().entry(1).status, kWaiting);
+    }
+  }
+  EXPECT_EQ(TempDir::read(listFile), before);
+  EXPECT_FALSE(std::filesystem::exists(ran));
+  const auto saveErrors =
+      std::count_if(m_form->debug->Lines().lines().begin(), m_form->debug->Lines().lines().end(),
+                    [&](const std::string& l) {
+                      return l.rfind("ERROR: ", 0) == 0 && l.find(listFile) != std::string::npos;
+                    });
+  EXPECT_GE(saveErrors, 1);
+  // The job is still in the folder, only under the intake's own name.
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    kept += entry.path().filename().string().starts_with("dowmark_1.que.");
+  EXPECT_EQ(kept, 1);
+
+  for (int i = 0; i < 2400 && m_form->list().entry(1).status != kEnded; ++i) {
+    m_app.headlessLoop().advance(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(m_form->list().entry(1).status, kEnded) << m_form->debug->Lines().Text();
+  m_app.headlessLoop().advance(5000);
+  EXPECT_EQ(m_form->list().count(), 1);
+  std::string output = TempDir::read(ran);
+  std::erase(output, '\r');
+  EXPECT_EQ(output, "ran\n");
+  int left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    left += entry.path().filename().string().starts_with("dowmark_1.que");
+  EXPECT_EQ(left, 0);
+  JobList saved;
+  ASSERT_TRUE(LoadJobList(listFile, saved, 1, {}));
+  ASSERT_EQ(saved.count(), 1);
+  EXPECT_EQ(saved.entry(1).jobFile, job);
 }
 
 TEST_F(FormJMTest, AutoShutdownAsksAndPowersOffOnlyAfterYes) {

@@ -693,6 +693,10 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
     }
     job.reset();
     if (program) program->clear();
+    // The file the user opened is read by the run, never written: its copies are the run's own.
+    std::ifstream opened(root / "work" / "formaldehyde.sdf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}),
+              mainwindow::testing::kFormaldehydeSdf);
   }
   main->UpdateStartMenuItems();
 }

@@ -215,7 +215,7 @@ TEST_F(CellBuilderTest, ReadsMol2SpeciesWithElementsFromTheirTypes) {
                   "      2 CA1         1.4500    0.0000    0.0000 C.3     1  GLY   0.0250\n"
                   "      3 HG          2.0000    1.0000    0.0000 H       1  GLY   0.0698\n"
                   "      4 Cl1         3.0000    1.0000    0.0000 Du      1  GLY   bad\n"
-                  "      5 O           4.0000    1.0000    0.0000 O.2\n"
+                  "      5 O           4.0000    1.0000    0.0000 O.2     1  GLY   0.5d0\n"
                   "@<TRIPOS>BOND\n     1     1     2    1\n");
   const TMDMol m = readMol2Species(path);
   EXPECT_EQ(m.Name, "gly.mol2");
@@ -228,6 +228,9 @@ TEST_F(CellBuilderTest, ReadsMol2SpeciesWithElementsFromTheirTypes) {
   for (int i = 0; i < 5; ++i)
     EXPECT_DOUBLE_EQ(m.dCharge.Item(i), charges[static_cast<std::size_t>(i)]);
   EXPECT_THROW(readMol2Species(m_dir.file("missing.mol2")), model::FileError);
+  // A Fortran exponent is no number of the box fields either: tested and read by one routine.
+  for (const char* text : {"0.5d0", "1D3", "bad", ""}) EXPECT_EQ(numberOrMinus(text), -1.0) << text;
+  EXPECT_EQ(numberOrMinus("2.5e1"), 25.0);
 }
 
 // Files laid out as Open Babel writes them: the formal charges in UNITY_ATOM_ATTR between the

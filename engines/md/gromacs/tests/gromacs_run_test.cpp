@@ -142,6 +142,28 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   EXPECT_TRUE(fs::exists(file("saved.sh")));
 }
 
+// The run's copy of the molecule is written beside the user's file under the run's own name
+// when the user's file is the one the copy would be: the opened file stays byte for byte.
+TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverTheOpenedFile) {
+  const std::string opened = m_dir.write(
+      "w.mol2",
+      "# the user's own comment\n@<TRIPOS>MOLECULE\nwater\n 3 2 1 0 0\nSMALL\nUSER_CHARGES\n\n"
+      "@<TRIPOS>ATOM\n"
+      "      1 O     0.0000    0.0000    0.0000 O.3   1  HOH  -0.8340\n"
+      "      2 H1    0.9570    0.0000    0.0000 H     1  HOH   0.4170\n"
+      "      3 H2   -0.2400    0.9270    0.0000 H     1  HOH   0.4170\n"
+      "@<TRIPOS>BOND\n     1     1     2    1\n     2     1     3    1\n");
+  const std::string before = m_dir.read(opened);
+  current = opened;
+  ASSERT_TRUE(fileio::readFile(current));
+  model::Store().MoleculeChanged = 0;
+  startQueued(current);
+  EXPECT_EQ(m_dir.read(opened), before);
+  EXPECT_TRUE(questions.empty());
+  ASSERT_TRUE(fs::exists(file("w_gmx_run.mol2")));
+  EXPECT_NE(m_dir.read(file("w.sh")).find("cp ../w_gmx_run.mol2 gmx_tmp.mol2"), std::string::npos);
+}
+
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {
   m_dir.write("w.out", "first");
   startQueued(current);

@@ -387,11 +387,14 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
       {"too few nodes", 3, "jobs/w.inp", RunOutcome::Stopped, "Set Nodes(Firefly)"},
       {"wildcard in the name", 1, "jobs/w*.inp", RunOutcome::Stopped, "wildcard"},
       {"input missing", 1, "jobs/gone.inp", RunOutcome::Stopped, "GAMESS File not found"},
+      // A batch line would read it as the folder "a" and the file "b.inp".
+      {"backslash in the name", 1, "jobs/a\\b.inp", RunOutcome::Stopped, "folder separator"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
-    if (std::string(c.input) == "jobs/w*.inp") m_dir.write(c.input, "x");
+    if (std::string(c.input) == "jobs/w*.inp" || std::string(c.input) == "jobs/a\\b.inp")
+      m_dir.write(c.input, TempDir::read(m_input));
     const RunStart start = StartGamess(m_dir.file(c.input), exe, {c.cpus, nodes}, runHost(), {});
     EXPECT_EQ(start.outcome, c.outcome);
     EXPECT_NE(start.failure.find(c.message), std::string::npos) << start.failure;
@@ -399,6 +402,7 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
     EXPECT_TRUE(m_messages.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("jobs/w.inp.bat")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("jobs/a\\b.inp.bat")));
 }
 
 }  // namespace
