@@ -37,6 +37,10 @@ void convertScube(const std::filesystem::path& folder, const std::string& gamess
 std::vector<std::string> pun2cube(const std::string& punchFile, const std::string& cubeFile,
                                   const std::filesystem::path& folder,
                                   const std::string& gamessProgram) {
+  // The cubes' names go into scubecon's batch line: one it cannot hold stops the split before
+  // the first cube is written.
+  platform::refuseBatchPath(cubeFile);
+  platform::refuseBatchPath((folder / "quorva_temp.bat").string());
   std::string base, extension;
   model::SplitBaseExt(model::ExtractFileName(cubeFile), base, extension);
   model::TFileReader in(punchFile);

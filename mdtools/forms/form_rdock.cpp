@@ -103,6 +103,7 @@ void TFormRDock::ButtonRunClick() {
   std::string command;
   try {
     // The command line is built first: an unsafe name stops here before any script is written.
+    platform::refuseBatchPath(fs::path(run.script).replace_extension(".bat").string());
     command = rdockCommandLine(run);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "model/tests/temp_dir.h"
 
@@ -39,6 +42,29 @@ TEST(PunchCubesTest, RefusesNamesThatWouldChangeTheBatchLine) {
   EXPECT_ANY_THROW(
       pun2cube(dir.file("a.pun"), dir.file("a&b.cube"), dir.path(), dir.file("gamess")));
   EXPECT_ANY_THROW(pun2cube(dir.file("missing.pun"), dir.file("a.cube"), dir.path(), ""));
+}
+
+// A cube or folder name holding a backslash would be read as a separator in scubecon's line:
+// refused with the name before any cube is written.
+TEST(PunchCubesTest, RefusesABackslashBeforeWritingACube) {
+  TempDir dir;
+  dir.write("a.pun", " $CUBE\nx\n $END\n $SCUBE\ny\n $END\n");
+  std::filesystem::create_directories(dir.path() / "my\\cubes");
+  for (const std::filesystem::path& folder : {dir.path(), dir.path() / "my\\cubes"}) {
+    const std::string cube = (folder / (folder == dir.path() ? "a\\b.cube" : "a.cube")).string();
+    SCOPED_TRACE(cube);
+    try {
+      (void)pun2cube(dir.file("a.pun"), cube, folder, dir.file("gamess"));
+      ADD_FAILURE() << "passed";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("\\"), std::string::npos) << e.what();
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.pun", "my\\cubes"}));
 }
 
 }  // namespace

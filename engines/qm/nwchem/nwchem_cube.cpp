@@ -169,6 +169,14 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   const std::string base = fs::path(output).stem().string();
   const fs::path folder =
       fs::path(output).parent_path().empty() ? fs::current_path() : fs::path(output).parent_path();
+  // The batch line names the output's base: one it cannot hold stops the job before an earlier
+  // cube is removed or a file written.
+  try {
+    platform::refuseBatchPath((folder / fs::path(output).filename()).string());
+  } catch (...) {
+    status("");
+    throw;
+  }
   // A cube left from an earlier run would pass for this one's.
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");

@@ -90,6 +90,20 @@ void TFormAnimation::sdfsaveClick() {
                     "under another name first.");
     return;
   }
+  // The MOPAC batch lines are made first: a path they cannot hold stops the run before the
+  // output is opened.
+  std::string head, bat;
+  if (Mopac->Checked()) {
+    try {
+      platform::refuseBatchPath(output);
+      head = CallMopacHead(MopCombo->Text());
+      bat = XjMopacBat(model::AppPath);
+    } catch (const platform::UnsafeBatchNameError& e) {
+      sdfsave->SetChecked(false);
+      ui::ShowMessage(e.what());
+      return;
+    }
+  }
   m_recordsWritten = 0;
   f_sdf.open(output, std::ios::binary | std::ios::trunc);
   std::string folderName, fileName, baseName, extension;
@@ -108,8 +122,6 @@ void TFormAnimation::sdfsaveClick() {
   f_check << CheckListHead(source.LabelFile) << "\n";
   if (!Mopac->Checked()) return;
   try {
-    const std::string head = CallMopacHead(MopCombo->Text());
-    const std::string bat = XjMopacBat(model::AppPath);
     // The MOPAC batch files go beside the output too: callmopac.bat calls xj_mopac.bat once
     // per record.
     f_callmopac.open(folder / "callmopac.bat", std::ios::binary | std::ios::trunc);
@@ -118,10 +130,6 @@ void TFormAnimation::sdfsaveClick() {
     xj << bat;
     if (!xj || !f_callmopac)
       throw model::FileError((folder / "xj_mopac.bat").string(), "write", "cannot be written");
-  } catch (const platform::UnsafeBatchNameError& e) {
-    closeSdfOutputs();
-    sdfsave->SetChecked(false);
-    ui::ShowMessage(e.what());
   } catch (const model::FileError& e) {
     closeSdfOutputs();
     sdfsave->SetChecked(false);
