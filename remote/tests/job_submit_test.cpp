@@ -81,6 +81,15 @@ struct SubmitRow {
   std::string recorded;  // what the stand-in received; empty: nothing runs
 };
 
+// A job name is made of the file's name, whatever bytes it holds, in the set every batch
+// system takes.
+TEST(JobSubmitTest, JobNamesKeepWhatEveryBatchSystemTakes) {
+  EXPECT_EQ(BatchJobWord("my job's $1 `x`\\!.a-b_c"), "my_job_s__1__x___.a-b_c");
+  EXPECT_EQ(JobName("g", "user01", "my h2o"), "guser01my_h2o");
+  EXPECT_EQ(JobName("g", "user01", "a very long name"), "guser01a_very_l");
+  EXPECT_EQ(LongJobName("user01", "wow!"), "user01.wow_");
+}
+
 TEST(JobSubmitTest, SubmitLinesOfEveryEntryAndQueueReachTheToolAsWords) {
   SubmitSpec slurm = spec("g09", "SLURM", "");
   slurm.subPath = "/opt/slurm bin/";
