@@ -47,6 +47,14 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
     model::EditorPath = m_saved[3];
   }
   // The current structure file in the molecule's folder, unchanged.
+  // A PBS profile of Gaussian on a local port no server listens on: a send stops at the first
+  // contact, after its scripts and copies were written.
+  void unreachablePbsProfile() {
+    program.write(
+        "quorva_server.ini",
+        "0 2 " + std::to_string(remote::FreeLocalPort()) +
+            " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  }
   void current(const std::string& name) {
     work.write(name, "#p hf/sto-3g\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\n\r\n");
     m_file = (work.path() / name).string();
@@ -289,10 +297,7 @@ TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
 // Everything but the connection: the host has no server, so the upload stops at the first
 // contact, after the scripts and copies were written.
 TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
-  program.write(
-      "quorva_server.ini",
-      "0 2 " + std::to_string(remote::FreeLocalPort()) +
-          " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  unreachablePbsProfile();
   start();
   inspectFailedSends();
   current("h2o.gjf");
@@ -315,10 +320,7 @@ TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
 // A name with blanks, both quotes, $, backticks, a backslash and "!" goes into the script as one
 // quoted word and into psftp's lines in its double quotes; nothing of it runs here.
 TEST_F(FormSubmitJobTest, SendQuotesEveryNameInTheScriptAndTheBatch) {
-  program.write(
-      "quorva_server.ini",
-      "0 2 " + std::to_string(remote::FreeLocalPort()) +
-          " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  unreachablePbsProfile();
   start();
   inspectFailedSends();
   const std::string base = "my h2o's \"$x\" `touch y`\\!";
