@@ -357,6 +357,22 @@ TEST(JobScriptsTest, RefusesQueuesProcessCountsAndOutputFolders) {
   }
 }
 
+// A built-in script quotes the job's names, so any name but one with a control character is
+// sent; a template and the COSMO list take the name as it stands, so only a plain one.
+TEST(JobScriptsTest, SendableNamesByEntry) {
+  const std::string odd = "my h2o's \"$x\" `id`\\!.gjf";
+  for (const char* entry : {"g09", "nwchem", "lammps", "gmsrun"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_NO_THROW(RequireSendableName(entry, odd, "file name"));
+    EXPECT_THROW(RequireSendableName(entry, "a\tb.gjf", "file name"), RefusedValue);
+  }
+  for (const char* entry : {"mine.txt", "turbomole"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_NO_THROW(RequireSendableName(entry, "h2o-1.gjf", "file name"));
+    EXPECT_THROW(RequireSendableName(entry, "my h2o.gjf", "file name"), RefusedValue);
+  }
+}
+
 TEST(JobScriptsTest, TemplatesReplacePlaceholdersAndRefuseUnsafeNames) {
   JobSpec job = gaussianJob("g09.txtfoc2", "SGE");
   job.np = 8;
