@@ -356,10 +356,11 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   std::string name;
   model::SplitDirName(currentFile(), folder, name);
   model::SplitBaseExt(name, base, ext);
-  // Its batch is made here once to see that it can be: a path its lines cannot hold stops the
-  // command before the answers or a temporary structure are written.
+  // Its batch is made here once to see that it can be: a program folder its lines cannot hold
+  // stops the command before the answers or a temporary structure are written. The lines name
+  // the structure's folder only relatively, so any name of it will do.
   try {
-    platform::refuseBatchPath(folder + "/fmoutil_exe.bat");
+    platform::refuseBatchPath(model::AppPath);
     (void)FmoutilBatchLines(model::AppPath);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());
