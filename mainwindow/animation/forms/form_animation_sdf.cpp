@@ -90,12 +90,11 @@ void TFormAnimation::sdfsaveClick() {
                     "under another name first.");
     return;
   }
-  // The MOPAC batch lines are made first: a path they cannot hold stops the run before the
-  // output is opened.
+  // The MOPAC batch lines are made first: a program path they cannot hold stops the run before
+  // the output is opened. They name the output's folder only relatively.
   std::string head, bat;
   if (Mopac->Checked()) {
     try {
-      platform::refuseBatchPath(output);
       head = CallMopacHead(MopCombo->Text());
       bat = XjMopacBat(model::AppPath);
     } catch (const platform::UnsafeBatchNameError& e) {
