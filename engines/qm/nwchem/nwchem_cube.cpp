@@ -169,10 +169,13 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   const std::string base = fs::path(output).stem().string();
   const fs::path folder =
       fs::path(output).parent_path().empty() ? fs::current_path() : fs::path(output).parent_path();
-  // The batch line names the output's base: one it cannot hold stops the job before an earlier
-  // cube is removed or a file written.
+  // The batch lines name the output's base and the NWChem program (the folder they run in only
+  // relatively): one they cannot hold stops the job before an earlier cube is removed or a file
+  // written.
   try {
-    platform::refuseBatchPath((folder / fs::path(output).filename()).string());
+    if (base.find('\\') != std::string::npos)
+      platform::refuseBatchPath((folder / fs::path(output).filename()).string());
+    platform::refuseBatchPath(host.nwchemPath);
   } catch (...) {
     status("");
     throw;

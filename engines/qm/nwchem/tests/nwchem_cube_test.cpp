@@ -156,30 +156,33 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.bat")));
 }
 
-// An output whose folder or name holds a backslash: the batch would name another file, so the
-// job is refused with the name before an earlier cube is removed or a file written.
+// An output whose name holds a backslash, or an NWChem in a folder whose name does: the batch
+// would name another file, so the job is refused with the name before an earlier cube is
+// removed or a file written.
 TEST_F(NWChemCubeTest, RefusesABackslashBeforeItTouchesAFile) {
-  fs::create_directories(m_dir.path() / "my\\run");
-  const std::string inFolder = m_dir.write("my\\run/water.out", m_dir.read(m_output));
   const std::string named = m_dir.write("wa\\ter.out", m_dir.read(m_output));
-  m_dir.write("my\\run/quorva_temp.cube", "earlier");
   m_dir.write("quorva_temp.cube", "earlier");
-  CubeHost host;
-  host.nwchemPath = m_dir.file("bin/nwchem");
-  host.appPath = model::AppPath;
-  host.basisLabel = "STO-3G";
-  for (const std::string& output : {inFolder, named}) {
-    SCOPED_TRACE(output);
+  fs::create_directories(m_dir.path() / "my\\bin");
+  script("my\\bin/nwchem", "exit 0\n");
+  script("bin/nwchem", "exit 0\n");
+  const struct {
+    std::string output, nwchem;
+  } refused[] = {{named, m_dir.file("bin/nwchem")}, {m_output, m_dir.file("my\\bin/nwchem")}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.output + " " + c.nwchem);
+    CubeHost host;
+    host.nwchemPath = c.nwchem;
+    host.appPath = model::AppPath;
+    host.basisLabel = "STO-3G";
     try {
-      (void)MakeNWChemCube(output, CubeSettings{}, host);
+      (void)MakeNWChemCube(c.output, CubeSettings{}, host);
       ADD_FAILURE() << "passed";
     } catch (const platform::UnsafeBatchNameError& e) {
-      EXPECT_NE(std::string(e.what()).find("\"" + output + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\\"), std::string::npos) << e.what();
     }
-    const fs::path folder = fs::path(output).parent_path();
-    EXPECT_EQ(m_dir.read((folder / "quorva_temp.cube").string()), "earlier");
-    EXPECT_FALSE(fs::exists(folder / "nwCubeGen.nw"));
-    EXPECT_FALSE(fs::exists(folder / "nwCubeGen.bat"));
+    EXPECT_EQ(m_dir.read(m_dir.file("quorva_temp.cube")), "earlier");
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.nw")));
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.bat")));
   }
 }
 
