@@ -47,4 +47,9 @@ std::string batchPathRefusal(std::string_view path) {
          "try again.";
 }
 
+void refuseBatchPath(std::string_view path) {
+  if (std::string refusal = batchPathRefusal(path); !refusal.empty())
+    throw UnsafeBatchNameError(refusal);
+}
+
 }  // namespace platform

@@ -32,4 +32,9 @@ std::string batchName(std::string_view name, BatchQuoting quoting);
 // message names the path.
 std::string batchPathRefusal(std::string_view path);
 
+// Throws UnsafeBatchNameError with batchPathRefusal's message when `path` may not run through a
+// batch file. Every door that writes a batch file calls it on the files and folders the batch
+// lines name, before it writes anything.
+void refuseBatchPath(std::string_view path);
+
 }  // namespace platform

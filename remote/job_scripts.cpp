@@ -43,7 +43,8 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
   JobScript s;
   const std::string prog = ProgramCommand(job.entry, job.kind);
   // Gaussian reads its input on stdin; .log is the name the fetch tries first.
-  const std::string run = prog + " < " + job.name + " > " + job.base + ".log";
+  const std::string run = prog + " < " + ShellQuote(job.name, "file name") + " > " +
+                          ShellQuote(job.base + ".log", "file name");
   const std::string& q = job.queue;
   if (q == "PBS") {
     s.remoteName = "script.pbs";
@@ -71,7 +72,7 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
     } else {
       s.lines.insert(s.lines.end(), {"unset NCPUS", "unset OMP_NUM_THREADS"});
     }
-    s.lines.push_back(prog + " " + job.name);
+    s.lines.push_back(prog + " " + ShellQuote(job.name, "file name"));
   } else if (q == "SGE") {
     s = {lines(kSgeHead, run), "quorva_script2.txt", "script.sge", false, {}};
   } else if (q == "NQS") {
@@ -226,6 +227,16 @@ void RequirePlainValue(const std::string& value, const std::string& what) {
     }
 }
 
+void RequireSendableName(const std::string& entry, const std::string& value,
+                         const std::string& what) {
+  if (IsTemplateEntry(entry) || RemoteJobOf(entry) == RemoteJob::Turbomole) {
+    RequirePlainValue(value, what);
+    return;
+  }
+  (void)ShellQuote(value, what);
+  (void)PsftpQuote(value, what);
+}
+
 void RequirePlainName(const std::string& value, const std::string& what) {
   if (value.empty() || value == "." || value == "..")
     throw RefusedValue("The " + what + " \"" + value + "\" is no name within the job folder");
@@ -316,7 +327,8 @@ JobScript TemplateScript(const JobSpec& job,
     // A missing template still sends the plain one-line script; the notice tells the user why.
     s.notices.push_back("!!!!! " + job.entry + " not found !!!!!");
     s.lines = {"#!/bin/bash",
-               ProgramCommand(job.entry, job.kind) + " < " + job.name + " > " + job.base + ".log"};
+               ProgramCommand(job.entry, job.kind) + " < " + ShellQuote(job.name, "file name") +
+                   " > " + ShellQuote(job.base + ".log", "file name")};
   }
   s.remoteName = job.queue == "PBS" || job.queue == "T2SUB" ? "script.pbs"
                  : job.queue == "SGE"                       ? "script.sge"
@@ -343,7 +355,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     RequirePlainValue(t2, "gmsrun argument");
     return headedScript(plainHead(job.queue, "#!/bin/bash"),
                         // The gmsrun wrapper lives in the login folder.
-                        "~/" + prog + " " + job.in + " " + t1 + " " + t2);
+                        "~/" + prog + " " + quoted(job.in, "input name") + " " + t1 + " " + t2);
   }
   if (which == RemoteJob::Turbomole) {
     std::string rest = model::Trim(job.method), m;
@@ -386,7 +398,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     s.lines.push_back("export OMP_NUM_THREADS=1");
     const std::string program =
         job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
-    s.lines.push_back(program + " < " + job.in + " > " + job.base + ".log 2>&1");
+    s.lines.push_back(program + " < " + quoted(job.in, "input name") + " > " +
+                      quoted(job.base + ".log", "file name") + " 2>&1");
     return s;
   }
   if (which == RemoteJob::QuantumEspresso) {
@@ -409,8 +422,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();
     // A failed run leaves no archive, so the fetch reports it rather than unpack a half-written
     // output folder.
-    s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
-                      ".pwout 2>&1 || exit 1");
+    s.lines.push_back(prefix + " " + exec + " < " + quoted(job.in, "input name") + " > " +
+                      quoted(job.base + ".pwout", "file name") + " 2>&1 || exit 1");
     s.lines.push_back("zip " + quoted(job.qeOutdir + "_after.zip", "archive") + " -r " + od);
     return s;
   }
@@ -427,10 +440,11 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       head.push_back("cd $PBS_O_WORKDIR");
     }
     return headedScript(PlainHead{head, name},
-                        prog + " " + job.in + " > " + job.base + ".out 2>&1");
+                        prog + " " + quoted(job.in, "input name") + " > " +
+                            quoted(job.base + ".out", "file name") + " 2>&1");
   }
   const std::string args = ScriptArgs(withProcessCount(job));
-  std::string run = prog + " " + job.in;
+  std::string run = prog + " " + quoted(job.in, "input name");
   if (!args.empty()) run += " " + args;
   return headedScript(plainHead(job.queue, "#!/bin/bash"), run);
 }

@@ -28,13 +28,19 @@ std::string SubmitOptions(const std::string& method);
 // and double quotes group, a backslash keeps the next character. Throws RefusedValue for a
 // quote left open.
 std::vector<std::string> ShellWords(const std::string& text);
-// Each word of the text in single quotes for sh, joined by blanks; "" for no words. Throws
-// RefusedValue (naming `what`) for a word with "'", "!" or a control character.
+// Each word of the text quoted by ShellQuote, joined by blanks; "" for no words. Throws
+// RefusedValue (naming `what`) for a word with a control character.
 std::string QuotedWords(const std::string& text, const std::string& what);
 
 // Throws RefusedValue naming the value and its first character outside A-Z a-z 0-9 . _ + -:
 // the values a template or the site client places as they stand.
 void RequirePlainValue(const std::string& value, const std::string& what);
+// A job's file or input name as a send takes it: any bytes a file name may hold, which every
+// remote line quotes (ShellQuote, PsftpQuote); a control character is refused, naming `what`.
+// A template's lines and a COSMO list take the name verbatim, so for those entries the name is
+// held to RequirePlainValue.
+void RequireSendableName(const std::string& entry, const std::string& value,
+                         const std::string& what);
 // As RequirePlainValue, and neither empty, "." nor "..": a name within the job folder.
 void RequirePlainName(const std::string& value, const std::string& what);
 

@@ -41,10 +41,27 @@ std::string wordAfter(const std::string& line, const std::string& after, const c
 
 }  // namespace
 
+std::string BatchJobWord(const std::string& text) {
+  // PBS wants a name without blanks that starts with a letter, Grid Engine refuses / : @ \ * ?
+  // and LSF takes [ ] for an array: the set every batch system takes is letters, digits and
+  // . _ -, and any other byte becomes "_".
+  std::string word = text;
+  for (char& c : word) {
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '-';
+    if (!kept) c = '_';
+  }
+  return word;
+}
+
 std::string JobName(const std::string& letter, const std::string& user, const std::string& base) {
   // Older PBS servers refuse a job name longer than 15 characters; the queues given this name all
   // take the cut one.
-  return (letter + user + base).substr(0, 15);
+  return BatchJobWord(letter + user + base).substr(0, 15);
+}
+
+std::string LongJobName(const std::string& user, const std::string& base) {
+  return BatchJobWord(user + "." + base);
 }
 
 std::string SubmitOutputFile(const std::string& tag) {
@@ -61,7 +78,7 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
   const bool gromacs = entry == RemoteJob::Gromacs || entry == RemoteJob::GromacsBar;
   std::string part = " -o " + out + " -e quorva" + s.tag + ".e ";
   const std::string jn = ShellQuote(JobName("g", s.userNameAscii, s.base), "job name");
-  const std::string dotted = ShellQuote(s.userNameAscii + "." + s.base, "job name");
+  const std::string dotted = ShellQuote(LongJobName(s.userNameAscii, s.base), "job name");
   const std::string& q = s.queue;
   if (q == "LSF") {
     if (gromacs) part = " -o " + out + " ";
@@ -122,9 +139,10 @@ std::string GmsrunSubmitCommand(const SubmitSpec& s) {
   if (s.queue == "SGE") return "qsub " + head + "-N " + jm + " " + opts + " script.sge";
   if (s.queue == "NQS") return "qsub " + head + "-r " + jm + " " + opts + " script.sh";
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") + " " +
+    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") + " " +
            QuotedWords(model::Trim(s.method), "submit option") + " " +
-           ShellQuote(s.entry + " " + s.name, "job command");
+           // bsub hands the command to a shell of its own, so the name is quoted for that one too.
+           ShellQuote(s.entry + " " + ShellQuote(s.name, "file name"), "job command");
   return {};
 }
 
@@ -135,7 +153,7 @@ std::string CosmoSubmitCommand(const SubmitSpec& s) {
   RequirePlainValue(m, "COSMO method");
   const std::string opts = QuotedWords(q, "submit option");
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") + " " +
+    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") + " " +
            opts + " " + ShellQuote("calculate -l list -f xyz -m " + m, "job command");
   return "qsub -o quorva.pbs -e quorva.pbe -N " +
          ShellQuote(JobName("t", s.userNameAscii, s.base), "job name") + " " + opts + " script.pbs";

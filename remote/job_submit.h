@@ -17,8 +17,13 @@ struct SubmitSpec {
   std::string t2subAltTool;
 };
 
-// The first 15 characters of letter + user + base.
+// The first 15 characters of letter + user + base, through BatchJobWord.
 std::string JobName(const std::string& letter, const std::string& user, const std::string& base);
+// `text` as a job name every batch system takes: each byte other than a letter, a digit or
+// . _ - becomes "_" ("my job$1" gives "my_job_1"), so a file's name never refuses a job.
+std::string BatchJobWord(const std::string& text);
+// "user.base" as Slurm's and LSF's uncut job name, through BatchJobWord.
+std::string LongJobName(const std::string& user, const std::string& base);
 // The submit output file "quorva" + tag + ".x".
 std::string SubmitOutputFile(const std::string& tag);
 

@@ -14,14 +14,23 @@ bool isControl(char c) {
 
 std::string ShellQuote(const std::string& value, const std::string& what) {
   if (value.empty()) throw RefusedValue("The " + what + " is empty");
-  // Inside single quotes sh takes everything literally but the quote itself; "!" is refused too,
-  // since csh expands history even there, and a control character could end the command.
-  if (std::any_of(value.begin(), value.end(),
-                  [](char c) { return c == '\'' || c == '!' || isControl(c); }))
+  // A control character could end the command (a line end) or be taken by the terminal.
+  if (std::any_of(value.begin(), value.end(), isControl))
     throw RefusedValue("The " + what + " \"" + value +
-                       "\" holds a single quote, \"!\" or a control character, which the remote "
-                       "shell cannot be given");
-  return "'" + value + "'";
+                       "\" holds a control character, which the remote shell cannot be given");
+  // Inside single quotes sh and csh take everything literally but the quote itself, and csh
+  // still expands history at "!". Both go outside the quotes, escaped by a backslash, which
+  // both shells read alike: a'b!c becomes 'a'\''b'\!'c'.
+  std::string quoted = "'";
+  for (const char c : value) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else if (c == '!')
+      quoted += "'\\!'";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
 }
 
 bool IsJobId(const std::string& text) {

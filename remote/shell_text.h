@@ -12,9 +12,9 @@ class RefusedValue : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// The value in single quotes for sh. The login shell may be csh, where no quoting protects
-// "!" and a quote cannot be escaped inside quotes, so a value holding "'", "!" or a control
-// character is refused, naming `what`; so is an empty one.
+// The value as one word for sh or csh (the login shell may be either): in single quotes, with
+// "'" and "!" written outside them after a backslash ('\'' and '\!'), so no byte of it expands.
+// A value holding a control character is refused, naming `what`; so is an empty one.
 std::string ShellQuote(const std::string& value, const std::string& what);
 
 // True for a job id of the batch systems: letters, digits and . _ - [ ] : @ only.

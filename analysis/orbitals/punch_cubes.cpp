@@ -12,13 +12,16 @@ namespace orbitals {
 
 namespace {
 
+// scubecon ships with the FMO utilities, beside the GAMESS program.
+std::filesystem::path scubeconPath(const std::string& gamessProgram) {
+  return std::filesystem::path(model::ExtractFilePath(gamessProgram)) / "Utilities" / "fmo" /
+         "fmocube" / "scubecon.exe";
+}
+
 void convertScube(const std::filesystem::path& folder, const std::string& gamessProgram,
                   const std::string& block, const std::string& cube) {
   using platform::BatchQuoting;
-  // scubecon ships with the FMO utilities, beside the GAMESS program.
-  const std::filesystem::path program =
-      std::filesystem::path(model::ExtractFilePath(gamessProgram)) / "Utilities" / "fmo" /
-      "fmocube" / "scubecon.exe";
+  const std::filesystem::path program = scubeconPath(gamessProgram);
   // The program path is quoted for its blanks; our own file names go in escaped for cmd.
   const std::string line = "\"" + platform::batchName(program.string(), BatchQuoting::Quoted) +
                            "\" < " + platform::batchName(block, BatchQuoting::Unquoted) + " > " +
@@ -37,6 +40,11 @@ void convertScube(const std::filesystem::path& folder, const std::string& gamess
 std::vector<std::string> pun2cube(const std::string& punchFile, const std::string& cubeFile,
                                   const std::filesystem::path& folder,
                                   const std::string& gamessProgram) {
+  // The cubes' names and scubecon's path go into its batch line (the folder it runs in only
+  // relatively): one it cannot hold stops the split before the first cube is written.
+  if (std::filesystem::path(cubeFile).filename().string().find('\\') != std::string::npos)
+    platform::refuseBatchPath(cubeFile);
+  platform::refuseBatchPath(scubeconPath(gamessProgram).string());
   std::string base, extension;
   model::SplitBaseExt(model::ExtractFileName(cubeFile), base, extension);
   model::TFileReader in(punchFile);

@@ -114,6 +114,7 @@ std::string CallMopacHead(const std::string& mopacChoice) {
                                                    : std::string();
   // The path goes through the batch quoting (the stem too, below), so no character of a path
   // or a record's label can change what the batch line does.
+  platform::refuseBatchPath(program);
   return "set prog=\"" + platform::batchName(program, platform::BatchQuoting::Quoted) + "\"";
 }
 
@@ -122,6 +123,7 @@ std::string CallMopacLine(const std::string& stem) {
 }
 
 std::string XjMopacBat(const std::string& appPath) {
+  platform::refuseBatchPath(appPath);
   const std::string rm1 = "copy \"" + platform::batchName(appPath, platform::BatchQuoting::Quoted) +
                           "rm1_0.rm1\" rm1.rm1 /Y";
   // %1 is the MOPAC program, %2 the record's stem. The run happens in the sub-folder, so an

@@ -36,7 +36,8 @@ KeptMolecule KeepLargestMolecule(const CheckReport& report);
 
 // The check list's first line.
 std::string CheckListHead(const std::string& source);
-// callmopac.bat's first line: the MOPAC program of the combo's choice ("1" .. "3").
+// callmopac.bat's first line: the MOPAC program of the combo's choice ("1" .. "3"). This and
+// XjMopacBat throw platform::UnsafeBatchNameError for a path their lines cannot hold.
 std::string CallMopacHead(const std::string& mopacChoice);
 // The line that runs one record's input through xj_mopac.bat.
 std::string CallMopacLine(const std::string& stem);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/number_text.h"
+#include "platform/batch_name.h"
 
 namespace mainwindow::tools {
 namespace {
@@ -20,7 +21,12 @@ std::string JobFileName(int n) {
 }
 
 std::string CallLine(const std::string& folder, const std::string& batchFile) {
-  return "call \"" + folder + "\\" + batchFile + "\"\r\n";
+  // Both go between the line's quotes: a quote, % or a backslash in a name of this system would
+  // change what the line calls.
+  using platform::BatchQuoting;
+  platform::refuseBatchPath(folder + "/" + batchFile);
+  return "call \"" + platform::batchName(folder, BatchQuoting::Quoted) + "\\" +
+         platform::batchName(batchFile, BatchQuoting::Quoted) + "\"\r\n";
 }
 
 std::string StartTimeText(const std::string& field) {

@@ -9,6 +9,8 @@ namespace mainwindow::tools {
 // "quorva_batjob" + n + ".bat", n = 1 .. 5, in the program folder.
 std::string JobFileName(int n);
 // `call "folder\file"` and CR LF: the batch interpreter reads the backslash as a separator.
+// Throws platform::UnsafeBatchNameError, naming the name, for a folder or file the line cannot
+// hold (platform::batchName).
 std::string CallLine(const std::string& folder, const std::string& batchFile);
 // The shutdown step's batch file in the program folder and its one line. The line asks for a
 // power-off only; qvbatch carries it out through the platform's request, never forced and

@@ -18,6 +18,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "platform/batch_name.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -540,6 +541,9 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
       ui::ShowMessage(place.failure);
       return;
     }
+  // A folder the queue's batch line cannot name stops the launch before any file is removed or
+  // written.
+  if (toQueue && !ui::ShowFailureOf([&] { platform::refuseBatchPath(strDirnameDest); })) return;
   const std::string script = in(strDirnameDest, "ermod.sh");
   const std::string log = in(strDirnameDest, "ermod.log");
   // Old progress files would pass for this run's; one that cannot be removed stops the launch.

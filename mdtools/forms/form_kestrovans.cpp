@@ -24,6 +24,7 @@
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/store_cell.h"
+#include "platform/batch_name.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/grid_controls.h"
@@ -219,6 +220,7 @@ void TFormKestrovans::ButtonBuildClick() {
   std::string batch;
   try {
     in.lammpsCommand = lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath), false, "", "");
+    platform::refuseBatchPath(bat);
     batch = monomerMappingBatch(model::AppPath, D, inp, log);
   } catch (const std::invalid_argument& e) {
     ui::ShowMessage(e.what());

@@ -311,6 +311,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
     }
     in.lammpsCommand = lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath),
                                          CheckBoxMPI->Checked(), mpiexec, EditProcs->Text());
+    platform::refuseBatchPath(bat);
     batch = polymerCellBatch(model::AppPath, D, inp, log, mix);
   } catch (const std::invalid_argument& e) {
     ui::ShowMessage(e.what());

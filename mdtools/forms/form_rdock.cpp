@@ -103,6 +103,10 @@ void TFormRDock::ButtonRunClick() {
   std::string command;
   try {
     // The command line is built first: an unsafe name stops here before any script is written.
+    // The queue runs the command from a batch file, which would read a backslash as a folder
+    // separator.
+    if (host.runWithJM && host.runWithJM())
+      platform::refuseBatchPath(fs::path(run.script).replace_extension(".bat").string());
     command = rdockCommandLine(run);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());

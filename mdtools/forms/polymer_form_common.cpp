@@ -127,6 +127,7 @@ void buildPolymerChain(const std::string& typedName, const std::function<bool()>
   try {
     // Built before any file is touched: a name unsafe in a batch line stops here with nothing
     // removed.
+    platform::refuseBatchPath(bat);
     batch = tandrelBatch(model::AppPath, inp, log);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());

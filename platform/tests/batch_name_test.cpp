@@ -61,4 +61,18 @@ TEST(BatchNameTest, RefusesPathsWhoseNamesHoldABackslash) {
     EXPECT_EQ(platform::batchPathRefusal(path), "") << path;
 }
 
+// refuseBatchPath is the same refusal as an exception, for the doors that write batch files.
+TEST(BatchNameTest, RefuseBatchPathThrowsTheRefusal) {
+  for (const char* path : {"/home/u/a\\b.gjf", "/home/u/my\\dir/x.gjf"}) {
+    SCOPED_TRACE(path);
+    try {
+      platform::refuseBatchPath(path);
+      ADD_FAILURE() << "passed";
+    } catch (const platform::UnsafeBatchNameError& e) {
+      EXPECT_EQ(e.what(), platform::batchPathRefusal(path));
+    }
+  }
+  EXPECT_NO_THROW(platform::refuseBatchPath("/home/u/a b's $x.gjf"));
+}
+
 }  // namespace

@@ -425,7 +425,7 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
       return false;
     }
     RequireQueueScript(job);
-    if (HasSingleInput()) RequirePlainValue(start.base, "file name");
+    if (HasSingleInput()) RequireSendableName(job.entry, start.name, "file name");
     const RemoteCall call = remoteCall();
     (void)ChannelEndpoint(call.login);
     // The remote folders go into the command line as they are quoted there.
@@ -494,10 +494,10 @@ bool TFormSubmitJob::uploadJob(JobSpec& job, UploadFiles& files) {
     // The scratch files follow the input, which the preparation may have given a new name or
     // folder.
     m_workDir = inputFolder.empty() ? fs::current_path().string() : inputFolder;
-    // Every name below goes into remote shell lines: only plain ones are sent.
+    // Every name below goes into remote shell and psftp lines, each quoted there.
     if (HasSingleInput()) {
-      RequirePlainValue(job.name, "file name");
-      RequirePlainValue(job.in, "input name");
+      RequireSendableName(job.entry, job.name, "file name");
+      RequireSendableName(job.entry, job.in, "input name");
     }
     RemoteCall call = remoteCall();
     const JobScript script = makeScript(job, files);

@@ -79,7 +79,10 @@ TEST(RemoteLines, TheCommandGoesToShOnStandardInput) {
   EXPECT_EQ(RemoteScript("qstat | grep 'u'", 1), "{ qstat | grep 'u'\n} > quorva_ps.log 2>&1\n");
   EXPECT_EQ(RemoteScript("cat x", 0), "{ cat x\n} > quorva_ps.log\n");
   EXPECT_EQ(FetchLogBatch("a \"b\""), "cd \"a \"\"b\"\"\"\r\nget quorva_ps.log\r\nquit\r\n");
-  EXPECT_THROW((void)RemoteCommandLine("it's"), RefusedValue);
+  EXPECT_EQ(RemoteCommandLine("it's"),
+            "export LANG=en_US;setenv LANG en_US;mkdir -p -- 'it'\\''s' && cd -- 'it'\\''s' && "
+            "sh -s");
+  EXPECT_THROW((void)RemoteCommandLine("it\ns"), RefusedValue);
   EXPECT_THROW((void)FetchLogBatch("a\nb"), RefusedValue);
   EXPECT_EQ(ShellQuote("$(touch x)", "name"), "'$(touch x)'");
   EXPECT_TRUE(IsJobId("123.1-10:2"));

@@ -50,7 +50,7 @@ struct ScriptRow {
 
 TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
   const std::string sge1 = "#!/bin/sh", sge2 = "#$ -S /bin/sh", sge3 = "#$ -cwd", sge4 = "#$ -V";
-  const std::string run = "g09 < benzene_opt.gjf > benzene_opt.log";
+  const std::string run = "g09 < 'benzene_opt.gjf' > 'benzene_opt.log'";
   JobSpec gmsrun = kindJob("gmsrun", "PBS", "benzene.inp");
   gmsrun.method = "00 $np -q big";
   gmsrun.np = 4;
@@ -109,14 +109,14 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
         "source $g09root/g09/bsd/g09.profile",
         "export GAUSS_LFLAGS='-opt \"Tsnet.Node.lindarsharg:ssh\"'",
         "export GAUSS_LFLAGS=\"$GAUSS_LFLAGS -nodelist '`cat $PBS_NODEFILE`' -mp 2\"",
-        "g09 benzene_opt.gjf"}},
+        "g09 'benzene_opt.gjf'"}},
       {"g09 T2SUB",
        gaussianJob("g09", "T2SUB"),
        "script.pbs",
        true,
        "quorva_script.txt",
        {"#!/bin/sh", "cd $PBS_O_WORKDIR", "export GAUSS_SCRDIR=$TMPDIR", "unset NCPUS",
-        "unset OMP_NUM_THREADS", "g09 benzene_opt.gjf"}},
+        "unset OMP_NUM_THREADS", "g09 'benzene_opt.gjf'"}},
       {"g09 SGE",
        gaussianJob("g09", "SGE"),
        "script.sge",
@@ -153,7 +153,7 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        "script.pbs",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "~/gmsrun benzene.inp 00 4"}},
+       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "~/gmsrun 'benzene.inp' 00 4"}},
       {"turbomole LSF",
        cosmo,
        "script.pbs",
@@ -168,37 +168,37 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        "script.pbs",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "nwchem h2o.nw > h2o.out 2>&1"}},
+       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "nwchem 'h2o.nw' > 'h2o.out' 2>&1"}},
       {"nwchem SGE",
        kindJob("nwchem", "SGE", "h2o.nw"),
        "script.sge",
        true,
        "quorva_script.txt",
-       {sge1, sge2, sge3, sge4, "nwchem h2o.nw > h2o.out 2>&1"}},
+       {sge1, sge2, sge3, sge4, "nwchem 'h2o.nw' > 'h2o.out' 2>&1"}},
       {"nwchem NQS",
        kindJob("nwchem", "NQS", "h2o.nw"),
        "script.sh",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "nwchem h2o.nw > h2o.out 2>&1"}},
+       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "nwchem 'h2o.nw' > 'h2o.out' 2>&1"}},
       {"nwchem SLURM",
        kindJob("nwchem", "SLURM", "h2o.nw"),
        "script.sh",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "nwchem h2o.nw > h2o.out 2>&1"}},
+       {"#!/bin/sh", "nwchem 'h2o.nw' > 'h2o.out' 2>&1"}},
       {"~/g09.sh PBS with arguments",
        generic,
        "script.pbs",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "~/g09.sh benzene.gjf -n 2"}},
+       {"#!/bin/sh", "cd $PBS_O_WORKDIR", "~/g09.sh 'benzene.gjf' -n 2"}},
       {"~/g09.sh LSF without arguments",
        genericNoArgs,
        "script.sh",
        true,
        "quorva_script.txt",
-       {"#!/bin/bash", "~/g09.sh benzene.gjf"}},
+       {"#!/bin/bash", "~/g09.sh 'benzene.gjf'"}},
       {"~/g09.sh SLURM",
        kindJob("~/g09.sh", "SLURM", "benzene.gjf"),
        "",
@@ -211,20 +211,20 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        true,
        "quorva_script.txt",
        {"#!/bin/sh", "#PBS -l ncpus=8", "cd $PBS_O_WORKDIR", "export OMP_NUM_THREADS=1",
-        "mpirun -f $PBS_NODEFILE -n 8 lmp_mpi < box.in > box.log 2>&1"}},
+        "mpirun -f $PBS_NODEFILE -n 8 lmp_mpi < 'box.in' > 'box.log' 2>&1"}},
       {"lammps LSF MPI",
        lammpsLsf,
        "script.sh",
        true,
        "quorva_script.txt",
        {"#!/bin/sh", "#BSUB -n 8", "export OMP_NUM_THREADS=1",
-        "mpirun.lsf lmp_mpi < box.in > box.log 2>&1"}},
+        "mpirun.lsf lmp_mpi < 'box.in' > 'box.log' 2>&1"}},
       {"lammps SGE serial",
        lammpsSerial,
        "script.sge",
        true,
        "quorva_script.txt",
-       {sge1, sge2, sge3, sge4, "export OMP_NUM_THREADS=1", "lmp_serial < box.in > box.log 2>&1"}},
+       {sge1, sge2, sge3, sge4, "export OMP_NUM_THREADS=1", "lmp_serial < 'box.in' > 'box.log' 2>&1"}},
       {"QE T2SUB Continue MPI",
        qe,
        "script.pbs",
@@ -232,14 +232,14 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        "quorva_script.txt",
        {"#!/bin/sh", "#PBS -l ncpus=4", "cd $PBS_O_WORKDIR", "rm -fr -- 'si_out'",
         "unzip -q 'si_out_before.zip'",
-        "mpirun -f $PBS_NODEFILE -n 4  pw.x < si.pwin > si.pwout 2>&1 || exit 1",
+        "mpirun -f $PBS_NODEFILE -n 4  pw.x < 'si.pwin' > 'si.pwout' 2>&1 || exit 1",
         "zip 'si_out_after.zip' -r 'si_out'"}},
       {"QE SGE Create",
        qeCreate,
        "script.sge",
        true,
        "quorva_script.txt",
-       {sge1, sge2, sge3, sge4, " pw.x < si.pwin > si.pwout 2>&1 || exit 1",
+       {sge1, sge2, sge3, sge4, " pw.x < 'si.pwin' > 'si.pwout' 2>&1 || exit 1",
         "zip 'si_out_after.zip' -r 'si_out'"}},
       {"gromacs_bar job 3", bar, "script3.pbs", true, "quorva_script.txt", {}},
   };
@@ -277,7 +277,7 @@ TEST(JobScriptsTest, QuantumEspressoRunsTheHostsNameOfTheExecutable) {
     qe.qeExec = row.exec;
     const Lines lines = BuiltInScript(qe, SiteSettings{}).lines;
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[4], std::string(" ") + row.runs + " < si.pwin > si.pwout 2>&1 || exit 1");
+    EXPECT_EQ(lines[4], std::string(" ") + row.runs + " < 'si.pwin' > 'si.pwout' 2>&1 || exit 1");
   }
 }
 
@@ -357,6 +357,22 @@ TEST(JobScriptsTest, RefusesQueuesProcessCountsAndOutputFolders) {
   }
 }
 
+// A built-in script quotes the job's names, so any name but one with a control character is
+// sent; a template and the COSMO list take the name as it stands, so only a plain one.
+TEST(JobScriptsTest, SendableNamesByEntry) {
+  const std::string odd = "my h2o's \"$x\" `id`\\!.gjf";
+  for (const char* entry : {"g09", "nwchem", "lammps", "gmsrun"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_NO_THROW(RequireSendableName(entry, odd, "file name"));
+    EXPECT_THROW(RequireSendableName(entry, "a\tb.gjf", "file name"), RefusedValue);
+  }
+  for (const char* entry : {"mine.txt", "turbomole"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_NO_THROW(RequireSendableName(entry, "h2o-1.gjf", "file name"));
+    EXPECT_THROW(RequireSendableName(entry, "my h2o.gjf", "file name"), RefusedValue);
+  }
+}
+
 TEST(JobScriptsTest, TemplatesReplacePlaceholdersAndRefuseUnsafeNames) {
   JobSpec job = gaussianJob("g09.txtfoc2", "SGE");
   job.np = 8;
@@ -370,7 +386,7 @@ TEST(JobScriptsTest, TemplatesReplacePlaceholdersAndRefuseUnsafeNames) {
   job.queue = "T2SUB";
   const JobScript missing = TemplateScript(job, std::nullopt);
   EXPECT_EQ(missing.notices, Lines{"!!!!! g09.txtfoc2 not found !!!!!"});
-  EXPECT_EQ(missing.lines, (Lines{"#!/bin/bash", "g09 < benzene_opt.gjf > benzene_opt.log"}));
+  EXPECT_EQ(missing.lines, (Lines{"#!/bin/bash", "g09 < 'benzene_opt.gjf' > 'benzene_opt.log'"}));
   EXPECT_EQ(missing.remoteName, "script.pbs");
 
   for (const char* name : {"a;rm -rf ~.gjf", "b$(touch x).gjf", "c`id`.gjf", "d e.gjf"}) {
@@ -406,7 +422,8 @@ TEST(JobScriptsTest, MethodHalvesAndShellWords) {
   }
   EXPECT_THROW((void)ShellWords("-q 'open"), RefusedValue);
   EXPECT_EQ(QuotedWords("-q big; $(id)", "option"), "'-q' 'big;' '$(id)'");
-  EXPECT_THROW((void)QuotedWords("a!b", "option"), RefusedValue);
+  EXPECT_EQ(QuotedWords("a!b \"it's\"", "option"), "'a'\\!'b' 'it'\\''s'");
+  EXPECT_THROW((void)QuotedWords("a\x01b", "option"), RefusedValue);
 }
 
 TEST(JobScriptsTest, QueueHeaderLinesAndMpiRunPrefix) {

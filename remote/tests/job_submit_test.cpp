@@ -81,6 +81,15 @@ struct SubmitRow {
   std::string recorded;  // what the stand-in received; empty: nothing runs
 };
 
+// A job name is made of the file's name, whatever bytes it holds, in the set every batch
+// system takes.
+TEST(JobSubmitTest, JobNamesKeepWhatEveryBatchSystemTakes) {
+  EXPECT_EQ(BatchJobWord("my job's $1 `x`\\!.a-b_c"), "my_job_s__1__x___.a-b_c");
+  EXPECT_EQ(JobName("g", "user01", "my h2o"), "guser01my_h2o");
+  EXPECT_EQ(JobName("g", "user01", "a very long name"), "guser01a_very_l");
+  EXPECT_EQ(LongJobName("user01", "wow!"), "user01.wow_");
+}
+
 TEST(JobSubmitTest, SubmitLinesOfEveryEntryAndQueueReachTheToolAsWords) {
   SubmitSpec slurm = spec("g09", "SLURM", "");
   slurm.subPath = "/opt/slurm bin/";
@@ -137,9 +146,9 @@ TEST(JobSubmitTest, SubmitLinesOfEveryEntryAndQueueReachTheToolAsWords) {
       {"gmsrun T2SUB", spec("gmsrun", "T2SUB", "00 4"),
        "chmod +x script.pbs; t2sub -o quorva.o -e quorva.e -N 'muser01benzene_'  script.pbs", ""},
       {"gmsrun LSF: one quoted job command", spec("gmsrun", "LSF", " 00 4 -q big "),
-       "bsub -o quorva.lsf -J 'user01.benzene_opt' '00' '4' '-q' 'big' 'gmsrun benzene_opt.inp'",
+       "bsub -o quorva.lsf -J 'user01.benzene_opt' '00' '4' '-q' 'big' 'gmsrun '\\''benzene_opt.inp'\\'''",
        "bsub\n[-o]\n[quorva.lsf]\n[-J]\n[user01.benzene_opt]\n[00]\n[4]\n[-q]\n[big]\n"
-       "[gmsrun benzene_opt.inp]\n"},
+       "[gmsrun 'benzene_opt.inp']\n"},
       {"gmsrun SLURM: none", spec("gmsrun", "SLURM", "00 4"), "", ""},
       {"COSMO PBS", spec("turbomole", "PBS", "BP-TZVP-COSMO -q big"),
        "qsub -o quorva.pbs -e quorva.pbe -N 'tuser01benzene_' '-q' 'big' script.pbs", ""},
@@ -341,9 +350,14 @@ TEST(JobSendTest, CleanUpOnlyInAJobFolderThisProgramMade) {
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(job / n)) << n;
   // Nothing is cleaned in the base folder itself.
   EXPECT_EQ(CleanUpCommand({"base"}, "benzene", true), "");
-  // Names the shell cannot take are refused before anything runs.
-  EXPECT_THROW((void)CleanUpCommand(parts, "it's", true), RefusedValue);
-  EXPECT_THROW((void)CleanUpCommand({"base", "a!b"}, "benzene", true), RefusedValue);
+  // A quote and "!" are only text in the quoted words; a line end is refused before anything
+  // runs.
+  const std::string quote = CleanUpCommand(parts, "it's!", false);
+  EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", quote}, {}, scratch.path / "base").exitCode,
+            0);
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(job / n)) << n;
+  EXPECT_THROW((void)CleanUpCommand(parts, "it\ns", true), RefusedValue);
+  EXPECT_THROW((void)CleanUpCommand({"base", "a\rb"}, "benzene", true), RefusedValue);
   // A base name with ; and $(…) is only text inside the quotes.
   const std::string odd = CleanUpCommand(parts, "x;touch pwned;$(touch pwned2)", false);
   EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", odd}, {}, scratch.path / "base").exitCode, 0);

@@ -226,8 +226,8 @@ TEST(QueueKind, JobNumbersFiltersAndNamesAreCheckedBeforeAnythingIsSent) {
   };
   const Refused refused[] = {
       {"bkill", &MonitorInputs::jobNo, "42; rm -rf ~"}, {"kill", &MonitorInputs::jobNo, "$(id)"},
-      {"bjobs", &MonitorInputs::userFilter, "it's"},    {"ps", &MonitorInputs::login, "a!b"},
-      {"tail_g", &MonitorInputs::jobName, "x\ny"},      {"cat", &MonitorInputs::catFile, "a'b"},
+      {"bjobs", &MonitorInputs::userFilter, "it\ts"},   {"ps", &MonitorInputs::login, "a\x01b"},
+      {"tail_g", &MonitorInputs::jobName, "x\ny"},      {"cat", &MonitorInputs::catFile, "a\rb"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.value);

@@ -18,6 +18,7 @@
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/store_residues.h"
+#include "platform/batch_name.h"
 #include "platform/process.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -355,6 +356,16 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   std::string name;
   model::SplitDirName(currentFile(), folder, name);
   model::SplitBaseExt(name, base, ext);
+  // Its batch is made here once to see that it can be: a program folder its lines cannot hold
+  // stops the command before the answers or a temporary structure are written. The lines name
+  // the structure's folder only relatively, so any name of it will do.
+  try {
+    platform::refuseBatchPath(model::AppPath);
+    (void)FmoutilBatchLines(model::AppPath);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
   // FMOutil works in the structure's folder, where its answer and transcript files lie.
   ui::EnterWorkingFolder(folder);
   // Only a PDB file carries the residues FMOutil works from.

@@ -236,6 +236,7 @@ void TFormPIO::openInEditor(const std::string& name) {
 bool TFormPIO::writeBatch(const std::string& name,
                           const std::function<std::vector<std::string>()>& lines) {
   try {
+    platform::refuseBatchPath(file(name));
     WriteLines(file(name), lines());
     return true;
   } catch (const std::exception& e) {
@@ -316,6 +317,14 @@ void TFormPIO::SaveClick() {
   // The inputs split the molecule by the marks, so there is nothing to write without them.
   if (!(host.Mark2Draw && host.Mark2Draw())) {
     ui::ShowMessage("Set fragment A,B");
+    return;
+  }
+  // The chain's batch files name files of this folder: one they cannot name stops the chain
+  // before its inputs are written.
+  try {
+    platform::refuseBatchPath(file("ab." + ext));
+  } catch (const platform::UnsafeBatchNameError& e) {
+    ui::ShowMessage(e.what());
     return;
   }
   const std::string ab = file("ab." + ext);

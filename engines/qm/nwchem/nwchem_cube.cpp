@@ -216,6 +216,17 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   const std::string base = fs::path(output).stem().string();
   const fs::path folder =
       fs::path(output).parent_path().empty() ? fs::current_path() : fs::path(output).parent_path();
+  // The batch lines name the output's base and the NWChem program (the folder they run in only
+  // relatively): one they cannot hold stops the job before an earlier cube is removed or a file
+  // written.
+  try {
+    if (base.find('\\') != std::string::npos)
+      platform::refuseBatchPath((folder / fs::path(output).filename()).string());
+    platform::refuseBatchPath(host.nwchemPath);
+  } catch (...) {
+    status("");
+    throw;
+  }
   // A cube left from an earlier run would pass for this one's.
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");

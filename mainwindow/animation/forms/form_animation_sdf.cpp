@@ -91,6 +91,19 @@ void TFormAnimation::sdfsaveClick() {
                     "under another name first.");
     return;
   }
+  // The MOPAC batch lines are made first: a program path they cannot hold stops the run before
+  // the output is opened. They name the output's folder only relatively.
+  std::string head, bat;
+  if (Mopac->Checked()) {
+    try {
+      head = CallMopacHead(MopCombo->Text());
+      bat = XjMopacBat(model::AppPath);
+    } catch (const platform::UnsafeBatchNameError& e) {
+      sdfsave->SetChecked(false);
+      ui::ShowMessage(e.what());
+      return;
+    }
+  }
   m_recordsWritten = 0;
   m_sdfWriteFailed = false;
   std::string folderName, fileName, baseName, extension;
@@ -118,17 +131,12 @@ void TFormAnimation::sdfsaveClick() {
   f_check->stream() << CheckListHead(source.LabelFile) << "\n";
   if (!Mopac->Checked()) return;
   try {
-    const std::string head = CallMopacHead(MopCombo->Text());
-    const std::string bat = XjMopacBat(model::AppPath);
     // The MOPAC batch files go beside the output too: callmopac.bat calls xj_mopac.bat once
     // per record.
     f_callmopac.emplace((folder / "callmopac.bat").string());
-    f_callmopac->stream() << head << "\r\n";
+    f_callmopac->stream() << head << "
+";
     model::WriteFileReplacing((folder / "xj_mopac.bat").string(), bat);
-  } catch (const platform::UnsafeBatchNameError& e) {
-    closeSdfOutputs(false);
-    sdfsave->SetChecked(false);
-    ui::ShowMessage(e.what());
   } catch (const model::FileError& e) {
     closeSdfOutputs(false);
     sdfsave->SetChecked(false);

@@ -87,8 +87,13 @@ TEST_F(SdfBatchTest, BatchLinesNameTheChosenProgramAndTheRecord) {
   EXPECT_EQ(CallMopacHead("x"), "set prog=\"\"");
   EXPECT_EQ(CallMopacLine("3-12345"), "call xj_mopac.bat %prog% 3-12345");
   EXPECT_THROW((void)CallMopacLine("a&b"), platform::UnsafeBatchNameError);
-  model::MopacPath2 = "/tmp/%x%/mopac";
-  EXPECT_THROW((void)CallMopacHead("2"), platform::UnsafeBatchNameError);
+  // A quote or % would change the line; a backslash would be read as a separator.
+  for (const char* program : {"/tmp/%x%/mopac", "/opt/mo\\pac/mopac"}) {
+    SCOPED_TRACE(program);
+    model::MopacPath2 = program;
+    EXPECT_THROW((void)CallMopacHead("2"), platform::UnsafeBatchNameError);
+  }
+  EXPECT_THROW((void)XjMopacBat("/opt/my\\qv/"), platform::UnsafeBatchNameError);
   model::MopacPath1.clear();
   model::MopacPath2.clear();
   const char* const expected[] = {

@@ -18,6 +18,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
+#include "platform/batch_name.h"
 #include "platform/process.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -219,21 +220,32 @@ void TFormSequentialJob::OpenClick() {
 }
 
 void TFormSequentialJob::AddClick() {
-  for (int i = 0; i < ListBox1->Items().Count(); ++i)
-    // At the memo's caret, so the calls go where the user put it.
-    if (ListBox1->Selected(i)) Memo1->SetSelText(CallLine(Edit1->Text(), ListBox1->Items()[i]));
+  // Every call is made before the memo changes, so a name no line can hold adds none.
+  std::string calls;
+  try {
+    for (int i = 0; i < ListBox1->Items().Count(); ++i)
+      if (ListBox1->Selected(i)) calls += CallLine(Edit1->Text(), ListBox1->Items()[i]);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  // At the memo's caret, so the calls go where the user put it.
+  if (!calls.empty()) Memo1->SetSelText(calls);
 }
 
 void TFormSequentialJob::autoShutClick() {
   // Written at each click, so the step always holds its one line.
   const std::string step = model::UserFile(kShutdownBatchName);
+  std::string call;
   try {
+    // The call is made first: a folder its line cannot hold gets no step written.
+    call = "call \"" + platform::batchName(step, platform::BatchQuoting::Quoted) + "\"\r\n";
     fileio::writeFileAtomically(step, std::string(kShutdownLine) + "\r\n");
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;
   }
-  Memo1->SetSelText("call \"" + step + "\"\r\n");
+  Memo1->SetSelText(call);
 }
 
 void TFormSequentialJob::LoadClick() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/number_text.h"
+#include "platform/batch_name.h"
 
 namespace {
 
@@ -31,6 +32,18 @@ TEST(SequentialJobTest, StartTimeTextFromTheRunAtField) {
 TEST(SequentialJobTest, JobLinesAndNames) {
   EXPECT_EQ(JobFileName(3), "quorva_batjob3.bat");
   EXPECT_EQ(CallLine("/data/runs", "water.gjf.bat"), "call \"/data/runs\\water.gjf.bat\"\r\n");
+  // A name the call line cannot hold is refused, naming it, rather than calling another file.
+  for (const auto& [folder, file] : {std::pair{"/data/my\\runs", "water.bat"},
+                                     std::pair{"/data/runs", "a\"b.bat"},
+                                     std::pair{"/data/100%", "water.bat"}}) {
+    SCOPED_TRACE(folder + std::string(" ") + file);
+    try {
+      (void)CallLine(folder, file);
+      ADD_FAILURE() << "passed";
+    } catch (const platform::UnsafeBatchNameError& e) {
+      EXPECT_NE(std::string(e.what()).find("The name \""), std::string::npos) << e.what();
+    }
+  }
   EXPECT_EQ(ShortItemName(std::string(60, 'a')), std::string(60, 'a'));
   const std::string longName = std::string(10, 'x') + std::string(61, 'b');
   EXPECT_EQ(ShortItemName(longName), ".." + std::string(61, 'b'));

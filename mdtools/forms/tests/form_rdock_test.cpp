@@ -96,6 +96,29 @@ TEST_F(RDockFormTest, AScriptThatCannotBeWrittenIsReportedByName) {
   EXPECT_TRUE(started.empty());
 }
 
+// A parameter file whose folder or name holds a backslash: the queue's batch file would name
+// another file, so a queued run is refused with the name and nothing is written or queued.
+TEST_F(RDockFormTest, RefusesABackslashBeforeItWritesTheScript) {
+  std::filesystem::create_directories(work.path() / "my\\dock");
+  withJM = true;
+  for (const std::string& prm : {work.file("my\\dock/site.prm"), work.file("si\\te.prm")}) {
+    SCOPED_TRACE(prm);
+    form->EditFilePrm->SetText(prm);
+    form->EditFileLigand->SetText(work.file("lig.sd"));
+    dialogs.answerMessage(ui::mrOk);
+    ASSERT_TRUE(form->ButtonRun->userClick());
+    EXPECT_NE(dialogs.asked().back().message.text.find(
+                  std::filesystem::path(prm).replace_extension(".bat").string()),
+              std::string::npos)
+        << dialogs.asked().back().message.text;
+  }
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(submitted.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(work.path() / "my\\dock"));
+  EXPECT_FALSE(work.exists("si\\te.sh"));
+  EXPECT_FALSE(work.exists("si\\te.bat"));
+}
+
 TEST_F(RDockFormTest, TheOpenDialogsStartBesideTheFilesChosen) {
   form->windowFile.path = work.file("mol/benzene.mol2");
   dialogs.answerFile(work.file("site.prm"));

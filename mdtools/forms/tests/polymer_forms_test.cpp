@@ -209,6 +209,14 @@ TEST_F(PolymerBuildersTest, RandomBuilderChecksDegreeAndRatios) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("R%PATH%"), std::string::npos) << shown[0];
   EXPECT_FALSE(fs::exists(program.file("zpq")));
+  // A backslash in the name would be a folder separator in the batch lines: refused too.
+  form.EditPolymerName->SetText("R\\S");
+  dialogs.answerMessage(ui::mrOk);
+  build();
+  const Strings backslash = newMessages();
+  ASSERT_EQ(backslash.size(), 1u);
+  EXPECT_NE(backslash[0].find("R\\S.bat\" holds \"\\\""), std::string::npos) << backslash[0];
+  EXPECT_FALSE(fs::exists(program.file("zpq")));
 }
 
 class PolymerCellBuilderTest : public testing::PolymerFormTest {};
@@ -281,15 +289,18 @@ TEST_F(PolymerCellBuilderTest, BuildChecksInOrder) {
   EXPECT_NEAR(form.mass, 2 * 44.097, 0.01);
   EXPECT_NE(form.EditZAxisLength->Text(), "-");
   // The save name gets ".mol2" behind a capital extension; a folder a batch line would act
-  // on is refused before anything is written.
-  fs::create_directories(work.file("a%b"));
-  dialogs.answerFile(work.file("a%b/box.MOL2"), 1);
-  dialogs.answerMessage(ui::mrOk);
-  build();
-  shown = newMessages();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find(work.file("a%b")), std::string::npos) << shown[0];
-  EXPECT_TRUE(fs::is_empty(work.file("a%b")));
+  // on (%) or take for two (a backslash) is refused before anything is written.
+  for (const char* folder : {"a%b", "a\\b"}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(work.file(folder));
+    dialogs.answerFile(work.file(folder) + "/box.MOL2", 1);
+    dialogs.answerMessage(ui::mrOk);
+    build();
+    shown = newMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(work.file(folder)), std::string::npos) << shown[0];
+    EXPECT_TRUE(fs::is_empty(work.file(folder)));
+  }
   EXPECT_EQ(dialogs.asked()[dialogs.asked().size() - 2].file.filter, "MOL2(*.mol2)|*.mol2|All(*.*)|*.*");
   // MPI without a whole number of processes.
   ASSERT_TRUE(form.CheckBoxMPI->userClick());

@@ -37,27 +37,30 @@ std::string lastLine(const std::string& text, const std::string& key) {
   return text.substr(at, text.find_first_of("\r\n", at) - at);
 }
 
-// NWChem's water optimisation from send to import: it ran under the batch system, its
+// NWChem's water optimisation from send to import, the file `base`.nw in the local folder
+// `folderName`, sent into the remote folder `remoteDir`: it ran under the batch system, its
 // output arrives with CR LF, ends with a local run's energy, and the Animation import reads
 // its frames.
-TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
-  const auto folder = this->bed().work / "dialog";
-  const auto program = this->bed().work / "program";
+template <class System>
+void runWater(testing::TestBed& bed, const std::string& folderName, const std::string& remoteDir,
+              const std::string& base) {
+  const auto folder = bed.work / folderName;
+  const auto program = bed.work / "program";
   std::filesystem::create_directories(folder);
   std::filesystem::create_directories(program);
-  testing::writeText(folder / "h2o.nw", kWater);
-  const int kind = QueueKindNumber(TypeParam::kKind);
+  testing::writeText(folder / (base + ".nw"), kWater);
+  const int kind = QueueKindNumber(System::kKind);
   testing::writeText(program / "quorva_server.ini",
-                     std::to_string(kind) + " 2 " + std::to_string(this->bed().port) + " 60 \"" +
-                         this->bed().ppk + "\" bed 127.0.0.1 " + this->bed().user +
-                         " A1C9BDE52741F497 nwchem \"jobs/dialog\" \"\" \r\n");
+                     std::to_string(kind) + " 2 " + std::to_string(bed.port) + " 60 \"" +
+                         bed.ppk + "\" bed 127.0.0.1 " + bed.user +
+                         " A1C9BDE52741F497 nwchem \"" + remoteDir + "\" \"\" \r\n");
   HostKeyList keys;
-  keys.store("127.0.0.1", this->bed().port, this->bed().fingerprint);
+  keys.store("127.0.0.1", bed.port, bed.fingerprint);
   keys.write((program / kHostKeyFileName).string());
   const std::vector<std::string> saved = {model::AppPath, model::UserNameAscii};
   model::AppPath = program.string() + "/";
   model::UserNameAscii = "qvtest";
-  std::string current = (folder / "h2o.nw").string();  // the main window's file
+  std::string current = (folder / (base + ".nw")).string();  // the main window's file
   model::Store().MoleculeChanged = 0;
   std::string id;
   ui::Application app;
@@ -72,20 +75,25 @@ TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
   id = form.jobno->Text();
   EXPECT_TRUE(IsJobId(id)) << form.MemoTerminal->Text();
   // The uploaded LF copies are gone; the terminal showed the batch.
-  EXPECT_FALSE(std::filesystem::exists(folder / "h2o.nw_unix"));
-  EXPECT_NE(form.MemoTerminal->Text().find("put \"h2o.nw_unix\" \"h2o.nw\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder / (base + ".nw_unix")));
+  EXPECT_NE(form.MemoTerminal->Text().find("put " + PsftpQuote(base + ".nw_unix", "name") + " " +
+                                           PsftpQuote(base + ".nw", "name")),
+            std::string::npos);
   if (!id.empty()) {
-    EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 180s));
-    const std::string out = testing::readText(this->bed().home / "jobs" / "dialog" / "h2o.out");
+    EXPECT_TRUE(testing::waitFor([&] { return !System::listedHere(id); }, 180s));
+    const std::string out =
+        testing::readText(bed.home / remoteDir / (base + ".out"));
     EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
 
     form.impBox->userSelect(2);  // "Animation"
     form.find<ui::Button>("get").userClick();
-    const std::string fetched = testing::readText(folder / "h2o.out");
+    const std::string fetched = testing::readText(folder / (base + ".out"));
     EXPECT_NE(fetched.find("\r\n"), std::string::npos) << form.MemoTerminal->Text();
     EXPECT_EQ(fetched.find('\n'), fetched.find("\r\n") + 1);
-    // The same input run here.
-    const auto local = this->bed().work / "local";
+    // The same input run here, in a folder of its own: an earlier run's database would start
+    // NWChem from its geometry.
+    const auto local = bed.work / "local";
+    std::filesystem::remove_all(local);
     std::filesystem::create_directories(local);
     testing::writeText(local / "h2o.nw", kWater);
     const auto ran = platform::runCaptured("/usr/bin/nwchem", {"h2o.nw"}, {}, local);
@@ -93,12 +101,24 @@ TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
     EXPECT_FALSE(energy.empty());
     EXPECT_EQ(energy, lastLine(ran.out, "Total SCF energy"));
     EXPECT_GE(fileio::animationSource().List1.size(), 2u);
-    EXPECT_EQ(fileio::animationSource().LabelFile, (folder / "h2o.out").string());
+    EXPECT_EQ(fileio::animationSource().LabelFile, (folder / (base + ".out")).string());
   }
   form.Close();
   app.setDialogs(nullptr);
   model::AppPath = saved[0];
   model::UserNameAscii = saved[1];
+}
+
+TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
+  runWater<TypeParam>(this->bed(), "dialog", "jobs/dialog", "h2o");
+}
+
+// The same with blanks, quotes, $, a backtick, a backslash and "!" in the local folder, the
+// remote folder and the file: every remote line quotes them, and the batch system's job name
+// is made of what it takes.
+TYPED_TEST(DialogRun, SendsubWaitAndGetAJobWhoseNamesHoldAnyByte) {
+  runWater<TypeParam>(this->bed(), "my dialog's $HOME", "jobs/odd dir's $x `id`",
+                                       "h2o \"wet\" it's $1 \\!");
 }
 
 }  // namespace

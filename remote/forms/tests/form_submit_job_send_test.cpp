@@ -58,7 +58,7 @@ struct FailureCase {
 
 constexpr FailureCase kFailures[] = {
     {Failure::NoRemoteFolder, "no remote folder", "ERROR: You must enter RemoteDir."},
-    {Failure::UnsafeName, "unsafe name", "only letters, digits and . _ + - can be sent"},
+    {Failure::UnsafeName, "unsafe name", "holds a control character"},
     {Failure::UnsupportedQueue, "queue without its script", "is not supported for"},
     {Failure::NoLogin, "no login", "Enter the LoginID"},
     {Failure::NoRemoteBase, "no remote base folder", "The remote base folder is empty"},
@@ -134,7 +134,7 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
           (!queueNamed || entry.find(".txt") != std::string::npos))
         continue;
       SCOPED_TRACE(entry + ": " + c.name);
-      const std::string base = c.failure == Failure::UnsafeName ? "a;b" : "mol";
+      const std::string base = c.failure == Failure::UnsafeName ? "a\tb" : "mol";
       const std::string queue = c.failure == Failure::UnsupportedQueue ? "6" : "3";  // SGE
       const std::string remoteDir = manyFiles && c.failure != Failure::NoRemoteFolder ? "work/fe" : "";
       start(entry, base + ".dat", remoteDir, queue);

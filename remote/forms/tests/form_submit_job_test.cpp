@@ -47,6 +47,14 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
     model::EditorPath = m_saved[3];
   }
   // The current structure file in the molecule's folder, unchanged.
+  // A PBS profile of Gaussian on a local port no server listens on: a send stops at the first
+  // contact, after its scripts and copies were written.
+  void unreachablePbsProfile() {
+    program.write(
+        "quorva_server.ini",
+        "0 2 " + std::to_string(remote::FreeLocalPort()) +
+            " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  }
   void current(const std::string& name) {
     work.write(name, "#p hf/sto-3g\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\n\r\n");
     m_file = (work.path() / name).string();
@@ -253,17 +261,18 @@ TEST_F(FormSubmitJobTest, TheSiteClientNeedsItsSetUpFileAndAJobNumber) {
   EXPECT_FALSE(work.exists("quorva_st.bat"));
 }
 
+// A name any remote line would end or garble (a control character) is refused; every other byte
+// is quoted there (SendQuotesEveryNameInTheScriptAndTheBatch).
 TEST_F(FormSubmitJobTest, SendRefusesUnsafeNamesBeforeAnythingIsWrittenOrSent) {
   program.write("quorva_server.ini", kThreeProfiles);
   start();
-  for (const char* name : {"a;b.gjf", "w$(touch x).gjf", "it`id`.com"}) {
+  for (const char* name : {"a\tb.gjf", "w\x01x.gjf", "it\x7f.com"}) {
     SCOPED_TRACE(name);
     current(name);
     dialogs.answerMessage(ui::mrOk);
     form->sendsubClick();
     ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_NE(dialogs.messages().back().find("only letters, digits and . _ + - can be sent"),
-              std::string::npos)
+    EXPECT_NE(dialogs.messages().back().find("holds a control character"), std::string::npos)
         << dialogs.messages().back();
     EXPECT_FALSE(form->bSucceedSend);
   }
@@ -288,10 +297,7 @@ TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
 // Everything but the connection: the host has no server, so the upload stops at the first
 // contact, after the scripts and copies were written.
 TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
-  program.write(
-      "quorva_server.ini",
-      "0 2 " + std::to_string(remote::FreeLocalPort()) +
-          " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  unreachablePbsProfile();
   start();
   inspectFailedSends();
   current("h2o.gjf");
@@ -299,16 +305,39 @@ TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
   EXPECT_FALSE(form->bSucceedSend);
   EXPECT_EQ(work.read("quorva_script.txt"),
             "#!/bin/csh\r\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\r\n"
-            "cd $PBS_O_WORKDIR\r\ng09 < h2o.gjf > h2o.log\r\n");
+            "cd $PBS_O_WORKDIR\r\ng09 < 'h2o.gjf' > 'h2o.log'\r\n");
   EXPECT_EQ(work.read("quorva_script.unix"),
             "#!/bin/csh\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\n"
-            "cd $PBS_O_WORKDIR\ng09 < h2o.gjf > h2o.log\n");
+            "cd $PBS_O_WORKDIR\ng09 < 'h2o.gjf' > 'h2o.log'\n");
   EXPECT_EQ(work.read("h2o.gjf_unix"), "#p hf/sto-3g\n\nwater\n\n0 1\nO 0 0 0\n\n");
   const std::string memo = form->MemoTerminal->Text();
   for (const char* line : {"mkdir \"calc\"", "put \"h2o.gjf_unix\" \"h2o.gjf\"",
                            "put \"quorva_script.unix\" \"script.pbs\"", "> send h2o.gjf",
                            "Cannot learn the host key of 127.0.0.1"})
     EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+// A name with blanks, both quotes, $, backticks, a backslash and "!" goes into the script as one
+// quoted word and into psftp's lines in its double quotes; nothing of it runs here.
+TEST_F(FormSubmitJobTest, SendQuotesEveryNameInTheScriptAndTheBatch) {
+  unreachablePbsProfile();
+  start();
+  inspectFailedSends();
+  const std::string base = "my h2o's \"$x\" `touch y`\\!";
+  current(base + ".gjf");
+  form->SendClick();
+  EXPECT_FALSE(form->bSucceedSend);
+  const std::string quoted = "'my h2o'\\''s \"$x\" `touch y`\\'\\!'";
+  EXPECT_NE(work.read("quorva_script.unix")
+                .find("g09 < " + quoted + ".gjf' > " + quoted + ".log'\n"),
+            std::string::npos)
+      << work.read("quorva_script.unix");
+  const std::string memo = form->MemoTerminal->Text();
+  EXPECT_NE(memo.find("put \"my h2o's \"\"$x\"\" `touch y`\\!.gjf_unix\" \"my h2o's \"\"$x\"\" "
+                      "`touch y`\\!.gjf\""),
+            std::string::npos)
+      << memo;
+  EXPECT_FALSE(work.exists("y"));
 }
 
 TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
@@ -476,7 +505,7 @@ TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload
             entries.end());
   const std::string script = work.read("quorva_script.txt");
   EXPECT_NE(script.find("rm -fr -- 'si_out'\r\nunzip -q 'si_out_before.zip'\r\n"
-                        "mpirun -n 2  pw.x < si.pwin > si.pwout 2>&1 || exit 1\r\n"
+                        "mpirun -n 2  pw.x < 'si.pwin' > 'si.pwout' 2>&1 || exit 1\r\n"
                         "zip 'si_out_after.zip' -r 'si_out'\r\n"),
             std::string::npos)
       << script;

@@ -179,6 +179,22 @@ class PioDialogTest : public ui::testing::FormFixture {
   int m_messages = 0;
 };
 
+// The chain's batch files name its files in the structure's folder: a folder whose name holds a
+// backslash, which they would read as a separator, stops Save before an input is written.
+TEST_F(PioDialogTest, SaveRefusesAFolderTheBatchFilesCannotName) {
+  fs::create_directories(work.path() / "my\\pio");
+  current = work.file("my\\pio/dimer.xyz");
+  auto& form = app->CreateForm<TFormPIOGaussian>();
+  connect(form);
+  mark2Draw = true;
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form.Save->userClick());
+  EXPECT_NE(dialogs.asked().back().message.text.find(work.file("my\\pio/ab.com")),
+            std::string::npos)
+      << dialogs.asked().back().message.text;
+  EXPECT_TRUE(fs::is_empty(work.path() / "my\\pio"));
+}
+
 TEST_F(PioDialogTest, GaussianChainEndToEnd) {
   auto& form = app->CreateForm<TFormPIOGaussian>();
   connect(form);

@@ -183,5 +183,35 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.bat")));
 }
 
+// An output whose name holds a backslash, or an NWChem in a folder whose name does: the batch
+// would name another file, so the job is refused with the name before an earlier cube is
+// removed or a file written.
+TEST_F(NWChemCubeTest, RefusesABackslashBeforeItTouchesAFile) {
+  const std::string named = m_dir.write("wa\\ter.out", m_dir.read(m_output));
+  m_dir.write("quorva_temp.cube", "earlier");
+  fs::create_directories(m_dir.path() / "my\\bin");
+  script("my\\bin/nwchem", "exit 0\n");
+  script("bin/nwchem", "exit 0\n");
+  const struct {
+    std::string output, nwchem;
+  } refused[] = {{named, m_dir.file("bin/nwchem")}, {m_output, m_dir.file("my\\bin/nwchem")}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.output + " " + c.nwchem);
+    CubeHost host;
+    host.nwchemPath = c.nwchem;
+    host.appPath = model::AppPath;
+    host.basisLabel = "STO-3G";
+    try {
+      (void)MakeNWChemCube(c.output, CubeSettings{}, host);
+      ADD_FAILURE() << "passed";
+    } catch (const platform::UnsafeBatchNameError& e) {
+      EXPECT_NE(std::string(e.what()).find("\\"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(m_dir.read(m_dir.file("quorva_temp.cube")), "earlier");
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.nw")));
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.bat")));
+  }
+}
+
 }  // namespace
 }  // namespace qm::nwchem

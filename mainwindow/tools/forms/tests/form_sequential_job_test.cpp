@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,24 @@ TEST_F(FormSequentialJobTest, ListsTheFoldersBatchFilesAndChainsThem) {
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(click(form, "Load"));
   EXPECT_EQ(form.Memo1->Lines().Count(), 4);
+}
+
+// A folder whose name holds a backslash cannot be named in a call line, which reads it as a
+// separator: Add says so, naming the file, and leaves the memo as it was.
+TEST_F(FormSequentialJobTest, AddRefusesAFolderTheCallLineCannotName) {
+  std::filesystem::create_directories(work.path() / "my\\runs");
+  work.write("my\\runs/water.gjf.bat", "rem\r\n");
+  model::CurrentFile = work.file("my\\runs/water.gjf");
+  auto& form = open();
+  form.Memo1->SetText("echo done\r\n");
+  ASSERT_TRUE(form.ListBox1->userSelect(0));
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(click(form, "Add"));
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_NE(dialogs.messages().back().find(work.file("my\\runs/water.gjf.bat")),
+            std::string::npos)
+      << dialogs.messages().back();
+  EXPECT_EQ(form.Memo1->Text(), "echo done\r\n");
 }
 
 TEST_F(FormSequentialJobTest, BlankJobsAreRefused) {

@@ -1,0 +1,2 @@
+// A test may write a batch file of its own as it likes.
+TEST(Writes, Batch) { write(dir.file("job.bat"), "echo x\r\n"); }
