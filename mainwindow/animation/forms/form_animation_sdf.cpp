@@ -134,8 +134,7 @@ void TFormAnimation::sdfsaveClick() {
     // The MOPAC batch files go beside the output too: callmopac.bat calls xj_mopac.bat once
     // per record.
     f_callmopac.emplace((folder / "callmopac.bat").string());
-    f_callmopac->stream() << head << "
-";
+    f_callmopac->stream() << head << "\r\n";
     model::WriteFileReplacing((folder / "xj_mopac.bat").string(), bat);
   } catch (const model::FileError& e) {
     closeSdfOutputs(false);
