@@ -91,8 +91,8 @@ class SpinStateLines {
 };
 
 // The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
-// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, SET WFN1:NOPEN, as NWChem reads them (statements
-// split at ";", comments from "#" left out); 0 where none does.
+// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, SET WFN1:NOPEN, as NWChem reads them
+// (statements split at ";", comments from "#" left out); 0 where none does.
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file

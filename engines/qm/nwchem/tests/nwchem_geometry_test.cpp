@@ -236,13 +236,13 @@ TEST_F(NWChemGeometryTest, SaveAsWritesTheTasksGeometryInAngstroms) {
 // A block's name is the first word of its GEOMETRY line that is no option nor an option's
 // value, wherever it stands: SET GEOMETRY finds it after the options too.
 TEST_F(NWChemGeometryTest, TheBlocksNameMayFollowItsOptions) {
-  for (const char* head : {"geometry second", "geometry print nocenter noautoz second",
-                           "geometry units bohr second", "geometry autosym 0.01 second",
-                           "geometry print xyz \"second\" noautosym"}) {
+  for (const char* head :
+       {"geometry second", "geometry print nocenter noautoz second", "geometry units bohr second",
+        "geometry autosym 0.01 second", "geometry print xyz \"second\" noautosym"}) {
     SCOPED_TRACE(head);
-    const std::string deck = m_dir.write(
-        "w.nw", std::string("start\ngeometry noprint first\n He 0 0 0\nend\n") + head +
-                    "\n He 0 0 0\n He 0 0 2\nend\nset geometry second\ntask scf\n");
+    const std::string deck =
+        m_dir.write("w.nw", std::string("start\ngeometry noprint first\n He 0 0 0\nend\n") + head +
+                                "\n He 0 0 0\n He 0 0 2\nend\nset geometry second\ntask scf\n");
     EXPECT_EQ(nwchemInputResult(deck).molecule.atoms.size(), 2u);
   }
 }
