@@ -113,7 +113,11 @@ fileio::EngineTable engineTable() {
        [](const Lines& lines) {
          return anyLineBegins(lines, {"title", "geometry", "task"});
        },
-       {"Northwest Computational Chemistry Package"},
+       // The banner; the input module's heading, which every run prints again after each task
+       // (an output whose head was cut off); the molecular dynamics module's own output file,
+       // which names the module in its title line, and the older nwARGOS one.
+       {"Northwest Computational Chemistry Package", "NWChem Input Module", "NWChem:MD input",
+        "NWChem:nwARGOS input"},
        // An NWChem output opened as a file is read as the MO plot import reads it.
        [](const model::ReadInput& input) { return qm::nwchem::nwchemOutputResult(input.name()); },
        {},

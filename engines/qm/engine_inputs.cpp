@@ -89,15 +89,30 @@ std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
     const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));
     if (f.empty() || model::UpperCase(f[0]) != "GEOMETRY") continue;
     if (first == lines.size()) first = i;
-    // The first word after GEOMETRY that is no option names the block.
+    // The first word after GEOMETRY that is no option nor an option's value names the block,
+    // wherever it stands ("geometry print noautoz dimer" is the block "dimer").
     std::string name = "geometry";
     static const char* const kOptions[] = {
         "units", "angstrom_to_au", "ang2au",    "print", "noprint", "center", "nocenter",
         "bqbq",  "autosym",        "noautosym", "autoz", "noautoz", "adjust", "nuc",
         "nucl",  "nucleus"};
-    if (f.size() > 1 && std::none_of(std::begin(kOptions), std::end(kOptions),
-                                     [&](const char* o) { return model::SameText(f[1], o); }))
-      name = model::LowerCase(f[1]);
+    for (std::size_t w = 1; w < f.size(); ++w) {
+      const std::string word = model::LowerCase(f[w]);
+      if (std::none_of(std::begin(kOptions), std::end(kOptions),
+                       [&](const char* o) { return word == o; })) {
+        name = word;
+        break;
+      }
+      // The options that take a value: the units, the factor and the nucleus model always;
+      // AUTOSYM its tolerance and PRINT its XYZ where they follow.
+      const bool valued = word == "units" || word == "angstrom_to_au" || word == "ang2au" ||
+                          word == "nuc" || word == "nucl" || word == "nucleus";
+      double tolerance = 0;
+      if (w + 1 < f.size() &&
+          (valued || (word == "autosym" && model::TryStrToFloat(f[w + 1], tolerance)) ||
+           (word == "print" && model::SameText(f[w + 1], "xyz"))))
+        ++w;
+    }
     // A quoted name is the name.
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
       name = name.substr(1, name.size() - 2);
@@ -320,7 +335,7 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
                                                   int charge) {
   std::vector<NwchemSpinState> tasks;
   NwchemSpinState now{charge, 0, true};
-  int dft = 0, scf = 0;
+  int dft = 0, scf = 0, wfn1 = 0, nwpw = 0;
   // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
   std::string block;
   for (const std::string& line : lines) {
@@ -328,7 +343,8 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "END") block.clear();
-    if (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" || key == "BASIS")
+    if (block.empty() && (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" ||
+                          key == "BASIS" || key == "NWPW"))
       block = key;
     int number = 0;
     if (key == "CHARGE" && block.empty()) {
@@ -340,16 +356,25 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       dft = number;
+    } else if (block == "NWPW" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      // The plane-wave modules read MULT in their block.
+      nwpw = number;
     } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       scf = number + 1;
     } else if (const int word = fileio::multiplicityNamedIn(key);
                block == "SCF" && word > 0 && f.size() == 1) {
       scf = word;
+    } else if (key == "SET" && block.empty() && f.size() > 2 &&
+               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], number)) {
+      // The WFN1 module takes its open shells from the run's database.
+      wfn1 = number + 1;
     } else if (key == "TASK" && block.empty()) {
       const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
       const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
-      now.multiplicity = density ? dft : scf;
+      const bool planeWave = theory == "pspw" || theory == "band" || theory == "paw";
+      now.multiplicity = density ? dft : planeWave ? nwpw : theory == "wfn1" ? wfn1 : scf;
       tasks.push_back(now);
     }
   }

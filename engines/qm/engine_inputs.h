@@ -24,9 +24,10 @@ std::string firstToken(const std::string& line);
 std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
 // The charge and multiplicity each TASK of an NWChem deck runs with, in order: the last CHARGE
 // before it (from `charge` when none comes first) and the multiplicity of the module it runs,
-// DFT's MULT for DFT, TDDFT and SODFT, the SCF block's word or NOPEN for the others, 0 where the
-// deck names none (a closed shell to NWChem). A deck without a task gives one entry, of what it
-// names. chargeKnown is false after a CHARGE that is no whole number.
+// DFT's MULT for DFT, TDDFT and SODFT, the NWPW block's for PSPW, BAND and PAW, SET WFN1:NOPEN
+// for WFN1, the SCF block's word or NOPEN for the others, 0 where the deck names none (a closed
+// shell to NWChem). A deck without a task gives one entry, of what it names. chargeKnown is false
+// after a CHARGE that is no whole number.
 struct NwchemSpinState {
   int charge = 0;
   int multiplicity = 0;

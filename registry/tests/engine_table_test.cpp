@@ -66,6 +66,20 @@ under operating system Linux at Thu Dec 17 04:33:33 UTC 2026
      "mopac"},
     {"unknown output", "Results of the run\n energy = -76.0\n", ""},
     {"empty file", "", ""},
+    // NWChem's molecular dynamics module writes an output file of its own, without the banner.
+    {"NWChem MD module output",
+     "\n MOLECULAR DYNAMICS                              04/07/04  10:30:38\n\n"
+     " Title   NWChem:MD input                         04/07/04  10:30:38\n",
+     "nwchem"},
+    {"nwARGOS output",
+     " MOLECULAR DYNAMICS SIMULATION\n\n"
+     " Title input       NWChem:nwARGOS input          Creation date 97/06/25\n",
+     "nwchem"},
+    // An output whose head was cut off: the input module's heading after a task.
+    {"NWChem output without its banner",
+     " Task  times  cpu:       72.0s     wall:       76.3s\n\n"
+     "                                NWChem Input Module\n",
+     "nwchem"},
 };
 
 TEST(EngineTableTest, TellsTheEngineFromTheHeadOfItsOutput) {

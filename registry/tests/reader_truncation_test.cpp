@@ -1,7 +1,8 @@
 // Real files of every reader the format table names (the corpora's, and for a row they have
 // none of, its own writer's or the tree's), cut short or with a byte flipped: each is refused
 // with the file and line, or read completely (the molecule of the whole file), never read as a
-// smaller molecule; none passes a memory or CPU-time limit.
+// smaller molecule, unless the file is an output of several molecules cut after whole blocks
+// and its read says where it ended; none passes a memory or CPU-time limit.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "cmake/memory_limit.h"
+#include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
+#include "model/read_progress.h"
 #include "model/tests/temp_dir.h"
 #include "registry/tests/corpus_files.h"
 
@@ -72,11 +75,17 @@ const Variant kVariants[] = {
 };
 
 // The atom count the file gives through its row, as the main program opens it (the commit
-// run too); -1 with `error` set when it is refused.
-int readAtoms(const fileio::FormatRow& row, const std::string& path, std::string& error) {
+// run too); -1 with `error` set when it is refused. The notes of the read go to `notes`.
+int readAtoms(const fileio::FormatRow& row, const std::string& path, std::string& error,
+              std::vector<std::string>* notes = nullptr) {
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
+  model::ReadProgress progress;
+  progress.note = [notes](const std::string& text) {
+    if (notes != nullptr) notes->push_back(text);
+  };
+  const fileio::ReadProgressScope scope(&progress);
   try {
     fileio::storeReadResult(row.read(path));
   } catch (const std::exception& e) {
@@ -108,7 +117,8 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
     const fs::path path = folder / file.filename();
     std::ofstream(path, std::ios::binary) << v.make(bytes);
     std::string refusal;
-    const int atoms = readAtoms(row, path.string(), refusal);
+    std::vector<std::string> notes;
+    const int atoms = readAtoms(row, path.string(), refusal, &notes);
     // The message names this file and a line: "<path>:<line>: ...". A file the reader does
     // not take whole (a checkpoint file, an output of no engine it reads) is only held to the
     // limits.
@@ -129,7 +139,13 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
     // the group gives it more. NWChem reads such a deck the same way; only a refusal is held to
     // naming the file and line.
     const bool grammar = row.id == "nwchem-input";
-    if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole) && !grammar)
+    // An output of several molecules (an NWChem run whose tasks use several geometries) cut
+    // after whole blocks holds the earlier ones: read, it is the last molecule it holds, and
+    // the read must say where the file ended, naming it and the line.
+    const bool endSaid = std::any_of(notes.begin(), notes.end(), [&](const std::string& note) {
+      return std::regex_search(note, named);
+    });
+    if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole) && !grammar && !endSaid)
       problems += std::string(v.label) + ": read as " + std::to_string(atoms) +
                   " atoms, the whole " + "file has " + std::to_string(whole) + "\n";
   }

@@ -6,6 +6,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/plot_files.h"
+#include "fileio/central_io.h"
 #include "fileio/spin_state.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
@@ -42,9 +43,19 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
       if (firstToken(line) == "GEOMETRY" &&
           model::UpperCase(line).find("NOPRINT") != std::string::npos)
         found += " (the deck's \"" + model::Trim(line) + "\")";
+    if (out->dynamicsModuleLine > 0)
+      found += " (the molecular dynamics module's tables from line " +
+               std::to_string(out->dynamicsModuleLine) + ": its parameters, steps and averages)";
     throw model::ParseError::expected(path, std::max(out->lineCount, 1),
                                       "an \"Output coordinates\" block of the molecule", found);
   }
+  // An output without the run's closing lines was cut short or its run stopped: what it holds
+  // is read, the molecule its last geometry (an earlier task's, where the tasks ran on several),
+  // and the read says where the file ended.
+  if (!out->runEnded)
+    fileio::noteOfRead(path + ":" + std::to_string(std::max(out->lineCount, 1)) +
+                       ": the output ends before its run did (no \"Total times\" line): read up "
+                       "to there, the molecule is the last geometry it prints");
   // The parsed output travels to the commit, so the file is read once.
   return {.molecule = moleculeOfNWChemOutput(*out),
           .settings = {.keepsShownTitle = true},

@@ -662,6 +662,10 @@ void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
       multiplicity = value;
     } else if (block == "scf" && word == "nopen" && number) {
       multiplicity = value + 1;
+    } else if (block.empty() && word == "set" && f.size() > 2 &&
+               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], value)) {
+      // The WFN1 module takes its open shells from the run's database.
+      multiplicity = value + 1;
     } else if (block == "scf" && fileio::multiplicityNamedIn(word) > 0) {
       multiplicity = fileio::multiplicityNamedIn(word);
     }
@@ -748,6 +752,10 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       setCore(out, f[0], electrons);
     } else if (has(line, "Performing spin-orbit DFT")) {
       spinOrbit = true;
+    } else if (line.rfind(" Total times  cpu:", 0) == 0) {
+      out.runEnded = true;
+    } else if (out.dynamicsModuleLine == 0 && line.rfind(" MOLECULAR DYNAMICS", 0) == 0) {
+      out.dynamicsModuleLine = in.line();
     } else if (has(line, "NWChem QMD Module")) {
       dynamics = true;
     } else if (isTotalEnergyLine(line)) {

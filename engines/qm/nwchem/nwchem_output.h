@@ -25,6 +25,12 @@ struct NWChemStep {
 struct NWChemOutput {
   int status = 0;  // 1 when the basis function count was read; -1 without one
   int lineCount = 0;  // the lines of the output
+  // Whether the run's closing "Total times" line stands in the output: a file without it ends
+  // before the run did (cut short, or the run stopped).
+  bool runEnded = false;
+  // The line of the molecular dynamics module's heading ("MOLECULAR DYNAMICS", its own output
+  // file or its part of the run's), 0 for none.
+  int dynamicsModuleLine = 0;
   bool deckRead = false;
   std::string keywordText;  // the echoed deck without its geometry body, CR LF after each line
 
@@ -85,8 +91,8 @@ class SpinStateLines {
 };
 
 // The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
-// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them (statements
-// split at ";", comments from "#" left out); 0 where none does.
+// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, SET WFN1:NOPEN, as NWChem reads them
+// (statements split at ";", comments from "#" left out); 0 where none does.
 void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file

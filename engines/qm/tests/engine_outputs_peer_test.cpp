@@ -78,9 +78,13 @@ std::pair<int, int> spinStateOfInput(const std::string& path, const std::string&
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (extension == "nw") {
-    // NWChem reads the multiplicity in its blocks, a closed shell where they name none.
+    // NWChem reads the multiplicity in its blocks, a closed shell where they name none; the
+    // deck's molecule has its first task's.
     int charge = 0, multiplicity = 0;
     nwchem::spinStateOfDeck(text, charge, multiplicity);
+    // Of a deck of several tasks the first names it, or none (a closed shell).
+    if (m.multiplicity > 0 || nwchemTaskSpinStates(keywordTextLines(text), 0).size() > 1)
+      multiplicity = m.multiplicity;
     return {m.charge, multiplicity > 0 ? multiplicity : 1};
   }
   if (extension == "cnd") {
@@ -242,6 +246,8 @@ const Judgement kJudgements[] = {
     {"corpora/nwchem/QA/tests/mep-test/mep-test.out", "a minimum-energy path: the last \"Total DFT energy = -92.627296100325\" (line 4356) is the file's last, cclib gives an earlier one (line 1350)", "energy"},
     {"corpora/nwchem/QA/tests/qmd_mp2_n2/qmd_mp2_n2.out", "dynamics on the MP2 surface: each step's energy is its \"Total MP2 energy\", which the \"QMD Run Information\" gives as \"Pot. energy\" (-109.261574 at line 446); cclib gives the SCF energies", "energy energies"},
     {"corpora/nwchem/QA/tests/qmd_tddft_h2o_svr/qmd_tddft_h2o_svr.out", "dynamics on an excited state: each step's energy is its \"Excited state energy\", which the \"QMD Run Information\" gives as \"Pot. energy\" (-75.656991 at line 468); cclib gives the ground state's DFT energies", "energy energies"},
+    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_rohf.nw", "the deck's \"charge +1\" and SCF \"doublet\", \"rohf\": the output prints \"open shells = 1\" (line 306) and \"Spin multiplicity : doublet\" (line 634); cclib gives 3", nullptr, "charge 1 mult 2"},
+    {"corpora/nwchem/QA/tests/uoverlap/uoverlap.out", "two tasks, the Rn atom and then U6+ from its vectors, each printing its geometry (lines 456 and 1133): two frames, cclib counts one", "ngeom"},
     {"corpora/nwchem/QA/tests/tagcheck/tagcheck.out", "two tasks, each printing its geometry (lines 149 and 521): two frames, cclib counts one", "ngeom"},
     {"corpora/nwchem/QA/tests/tce_c20_triplet/c20_cage_tce2.out", "the output's \"Spin multiplicity : triplet\" (line 2428, 61 alpha and 59 beta electrons); cclib gives 5", "mult", "charge 0 mult 3"},
     {"corpora/nwchem/QA/tests/ch4-scf-dft-prop/ch4-scf-dft-prop.out", "cclib 1.6 stops on its property tables (ValueError) even with the blocks it stops on passed; the output's \"Charge : 0\", \"Spin multiplicity: 1\" (line 1580), 5 atoms, 5 alpha electrons, \"Total DFT energy = -40.534683079542\" (line 1676)", nullptr, "natom 5 charge 0 mult 1 homos 4 energy -40.534683079542"},
@@ -346,6 +352,13 @@ const Judgement* judgementOf(const std::string& file) {
 // NWChem outputs that print no geometry of their molecule, which File > Open refuses naming
 // the file and its last line; each with what the file holds instead.
 const std::map<std::string, std::string> kOutputsWithoutGeometry = {
+    {"corpora/nwchem/QA/tests/crown/crown_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its parameters, topology and restart files' titles and step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/had/had_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"), which ends in its load-balancing parameters"},
+    {"corpora/nwchem/QA/tests/myo/myo_md.out", "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, parameters and time-step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/na_k/nak_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its parameters and step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/trypsin/trypsin_md.out", "the molecular dynamics module's part of a run whose head was cut (it starts at \"MOLECULAR DYNAMICS\"): its parameters, then the input module and the run's statistics, no coordinate block"},
+    {"corpora/nwchem/QA/tests/water/waterp_md.out", "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, parameters and time-step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/xtb_siosi7/xtb_siosi7.out", "the deck's \"geometry noautosym noautoz noprint\": the xTB energies of a molecule the output never prints"},
     {"corpora/nwchem/QA/tests/ccsdt_ompt_w3pvdz/ccsdt_ompt_w3pvdz.out", "the deck's \"geometry units angstrom noautoz noprint\": the energies of a molecule the output never prints"},
     {"corpora/nwchem/QA/tests/dft_hess_rest/dft_hess_rest.out", "a frequency run restarted from the database: its geometry is the stored one, printed nowhere (its normal modes are read, NWChemOutputTest)"},
     {"corpora/nwchem/QA/tests/dft_pt13_spinsetf/dft_pt13_spinsetf.out", "the deck's \"geometry units angstrom noprint\""},
@@ -916,6 +929,17 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
       theirs["charge"] = {static_cast<double>(printed->charge)};
       theirs["mult"] = {static_cast<double>(printed->multiplicity)};
     }
+    // A deck's molecule is its first task's: where the output ran several, that task's atoms,
+    // charge and multiplicity are compared, not those the output ends with.
+    for (const char* field : {"natom", "charge", "mult"}) {
+      const auto first = theirs.find(std::string("first_") + field);
+      if (first == theirs.end()) continue;
+      if (c.reader == Reader::EngineInput) theirs[field] = first->second;
+      theirs.erase(first);
+    }
+    // What the deck's own judgement says stands over cclib's reading of that task.
+    if (c.reader == Reader::EngineInput && c.judgement != nullptr)
+      for (const auto& [field, values] : valuesOfText(c.judgement->own)) theirs[field] = values;
     return theirs;
   }
   // The charge and multiplicity the case's output has.

@@ -233,6 +233,20 @@ TEST_F(NWChemGeometryTest, SaveAsWritesTheTasksGeometryInAngstroms) {
       << "the first block keeps its own atom";
 }
 
+// A block's name is the first word of its GEOMETRY line that is no option nor an option's
+// value, wherever it stands: SET GEOMETRY finds it after the options too.
+TEST_F(NWChemGeometryTest, TheBlocksNameMayFollowItsOptions) {
+  for (const char* head :
+       {"geometry second", "geometry print nocenter noautoz second", "geometry units bohr second",
+        "geometry autosym 0.01 second", "geometry print xyz \"second\" noautosym"}) {
+    SCOPED_TRACE(head);
+    const std::string deck =
+        m_dir.write("w.nw", std::string("start\ngeometry noprint first\n He 0 0 0\nend\n") + head +
+                                "\n He 0 0 0\n He 0 0 2\nend\nset geometry second\ntask scf\n");
+    EXPECT_EQ(nwchemInputResult(deck).molecule.atoms.size(), 2u);
+  }
+}
+
 // The block's group goes back with the atoms while they still have it, and goes when an edit
 // has broken it (NWChem would add the images of the moved atom).
 TEST_F(NWChemGeometryTest, SaveAsKeepsTheGroupTheAtomsStillHave) {

@@ -147,6 +147,32 @@ TEST_F(NWChemInputTest, ADeckNamingNoMultiplicityGetsTheMolecules) {
   }
 }
 
+// The molecule of a deck has its first task's charge and multiplicity, as the module that task
+// runs reads them: the DFT block's MULT, the plane-wave block's, WFN1's open shells in the run's
+// database, the SCF block's word.
+TEST_F(NWChemInputTest, ADeckOpensWithItsFirstTasksSpinState) {
+  const struct {
+    const char* label;
+    const char* tail;  // after a geometry of one nitrogen atom
+    int charge, multiplicity;
+  } cases[] = {
+      {"DFT, then another charge",
+       "charge 1\ndft\n mult 3\nend\ntask dft\ncharge 0\ndft\n mult 4\nend\ntask dft\n", 1, 3},
+      {"plane waves", "nwpw\n mult 4\nend\ntask pspw energy\n", 0, 4},
+      {"WFN1", "set wfn1:nopen 3\ntask wfn1 energy\nset wfn1:nopen 1\ntask wfn1 energy\n", 0, 4},
+      {"SCF's word, not the later DFT's",
+       "scf\n quartet\nend\ntask scf\ndft\n mult 2\nend\ntask dft\n", 0, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string deck =
+        m_dir.write("n.nw", std::string("start\ngeometry\n N 0 0 0\nend\n") + c.tail);
+    const fileio::MoleculeData m = nwchemInputResult(deck).molecule;
+    EXPECT_EQ(m.charge, c.charge);
+    EXPECT_EQ(m.multiplicity, c.multiplicity);
+  }
+}
+
 // The radical NWChem refused under a deck that named no multiplicity.
 TEST_F(NWChemInputTest, SaveAsWritesARadicalsMultiplicity) {
   // OH: nine electrons.

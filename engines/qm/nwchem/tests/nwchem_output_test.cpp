@@ -9,9 +9,13 @@
 
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "fileio/central_io.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
+#include "model/read_progress.h"
+#include "model/tests/thrown_by.h"
 
 namespace qm::nwchem {
 namespace {
@@ -579,6 +583,31 @@ TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {
       EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
     }
   }
+}
+
+// File > Open of an output: one that prints no geometry is refused at its last line with what
+// it holds; one without the run's closing lines (cut short) is read up to there, and the read
+// says where the file ended.
+TEST_F(NWChemOutputTest, OpeningSaysWhatAnOutputLacks) {
+  const std::string block =
+      " Output coordinates in angstroms\n\n head\n ----\n    1 He 2.0 0.0 0.0 0.0\n\n";
+  const std::string md = m_dir.write(
+      "md.out", "\n MOLECULAR DYNAMICS      04/07/04  10:30:38\n\n Title   NWChem:MD input\n");
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)nwchemOutputResult(md); }),
+            md + ":4: expected an \"Output coordinates\" block of the molecule, found none up to "
+                 "the end of the file (the molecular dynamics module's tables from line 2: its "
+                 "parameters, steps and averages)");
+  std::vector<std::string> notes;
+  model::ReadProgress progress;
+  progress.note = [&notes](const std::string& text) { notes.push_back(text); };
+  const fileio::ReadProgressScope scope(&progress);
+  const std::string whole = m_dir.write("whole.out", block + " Total times  cpu:  1.0s\n");
+  EXPECT_EQ(nwchemOutputResult(whole).molecule.atoms.size(), 1u);
+  EXPECT_TRUE(notes.empty());
+  const std::string cut = m_dir.write("cut.out", block);
+  EXPECT_EQ(nwchemOutputResult(cut).molecule.atoms.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].rfind(cut + ":6: the output ends before its run did", 0), 0u) << notes[0];
 }
 
 }  // namespace

@@ -21,10 +21,15 @@ A field cclib does not read is left out; a file cclib cannot read gets "error TE
 stops on the first block of a file it cannot read (the basis summaries and tags of NWChem 6.5 and
 later); such a file is read again with each of its blocks cclib stops on passed, and that
 reading follows the error as "partial" and the fields cclib's reading of the other blocks gave.
+An NWChem output of several tasks ("Task  times" after each) also gets cclib's reading of its
+first task alone, the output up to that task's end, as "first_natom", "first_charge" and
+"first_mult": the molecule a deck gives is its first task's.
 Usage: cclib_values.py OUTPUT FILE...
 """
 import logging
+import os
 import sys
+import tempfile
 import types
 
 import cclib
@@ -123,6 +128,34 @@ def block(path, data):
     return lines
 
 
+def first_task(path):
+    """cclib's atom count, charge and multiplicity of an NWChem output's first task, when the
+    output ran more than one."""
+    with open(path, errors="replace") as f:
+        lines = f.readlines()
+    if not any("Northwest Computational Chemistry Package" in l for l in lines[:400]):
+        return []
+    ends = [i for i, l in enumerate(lines) if l.startswith(" Task  times  cpu:")]
+    if len(ends) < 2:
+        return []
+    with tempfile.NamedTemporaryFile("w", suffix=".out", delete=False) as t:
+        t.writelines(lines[: ends[0] + 1])
+        name = t.name
+    try:
+        try:
+            data = read(name)
+        except Exception:  # noqa: BLE001 - read again with the blocks cclib stops on passed
+            data = read_passing_failures(name)
+        if data is None:
+            return []
+        return ["first_" + l for l in block(name, data)[1:]
+                if l.split()[0] in ("natom", "charge", "mult")]
+    except Exception:  # noqa: BLE001 - no reading of the first task: the whole file's stands
+        return []
+    finally:
+        os.unlink(name)
+
+
 def main():
     out = []
     for path in sys.argv[2:]:
@@ -137,6 +170,7 @@ def main():
                     out += ["partial"] + block(path, data)[1:]
             except Exception:  # noqa: BLE001 - no reading at all: the error stands alone
                 pass
+        out += first_task(path)
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out) + "\n")
 
