@@ -44,8 +44,11 @@ SH
   for n in $(seq 100 199); do
     Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp 2> "$work/xvfb.log" &
     xvfb=$!
-    while kill -0 "$xvfb" 2> /dev/null && [ ! -S "/tmp/.X11-unix/X$n" ]; do sleep 0.1; done
-    if kill -0 "$xvfb" 2> /dev/null; then number="$n"; break; fi
+    # Ours once its socket is there and its lock file names it: a socket of another server that
+    # holds the number (ours then ends) is not taken for ours.
+    owns() { [ -S "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' < "/tmp/.X$n-lock" 2> /dev/null)" = "$xvfb" ]; }
+    while kill -0 "$xvfb" 2> /dev/null && ! owns; do sleep 0.1; done
+    if kill -0 "$xvfb" 2> /dev/null && owns; then number="$n"; break; fi
   done
   [ -n "$number" ] || { cat "$work/xvfb.log"; exit 1; }
   HOME="$work" DISPLAY=":$number" bash "$work/look.sh" || true
