@@ -26,7 +26,9 @@ PY
 if [ "$mode" = window ]; then
   cat > "$work/look.sh" <<SH
 #!/usr/bin/env bash
-cd "$prog" && env -u QT_QPA_PLATFORM ./quorvalen "$src/examples/aspirin.mol2" > "$work/window.log" 2>&1 &
+# Qt's platform messages go to the log too, which a failed start shows.
+cd "$prog" && env -u QT_QPA_PLATFORM QT_LOGGING_RULES="qt.qpa.*=true" \
+  ./quorvalen "$src/examples/aspirin.mol2" > "$work/window.log" 2>&1 &
 # Until the molecule is on the screen; the bound (two minutes, for a loaded machine) only ends
 # a start that failed.
 for _ in \$(seq 240); do
@@ -59,6 +61,8 @@ SH
   if [ "$count" -le 50 ]; then
     echo "the window's output:"
     cat "$work/window.log"
+    echo "the display's output:"
+    cat "$work/xvfb.log"
     exit 1
   fi
   exit 0
