@@ -2,6 +2,8 @@
 # Installs what is needed, builds the suite and runs the whole test suite.
 #   test.sh [CTEST_ARGUMENT ...]             the tests of the user's build
 #   test.sh --sanitize [CTEST_ARGUMENT ...]  the tests of a clang build with the sanitizers
+#   test.sh --tidy [FILE ...]                 clang-tidy (.clang-tidy) over the given sources, or
+#                                             over those changed since main (all, without git)
 # By default the tests are built into the optimised GCC build of scripts/build.sh (build/release,
 # program folder build/release/quorvalen/): they test the programs and libraries the user runs,
 # and what scripts/run.sh built is not built again. The readers' fuzz targets are built there too
@@ -17,6 +19,10 @@ sanitize=0
 if [ "${1:-}" = "--sanitize" ]; then
   sanitize=1
   shift
+fi
+if [ "${1:-}" = "--tidy" ]; then
+  shift
+  exec "$root/scripts/tidy.sh" "$@"
 fi
 "$root/scripts/install-deps.sh" --tests
 export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,3 @@
+namespace engines {
+int  twice(int x){return 2*x;}
+}  // namespace engines

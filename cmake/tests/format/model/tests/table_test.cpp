@@ -1,0 +1,4 @@
+// clang-format off
+const int kTable[] = { 1,   2,
+                      30, 40 };
+// clang-format on

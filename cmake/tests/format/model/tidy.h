@@ -1,0 +1,7 @@
+#pragma once
+
+namespace model {
+
+int one();
+
+}  // namespace model
