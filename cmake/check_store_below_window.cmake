@@ -115,8 +115,9 @@ endif()
 # molecules, residues, ...; the Z-matrix, the view frame and the dipole arrow's two pseudo
 # atoms are fields of the store too). A file of that name elsewhere is an ordinary user.
 set(store "^model/(molecule_store|store_[a-z0-9_]+|zmatrix|view_frame|dipole_arrow)\\.(h|cpp)$")
-# So are the process globals' own definitions and the start that sets them from the system.
-set(globals "^model/process_globals\\.(h|cpp)$|^model/process_start\\.cpp$")
+# So are the process globals' own definitions, the start that sets them from the system and the
+# user folder's accessors, which the windows ask instead of the globals.
+set(globals "^model/process_globals\\.(h|cpp)$|^model/process_start\\.cpp$|^model/user_folder\\.cpp$")
 # A member of the same name (x.Language, p->BatchMode), another namespace's, a call or a quoted
 # key is not the global.
 qv_code_lines_matching(lines "${window}|${store}|${globals}"

@@ -18,7 +18,7 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"

@@ -25,7 +25,7 @@
 #include "mainwindow/read_progress.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/superimpose/superimpose_set.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"

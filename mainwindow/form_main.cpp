@@ -11,7 +11,7 @@
 #include "mainwindow/ermod_menu.h"
 #include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/polymer_menu.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 
 #include <unistd.h>

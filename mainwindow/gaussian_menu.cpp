@@ -24,7 +24,7 @@
 #include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"

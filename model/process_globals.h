@@ -12,7 +12,7 @@ extern std::string AppPath;
 // The folder of the user's own files with a trailing "/": job queues, server profiles, host
 // keys, libraries, saved defaults and job staging folders. The program folder until start-up
 // points it into the user's data folder, as the program folder may be read-only and serves
-// every user. The windows hand it down (mainwindow/user_folder.h).
+// every user. The windows hand it down (model/user_folder.h).
 extern std::string UserPath;
 // This instance's scratch folder AppPath + "xj_stack_" + n.
 extern std::string StackPath;

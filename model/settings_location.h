@@ -1,5 +1,5 @@
 // Where the user's settings and own files live by the base directory rules: the folders a start
-// points the user folder and the working settings file into (mainwindow/user_folder.h).
+// points the user folder and the working settings file into (model/user_folder.h).
 #pragma once
 
 #include <string>

@@ -59,7 +59,7 @@ test_packages=(
   libbenchmark-dev
   # the yardstick of the PIO eigen solver's benchmark (LAPACK's dsyev)
   liblapack-dev
-  # the tree's format and lint checks (layering.sources_formatted, scripts/test.sh --tidy)
+  # the tree's shape and lint: clang-format and clang-tidy
   clang-format
   clang-tidy
   # fuzzing the readers (scripts/fuzz.sh): clang and its libFuzzer runtime

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "jobmanager/job_list_file.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/process_globals.h"

@@ -33,7 +33,7 @@
 #include "mainwindow/startup.h"
 #include "fileio/forms/program_settings.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/element_table.h"
 #include "model/hooks.h"

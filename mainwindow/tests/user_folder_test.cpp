@@ -1,6 +1,6 @@
 // The user folder and the working settings file the windows hand down, and the headless code
 // that writes and reads there only.
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 
 #include <gtest/gtest.h>
 

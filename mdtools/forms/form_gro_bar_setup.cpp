@@ -8,7 +8,7 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"

@@ -9,7 +9,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"

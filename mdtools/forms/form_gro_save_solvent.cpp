@@ -8,7 +8,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mdtools/gro_save_solvent.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"

@@ -4,7 +4,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mdtools/rdock.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"

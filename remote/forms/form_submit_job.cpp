@@ -7,7 +7,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/forms/main_molecule_io.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/number_text.h"

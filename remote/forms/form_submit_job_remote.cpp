@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/field_checks.h"
 #include "model/file_reader.h"

@@ -29,7 +29,7 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/field_checks.h"

@@ -13,7 +13,7 @@
 #include "crystal/views/forms/frame_three_view.h"
 #include "crystal/views/forms/frame_view.h"
 #include "crystal/views/forms/frame_view_control.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "fileio/text_fields.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"

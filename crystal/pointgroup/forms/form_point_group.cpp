@@ -9,7 +9,7 @@
 #include "crystal/pointgroup/forms/symmetry_drawing.h"
 #include "crystal/pointgroup/pointgroup_files.h"
 #include "crystal/pointgroup/sym_oper2.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"

@@ -22,7 +22,7 @@
 #include "mainwindow/animation/energy_plot.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/structure_repairs.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/view/view_services.h"
 #include "mainwindow/window_file.h"

@@ -55,7 +55,7 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
 #include "model/messages.h"

@@ -21,7 +21,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/qt/offscreen_app.h"

@@ -35,7 +35,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_rdock.h"

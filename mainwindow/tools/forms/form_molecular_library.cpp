@@ -8,7 +8,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/tools/molecular_library.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

@@ -12,7 +12,7 @@
 
 #include "cell_fixture.h"
 #include "engines/md/cell/forms/cell_window.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/process_globals.h"
 
 namespace md {

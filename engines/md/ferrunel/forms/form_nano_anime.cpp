@@ -10,7 +10,7 @@
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"

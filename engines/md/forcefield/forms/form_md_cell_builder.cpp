@@ -10,7 +10,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"

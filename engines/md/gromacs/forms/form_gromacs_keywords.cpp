@@ -9,7 +9,7 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_box.h"
 #include "engines/md/gromacs/settings_check.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/messages.h"

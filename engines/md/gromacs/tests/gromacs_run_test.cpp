@@ -17,7 +17,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

@@ -5,7 +5,7 @@
 #include "engines/md/lammps/forms/lammps_box_window.h"
 #include "engines/md/lammps/forms/lammps_record.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/paths.h"

@@ -6,7 +6,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 

@@ -4,7 +4,7 @@
 
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/hooks.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

@@ -11,7 +11,7 @@
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

@@ -7,7 +7,7 @@
 #include "engines/qm/gamess_input.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

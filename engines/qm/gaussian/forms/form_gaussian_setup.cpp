@@ -7,7 +7,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/input_type.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

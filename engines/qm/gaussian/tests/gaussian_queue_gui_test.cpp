@@ -9,7 +9,7 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 
 namespace qm::gaussian {
 namespace {

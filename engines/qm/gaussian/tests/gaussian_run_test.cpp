@@ -16,7 +16,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/number_text.h"
 #include "model/paths.h"

@@ -10,7 +10,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 
 namespace qm::mopac {
 namespace {

@@ -11,7 +11,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"

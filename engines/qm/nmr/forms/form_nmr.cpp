@@ -8,7 +8,7 @@
 #include "engines/qm/nmr/nmr_reference.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"

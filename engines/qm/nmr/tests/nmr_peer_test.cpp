@@ -14,7 +14,7 @@
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

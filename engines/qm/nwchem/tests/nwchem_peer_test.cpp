@@ -22,7 +22,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/text_fields.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"

@@ -15,7 +15,7 @@
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 
 namespace qm::nwchem {
 namespace {

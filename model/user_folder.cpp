@@ -1,4 +1,4 @@
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 
 #include "model/process_globals.h"
 
