@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "fileio/forms/program_paths_in_use.h"
-#include "mdtools/tests/golden.h"
+#include "model/tests/golden.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -176,7 +176,7 @@ TEST_F(BarSetupTest, StateScriptsInEveryMode) {
     options.debug = c.debug;
     options.optMdrun = "-v";
     options.freeEnergyDir = "/opt/quorvalen/FreeEnergy";
-    testing::expectGolden(joined(barScriptLines(3, defaultBarPath(), runs, options)), c.golden);
+    model::testing::expectGolden(joined(barScriptLines(3, defaultBarPath(), runs, options)), c.golden);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "mdtools/tests/golden.h"
+#include "model/tests/golden.h"
 #include "model/parse_error.h"
 #include "mdtools/tests/test_data.h"
 
@@ -121,7 +121,7 @@ TEST_F(EnergyDataTest, AUnitStyleLineAndWarningsInsideTheBlock) {
 TEST_F(EnergyDataTest, TheEnergyXvgOfTwoLammpsTermsMatchesItsGolden) {
   const LammpsThermo thermo = readLammpsThermo(data("lammps_lj.log"));
   const std::vector<bool> checked = {true, false, false, true, false};
-  testing::expectGolden(energyXvgText("LAMMPS", thermo.table, checked, lammpsXLabel(thermo),
+  model::testing::expectGolden(energyXvgText("LAMMPS", thermo.table, checked, lammpsXLabel(thermo),
                                       lammpsYLabel(thermo, checked)),
                         "energy_lj.xvg");
 }

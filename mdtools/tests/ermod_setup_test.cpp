@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "golden.h"
+#include "model/tests/golden.h"
 #include "model/callback_list.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
@@ -81,7 +81,7 @@ TEST_F(ErmodSetupTest, ScriptsMatchTheirGoldens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    testing::expectGolden(joined(c.lines), c.golden);
+    model::testing::expectGolden(joined(c.lines), c.golden);
   }
 }
 

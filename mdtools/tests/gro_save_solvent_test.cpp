@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mdtools/tests/golden.h"
+#include "model/tests/golden.h"
 
 namespace mdtools {
 namespace {
@@ -56,7 +56,7 @@ TEST(GroSaveSolventTest, TheScriptMatchesItsGolden) {
   std::string text;
   for (const std::string& line : saveSolventScript("etoh", "-c gas -n 0", "/opt/quorvalen/", ""))
     text += line + "\n";
-  testing::expectGolden(text, "save_solvent_etoh.sh");
+  model::testing::expectGolden(text, "save_solvent_etoh.sh");
   // The residue name keeps the .gro columns: two letters are padded to five.
   const std::vector<std::string> two = saveSolventScript("ab", "-c user", "/p/", "_d");
   EXPECT_EQ(two[8], "sed -e \"s/  UNK/ab   /g\" -e \"s/gmx_tmp_GMX/ab/g\" "

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "mdtools/tests/golden.h"
+#include "model/tests/golden.h"
 #include "model/file_reader.h"
 #include "model/parse_error.h"
 #include "mdtools/tests/test_data.h"
@@ -57,9 +57,9 @@ TEST(XvgPlotTest, GracebatAndMogrifyArguments) {
 
 TEST(XvgPlotTest, DecoratedFilesMatchTheirGoldens) {
   const std::vector<std::string> bak = model::TFileReader(data("rdf.xvg.bak")).GetStringList();
-  testing::expectGolden(joined(decorateXvg(bak, std::nullopt)), "rdf_decorated_autoscale.xvg");
+  model::testing::expectGolden(joined(decorateXvg(bak, std::nullopt)), "rdf_decorated_autoscale.xvg");
   const std::string ranged = joined(decorateXvg(bak, PlotRange{"0", "0.8", "0", "3"}));
-  testing::expectGolden(ranged, "rdf_decorated_range.xvg");
+  model::testing::expectGolden(ranged, "rdf_decorated_range.xvg");
   // Decorating always starts from the untouched copy: one version line, never two.
   EXPECT_EQ(ranged.find("@version"), ranged.rfind("@version"));
 }

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engines/md/gromacs/tests/keyword_samples.h"
+#include "model/tests/golden.h"
 #include "model/tests/store_fixture.h"
 #include "platform/run_captured.h"
 
@@ -18,13 +16,6 @@ std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
@@ -95,14 +86,12 @@ const Golden kGoldens[] = {
     {"rescaling", rescaling, "/data/water.mol2"},
 };
 
-// Each golden is the whole script; QV_UPDATE_GOLDEN=1 rewrites them after a deliberate change.
+// Each golden is the whole script (see model/tests/golden.h for writing them anew).
 TEST(GromacsScriptTest, ModeZeroScriptsMatchTheirGoldens) {
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.name);
-    const std::string path = std::string(QV_TEST_DATA_DIR) + "/script_" + g.name + ".sh";
-    const std::string script = joined(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv", ""));
-    if (std::getenv("QV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << script;
-    EXPECT_EQ(script, readFile(path));
+    model::testing::expectGolden(joined(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv", "")),
+                                 std::string("script_") + g.name + ".sh");
   }
 }
 

@@ -1,5 +1,6 @@
-// Compares a text with a golden file of tests/data; with QV_UPDATE_GOLDENS set to a folder,
-// a differing text is written there under the golden's name for review.
+// Compares a text with a golden file of the test's data folder (QV_TEST_DATA_DIR); with
+// QV_UPDATE_GOLDENS set to a folder, a differing text is written there under the golden's name
+// for review, and the tree is left as it is.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace mdtools::testing {
+namespace model::testing {
 
 inline void expectGolden(const std::string& actual, const std::string& name) {
   const std::string path = std::string(QV_TEST_DATA_DIR) + "/" + name;
@@ -22,4 +23,4 @@ inline void expectGolden(const std::string& actual, const std::string& name) {
   }
 }
 
-}  // namespace mdtools::testing
+}  // namespace model::testing
