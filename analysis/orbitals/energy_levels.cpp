@@ -1,10 +1,6 @@
 #include "analysis/orbitals/energy_levels.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 #include "model/number_text.h"
 #include "model/text_routines.h"
@@ -61,22 +57,6 @@ std::string energyCsvText(const model::StoreArray<double>& alpha, int firstAlpha
     for (int i = firstBeta; i <= lastBeta; ++i)
       text += std::to_string(i) + separator + number(at(beta, i)) + "\r\n";
   return text;
-}
-
-std::string writeEnergyCsv(const std::string& folder, const std::string& text) {
-  for (int i = 1; i <= 30; ++i) {
-    const std::filesystem::path path =
-        std::filesystem::path(folder) / ("temp" + std::to_string(i) + ".csv");
-    // "x": a file another program holds open, or an older export, is never overwritten.
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (!f) continue;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) == 0 && written) return path.string();
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  throw std::runtime_error("No CSV file could be created in " + folder +
-                           " (temp1.csv ... temp30.csv exist or the folder is not writable)");
 }
 
 }  // namespace orbitals

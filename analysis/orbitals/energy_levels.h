@@ -24,8 +24,4 @@ int levelY(double energy, int height, int scalePosition, int scaleMax, int shift
 // the beta ones when lastBeta > 0. Energies in hartree, in the locale's number form.
 std::string energyCsvText(const model::StoreArray<double>& alpha, int firstAlpha, int lastAlpha,
                           const model::StoreArray<double>& beta, int firstBeta, int lastBeta);
-// Writes the CSV to the first of temp1.csv ... temp30.csv in `folder` that does not exist yet
-// and returns its path. Throws std::runtime_error naming the folder when none can be made.
-std::string writeEnergyCsv(const std::string& folder, const std::string& text);
-
 }  // namespace orbitals

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "analysis/orbitals/energy_levels.h"
+#include "fileio/numbered_csv.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "platform/desktop.h"
@@ -164,7 +165,7 @@ void TFormEnergyLevel::excelClick() {
   try {
     const std::string path =
         // Beside the current file, for the spreadsheet the desktop opens .csv files with.
-        writeEnergyCsv(model::ExtractFilePath(currentFile ? currentFile() : std::string()),
+        fileio::writeNumberedCsv(model::ExtractFilePath(currentFile ? currentFile() : std::string()),
                        energyCsvText(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, s.MoEnergyBeta,
                                      s.MoFirstBeta, s.MoLastBeta));
     platform::shellOpen(path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/orbitals/energy_levels.h"
+#include "fileio/numbered_csv.h"
 #include "analysis/orbitals/forms/vib_from_store.h"
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_paths_in_use.h"
@@ -618,7 +619,7 @@ void TFormIR::ExcelClick() {
     const bool hasSecond = secondKind(second);
     const std::string text =
         vibCsvText(vibModeRowsFromStore(), scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
-    const std::string path = writeEnergyCsv(model::ExtractFilePath(file()), text);
+    const std::string path = fileio::writeNumberedCsv(model::ExtractFilePath(file()), text);
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

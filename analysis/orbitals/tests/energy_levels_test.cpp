@@ -6,12 +6,10 @@
 
 #include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
-#include "model/tests/temp_dir.h"
 
 namespace orbitals {
 namespace {
 
-using model::testing::TempDir;
 
 model::StoreArray<double> energies(std::initializer_list<double> values) {
   model::StoreArray<double> a;
@@ -45,19 +43,6 @@ TEST(EnergyLevelsTest, ExportsAlphaThenBetaRows) {
   model::setUserDecimalSeparator(',');
   EXPECT_EQ(energyCsvText(alpha, 1, 1, beta, 1, 0), "1;-0,5\r\n");
   model::setUserDecimalSeparator('.');
-
-  TempDir dir;
-  dir.write("temp1.csv", "older export");
-  const std::string path = writeEnergyCsv(dir.path().string(), "1,-0.5\r\n");
-  EXPECT_EQ(path, dir.file("temp2.csv"));
-  EXPECT_EQ(TempDir::read(dir.file("temp1.csv")), "older export");
-  for (int i = 3; i <= 30; ++i) dir.write("temp" + std::to_string(i) + ".csv", "");
-  try {
-    (void)writeEnergyCsv(dir.path().string(), "x");
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(dir.path().string()), std::string::npos);
-  }
 }
 
 }  // namespace

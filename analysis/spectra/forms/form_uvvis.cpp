@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "analysis/orbitals/energy_levels.h"
+#include "fileio/numbered_csv.h"
 #include "analysis/spectra/forms/mosf_run.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -267,7 +267,7 @@ void TFormUVVIS::Command2Click() {
 void TFormUVVIS::excelClick() {
   try {
     // Written beside the current file, then opened in what the desktop gives .csv files.
-    const std::string path = orbitals::writeEnergyCsv(
+    const std::string path = fileio::writeNumberedCsv(
         model::ExtractFilePath(currentFile ? currentFile() : std::string()),
         uvCsvText(storedTransitions(), m_curve));
     platform::shellOpen(path);

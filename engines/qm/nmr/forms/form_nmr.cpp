@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "analysis/orbitals/energy_levels.h"
+#include "fileio/numbered_csv.h"
 #include "engines/qm/nmr/nmr_reference.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
@@ -348,7 +348,7 @@ void TFormNMR::editRefClick() {
 
 void TFormNMR::ExcelClick() {
   try {
-    const std::string path = orbitals::writeEnergyCsv(csvFolder ? csvFolder() : std::string(),
+    const std::string path = fileio::writeNumberedCsv(csvFolder ? csvFolder() : std::string(),
                                                       nmrCsvText(m_plot, m_atoms));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
