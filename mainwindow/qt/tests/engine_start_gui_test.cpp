@@ -617,7 +617,8 @@ const std::map<std::string, OtherStart>& startsOutsideTheTable() {
 // row's own writer): each comes to its keyword dialog, which shows its defaults and whose Set
 // writes the engine's input beside the opened file, with no changed-molecule question. MOSF has
 // no keyword dialog: an opened file becomes its .mos input only by being saved as one, which it
-// asks first. After every door the opened file is byte for byte as it was. The programs are
+// asks first. Each engine's Setup > Set writes its input beside the opened file too. After every
+// door the opened file is byte for byte as it was. The programs are
 // stand-ins that do nothing: MOPAC's, NWChem's and pw.x's real runs have tests of their own.
 TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
   if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
@@ -733,6 +734,19 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
       job.reset();
       if (program) program->clear();
       // The file the user opened is read by the run, never written: its copies are the run's own.
+      std::ifstream still(opened, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), content);
+    }
+    // Each engine's Setup > Set from the same file writes its input beside it, not over it.
+    for (const mainwindow::EngineSetupWindow& setup : mainwindow::engineSetupWindows()) {
+      SCOPED_TRACE(setup.setupItem + " from " + opened.filename().string());
+      (void)openForDoor("", standIn, opened);
+      runItem(menuOf(setup.setupItem), setup.setupItem, [&](ui::Form* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+      });
+      EXPECT_EQ(fs::path(model::CurrentFile).parent_path(), root / "work");
+      EXPECT_NE(fs::path(model::CurrentFile), opened);
       std::ifstream still(opened, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), content);
     }
