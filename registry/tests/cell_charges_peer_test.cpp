@@ -14,9 +14,9 @@
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "molfile/element_names.h"
+#include "molfile/exact_charges.h"
 #include "molfile/mol2_format.h"
 #include "molfile/text_fields.h"
-#include "molfile/exact_charges.h"
 #include "platform/run_captured.h"
 #include "registry/tests/charged_cells.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "conformer/formats/molecule_record.h"
 #include "conformer/formats/mol2_format.h"
+#include "conformer/formats/molecule_record.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 #include "engines/md/cell/md_system.h"
@@ -23,8 +23,8 @@
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "molfile/element_names.h"
-#include "registry/tests/charged_cells.h"
 #include "molfile/mol2_format.h"
+#include "registry/tests/charged_cells.h"
 #include "tools/polymer/dl_dreiding_lib.h"
 #include "tools/polymer/dl_system.h"
 
@@ -145,7 +145,8 @@ TEST_F(CellChargesTest, ThePolymerToolsFilesSumToWholeCharges) {
   for (const std::vector<Kind>& kinds :
        {std::vector<Kind>{ethanol()}, std::vector<Kind>{chargedEthanol(1), chargedEthanol(-1)}}) {
     const Cell cell = cellOf(kinds, copiesOf(kinds));
-    ASSERT_TRUE(polymer::TDLDreidingLib::loadFromFile(qvSourcePath("tools/polymer/data/dreiding.lib.txt")));
+    ASSERT_TRUE(
+        polymer::TDLDreidingLib::loadFromFile(qvSourcePath("tools/polymer/data/dreiding.lib.txt")));
     polymer::TDLSystem system;
     {
       const fs::path in = fs::current_path() / "polymer_in.mol2";
