@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conformer/formats/line_readers.h"
@@ -18,6 +19,7 @@
 #include "conformer/model/hydrogen_tools.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
+#include "model/exact_charges.h"
 #include "model/number_text.h"
 
 namespace conformer::formats {
@@ -317,13 +319,22 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
                      std::to_string(molecule->getNumberOfBonds() + added.size()) +
                      "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
   if (atomCount + added.size() > 0) text += "@<TRIPOS>ATOM\n";
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  std::vector<double> partialCharges;
+  for (const auto& atom : molecule->getAtoms()) partialCharges.push_back(atom->getPartialCharge());
+  std::vector<std::pair<int, int>> bondedAtoms;
+  for (const auto& bond : molecule->getBonds())
+    bondedAtoms.emplace_back(static_cast<int>(bond->getFirstAtom()->getIndex()) + 1,
+                             static_cast<int>(bond->getSecondAtom()->getIndex()) + 1);
+  const std::vector<std::string> chargeTexts =
+      ::model::exactChargeTexts(partialCharges, bondedAtoms, 6);
   for (const auto& atom : molecule->getAtoms()) {
     const Coordinate& p = atom->getPosition();
     const std::string atomName =
         atom->getName().empty() ? getElementSymbol(atom->getElement()) : atom->getName();
     text += std::to_string(atom->getIndex() + 1) + "\t" + atomName + "\t" + fixed(p.x) + "\t" +
             fixed(p.y) + "\t" + fixed(p.z) + "\t" + getSybylAtomType(atom.get()) +
-            "\t1\tUNNAMED\t" + fixed(atom->getPartialCharge()) + "\n";
+            "\t1\tUNNAMED\t" + chargeTexts[atom->getIndex()] + "\n";
   }
   for (std::size_t k = 0; k < added.size(); ++k) {
     const Coordinate& p = added[k].second;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/read_input.h"
 #include "molfile/element_names.h"
@@ -75,6 +78,30 @@ TEST(ExactChargesTest, EachMoleculeOfAWrittenCellSumsToItsWholeCharge) {
     EXPECT_NEAR(sum(read, 0, read.atoms.size()), 200 * c.whole + 3, 1e-6);
     for (std::size_t i = 0; i < read.atoms.size(); ++i)
       EXPECT_NEAR(read.atoms[i].charge, written.atoms[i].charge, 1e-6 + 1e-12) << "atom " << i + 1;
+  }
+}
+
+// The rounding of charges and bonds alone, as the LAMMPS and polymer writers take it: at
+// fifteen decimals a molecule a few ten-thousandths from its whole charge lacks far more units
+// than it has atoms; each atom takes its share, and a molecule far from a whole charge, or an
+// atom of no bond, keeps its own sum.
+TEST(ExactChargesTest, MoleculesOfTheBondsSumToTheirWholeChargesAtAnyPrecision) {
+  const std::vector<double> charges = {0.3334, 0.3333, 0.3334, -0.25, 0.5, 0.3333333333};
+  const std::vector<std::pair<int, int>> bonds = {{1, 2}, {3, 2}, {4, 5}, {7, 1}, {0, 6}};
+  for (const int decimals : {4, 6, 15}) {
+    SCOPED_TRACE(decimals);
+    const std::vector<std::string> texts = model::exactChargeTexts(charges, bonds, decimals);
+    ASSERT_EQ(texts.size(), charges.size());
+    double sums[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const double q = std::stod(texts[i]);
+      sums[i < 3 ? 0 : i < 5 ? 1 : 2] += q;
+      EXPECT_NEAR(q, charges[i], 1e-4) << "atom " << i + 1;
+      EXPECT_EQ(texts[i].size() - texts[i].find('.') - 1, static_cast<std::size_t>(decimals));
+    }
+    EXPECT_NEAR(sums[0], 1.0, 1e-15);
+    EXPECT_NEAR(sums[1], 0.25, 1e-15);
+    EXPECT_NEAR(sums[2], decimals == 4 ? 0.3333 : decimals == 6 ? 0.333333 : 0.3333333333, 1e-15);
   }
 }
 

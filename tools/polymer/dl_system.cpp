@@ -1,7 +1,9 @@
 #include "tools/polymer/dl_system.h"
 
 #include <limits>
+#include <utility>
 
+#include "model/exact_charges.h"
 #include "tools/polymer/text_utilities.h"
 
 namespace polymer {
@@ -56,6 +58,16 @@ void requireTypedAtoms(const TDLSystem& system) {
     throw FatalError("Error : Atom " + std::to_string(i + 1) + " has the atom type " + text +
                      ", which is not one of the supported Tripos types.");
   }
+}
+
+std::vector<std::string> TDLSystem::chargeTexts(int decimals) const {
+  std::vector<double> charges;
+  charges.reserve(atoms.size());
+  for (const TDLAtom& atom : atoms) charges.push_back(atom.charge);
+  std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(bonds.size());
+  for (const TDLBond& bond : bonds) pairs.emplace_back(bond.atom1 + 1, bond.atom2 + 1);
+  return model::exactChargeTexts(charges, pairs, decimals);
 }
 
 }  // namespace polymer

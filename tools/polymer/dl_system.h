@@ -43,6 +43,9 @@ class TDLSystem {
   void Translate(const TDLVector& shift);
   // Mean of the atom positions (NaN without atoms).
   TDLVector GetCenter() const;
+  // The atoms' charges as texts of `decimals` decimals, each molecule of the bonds summing
+  // exactly to its whole charge (model/exact_charges.h).
+  std::vector<std::string> chargeTexts(int decimals) const;
 
   // MOL2 files with the XJ_BOX and XJ_BACKBONE comment records. ReadMol2 returns false when
   // the file cannot be opened or is malformed; WriteMol2 only when it cannot be written

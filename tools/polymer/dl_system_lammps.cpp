@@ -254,11 +254,12 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
     GetMolecules(molecule);
     line("Atoms");
     line("");
+    const std::vector<std::string> exactTexts = chargeTexts(15);
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       const TDLAtom& atom = atoms[i];
       // Atom style full: id, molecule, type, charge, x, y, z, all numbers counted from 1.
-      line(FormatString("%8d %5d %5d %25.15f %25.15f %25.15f %25.15f", i + 1, molecule[i] + 1,
-                        atomTypes.number(atomEntry[i]), atom.charge, atom.pos.x, atom.pos.y,
+      line(FormatString("%8d %5d %5d %25s %25.15f %25.15f %25.15f", i + 1, molecule[i] + 1,
+                        atomTypes.number(atomEntry[i]), exactTexts[i], atom.pos.x, atom.pos.y,
                         atom.pos.z));
     }
     line("");

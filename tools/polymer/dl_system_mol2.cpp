@@ -262,13 +262,14 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   line("");
   line("@<TRIPOS>ATOM");
   const std::string residueFormat = FormatString("%%-%ds ", width);
+  const std::vector<std::string> exactTexts = chargeTexts(15);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const TDLAtom& atom = atoms[i];
     const std::string residueName = atom.residue.empty() ? kNoResidue : atom.residue;
     line(FormatString("%9d %-9s %25.15f %25.15f %25.15f %-5s %4d ", i + 1,
                       TDLAtom::GetSymbolFromType(atom.type), atom.pos.x, atom.pos.y, atom.pos.z,
                       TDLAtom::Type2TriposStr(atom.type), residues.at(residueName).id) +
-         FormatString(residueFormat, residueName) + FormatString("%25.15f", atom.charge));
+         FormatString(residueFormat, residueName) + FormatString("%25s", exactTexts[i]));
   }
   line("@<TRIPOS>BOND");
   for (std::size_t j = 0; j < bonds.size(); ++j) {

@@ -26,6 +26,15 @@ bool existence(bool exists, const std::string& path, bool mustNotExist) {
 
 }  // namespace
 
+std::string RunCopyPath(const std::string& wanted, const std::string& opened,
+                        const std::string& tag) {
+  namespace fs = std::filesystem;
+  std::error_code same;
+  if (wanted != opened && !fs::equivalent(wanted, opened, same)) return wanted;
+  const fs::path path(wanted);
+  return (path.parent_path() / (path.stem().string() + tag + path.extension().string())).string();
+}
+
 void SaveMoleculeForRun(const RunContext& context, const std::string& path) {
   if (!context.saveMainMolecule) throw RunError("Failed to Save\n" + path);
   try {

@@ -27,6 +27,13 @@ class RunError : public std::runtime_error {
 // Save" and the path when the context has no save).
 void SaveMoleculeForRun(const RunContext& context, const std::string& path);
 
+// The name of a run's copy: `wanted`, or, when that is the file the user opened (`opened`, by
+// that name or another of the same file), <base><tag><extension> in its folder, so that a run
+// never writes over the user's file ("water.data" opened: "water_lmp_run.data" for tag
+// "_lmp_run").
+std::string RunCopyPath(const std::string& wanted, const std::string& opened,
+                        const std::string& tag);
+
 // Opens the log in the configured text editor `editorPath`; for the editor "notepad" a file
 // with LF line ends is first copied with CR LF to <file>.win.txt, which is opened instead.
 // Failures throw "ERROR: failed to convert <file>" or "ERROR: failed to open <path>".

@@ -9,6 +9,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
+#include "model/exact_charges.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
@@ -140,6 +141,15 @@ void rewriteMol2Charges(const std::string& mol2, const std::string& target,
     throw md::RunError("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ": expected " +
                        std::to_string(count) + " atoms, found " +
                        std::to_string(fields.lines.size()));
+  // Six decimals, as acpype writes them, rounded so that the molecule's charges sum to its whole
+  // charge exactly: every copy of it in the cell shares this topology.
+  std::vector<double> charges;
+  for (int k = 0; k < count; ++k) charges.push_back(atomOf(system, firstAtom + k).charge);
+  std::vector<std::pair<int, int>> bonds;
+  for (const auto& [a, b] : system.bonds)
+    if (a >= firstAtom && a < firstAtom + count && b >= firstAtom && b < firstAtom + count)
+      bonds.emplace_back(a - firstAtom + 1, b - firstAtom + 1);
+  const std::vector<std::string> texts = model::exactChargeTexts(charges, bonds, 6);
   std::vector<std::string> lines = loadLines(mol2);
   for (int k = 0; k < count; ++k) {
     const auto at = static_cast<std::size_t>(fields.lines[static_cast<std::size_t>(k)] - 1);
@@ -149,7 +159,7 @@ void rewriteMol2Charges(const std::string& mol2, const std::string& target,
     if (line.empty() || line.back() == ' ') continue;
     const std::size_t blank = line.find_last_of(' ');
     line.erase(blank == std::string::npos ? 0 : blank + 1);
-    line += model::FloatToStrRoundTrip(atomOf(system, firstAtom + k).charge);
+    line += texts[static_cast<std::size_t>(k)];
   }
   try {
     saveLines(target, lines, "\n");

@@ -157,10 +157,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     // the file the user opened (its TER and REMARK lines would be lost unasked): that one's copy
     // gets a name of the run's own.
     const std::string extension = k.DoAcpype() ? ".mol2" : ".pdb";
-    input = (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
-    std::error_code same;
-    if (input == file || fs::equivalent(input, file, same))
-      input = (fs::path(folder) / (model::GetBaseName(file) + "_gmx_run" + extension)).string();
+    input = md::RunCopyPath((fs::path(folder) / (model::GetBaseName(file) + extension)).string(),
+                            file, "_gmx_run");
     // A folder or name the command line cannot hold refuses the run before its copy is written.
     const std::string base = model::GetBaseName(file);
     for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),

@@ -7,6 +7,7 @@
 
 #include "engines/md/gromacs/gro_file.h"
 #include "model/element_table.h"
+#include "model/exact_charges.h"
 #include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
@@ -403,6 +404,14 @@ std::string lammpsDataText(const LammpsDataInput& in) {
   }
   line("Atoms");
   line("");
+  // Fifteen decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  std::vector<std::string> chargeTexts;
+  if (in.atomStyle == "charge") {
+    std::vector<double> values;
+    values.reserve(in.atoms.size());
+    for (const auto& a : in.atoms) values.push_back(a.charge);
+    chargeTexts = model::exactChargeTexts(values, in.bonds, 15);
+  }
   long serial = 0;
   for (const auto& a : in.atoms) {
     ++serial;
@@ -410,8 +419,9 @@ std::string lammpsDataText(const LammpsDataInput& in) {
       line(model::FormatDot("%8d %5d %25.15f %25.15f %25.15f",
                             {serial, a.type, a.pos.x, a.pos.y, a.pos.z}));
     else if (in.atomStyle == "charge")
-      line(model::FormatDot("%8d %5d %25.15f %25.15f %25.15f %25.15f",
-                            {serial, a.type, a.charge, a.pos.x, a.pos.y, a.pos.z}));
+      line(model::FormatDot("%8d %5d %25s %25.15f %25.15f %25.15f",
+                            {serial, a.type, chargeTexts[static_cast<std::size_t>(serial - 1)],
+                             a.pos.x, a.pos.y, a.pos.z}));
     else if (in.atomStyle == "bond")
       line(model::FormatDot("%8d %8d %5d %25.15f %25.15f %25.15f",
                             {serial, a.molecule, a.type, a.pos.x, a.pos.y, a.pos.z}));

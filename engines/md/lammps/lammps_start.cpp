@@ -65,8 +65,10 @@ bool saveChangedFirst(const std::string& file, const md::RunContext& context) {
 }
 
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
-// .mol2 beside it), which the run then takes as its file.
-std::string corvenalRoute(std::string file, bool rigid, const md::RunContext& context) {
+// .mol2 beside it), which the run then takes as its file. The data file never goes over the
+// file the user opened.
+std::string corvenalRoute(const std::string& opened, bool rigid, const md::RunContext& context) {
+  std::string file = opened;
   if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(file)))) {
     if (!ask(context.japanese() ? "LAMMPS実行前にmol2で保存してください"
                                 : "Save as mol2 before LAMMPS run."))
@@ -89,7 +91,8 @@ std::string corvenalRoute(std::string file, bool rigid, const md::RunContext& co
   model::SplitDirName(file, D, fileName);
   const std::string B = model::GetBaseName(file);
   // All beside the .mol2 and named after it; the run then works in that folder, under that name.
-  const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
+  const std::string data = md::RunCopyPath(path(D, B + ".data"), opened, "_lmp_run"),
+                    batch = path(D, model::GetBaseName(data) + ".bat"),
                     log = path(D, B + "_corvenal.log");
   // A stale data file would pass the check below after a failed conversion.
   for (const std::string& stale : {data, batch, log}) removeIfPresent(stale);
@@ -359,7 +362,9 @@ DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials
   if (!saveChangedFirst(structure, context)) return plan;
   std::string folder, name;
   model::SplitDirName(structure, folder, name);
-  plan.path = path(folder, model::GetBaseName(structure) + ".data");
+  // Beside the structure file and named after it; a .data file the user opened keeps its bytes.
+  plan.path = md::RunCopyPath(path(folder, model::GetBaseName(structure) + ".data"), structure,
+                              "_lmp_run");
   plan.ownWriter = true;
   plan.units = units;
   plan.atomStyle = k.GetAtomStyle();

@@ -13,6 +13,7 @@
 #include "fileio/mol2_format.h"
 #include "fileio/text_fields.h"
 #include "model/file_error.h"
+#include "model/exact_charges.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
@@ -176,6 +177,8 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
   for (std::size_t k = 0; k < fields.lines.size(); ++k)
     if (fields.lines[k] >= 1 && static_cast<std::size_t>(fields.lines[k]) <= lines.size())
       atomOfLine[static_cast<std::size_t>(fields.lines[k])] = static_cast<int>(k);
+  // Six decimals, rounded so that the molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> charges = model::exactChargeUnits(m, 6);
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int k = atomOfLine[i + 1];
@@ -196,8 +199,8 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
            fileio::fixedField(a.x, 10, 4) + fileio::fixedField(a.y, 10, 4) +
            fileio::fixedField(a.z, 10, 4) + " " + fileio::padRight(withoutDigits(name), 4) +
            fileio::intField(substructure, 7) + " " +
-           fileio::padRight(fields.substructureNames[atom], 7) + fileio::fixedField(a.charge, 10, 6) +
-           "\n";
+           fileio::padRight(fields.substructureNames[atom], 7) +
+           fileio::padLeft(model::chargeUnitsText(charges[atom], 6), 10) + "\n";
   }
   try {
     fileio::writeFileAtomically(target, out);

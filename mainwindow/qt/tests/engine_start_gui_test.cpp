@@ -382,15 +382,21 @@ class EngineStartGui : public ::testing::Test {
   // work folder cleared of all but the structures, no keyword text, the SD file opened. The
   // program path set is returned for the door to clear.
   std::string* openSdfForDoor(const std::string& programPathKey, const fs::path& standIn) {
+    return openForDoor(programPathKey, standIn, root / "work" / "formaldehyde.sdf");
+  }
+  // The same with `opened` (in the work folder, kept with the structures) as the file opened.
+  std::string* openForDoor(const std::string& programPathKey, const fs::path& standIn,
+                           const fs::path& opened) {
     std::string* program =
         programPathKey.empty() ? nullptr : &fileio::programPathInUse(programPathKey);
     if (program) *program = standIn.string();
     main->UpdateStartMenuItems();
     for (const auto& entry : fs::directory_iterator(root / "work"))
-      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif" &&
+          entry.path() != opened)
         fs::remove_all(entry.path());
     qm::KeywordText.clear();
-    openSdf();
+    openFile(opened, 4);
     return program;
   }
   void openFile(const fs::path& file, int atoms) {
@@ -588,10 +594,11 @@ const std::map<std::string, OtherStart>& startsOutsideTheTable() {
       {"cndos", {"CNDOS", ""}},
       {"q-chem", {"", "no menu item starts Q-Chem: its inputs and outputs are only read here"}},
       {"gromacs",
-       {"", "Start GROMACS runs a .gro system in a cell with its topology, which an opened SD "
-            "file is not"}},
+       {"", "Start GROMACS runs a system in a cell with its topology, which the formaldehyde "
+            "opened here is not; GromacsRunTest starts it from an opened file"}},
       {"lammps",
-       {"", "Start LAMMPS runs a cell saved as MOL2, which an opened SD file has none of"}},
+       {"", "Start LAMMPS runs a cell, which the formaldehyde opened here has none of; "
+            "LammpsStartTest starts it from an opened file"}},
       {"conflex", {"", "Launch CONFLEX only opens the CONFLEX window, whose own button searches"}},
       {"vorlune",
        {"", "Conformation Search only opens the search window, whose own button searches"}},
@@ -605,12 +612,15 @@ const std::map<std::string, OtherStart>& startsOutsideTheTable() {
 }
 
 // Every Start item of the engine table (and the item that starts an engine the table gives
-// none) on a molecule just opened from an SD file: each comes to its keyword dialog, which
-// shows its defaults and whose Set writes the engine's input beside the SD file, with no
-// changed-molecule question. MOSF has no keyword dialog: an SD file becomes its .mos input only
-// by being saved as one, which it asks first. The programs are stand-ins that do nothing:
-// MOPAC's, NWChem's and pw.x's real runs have tests of their own.
-TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
+// none) on a molecule just opened from an SD file, and from a file of each other structure
+// format the format table writes (PDB, MOL2, XYZ, written from the SD file's molecule by the
+// row's own writer): each comes to its keyword dialog, which shows its defaults and whose Set
+// writes the engine's input beside the opened file, with no changed-molecule question. MOSF has
+// no keyword dialog: an opened file becomes its .mos input only by being saved as one, which it
+// asks first. Each engine's Setup > Set writes its input beside the opened file too. After every
+// door the opened file is byte for byte as it was. The programs are
+// stand-ins that do nothing: MOPAC's, NWChem's and pw.x's real runs have tests of their own.
+TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
   if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
     GTEST_SKIP() << "qvbatch and lommerin are not built";
   const fs::path standIn = root / "engine.sh";
@@ -640,70 +650,106 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
   for (const auto& [engine, start] : startsOutsideTheTable())
     EXPECT_NO_THROW((void)fileio::Engines().row(engine)) << engine << " is no engine any more";
 
-  for (const Door& door : doors) {
-    SCOPED_TRACE(door.item);
-    std::string* program = openSdfForDoor(door.programPathKey, standIn);
-    const std::size_t asked = dialogs.messages().size();
-    // An engine started through a batch runs it without the window waiting: the test waits for
-    // the batch's end, whose status its interpreter hands back.
-    std::optional<JobEnd> job(std::in_place, root, root / "prog" / "qvbatch");
-    if (door.engine == "mosf") {
-      const fs::path mos = root / "work" / "formaldehyde.mos";
-      dialogs.answerMessage(ui::mrYes);
-      dialogs.answerFile(mos.string());
-      runItem(menuOf(door.item), door.item, [](ui::Form* dialog) { EXPECT_EQ(dialog, nullptr); });
-      EXPECT_EQ(dialogs.pending(), 0u);
-      const std::vector<std::string> said = dialogs.messages();
-      ASSERT_EQ(said.size(), asked + 1);
-      EXPECT_EQ(said.back(), model::GetMoleculeChangedPrompt());
-      EXPECT_TRUE(fs::exists(mos));
-      EXPECT_EQ(model::CurrentFile, mos.string());
-    } else {
-      const auto expected = startDialogs().find(door.engine);
-      if (expected == startDialogs().end()) {
-        ADD_FAILURE() << door.engine << "'s Start dialog is not described here";
-        continue;
+  // The opened files: the SD file, then one of each structure format the table writes.
+  std::vector<std::pair<fs::path, std::string>> openedFiles = {
+      {root / "work" / "formaldehyde.sdf", mainwindow::testing::kFormaldehydeSdf}};
+  const fileio::MoleculeData formaldehyde =
+      fileio::Formats().find("sdf")->read((root / "work" / "formaldehyde.sdf").string()).molecule;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.engine.empty() || !row.writeMolecule || !row.capabilities.read ||
+        row.capabilities.engineOutput)
+      continue;
+    const fs::path made = root / ("formaldehyde." + row.extensions.front());
+    row.writeMolecule(formaldehyde, made.string());
+    std::ifstream in(made, std::ios::binary);
+    openedFiles.emplace_back(root / "work" / made.filename(),
+                             std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_GE(openedFiles.size(), 4u) << "SD, PDB, MOL2 and XYZ at least";
+
+  for (const auto& [opened, content] : openedFiles) {
+    for (const Door& door : doors) {
+      SCOPED_TRACE(door.item + " from " + opened.filename().string());
+      if (!fs::exists(opened)) std::ofstream(opened, std::ios::binary) << content;
+      // A stand-in of the door's own name: the items' captions name their programs, and two items
+    // of one menu with one caption could not be told apart.
+    const fs::path doorStandIn = root / (door.item + ".sh");
+    if (!fs::exists(doorStandIn)) fs::copy_file(standIn, doorStandIn);
+    std::string* program = openForDoor(door.programPathKey, doorStandIn, opened);
+      const std::size_t asked = dialogs.messages().size();
+      // An engine started through a batch runs it without the window waiting: the test waits for
+      // the batch's end, whose status its interpreter hands back.
+      std::optional<JobEnd> job(std::in_place, root, root / "prog" / "qvbatch");
+      if (door.engine == "mosf") {
+        const fs::path mos = root / "work" / "formaldehyde.mos";
+        dialogs.answerMessage(ui::mrYes);
+        dialogs.answerFile(mos.string());
+        runItem(menuOf(door.item), door.item, [](ui::Form* dialog) { EXPECT_EQ(dialog, nullptr); });
+        EXPECT_EQ(dialogs.pending(), 0u);
+        const std::vector<std::string> said = dialogs.messages();
+        ASSERT_EQ(said.size(), asked + 1);
+        EXPECT_EQ(said.back(), model::GetMoleculeChangedPrompt());
+        EXPECT_TRUE(fs::exists(mos));
+        EXPECT_EQ(model::CurrentFile, mos.string());
+      } else {
+        const auto expected = startDialogs().find(door.engine);
+        if (expected == startDialogs().end()) {
+          ADD_FAILURE() << door.engine << "'s Start dialog is not described here";
+          continue;
+        }
+        std::string caption;
+        runItem(menuOf(door.item), door.item, [&](ui::Form* dialog) {
+          ASSERT_NE(dialog, nullptr);
+          caption = dialog->Caption();
+          expectDefaults(*binding, *dialog, expected->second.defaults);
+          shoot(binding->windowOf(*dialog), root, door.item + "_setup.png");
+          EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+        });
+        EXPECT_EQ(caption, expected->second.caption);
+        // No box asked whether the unedited molecule changed.
+        const std::vector<std::string> said = dialogs.messages();
+        for (std::size_t i = asked; i < said.size(); ++i)
+          EXPECT_EQ(said[i].find("changed"), std::string::npos) << said[i];
+        // Set wrote the engine's input beside the opened file, and the window holds it now.
+        const fs::path input = model::CurrentFile;
+        EXPECT_EQ(input.parent_path(), root / "work");
+        EXPECT_NE(input.extension(), opened.extension());
+        EXPECT_TRUE(fs::exists(input)) << input;
+        if (const std::string& ext = fileio::Engines().row(door.engine).runExtension;
+            !ext.empty()) {
+          EXPECT_EQ(input.extension(), "." + ext);
+        }
       }
-      std::string caption;
-      runItem(menuOf(door.item), door.item, [&](ui::Form* dialog) {
+      // Nothing the window said was left unanswered: no run failed to start.
+      const std::vector<std::string> said = dialogs.messages();
+      for (std::size_t i = asked; i < said.size(); ++i) {
+        if (said[i] != model::GetMoleculeChangedPrompt()) ADD_FAILURE() << said[i];
+      }
+      bool batched = false;
+      for (const auto& entry : fs::directory_iterator(root / "work"))
+        batched = batched || entry.path().extension() == ".bat";
+      if (batched) {
+        EXPECT_EQ(job->status(), std::optional<int>(0));
+      }
+      job.reset();
+      if (program) program->clear();
+      // The file the user opened is read by the run, never written: its copies are the run's own.
+      std::ifstream still(opened, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), content);
+    }
+    // Each engine's Setup > Set from the same file writes its input beside it, not over it.
+    for (const mainwindow::EngineSetupWindow& setup : mainwindow::engineSetupWindows()) {
+      SCOPED_TRACE(setup.setupItem + " from " + opened.filename().string());
+      (void)openForDoor("", standIn, opened);
+      runItem(menuOf(setup.setupItem), setup.setupItem, [&](ui::Form* dialog) {
         ASSERT_NE(dialog, nullptr);
-        caption = dialog->Caption();
-        expectDefaults(*binding, *dialog, expected->second.defaults);
-        shoot(binding->windowOf(*dialog), root, door.item + "_setup.png");
         EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
       });
-      EXPECT_EQ(caption, expected->second.caption);
-      // No box asked whether the unedited molecule changed.
-      const std::vector<std::string> said = dialogs.messages();
-      for (std::size_t i = asked; i < said.size(); ++i)
-        EXPECT_EQ(said[i].find("changed"), std::string::npos) << said[i];
-      // Set wrote the engine's input beside the SD file, and the window holds it now.
-      const fs::path input = model::CurrentFile;
-      EXPECT_EQ(input.parent_path(), root / "work");
-      EXPECT_NE(input.extension(), ".sdf");
-      EXPECT_TRUE(fs::exists(input)) << input;
-      if (const std::string& ext = fileio::Engines().row(door.engine).runExtension;
-          !ext.empty()) {
-        EXPECT_EQ(input.extension(), "." + ext);
-      }
+      EXPECT_EQ(fs::path(model::CurrentFile).parent_path(), root / "work");
+      EXPECT_NE(fs::path(model::CurrentFile), opened);
+      std::ifstream still(opened, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), content);
     }
-    // Nothing the window said was left unanswered: no run failed to start.
-    const std::vector<std::string> said = dialogs.messages();
-    for (std::size_t i = asked; i < said.size(); ++i) {
-      if (said[i] != model::GetMoleculeChangedPrompt()) ADD_FAILURE() << said[i];
-    }
-    bool batched = false;
-    for (const auto& entry : fs::directory_iterator(root / "work"))
-      batched = batched || entry.path().extension() == ".bat";
-    if (batched) {
-      EXPECT_EQ(job->status(), std::optional<int>(0));
-    }
-    job.reset();
-    if (program) program->clear();
-    // The file the user opened is read by the run, never written: its copies are the run's own.
-    std::ifstream opened(root / "work" / "formaldehyde.sdf", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}),
-              mainwindow::testing::kFormaldehydeSdf);
   }
   main->UpdateStartMenuItems();
 }

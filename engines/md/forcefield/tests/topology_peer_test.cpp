@@ -3,9 +3,11 @@
 // out include topologies that GROMACS ships for urea and ethanol.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/cell/forms/main_cell.h"
@@ -164,11 +166,43 @@ TEST_F(TopologyPeerTest, GeneralMoleculeThroughAcpypeRuns) {
     EXPECT_NE(top.find("MOL01 1\r\nSOL 125\r\n"), std::string::npos) << top;
     const std::string work = m_dir.file("sys_top_temp/");
     EXPECT_NE(m_dir.read(work + "MOL01.acpype.args").find("-c user"), std::string::npos);
-    // Without charges on the molecule every MOL2 atom gets 0.
+    // Without charges on the molecule every MOL2 atom gets 0, written to six decimals.
     const std::string charges = m_dir.read(work + "MOL01.charges");
-    EXPECT_EQ(charges.find_first_not_of("0\n"), std::string::npos) << charges;
+    EXPECT_EQ(charges.find_first_not_of("0.\n"), std::string::npos) << charges;
+    EXPECT_EQ(charges.rfind("0.000000\n", 0), 0u) << charges;
     EXPECT_FALSE(charges.empty());
   }
+  QV_SKIP_IF_MDRUN_REFUSED();
+}
+
+// The molecule's own charges of seven decimals (ethanol's, in the order addEthanol gives its
+// atoms) reach acpype rewritten to six: each rounded on its own they would sum to 2e-6, which
+// every copy of the molecule in a cell adds to its net charge; they sum to 0 exactly.
+TEST_F(TopologyPeerTest, TheChargesAcpypeIsGivenSumToTheMoleculesWholeCharge) {
+  freshStore();
+  addEthanol(20);
+  addWaterGrid(5, 26);
+  const double charges[] = {-0.0941667, 0.0345333, 0.0345333, 0.0345333,
+                            0.1318667,  0.0420333, 0.0420333, -0.5997667};
+  model::MoleculeStore& s = model::Store();
+  s.UserChargeCount = 9;
+  double sum = 0;
+  for (int i = 1; i <= 8; ++i) sum += s.UserCharge[i] = charges[i - 1];
+  // The hydroxyl hydrogen makes the molecule neutral.
+  s.UserCharge[9] = -sum;
+  TRFFSetting setting;
+  setting.sFF = "OPLS-AA/L + GAFF";
+  setting.bAssignCharge = false;
+  writeAndRun(setting);
+  std::istringstream given(m_dir.read(m_dir.file("sys_top_temp/MOL01.charges")));
+  long long units = 0;
+  int count = 0;
+  for (std::string text; std::getline(given, text); ++count) {
+    ASSERT_EQ(text.size() - text.find('.') - 1, 6u) << text;
+    units += std::llround(std::stod(text) * 1e6);
+  }
+  EXPECT_EQ(count, 9);
+  EXPECT_EQ(units, 0);
   QV_SKIP_IF_MDRUN_REFUSED();
 }
 

@@ -430,6 +430,47 @@ TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
   EXPECT_FALSE(exists("cu.bat"));
 }
 
+// A LAMMPS data file the user opened is read by the run, never written: the data file made from
+// the molecule takes a name of the run's own beside it, by the own writer (metal units) and by
+// Corvenal (real units, after the Save As as MOL2), and the run's files follow that name.
+TEST_F(LammpsStartTest, TheDataFileNeverGoesOverTheOpenedFile) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  for (const char* units : {"metal", "real"}) {
+    SCOPED_TRACE(units);
+    for (const auto& entry : fs::directory_iterator(m_dir.path()))
+      if (entry.path().filename() != "prog") fs::remove_all(entry.path());
+    lammpsKeywords().settings.strUnits = units;
+    const std::string opened = "\r\n         2 atoms    \r\nthe user's own\r\n";
+    current = m_dir.write("cu.data", opened);
+    gromacs::startHooks().saveAs = [this](const std::string& file) {
+      m_dir.write(fs::path(file).filename().string(), "@<TRIPOS>MOLECULE\n");
+      return std::optional<std::string>(file);
+    };
+    messages.clear();
+    std::string stopped;
+    try {
+      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
+    } catch (const std::exception& e) {
+      stopped = e.what();
+    }
+    EXPECT_EQ(read("cu.data"), opened);
+    if (std::string(units) == "real") {
+      // No Corvenal in this program folder: the conversion fails, having named its own file.
+      EXPECT_EQ(stopped, "Failed to convert the mol2 file to the data file.");
+      EXPECT_NE(read("cu_lmp_run.bat").find("\"" + m_dir.file("cu_lmp_run.data") + "\""),
+                std::string::npos)
+          << read("cu_lmp_run.bat");
+    } else {
+      EXPECT_EQ(stopped, "");
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_NE(read("cu_lmp_run.data").find("         2 atoms    "), std::string::npos);
+      EXPECT_NE(read("cu_lmp_run.in").find("read_data       cu_lmp_run.data\r\n"),
+                std::string::npos);
+      EXPECT_TRUE(exists("cu_lmp_run.bat"));
+    }
+  }
+}
+
 TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");

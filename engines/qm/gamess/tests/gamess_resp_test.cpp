@@ -159,6 +159,24 @@ TEST_F(GamessRespTest, RewriteGivesUserChargesAndTypesFromNames) {
             "ERROR: " + m_dir.file("none.mol2") + " was not found.");
 }
 
+// Charges of more decimals than the rewrite keeps, whose roundings to six all lean one way: the
+// rewritten molecule still sums to its whole charge, the units lost going to the atoms rounded
+// farthest.
+TEST_F(GamessRespTest, RewrittenChargesSumToTheMoleculesWholeCharge) {
+  // -0.8340006 and twice 0.4170003: each rounds down, together by a unit of the last place.
+  std::string text = antechamberMol2();
+  text.replace(text.find("-0.834000"), 9, "-0.8340006");
+  text.replace(text.rfind(" 0.417000"), 9, " 0.4170003");
+  text.replace(text.find(" 0.417000"), 9, " 0.4170003");
+  const std::string target = m_dir.file("w.mol2");
+  ASSERT_EQ(RewriteRespMol2(m_dir.write("a.mol2", text), target), "");
+  const std::string out = TempDir::read(target);
+  // The oxygen, rounded farthest, takes the unit back.
+  EXPECT_NE(out.find(" MOL     -0.834000\n      2 H12 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" MOL      0.417000\n      3 HW "), std::string::npos) << out;
+  EXPECT_NE(out.find(" MOL      0.417000\n@<TRIPOS>BOND"), std::string::npos) << out;
+}
+
 TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   int shown = 0;
   std::vector<std::string> told;
