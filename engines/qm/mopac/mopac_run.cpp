@@ -252,6 +252,12 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   lines.push_back("if exist " + B + ".ump copy " + B + ".ump ..\\" + B + ".ump /Y");
   lines.push_back("if exist " + B + ".aux copy " + B + ".aux ..\\" + B + ".aux /Y");
   lines.push_back("cd ..\\");
+  // MOPAC ends with status 0 also when it refused the job, and says why only in its listing:
+  // a run without an archive tells the job manager so, with the listing for MOPAC's reason.
+  const std::string noResult = "if exist " + B + ".out if not exist " + B + ".arc ";
+  lines.push_back("if not exist " + B + ".out echo ERROR: MOPAC wrote no listing for " + N);
+  lines.push_back(noResult + "echo ERROR: MOPAC gave no result for " + N + " (no " + B + ".arc)");
+  lines.push_back(noResult + "type " + B + ".out");
   return lines;
 }
 

@@ -69,7 +69,8 @@ std::vector<std::string> mopacBatchHead(const std::string& workFolder);
 // extensions in the folder above.
 std::vector<std::string> mopacCopyBackLines(const std::string& base);
 
-// The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1;
+// The queued batch lines; after the copy-back, a run that left no archive prints an "ERROR:"
+// line and its listing, from which the job manager takes MOPAC's reason. `folderHasRm1` tells whether the input's folder holds rm1.rm1;
 // the suite's own rm1_0.rm1 is taken from the program folder `appPath` otherwise.
 // Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
 // a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.
