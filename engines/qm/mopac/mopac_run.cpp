@@ -164,9 +164,11 @@ std::string mopacListingFault(const std::string& listing) {
         reason += (reason.empty() ? "" : "; ") + inner;
       continue;
     }
-    // Older versions print the fault on a line of its own.
+    // Older versions print the fault on a line of its own, and every version so a geometry it
+    // cannot read ("UNRECOGNIZED ELEMENT NAME: (QQ)").
     if (firstFault.empty() &&
-        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos))
+        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos ||
+         upper.find("UNRECOGNIZED") != std::string::npos))
       firstFault = text;
   }
   return reason.empty() ? firstFault : reason;

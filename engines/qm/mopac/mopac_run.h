@@ -54,7 +54,8 @@ struct MopacRunResult {
 
 // MOPAC's own reason from a listing: the messages of its "Error and normal termination
 // messages" box other than "JOB ENDED NORMALLY" (joined by "; "), else the first line that
-// names a fault or an error; empty when there is none or the file cannot be read.
+// names a fault, an error or something unrecognized; empty when there is none or the file
+// cannot be read.
 std::string mopacListingFault(const std::string& listing);
 
 // The engine argument: the input's name with extension for programs whose name holds "rm1"
