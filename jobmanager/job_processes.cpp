@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,8 +14,10 @@
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
+#include "model/mopac_listing_verdict.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/run_time_text.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 
@@ -182,29 +185,6 @@ bool failureLine(const std::string& line) {
          line.find("TERMINATED -ABNORMALLY-") != std::string::npos;
 }
 
-// MOPAC sums its run up in a box framed by asterisks ("Error and normal termination messages
-// reported in this calculation"): its messages, the rule of asterisks closing it, and the line
-// every job ends with, refused or not, which is no reason.
-bool mopacBoxOpening(const std::string& line) {
-  return line.find("Error and normal termination messages") != std::string::npos;
-}
-
-std::string mopacBoxMessage(const std::string& line) {
-  std::size_t first = line.find_first_not_of("* ");
-  std::size_t last = line.find_last_not_of("* ");
-  if (first == std::string::npos) return {};
-  const std::string text = line.substr(first, last - first + 1);
-  return text == "JOB ENDED NORMALLY" ? std::string() : text;
-}
-
-// The rule of asterisks that closes the box, whatever blanks trail it.
-bool mopacBoxRule(const std::string& line) {
-  const std::size_t last = line.find_last_not_of(" \t");
-  return last != std::string::npos && line.find_first_not_of('*') > last;
-}
-
-bool framedLine(const std::string& line) { return !line.empty() && line.front() == '*'; }
-
 }  // namespace
 
 std::string JobFailure(std::optional<int> exitCode, const std::string& output) {
@@ -221,23 +201,31 @@ std::string JobFailure(std::optional<int> exitCode, const std::string& output) {
   constexpr std::size_t kShown = 30;
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < lines.size() && shown.size() < kShown; ++i) {
-    if (mopacBoxOpening(lines[i])) {
-      // The box's messages are shown; whether the run failed is said by a line of its own
-      // (MOPAC boxes the notes of good runs too).
-      for (++i; i < lines.size() && !mopacBoxRule(lines[i]); ++i)
-        if (const std::string message = mopacBoxMessage(lines[i]);
-            !message.empty() && shown.size() < kShown)
-          shown.push_back(message);
+    // A MOPAC run's listing, shown by its batch: MOPAC's verdict on the run, in its words.
+    if (lines[i].rfind(model::kMopacListingOpening, 0) == 0) {
+      const std::string name =
+          model::Trim(lines[i].substr(std::strlen(model::kMopacListingOpening)));
+      std::vector<std::string> listing;
+      for (++i; i < lines.size(); ++i) {
+        // The listing's last line may hold the closing when it did not end with a line end.
+        const std::size_t closing = lines[i].find(model::kMopacListingClosing);
+        if (closing != std::string::npos) {
+          listing.push_back(lines[i].substr(0, closing));
+          break;
+        }
+        listing.push_back(lines[i]);
+      }
+      if (const std::string reason = model::mopacListingFailure(listing); !reason.empty()) {
+        failed = true;
+        shown.push_back("ERROR: MOPAC gave no result, its listing " + name + " says: " + reason);
+      }
       continue;
     }
     const bool failure = failureLine(lines[i]);
     const bool warning = lines[i].rfind("WARNING", 0) == 0;
     if (!failure && !warning) continue;
     failed = failed || failure;
-    // A paragraph ends at an empty line, or where a framed banner or box of a listing starts.
-    for (std::size_t j = i; j < lines.size() && !lines[j].empty() && shown.size() < kShown &&
-                            (j == i || !framedLine(lines[j]));
-         ++j) {
+    for (std::size_t j = i; j < lines.size() && !lines[j].empty() && shown.size() < kShown; ++j) {
       shown.push_back(lines[j]);
       i = j;
     }

@@ -73,6 +73,7 @@ TEST_F(EngineFailurePeerTest, MopacJobsQueuedByTheStartDoorFailWithMopacsReason)
     const char* reason;    // MOPAC's words in the message; empty: the run is good
   } cases[] = {
       {"a good run", "PM7 1SCF\r\nw\r\n\r\n", water.c_str(), ""},
+      {"a FORCE run, which writes no archive", "PM7 FORCE\r\nw\r\n\r\n", water.c_str(), ""},
       {"a keyword MOPAC does not know", "PM7 NOSUCHKW 1SCF\r\nw\r\n\r\n", water.c_str(),
        "UNRECOGNIZED KEY-WORDS: (NOSUCHKW)"},
       {"two atoms in one place", "PM7 1SCF\r\nw\r\n\r\n",

@@ -59,12 +59,17 @@ TEST_F(MopacBatchPeerTest, SavesRunsAndRemovesOnlyItsWorkFolder) {
   EXPECT_TRUE(fs::exists(folder / "other.gjf_temp"));
 }
 
-TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReason) {
+TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReasonAndAGoodOneDoesNot) {
   const struct {
     const char* label;
     const char* input;
-    const char* reason;  // MOPAC's words, which the message holds
+    const char* reason;  // MOPAC's words, which the message holds; empty: the run is good
   } cases[] = {
+      // FORCE writes no archive, and ran all the same.
+      {"a FORCE run",
+       "PM6 FORCE\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
+       " H -0.24 1 0.927 1 0 1\r\n\r\n",
+       ""},
       {"a keyword MOPAC does not know",
        "PM6 NOSUCHKW 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
        " H -0.24 1 0.927 1 0 1\r\n\r\n",
@@ -97,10 +102,12 @@ TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReason) {
         .Show();
     model::messageHandlers().remove(handler);
     EXPECT_TRUE(app->Terminated());
-    EXPECT_EQ(fileio::BatchExitCode, 1);
     std::string all;
     for (const std::string& t : told) all += t + "\n";
-    EXPECT_NE(all.find(c.reason), std::string::npos) << all;
+    EXPECT_EQ(fileio::BatchExitCode, *c.reason != 0 ? 1 : 0) << all;
+    if (*c.reason != 0) {
+      EXPECT_NE(all.find(c.reason), std::string::npos) << all;
+    }
     model::BatchMode.clear();
     model::BatchArgs[0].clear();
   }
@@ -119,6 +126,12 @@ TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReason) {
     model::Store().MoleculeChanged = 0;
     form.UpdateStartMenuItems();
     const std::size_t before = dialogs.messages().size();
+    if (*c.reason == 0) {
+      ASSERT_TRUE(form.item("Mopac6").userClick());
+      EXPECT_EQ(dialogs.messages().size(), before);
+      EXPECT_TRUE(fs::exists(folder / "w.out"));
+      continue;
+    }
     dialogs.answerMessage(ui::mrOk);
     ASSERT_TRUE(form.item("Mopac6").userClick());
     const std::vector<std::string> shown = dialogs.messages();

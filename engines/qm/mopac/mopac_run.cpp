@@ -17,6 +17,7 @@
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
+#include "model/mopac_listing_verdict.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/replacing_file.h"
@@ -136,42 +137,13 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
 
 std::string mopacListingFault(const std::string& listing) {
   std::ifstream in(listing);
-  std::string line, reason, firstFault;
-  bool box = false;
-  while (std::getline(in, line)) {
+  if (!in) return {};
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string upper = model::UpperCase(line);
-    // MOPAC 2012 and later sum up in a box: "Error and normal termination messages ...".
-    if (upper.find("ERROR AND NORMAL TERMINATION MESSAGES") != std::string::npos) {
-      box = true;
-      // Each box starts afresh: the reasons are those of the listing's last job.
-      reason.clear();
-      continue;
-    }
-    const std::string text = model::Trim(line);
-    if (box) {
-      // A rule of asterisks closes the box.
-      if (text.find_first_not_of('*') == std::string::npos) {
-        box = false;
-        continue;
-      }
-      std::string inner = text;
-      while (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
-      while (!inner.empty() && inner.back() == '*') inner.pop_back();
-      inner = model::Trim(inner);
-      // Printed for a refused job too, so it is no reason.
-      if (!inner.empty() && model::UpperCase(inner) != "JOB ENDED NORMALLY")
-        reason += (reason.empty() ? "" : "; ") + inner;
-      continue;
-    }
-    // Older versions print the fault on a line of its own, and every version so a geometry it
-    // cannot read ("UNRECOGNIZED ELEMENT NAME: (QQ)").
-    if (firstFault.empty() &&
-        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos ||
-         upper.find("UNRECOGNIZED") != std::string::npos))
-      firstFault = text;
+    lines.push_back(std::move(line));
   }
-  return reason.empty() ? firstFault : reason;
+  return model::mopacListingFailure(lines);
 }
 
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
@@ -254,12 +226,14 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   lines.push_back("if exist " + B + ".ump copy " + B + ".ump ..\\" + B + ".ump /Y");
   lines.push_back("if exist " + B + ".aux copy " + B + ".aux ..\\" + B + ".aux /Y");
   lines.push_back("cd ..\\");
-  // MOPAC ends with status 0 also when it refused the job, and says why only in its listing:
-  // a run without an archive tells the job manager so, with the listing for MOPAC's reason.
-  const std::string noResult = "if exist " + B + ".out if not exist " + B + ".arc ";
+  // MOPAC ends with status 0 also when it refused the job, and says so only in its listing: a
+  // run without an archive (a refused one, or a FORCE, IRC or DRC run) shows the listing
+  // between the lines the job manager finds it by.
+  const std::string noArchive = "if exist " + B + ".out if not exist " + B + ".arc ";
   lines.push_back("if not exist " + B + ".out echo ERROR: MOPAC wrote no listing for " + N);
-  lines.push_back(noResult + "echo ERROR: MOPAC gave no result for " + N + " (no " + B + ".arc)");
-  lines.push_back(noResult + "type " + B + ".out");
+  lines.push_back(noArchive + "echo " + model::kMopacListingOpening + " " + B + ".out");
+  lines.push_back(noArchive + "type " + B + ".out");
+  lines.push_back(noArchive + "echo " + model::kMopacListingClosing);
   return lines;
 }
 
@@ -385,14 +359,15 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const fs::path listing = folder / (B + ".out");
   result.outcome = RunOutcome::Started;
   if (fs::exists(listing)) result.listing = listing.string();
-  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
-  // archive tells a result, and the listing why there is none.
+  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job. A run
+  // with an archive has a result; FORCE, IRC and DRC runs write none, and their listing says
+  // whether they ran.
   if (!fs::exists(listing)) {
     result.failure = executable + " wrote no listing for " + absoluteInput.string();
   } else if (!fs::exists(archive)) {
-    const std::string fault = mopacListingFault(listing.string());
-    result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
-                     archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
+    if (const std::string fault = mopacListingFault(listing.string()); !fault.empty())
+      result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
+                       archive.filename().string() + "): " + fault;
   }
   if (fs::exists(archive)) {
     if (run.moleculeEdited && run.moleculeEdited() &&
