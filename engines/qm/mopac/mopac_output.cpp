@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
@@ -269,6 +270,39 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   // Stored after the input's own commit, on the archive's atoms.
   result.output = MopacListingCharges{std::move(charges)};
   return result;
+}
+
+MopacHeats readMopacHeats(const model::ReadInput& input) {
+  fileio::LineSource in(input);
+  MopacHeats heats;
+  bool finalRead = false;
+  std::string line;
+  while (in.next(line)) {
+    // "FINAL HEAT OF FORMATION =    -57.79124 KCAL/MOL = ..." closes a job; "HEAT OF FORMATION
+    // =  -57.791244 KCALS/MOLE" stands before a FORCE or path run, and in an archive. Others name the method
+    // ("HEAT OF FORMATION (MNDO)=") or follow the value ("SUM = ... = FINAL HEAT OF FORMATION").
+    // An archive pads the name: "HEAT OF FORMATION       =".
+    const std::size_t at = line.find("HEAT OF FORMATION");
+    const std::size_t equals = at == std::string::npos ? at : line.find_first_not_of(' ', at + 17);
+    if (equals != std::string::npos && line[equals] == '=') {
+      const std::vector<std::string> f = fileio::splitFields(line.substr(equals + 1));
+      const double value = in.real(field(in, f, 1, "the heat of formation"), "a heat of formation");
+      const bool isFinal = model::Trim(line.substr(0, at)) == "FINAL";
+      if (isFinal) heats.finals.push_back(value);
+      if (isFinal || !finalRead) {
+        heats.heat = value;
+        heats.heatRead = true;
+      }
+      finalRead = finalRead || isFinal;
+      continue;
+    }
+    if (!has(line, " % ")) continue;
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (const int column = mopacPathPotentialColumn(f); column > 0)
+      heats.path.push_back(
+          in.real(f[static_cast<std::size_t>(column - 1)], "a path point's energy"));
+  }
+  return heats;
 }
 
 MopacSpinState readMopacSpinState(const std::string& path) {

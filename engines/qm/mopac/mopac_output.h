@@ -36,6 +36,22 @@ struct MopacListingCharges {
 // Throws as readMopacInputFile and readMopacCharges.
 fileio::FormatReadResult mopacArchiveResult(const std::string& path);
 
+// The heats of formation a listing (or an archive) prints, kcal/mol.
+struct MopacHeats {
+  // "FINAL HEAT OF FORMATION =" of each job of the listing (a listing may hold several), in
+  // order.
+  std::vector<double> finals;
+  // The potential energy of each point of an IRC or DRC path, in order; empty for other runs.
+  std::vector<double> path;
+  // The listing's heat: its last job's final heat; where none is printed (FORCE, IRC and DRC
+  // runs) the last "HEAT OF FORMATION =": that of the geometry the run started from, or
+  // an archive's.
+  double heat = 0;
+  bool heatRead = false;
+};
+// Throws model::FileError, or model::ParseError (file and line) on a heat that is no number.
+MopacHeats readMopacHeats(const model::ReadInput& input);
+
 struct ForceAtom {
   std::string symbol;          // the element table's symbol when the listing gave an atomic number
   double x = 0, y = 0, z = 0;  // Å

@@ -60,6 +60,17 @@ void placeGridPoint(fileio::LineSource& in, const std::string& point, MopacGrid&
 
 }  // namespace
 
+int mopacPathPotentialColumn(const std::vector<std::string>& fields) {
+  // The "%" stands after REF, five fields after the potential; an IRC line has the point
+  // before the potential, a DRC line the time and the point.
+  const auto percent = std::find(fields.begin(), fields.end(), "%");
+  const auto at = static_cast<std::size_t>(percent - fields.begin());
+  if (percent == fields.end() || (at != 6 && at != 7) || at + 1 >= fields.size()) return 0;
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (k != at && !model::IsDecimalNumber(fields[k])) return 0;
+  return static_cast<int>(at) - 4;
+}
+
 MopacScan scanMopacArchive(const std::string& path) {
   fileio::LineSource in(path);
   MopacScan scan;
@@ -101,10 +112,15 @@ MopacScan scanMopacIrc(const std::string& path) {
   double previousA = -9999, previousB = -9999;
   std::string previous = "x", line;
   std::vector<std::string> pathPoints;
+  int potentialColumn = 2;
   while (in.next(line)) {
     line = model::Trim(line);
-    if (has(line, " % ") && model::IsInteger(fileio::splitFields(line).front()))
-      pathPoints.push_back(line);
+    if (has(line, " % "))
+      if (const int potential = mopacPathPotentialColumn(fileio::splitFields(line));
+          potential > 0) {
+        pathPoints.push_back(line);
+        potentialColumn = potential;
+      }
     // An IRC point: the line with " % " before a blank one, the final geometry two lines on.
     if (line.empty() && has(previous, " % ")) {
       std::string second;
@@ -138,7 +154,8 @@ MopacScan scanMopacIrc(const std::string& path) {
     scan.pathFile = xyz.string();
   }
   scan.LabelProg = grid ? "MOPAC(GRID)" : step ? "MOPAC(STEP)" : "MOPAC(IRC)";
-  scan.nplot = grid ? "2" : step ? "3" : "2";
+  // A path's energy plot takes its points' potential: a DRC line has the time first.
+  scan.nplot = grid ? "2" : step ? "3" : std::to_string(potentialColumn);
   return scan;
 }
 

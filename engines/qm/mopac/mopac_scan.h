@@ -32,6 +32,11 @@ struct MopacScan {
   std::string pathFile;
 };
 
+// A point of an IRC or DRC path as MOPAC prints it, one a line: IRC "POINT POTENTIAL LOST
+// TOTAL ERROR REF % MOVEMENT", DRC the time before them. The 1-based column of its potential
+// energy (the heat of formation of its geometry, kcal/mol), 0 when the fields are no such line.
+int mopacPathPotentialColumn(const std::vector<std::string>& fields);
+
 // The frames of an archive: ":" (or the reaction coordinate) and the heat-of-formation text.
 // Throws model::FileError.
 MopacScan scanMopacArchive(const std::string& path);
