@@ -302,6 +302,11 @@ MopacHeats readMopacHeats(const model::ReadInput& input) {
       heats.path.push_back(
           in.real(f[static_cast<std::size_t>(column - 1)], "a path point's energy"));
   }
+  // MOPAC 22's DRC prints no heat before its path: the first point is where it starts.
+  if (!heats.heatRead && !heats.path.empty()) {
+    heats.heat = heats.path.front();
+    heats.heatRead = true;
+  }
   return heats;
 }
 

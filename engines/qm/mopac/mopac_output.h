@@ -45,7 +45,7 @@ struct MopacHeats {
   std::vector<double> path;
   // The listing's heat: its last job's final heat; where none is printed (FORCE, IRC and DRC
   // runs) the last "HEAT OF FORMATION =": that of the geometry the run started from, or
-  // an archive's.
+  // an archive's; where neither stands, a path's first point.
   double heat = 0;
   bool heatRead = false;
 };
