@@ -41,6 +41,13 @@ void readDipole(fileio::LineSource& in, std::size_t skip, MopacCharges& out) {
   out.dipoleRead = true;
 }
 
+// Dummy atoms (XX) and a cell's translation vectors (Tv) have no line in MOPAC's charge
+// tables.
+bool chargeless(const std::string& symbol) {
+  const std::string upper = model::UpperCase(symbol);
+  return upper == "XX" || upper == "TV";
+}
+
 }  // namespace
 
 MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols) {
@@ -54,6 +61,10 @@ MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<s
       in.require("the ESP table");
       std::vector<double> esp;
       for (const std::string& symbol : symbols) {
+        if (chargeless(symbol)) {
+          esp.push_back(0);
+          continue;
+        }
         const std::vector<std::string> f = fileio::splitFields(in.require("an ESP charge line"));
         // Another molecule's table: nothing after it belongs to these atoms either.
         if (f.size() < 3 || model::UpperCase(f[1]) != model::UpperCase(symbol)) return out;
@@ -69,8 +80,7 @@ MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<s
       // The net atomic charges: the charge is the third field, after the number and the symbol.
       std::vector<double> mulliken;
       for (const std::string& symbol : symbols) {
-        // Dummy atoms (XX) get no line in MOPAC's charge table.
-        if (model::UpperCase(symbol) == "XX") {
+        if (chargeless(symbol)) {
           mulliken.push_back(0);
           continue;
         }
@@ -279,12 +289,11 @@ MopacHeats readMopacHeats(const model::ReadInput& input) {
   std::string line;
   while (in.next(line)) {
     // "FINAL HEAT OF FORMATION =    -57.79124 KCAL/MOL = ..." closes a job; "HEAT OF FORMATION
-    // =  -57.791244 KCALS/MOLE" stands before a FORCE or path run, and in an archive. Others name the method
-    // ("HEAT OF FORMATION (MNDO)=") or follow the value ("SUM = ... = FINAL HEAT OF FORMATION").
-    // An archive pads the name: "HEAT OF FORMATION       =".
-    const std::size_t at = line.find("HEAT OF FORMATION");
-    const std::size_t equals = at == std::string::npos ? at : line.find_first_not_of(' ', at + 17);
-    if (equals != std::string::npos && line[equals] == '=') {
+    // =  -57.791244 KCALS/MOLE" stands before a FORCE or path run, and in an archive. Others
+    // name the method, speak of it, or follow the value ("SUM = ... = FINAL HEAT OF FORMATION").
+    const std::size_t equals = mopacHeatEquals(line);
+    if (equals != std::string::npos) {
+      const std::size_t at = line.find("HEAT OF FORMATION");
       const std::vector<std::string> f = fileio::splitFields(line.substr(equals + 1));
       const double value = in.real(field(in, f, 1, "the heat of formation"), "a heat of formation");
       const bool isFinal = model::Trim(line.substr(0, at)) == "FINAL";

@@ -7,6 +7,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
@@ -130,6 +131,16 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
   copyIfThere(onDisk(work, "ump"), there(".ump"), tell);
   copyIfThere(onDisk(work, B + ".ump"), there(".ump"), tell);
   copyIfThere(onDisk(work, B + ".aux"), there(".aux"), tell);
+  // MOPAC 22 writes the geometries of an IRC or DRC path to <B>.xyz; a molecule file of the
+  // user's by that name stays, and the path is read from the work folder.
+  const fs::path path = onDisk(work, B + ".xyz");
+  if (fs::exists(path)) {
+    if (!fs::exists(there(".xyz")) || isMopacPathFile(there(".xyz").string()))
+      copyIfThere(path, there(".xyz"), tell);
+    else if (tell)
+      tell(there(".xyz").string() + " is not MOPAC's and stays: the path's geometries are in " +
+           path.string());
+  }
   removeIfThere(onDisk(work, "for013"));
 }
 
