@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engines/qm/mopac/mopac_run.h"
+#include "engines/qm/mopac/mopac_scan.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "platform/process.h"
 #include "registry/registry.h"
@@ -74,6 +76,8 @@ TEST_F(EngineFailurePeerTest, MopacJobsQueuedByTheStartDoorFailWithMopacsReason)
   } cases[] = {
       {"a good run", "PM7 1SCF\r\nw\r\n\r\n", water.c_str(), ""},
       {"a FORCE run, which writes no archive", "PM7 FORCE\r\nw\r\n\r\n", water.c_str(), ""},
+      // Nor does an IRC run, whose path's geometries stay in the work folder.
+      {"an IRC run", "PM7 IRC=1\r\nw\r\n\r\n", water.c_str(), ""},
       {"a keyword MOPAC does not know", "PM7 NOSUCHKW 1SCF\r\nw\r\n\r\n", water.c_str(),
        "UNRECOGNIZED KEY-WORDS: (NOSUCHKW)"},
       {"two atoms in one place", "PM7 1SCF\r\nw\r\n\r\n",
@@ -122,6 +126,12 @@ TEST_F(EngineFailurePeerTest, MopacJobsQueuedByTheStartDoorFailWithMopacsReason)
     ASSERT_TRUE(tickUntil(n, good ? kEnded : kFailed)) << StatusWord(m_list.entry(n).status);
     if (good) {
       EXPECT_EQ(m_messages, std::vector<std::string>{});
+      const qm::mopac::MopacScan path =
+          qm::mopac::scanMopacIrc(model::ChangeFileExt(input, ".out"));
+      if (std::string(c.head).find("IRC") != std::string::npos) {
+        EXPECT_FALSE(path.labels.empty());
+        EXPECT_NE(path.pathFile.find("w.dat_temp"), std::string::npos) << path.pathFile;
+      }
       continue;
     }
     ASSERT_EQ(m_messages.size(), 1u);
