@@ -7,7 +7,9 @@ namespace model {
 namespace {
 
 // A line of the box's frame or of a banner: asterisks, maybe text between them.
-bool framed(const std::string& text) { return !text.empty() && text.front() == '*'; }
+bool framed(const std::string& text) {
+  return !text.empty() && text.front() == '*';
+}
 
 // The rule of asterisks that closes a box.
 bool rule(const std::string& text) {

@@ -89,8 +89,7 @@ TEST_F(CommandLinePeerTest, ARunMopacRefusesEndsWithMopacsReason) {
        "PM7 1SCF NOSUCHKW\nw\n\nO 0 1 0 1 0 1\nH 0.96 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n",
        "UNRECOGNIZED KEY-WORDS: (NOSUCHKW)"},
       {"two atoms in one place",
-       "PM7 1SCF\nw\n\nO 0 1 0 1 0 1\nH 0 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n",
-       "GEOMETRY IN ERROR"},
+       "PM7 1SCF\nw\n\nO 0 1 0 1 0 1\nH 0 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n", "GEOMETRY IN ERROR"},
       {"a FORCE run", "PM7 FORCE\nw\n\nO 0 1 0 1 0 1\nH 0.96 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n",
        ""},
   };

@@ -96,9 +96,9 @@ TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReasonAndAGoodOneDoes
         model::messageHandlers().add([&told](const std::string& text) { told.push_back(text); });
     fileio::BatchExitCode = 0;
     model::MopacPath2 = "/usr/bin/mopac";
-    app->CreateForm<TFormMain>(
-           StartOptions{{"-f", (folder / "b.dat").string(), "-mopac2", "-y"},
-                        program.path().string(), 1033})
+    app
+        ->CreateForm<TFormMain>(StartOptions{
+            {"-f", (folder / "b.dat").string(), "-mopac2", "-y"}, program.path().string(), 1033})
         .Show();
     model::messageHandlers().remove(handler);
     EXPECT_TRUE(app->Terminated());

@@ -1,7 +1,8 @@
 // libFuzzer targets of the MOPAC and CNDO/S front ends, chosen by QV_FUZZ_KIND: 0 the charge
-// and dipole reader, the heats of formation and the run's verdict, 1 the FORCE reader, 2 the archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
-// file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse, 6 the
-// .lst reader. Any outcome but a crash or a sanitizer report is fine.
+// and dipole reader, the heats of formation and the run's verdict, 1 the FORCE reader, 2 the
+// archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build,
+// 4 the graphics file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse,
+// 6 the .lst reader. Any outcome but a crash or a sanitizer report is fine.
 
 #include <cstddef>
 #include <cstdint>

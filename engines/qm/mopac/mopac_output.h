@@ -22,8 +22,8 @@ struct MopacCharges {
 
 // Reads the charge tables and dipoles of a listing for the given atom symbols (the store's
 // atoms in order). An ESP table whose symbols differ from them ends the reading there, with
-// what came before kept. "XX" dummy atoms and "Tv" translation vectors have no line and get 0. Throws
-// model::FileError, or model::ParseError (file and line) on a table cut short or a value
+// what came before kept. "XX" dummy atoms and "Tv" translation vectors have no line and get 0.
+// Throws model::FileError, or model::ParseError (file and line) on a table cut short or a value
 // that is no number.
 MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols);
 // The charges and dipole of the listing beside an archive, as the central reader hands them to

@@ -71,10 +71,11 @@ std::vector<std::string> mopacCopyBackLines(const std::string& base);
 
 // The queued batch lines; after the copy-back, a run that left no archive prints its listing
 // between model::kMopacListingOpening and kMopacListingClosing, from which the job manager
-// takes MOPAC's verdict, and one that left no listing an "ERROR:" line. `folderHasRm1` tells whether the input's folder holds rm1.rm1;
-// the suite's own rm1_0.rm1 is taken from the program folder `appPath` otherwise.
-// Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
-// a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.
+// takes MOPAC's verdict, and one that left no listing an "ERROR:" line. `folderHasRm1` tells
+// whether the input's folder holds rm1.rm1; the suite's own rm1_0.rm1 is taken from the program
+// folder `appPath` otherwise. Throws platform::UnsafeBatchNameError for a name that cannot stand in
+// a batch line, and for a base name holding "*" or "?", which would make "del <B>.*" empty the work
+// folder.
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
                                          bool folderHasRm1, const std::string& appPath);
 

@@ -96,8 +96,8 @@ TEST_F(MopacOutputTest, ReadsTheHeatsOfFormationOfEachKindOfRun) {
   const struct {
     const char* label;
     std::string file;
-    double heat;                // kcal/mol
-    std::size_t finals, path;   // how many final heats and path points
+    double heat;               // kcal/mol
+    std::size_t finals, path;  // how many final heats and path points
     double lastPoint;
   } cases[] = {
       {"an IRC path", "hcn_irc_v22.out", 115.928899, 0, 5, 40.90365},
@@ -108,12 +108,14 @@ TEST_F(MopacOutputTest, ReadsTheHeatsOfFormationOfEachKindOfRun) {
       {"two jobs", "", -84.51541, 2, 0, 0},
   };
   const std::string single = write(
-      "single.out", "          FINAL HEAT OF FORMATION =        -57.79124 KCAL/MOL =    -241.79856 KJ/MOL\n"
-                    "             SIH  HEAT OF FORMATION (MNDO)= 90.215\n"
-                    "                              SUM =       -57.79124 KCAL/MOL = FINAL HEAT OF FORMATION\n");
+      "single.out",
+      "          FINAL HEAT OF FORMATION =        -57.79124 KCAL/MOL =    -241.79856 KJ/MOL\n"
+      "             SIH  HEAT OF FORMATION (MNDO)= 90.215\n"
+      "                              SUM =       -57.79124 KCAL/MOL = FINAL HEAT OF FORMATION\n");
   const std::string two = write(
-      "two.out", "          FINAL HEAT OF FORMATION =         16.84931 KCAL/MOL =      70.49749 KJ/MOL\n"
-                 "          FINAL HEAT OF FORMATION =        -84.51541 KCAL/MOL =    -353.61248 KJ/MOL\n");
+      "two.out",
+      "          FINAL HEAT OF FORMATION =         16.84931 KCAL/MOL =      70.49749 KJ/MOL\n"
+      "          FINAL HEAT OF FORMATION =        -84.51541 KCAL/MOL =    -353.61248 KJ/MOL\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = c.file.empty() ? (c.finals == 1 ? single : two)
@@ -128,7 +130,8 @@ TEST_F(MopacOutputTest, ReadsTheHeatsOfFormationOfEachKindOfRun) {
     }
   }
   // A heat that is no number names the file and line.
-  const std::string bad = write("bad.out", "\n          FINAL HEAT OF FORMATION =   ******* KCAL/MOL\n");
+  const std::string bad =
+      write("bad.out", "\n          FINAL HEAT OF FORMATION =   ******* KCAL/MOL\n");
   try {
     (void)readMopacHeats(bad);
     ADD_FAILURE() << "no error";

@@ -9,13 +9,13 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -430,8 +430,8 @@ TEST_F(MopacPeerTest, EveryKindOfRunReadsAsItsListingPrintsIt) {
       // The archive's animation frame carries that heat.
       const MopacScan frames = scanMopacArchive(archive);
       ASSERT_FALSE(frames.labels.empty());
-      EXPECT_NEAR(model::StrToFloatDot(fileio::splitFields(frames.labels.back())[1]),
-                  *printedFinal, 1e-5)
+      EXPECT_NEAR(model::StrToFloatDot(fileio::splitFields(frames.labels.back())[1]), *printedFinal,
+                  1e-5)
           << frames.labels.back();
     }
     const MopacScan scan = scanMopacIrc(r.listing);

@@ -48,7 +48,8 @@ TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
   EXPECT_EQ(lines[42], "cd ..\\");
   // Back beside the input, a run without a listing says so, and one without an archive shows
   // its listing for the job manager's verdict.
-  EXPECT_EQ(lines[43], "if not exist benzene.out echo ERROR: MOPAC wrote no listing for benzene.dat");
+  EXPECT_EQ(lines[43],
+            "if not exist benzene.out echo ERROR: MOPAC wrote no listing for benzene.dat");
   EXPECT_EQ(lines[45], "if exist benzene.out if not exist benzene.arc type benzene.out");
   // A program named for RM1 takes the name with its extension; the folder's own rm1.rm1 wins.
   const std::vector<std::string> rm1 =
