@@ -1,5 +1,7 @@
 #include "fileio/mopac_geometry.h"
 
+#include <algorithm>
+
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
@@ -49,10 +51,15 @@ MoleculeData readMopacInputFile(const model::ReadInput& input, std::string& keyw
     throw model::ParseError::expected(path, lineCount + 1,
                                       "the blank line that ends the archive's geometry",
                                       "the end of the file");
-  if (announced > 0 && static_cast<int>(m.atoms.size()) != announced)
+  // A polymer's or crystal's translation vectors ("Tv") stand among the atoms but are none
+  // of the formula's.
+  const auto atoms = std::count_if(m.atoms.begin(), m.atoms.end(), [](const MoleculeAtom& a) {
+    return model::UpperCase(a.symbol) != "TV";
+  });
+  if (announced > 0 && atoms != announced)
     throw model::ParseError::expected(
         path, lineCount, std::to_string(announced) + " atoms, as the archive's formula line says",
-        std::to_string(m.atoms.size()));
+        std::to_string(atoms));
   return m;
 }
 

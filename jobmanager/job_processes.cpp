@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,8 +14,10 @@
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
+#include "model/mopac_listing_verdict.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/run_time_text.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 
@@ -198,6 +201,26 @@ std::string JobFailure(std::optional<int> exitCode, const std::string& output) {
   constexpr std::size_t kShown = 30;
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < lines.size() && shown.size() < kShown; ++i) {
+    // A MOPAC run's listing, shown by its batch: MOPAC's verdict on the run, in its words.
+    if (lines[i].rfind(model::kMopacListingOpening, 0) == 0) {
+      const std::string name =
+          model::Trim(lines[i].substr(std::strlen(model::kMopacListingOpening)));
+      std::vector<std::string> listing;
+      for (++i; i < lines.size(); ++i) {
+        // The listing's last line may hold the closing when it did not end with a line end.
+        const std::size_t closing = lines[i].find(model::kMopacListingClosing);
+        if (closing != std::string::npos) {
+          listing.push_back(lines[i].substr(0, closing));
+          break;
+        }
+        listing.push_back(lines[i]);
+      }
+      if (const std::string reason = model::mopacListingFailure(listing); !reason.empty()) {
+        failed = true;
+        shown.push_back("ERROR: MOPAC gave no result, its listing " + name + " says: " + reason);
+      }
+      continue;
+    }
     const bool failure = failureLine(lines[i]);
     const bool warning = lines[i].rfind("WARNING", 0) == 0;
     if (!failure && !warning) continue;

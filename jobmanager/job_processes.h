@@ -40,7 +40,8 @@ class JobProcesses {
 // Why a job that ended failed, empty when it did not: its exit code when that is not 0, and
 // the engines' own lines of its output that say what went wrong (GROMACS's "Fatal error" and
 // the warnings before it, pw.x's "Error in routine", "ERROR" lines of NWChem, LAMMPS and
-// MOPAC, the run scripts' "Error :"). Such a line fails the job even when it exited with 0.
+// MOPAC, the run scripts' "Error :"), and MOPAC's verdict on a listing its batch shows
+// (model::mopacListingFailure). Such a line fails the job even when it exited with 0.
 std::string JobFailure(std::optional<int> exitCode, const std::string& output);
 
 // The output of the job of `title` (JobWindowTitle) in the console log `log`: the text after

@@ -162,6 +162,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
         if (!r.refusal.empty()) ui::ShowMessage(r.refusal);
+        // MOPAC ends with status 0 when it refused the job: the run's failure says so and why.
+        if (!r.failure.empty()) ui::ShowMessage(r.failure);
         ui::EnterWorkingFolder(r.workFolder);
         // The run may have saved the molecule under a new name first, or read its archive: the
         // header names the file the window now holds.

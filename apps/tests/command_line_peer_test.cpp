@@ -1,7 +1,7 @@
 // The main program's batch mode, run from the installed, read-only program folder, on a MOPAC
 // input named on the command line as a user names it, from a folder of the user's own: bare,
 // with a folder, absolute and with letters beyond ASCII, each run by Debian's MOPAC; a name
-// that is not there ends with its message and status 1.
+// that is not there, and a run MOPAC refuses, end with their message and status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -74,6 +74,37 @@ TEST_F(CommandLinePeerTest, ANameThatIsNotThereEndsWithItsMessage) {
     const auto r = quorvalen(name);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find((m_work / name).string()), std::string::npos) << r.err;
+  }
+}
+
+// MOPAC ends with status 0 when it refuses a job: the batch mode ends with 1 and MOPAC's
+// reason, and a FORCE run, which writes no archive, with 0.
+TEST_F(CommandLinePeerTest, ARunMopacRefusesEndsWithMopacsReason) {
+  const struct {
+    const char* label;
+    const char* input;
+    const char* reason;  // empty: the run is good
+  } cases[] = {
+      {"a keyword MOPAC does not know",
+       "PM7 1SCF NOSUCHKW\nw\n\nO 0 1 0 1 0 1\nH 0.96 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n",
+       "UNRECOGNIZED KEY-WORDS: (NOSUCHKW)"},
+      {"two atoms in one place",
+       "PM7 1SCF\nw\n\nO 0 1 0 1 0 1\nH 0 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n", "GEOMETRY IN ERROR"},
+      {"a FORCE run", "PM7 FORCE\nw\n\nO 0 1 0 1 0 1\nH 0.96 1 0 1 0 1\nH -0.24 1 0.93 1 0 1\n",
+       ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = "run" + std::to_string(++n) + ".dat";
+    std::ofstream(m_work / name) << c.input;
+    const auto r = quorvalen(name);
+    if (*c.reason == 0) {
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
   }
 }
 

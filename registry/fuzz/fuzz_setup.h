@@ -53,6 +53,7 @@ class Input {
  public:
   Input(const char* target, std::string_view text) : m_path(fuzzFile(target, ".input")), m_text(text) {}
   model::ReadInput text() const { return model::ReadInput::ofText(m_path, m_text); }
+  std::string_view bytes() const { return m_text; }
   const std::string& file() const {
     if (!m_written) {
       std::ofstream out(m_path, std::ios::binary | std::ios::trunc);

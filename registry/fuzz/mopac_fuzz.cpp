@@ -1,13 +1,16 @@
 // libFuzzer targets of the MOPAC and CNDO/S front ends, chosen by QV_FUZZ_KIND: 0 the charge
-// and dipole reader, 1 the FORCE reader, 2 the archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
-// file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse, 6 the
-// .lst reader. Any outcome but a crash or a sanitizer report is fine.
+// and dipole reader, the heats of formation and the run's verdict, 1 the FORCE reader, 2 the
+// archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build,
+// 4 the graphics file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse,
+// 6 the .lst reader. Any outcome but a crash or a sanitizer report is fine.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
@@ -16,6 +19,7 @@
 #include "engines/qm/mopac/mopac_scan.h"
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/settings_file.h"
+#include "model/mopac_listing_verdict.h"
 #include "registry/fuzz/fuzz_setup.h"
 
 namespace {
@@ -23,9 +27,15 @@ namespace {
 void run(const registry::fuzz::Input& input) {
   namespace m = qm::mopac;
   switch (QV_FUZZ_KIND) {
-    case 0:
-      (void)m::readMopacCharges(input.text(), {"O", "XX", "H", "H"});
+    case 0: {
+      (void)m::readMopacCharges(input.text(), {"O", "XX", "H", "Tv", "H"});
+      (void)m::readMopacHeats(input.text());
+      std::vector<std::string> lines;
+      std::istringstream in(std::string(input.bytes()));
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      (void)model::mopacListingFailure(lines);
       break;
+    }
     case 1:
       (void)m::readMopacForce(input.text());
       break;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
@@ -40,6 +41,13 @@ void readDipole(fileio::LineSource& in, std::size_t skip, MopacCharges& out) {
   out.dipoleRead = true;
 }
 
+// Dummy atoms (XX) and a cell's translation vectors (Tv) have no line in MOPAC's charge
+// tables.
+bool chargeless(const std::string& symbol) {
+  const std::string upper = model::UpperCase(symbol);
+  return upper == "XX" || upper == "TV";
+}
+
 }  // namespace
 
 MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols) {
@@ -53,6 +61,10 @@ MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<s
       in.require("the ESP table");
       std::vector<double> esp;
       for (const std::string& symbol : symbols) {
+        if (chargeless(symbol)) {
+          esp.push_back(0);
+          continue;
+        }
         const std::vector<std::string> f = fileio::splitFields(in.require("an ESP charge line"));
         // Another molecule's table: nothing after it belongs to these atoms either.
         if (f.size() < 3 || model::UpperCase(f[1]) != model::UpperCase(symbol)) return out;
@@ -68,8 +80,7 @@ MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<s
       // The net atomic charges: the charge is the third field, after the number and the symbol.
       std::vector<double> mulliken;
       for (const std::string& symbol : symbols) {
-        // Dummy atoms (XX) get no line in MOPAC's charge table.
-        if (model::UpperCase(symbol) == "XX") {
+        if (chargeless(symbol)) {
           mulliken.push_back(0);
           continue;
         }
@@ -269,6 +280,43 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   // Stored after the input's own commit, on the archive's atoms.
   result.output = MopacListingCharges{std::move(charges)};
   return result;
+}
+
+MopacHeats readMopacHeats(const model::ReadInput& input) {
+  fileio::LineSource in(input);
+  MopacHeats heats;
+  bool finalRead = false;
+  std::string line;
+  while (in.next(line)) {
+    // "FINAL HEAT OF FORMATION =    -57.79124 KCAL/MOL = ..." closes a job; "HEAT OF FORMATION
+    // =  -57.791244 KCALS/MOLE" stands before a FORCE or path run, and in an archive. Others
+    // name the method, speak of it, or follow the value ("SUM = ... = FINAL HEAT OF FORMATION").
+    const std::size_t equals = mopacHeatEquals(line);
+    if (equals != std::string::npos) {
+      const std::size_t at = line.find("HEAT OF FORMATION");
+      const std::vector<std::string> f = fileio::splitFields(line.substr(equals + 1));
+      const double value = in.real(field(in, f, 1, "the heat of formation"), "a heat of formation");
+      const bool isFinal = model::Trim(line.substr(0, at)) == "FINAL";
+      if (isFinal) heats.finals.push_back(value);
+      if (isFinal || !finalRead) {
+        heats.heat = value;
+        heats.heatRead = true;
+      }
+      finalRead = finalRead || isFinal;
+      continue;
+    }
+    if (!has(line, " % ")) continue;
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (const int column = mopacPathPotentialColumn(f); column > 0)
+      heats.path.push_back(
+          in.real(f[static_cast<std::size_t>(column - 1)], "a path point's energy"));
+  }
+  // MOPAC 22's DRC prints no heat before its path: the first point is where it starts.
+  if (!heats.heatRead && !heats.path.empty()) {
+    heats.heat = heats.path.front();
+    heats.heatRead = true;
+  }
+  return heats;
 }
 
 MopacSpinState readMopacSpinState(const std::string& path) {

@@ -22,8 +22,8 @@ struct MopacCharges {
 
 // Reads the charge tables and dipoles of a listing for the given atom symbols (the store's
 // atoms in order). An ESP table whose symbols differ from them ends the reading there, with
-// what came before kept. "XX" dummy atoms have no Mulliken line and get 0. Throws
-// model::FileError, or model::ParseError (file and line) on a table cut short or a value
+// what came before kept. "XX" dummy atoms and "Tv" translation vectors have no line and get 0.
+// Throws model::FileError, or model::ParseError (file and line) on a table cut short or a value
 // that is no number.
 MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols);
 // The charges and dipole of the listing beside an archive, as the central reader hands them to
@@ -35,6 +35,22 @@ struct MopacListingCharges {
 // listing's charges and dipole as the output. Both files are read before the store changes.
 // Throws as readMopacInputFile and readMopacCharges.
 fileio::FormatReadResult mopacArchiveResult(const std::string& path);
+
+// The heats of formation a listing (or an archive) prints, kcal/mol.
+struct MopacHeats {
+  // "FINAL HEAT OF FORMATION =" of each job of the listing (a listing may hold several), in
+  // order.
+  std::vector<double> finals;
+  // The potential energy of each point of an IRC or DRC path, in order; empty for other runs.
+  std::vector<double> path;
+  // The listing's heat: its last job's final heat; where none is printed (FORCE, IRC and DRC
+  // runs) the last "HEAT OF FORMATION =": that of the geometry the run started from, or
+  // an archive's; where neither stands, a path's first point.
+  double heat = 0;
+  bool heatRead = false;
+};
+// Throws model::FileError, or model::ParseError (file and line) on a heat that is no number.
+MopacHeats readMopacHeats(const model::ReadInput& input);
 
 struct ForceAtom {
   std::string symbol;          // the element table's symbol when the listing gave an atomic number

@@ -7,6 +7,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
@@ -17,6 +18,7 @@
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
+#include "model/mopac_listing_verdict.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/replacing_file.h"
@@ -129,6 +131,16 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
   copyIfThere(onDisk(work, "ump"), there(".ump"), tell);
   copyIfThere(onDisk(work, B + ".ump"), there(".ump"), tell);
   copyIfThere(onDisk(work, B + ".aux"), there(".aux"), tell);
+  // MOPAC 22 writes the geometries of an IRC or DRC path to <B>.xyz; a molecule file of the
+  // user's by that name stays, and the path is read from the work folder.
+  const fs::path path = onDisk(work, B + ".xyz");
+  if (fs::exists(path)) {
+    if (!fs::exists(there(".xyz")) || isMopacPathFile(there(".xyz").string()))
+      copyIfThere(path, there(".xyz"), tell);
+    else if (tell)
+      tell(there(".xyz").string() + " is not MOPAC's and stays: the path's geometries are in " +
+           path.string());
+  }
   removeIfThere(onDisk(work, "for013"));
 }
 
@@ -136,40 +148,13 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
 
 std::string mopacListingFault(const std::string& listing) {
   std::ifstream in(listing);
-  std::string line, reason, firstFault;
-  bool box = false;
-  while (std::getline(in, line)) {
+  if (!in) return {};
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string upper = model::UpperCase(line);
-    // MOPAC 2012 and later sum up in a box: "Error and normal termination messages ...".
-    if (upper.find("ERROR AND NORMAL TERMINATION MESSAGES") != std::string::npos) {
-      box = true;
-      // Each box starts afresh: the reasons are those of the listing's last job.
-      reason.clear();
-      continue;
-    }
-    const std::string text = model::Trim(line);
-    if (box) {
-      // A rule of asterisks closes the box.
-      if (text.find_first_not_of('*') == std::string::npos) {
-        box = false;
-        continue;
-      }
-      std::string inner = text;
-      while (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
-      while (!inner.empty() && inner.back() == '*') inner.pop_back();
-      inner = model::Trim(inner);
-      // Printed for a refused job too, so it is no reason.
-      if (!inner.empty() && model::UpperCase(inner) != "JOB ENDED NORMALLY")
-        reason += (reason.empty() ? "" : "; ") + inner;
-      continue;
-    }
-    // Older versions print the fault on a line of its own.
-    if (firstFault.empty() &&
-        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos))
-      firstFault = text;
+    lines.push_back(std::move(line));
   }
-  return reason.empty() ? firstFault : reason;
+  return model::mopacListingFailure(lines);
 }
 
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
@@ -252,6 +237,14 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   lines.push_back("if exist " + B + ".ump copy " + B + ".ump ..\\" + B + ".ump /Y");
   lines.push_back("if exist " + B + ".aux copy " + B + ".aux ..\\" + B + ".aux /Y");
   lines.push_back("cd ..\\");
+  // MOPAC ends with status 0 also when it refused the job, and says so only in its listing: a
+  // run without an archive (a refused one, or a FORCE, IRC or DRC run) shows the listing
+  // between the lines the job manager finds it by.
+  const std::string noArchive = "if exist " + B + ".out if not exist " + B + ".arc ";
+  lines.push_back("if not exist " + B + ".out echo ERROR: MOPAC wrote no listing for " + N);
+  lines.push_back(noArchive + "echo " + model::kMopacListingOpening + " " + B + ".out");
+  lines.push_back(noArchive + "type " + B + ".out");
+  lines.push_back(noArchive + "echo " + model::kMopacListingClosing);
   return lines;
 }
 
@@ -377,14 +370,15 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const fs::path listing = folder / (B + ".out");
   result.outcome = RunOutcome::Started;
   if (fs::exists(listing)) result.listing = listing.string();
-  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
-  // archive tells a result, and the listing why there is none.
+  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job. A run
+  // with an archive has a result; FORCE, IRC and DRC runs write none, and their listing says
+  // whether they ran.
   if (!fs::exists(listing)) {
     result.failure = executable + " wrote no listing for " + absoluteInput.string();
   } else if (!fs::exists(archive)) {
-    const std::string fault = mopacListingFault(listing.string());
-    result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
-                     archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
+    if (const std::string fault = mopacListingFault(listing.string()); !fault.empty())
+      result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
+                       archive.filename().string() + "): " + fault;
   }
   if (fs::exists(archive)) {
     if (run.moleculeEdited && run.moleculeEdited() &&

@@ -37,8 +37,8 @@ struct MopacRunHost {
 struct MopacRunResult {
   RunOutcome outcome = RunOutcome::Stopped;
   std::string listing;  // the "<B>.out" beside the input after a direct run, empty without
-  // After a direct run that gave no archive: why, with MOPAC's own reason when the listing
-  // gives one. Empty after a run with a result.
+  // After a direct run that wrote no listing, or no archive and a listing that says MOPAC
+  // refused or stopped: why, in MOPAC's words. Empty after a run that ended.
   std::string failure;
   // The file the window makes current after the run: the archive when it was read (or, in a
   // batch mode, is there), else the input as saved under the run's name; empty when the
@@ -52,9 +52,9 @@ struct MopacRunResult {
   std::string refusal;
 };
 
-// MOPAC's own reason from a listing: the messages of its "Error and normal termination
-// messages" box other than "JOB ENDED NORMALLY" (joined by "; "), else the first line that
-// names a fault or an error; empty when there is none or the file cannot be read.
+// Why the run of a listing that left no archive failed, in MOPAC's words
+// (model::mopacListingFailure); empty when the listing shows a run that ended, as FORCE, IRC
+// and DRC runs do without an archive, or when the file cannot be read.
 std::string mopacListingFault(const std::string& listing);
 
 // The engine argument: the input's name with extension for programs whose name holds "rm1"
@@ -69,10 +69,13 @@ std::vector<std::string> mopacBatchHead(const std::string& workFolder);
 // extensions in the folder above.
 std::vector<std::string> mopacCopyBackLines(const std::string& base);
 
-// The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1;
-// the suite's own rm1_0.rm1 is taken from the program folder `appPath` otherwise.
-// Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
-// a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.
+// The queued batch lines; after the copy-back, a run that left no archive prints its listing
+// between model::kMopacListingOpening and kMopacListingClosing, from which the job manager
+// takes MOPAC's verdict, and one that left no listing an "ERROR:" line. `folderHasRm1` tells
+// whether the input's folder holds rm1.rm1; the suite's own rm1_0.rm1 is taken from the program
+// folder `appPath` otherwise. Throws platform::UnsafeBatchNameError for a name that cannot stand in
+// a batch line, and for a base name holding "*" or "?", which would make "del <B>.*" empty the work
+// folder.
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
                                          bool folderHasRm1, const std::string& appPath);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "fileio/text_fields.h"
 #include "model/element_symbols.h"
@@ -60,6 +62,52 @@ void placeGridPoint(fileio::LineSource& in, const std::string& point, MopacGrid&
 
 }  // namespace
 
+int mopacPathPotentialColumn(const std::vector<std::string>& fields) {
+  // The "%" stands after REF, five fields after the potential; an IRC line has the point
+  // before the potential, a DRC line the time and the point.
+  const auto percent = std::find(fields.begin(), fields.end(), "%");
+  const auto at = static_cast<std::size_t>(percent - fields.begin());
+  if (percent == fields.end() || (at != 6 && at != 7) || at + 1 >= fields.size()) return 0;
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (k != at && !model::IsDecimalNumber(fields[k])) return 0;
+  return static_cast<int>(at) - 4;
+}
+
+std::size_t mopacHeatEquals(const std::string& line) {
+  constexpr std::string_view kName = "HEAT OF FORMATION";
+  const std::size_t at = line.find(kName);
+  if (at == std::string::npos) return std::string::npos;
+  const std::size_t equals = line.find_first_not_of(' ', at + kName.size());
+  return equals != std::string::npos && line[equals] == '=' ? equals : std::string::npos;
+}
+
+bool isMopacPathFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string count, title;
+  // The atom count, then the first frame's title.
+  if (!std::getline(in, count) || !std::getline(in, title)) return false;
+  return model::Trim(title).rfind("Profile.", 0) == 0;
+}
+
+std::string mopacPathFileOf(const std::string& listing) {
+  namespace fs = std::filesystem;
+  const fs::path beside = fs::path(listing).replace_extension(".xyz");
+  const std::string base = fs::path(listing).stem().string();
+  const fs::path worked = fs::path(listing).parent_path() / (base + ".dat_temp") / (base + ".xyz");
+  std::string found;
+  fs::file_time_type newest;
+  for (const fs::path& candidate : {beside, worked}) {
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(candidate, ec);
+    if (ec || !isMopacPathFile(candidate.string())) continue;
+    if (found.empty() || written > newest) {
+      found = candidate.string();
+      newest = written;
+    }
+  }
+  return found;
+}
+
 MopacScan scanMopacArchive(const std::string& path) {
   fileio::LineSource in(path);
   MopacScan scan;
@@ -68,7 +116,8 @@ MopacScan scanMopacArchive(const std::string& path) {
   std::string line;
   while (in.next(line)) {
     line = model::Trim(line);
-    if (!has(line, "HEAT OF FORMATION")) continue;
+    // A line that speaks of the heat without giving it is no frame.
+    if (mopacHeatEquals(line) == std::string::npos) continue;
     // The text after "HEAT OF FORMATION =": the value and its unit.
     const std::string value = afterTokens(line, 4);
     // ":" stands in for the coordinate when the run follows no path; the reaction coordinate,
@@ -101,10 +150,15 @@ MopacScan scanMopacIrc(const std::string& path) {
   double previousA = -9999, previousB = -9999;
   std::string previous = "x", line;
   std::vector<std::string> pathPoints;
+  int potentialColumn = 2;
   while (in.next(line)) {
     line = model::Trim(line);
-    if (has(line, " % ") && model::IsInteger(fileio::splitFields(line).front()))
-      pathPoints.push_back(line);
+    if (has(line, " % "))
+      if (const int potential = mopacPathPotentialColumn(fileio::splitFields(line));
+          potential > 0) {
+        pathPoints.push_back(line);
+        potentialColumn = potential;
+      }
     // An IRC point: the line with " % " before a blank one, the final geometry two lines on.
     if (line.empty() && has(previous, " % ")) {
       std::string second;
@@ -131,14 +185,15 @@ MopacScan scanMopacIrc(const std::string& path) {
   }
   // MOPAC 22 prints the points of a path one a line ("   231  102.44805 ...  2   %  0.5000"),
   // with no geometry after them, and writes the geometries to the XYZ file beside the listing.
-  const std::filesystem::path xyz = std::filesystem::path(path).replace_extension(".xyz");
-  if (!grid && !step && scan.labels.empty() && !pathPoints.empty() &&
-      std::filesystem::is_regular_file(xyz)) {
-    scan.labels = std::move(pathPoints);
-    scan.pathFile = xyz.string();
-  }
+  // A queued run leaves it in its work folder; a direct run brings it beside the listing.
+  if (!grid && !step && scan.labels.empty() && !pathPoints.empty())
+    if (std::string xyz = mopacPathFileOf(path); !xyz.empty()) {
+      scan.labels = std::move(pathPoints);
+      scan.pathFile = std::move(xyz);
+    }
   scan.LabelProg = grid ? "MOPAC(GRID)" : step ? "MOPAC(STEP)" : "MOPAC(IRC)";
-  scan.nplot = grid ? "2" : step ? "3" : "2";
+  // A path's energy plot takes its points' potential: a DRC line has the time first.
+  scan.nplot = grid ? "2" : step ? "3" : std::to_string(potentialColumn);
   return scan;
 }
 

@@ -32,6 +32,24 @@ struct MopacScan {
   std::string pathFile;
 };
 
+// A point of an IRC or DRC path as MOPAC prints it, one a line: IRC "POINT POTENTIAL LOST
+// TOTAL ERROR REF % MOVEMENT", DRC the time before them. The 1-based column of its potential
+// energy (the heat of formation of its geometry, kcal/mol), 0 when the fields are no such line.
+int mopacPathPotentialColumn(const std::vector<std::string>& fields);
+
+// Where the "=" of a heat of formation stands in the line ("FINAL HEAT OF FORMATION =",
+// an archive's "HEAT OF FORMATION       ="), npos when the line gives none: others name the
+// method ("HEAT OF FORMATION (MNDO)=") or speak of it ("HEAT OF FORMATION MINIMIZED IN ONE
+// LINE SEARCH").
+std::size_t mopacHeatEquals(const std::string& line);
+
+// Whether the file is a path file of MOPAC's (its first frame titled "Profile."), not a
+// molecule of the user's that shares its name.
+bool isMopacPathFile(const std::string& path);
+// The path file of an IRC or DRC listing: of MOPAC's <B>.xyz beside it and the one the run
+// left in the suite's work folder (<B>.dat_temp), the newer; empty when neither is there.
+std::string mopacPathFileOf(const std::string& listing);
+
 // The frames of an archive: ":" (or the reaction coordinate) and the heat-of-formation text.
 // Throws model::FileError.
 MopacScan scanMopacArchive(const std::string& path);

@@ -127,9 +127,9 @@ const char* fieldsOf(Reader reader) {
     case Reader::NWChem:
       return "natom coords ngeom charge mult alpha beta homos mulliken dipole freq ir energy";
     case Reader::MopacArchive:
-      return "natom coords charge mult";
+      return "natom coords charge mult energy";
     case Reader::MopacListing:
-      return "charge freq";
+      return "charge freq energy energies";
     case Reader::EngineInput:
       return "natom charge mult";
     case Reader::GamessPunch:
@@ -659,6 +659,16 @@ void putHomos(Values& v, int homo, int homob, bool beta) {
   if (beta || homob != homo) v["homos"].push_back(homob - 1.0);
 }
 
+// MOPAC's heats of formation as cclib gives them: its energies are the "FINAL HEAT OF
+// FORMATION" lines, kcal/mol taken to hartree by its own factor.
+void putHeats(Values& v, const mopac::MopacHeats& heats) {
+  constexpr double kKcalPerHartree = 627.50947414;
+  if (heats.heatRead) v["energy"] = {heats.heat / kKcalPerHartree};
+  std::vector<double> finals;
+  for (const double heat : heats.finals) finals.push_back(heat / kKcalPerHartree);
+  put(v, "energies", finals);
+}
+
 Values readOurs(const Case& c) {
   const std::string path = pathOf(c.file);
   Values v;
@@ -779,6 +789,9 @@ Values readOurs(const Case& c) {
       putAtoms(v, r.molecule.atoms);
       v["charge"] = {static_cast<double>(r.molecule.charge)};
       v["mult"] = {static_cast<double>(r.molecule.multiplicity)};
+      // The archive's heat is the final heat of the listing beside it.
+      putHeats(v, mopac::readMopacHeats(path));
+      v.erase("energies");
       break;
     }
     case Reader::MopacListing: {
@@ -787,6 +800,7 @@ Values readOurs(const Case& c) {
       const mopac::MopacSpinState spin = mopac::readMopacSpinState(path);
       v["charge"] = {static_cast<double>(spin.charge)};
       if (spin.multiplicity > 0) v["mult"] = {static_cast<double>(spin.multiplicity)};
+      putHeats(v, mopac::readMopacHeats(path));
       const mopac::MopacForce force = mopac::readMopacForce(path);
       if (!force.atoms.empty()) {
         putAtoms(v, force.atoms);

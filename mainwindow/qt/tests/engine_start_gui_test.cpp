@@ -697,6 +697,8 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
           ADD_FAILURE() << door.engine << "'s Start dialog is not described here";
           continue;
         }
+        // MOPAC's direct run waits for its stand-in, which writes no listing: the window says so.
+        if (door.engine == "mopac") dialogs.answerMessage(ui::mrOk);
         std::string caption;
         runItem(menuOf(door.item), door.item, [&](ui::Form* dialog) {
           ASSERT_NE(dialog, nullptr);
@@ -722,8 +724,17 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
       }
       // Nothing the window said was left unanswered: no run failed to start.
       const std::vector<std::string> said = dialogs.messages();
+      const std::string noListing = doorStandIn.string() + " wrote no listing for ";
+      bool toldNoListing = false;
       for (std::size_t i = asked; i < said.size(); ++i) {
+        if (door.engine == "mopac" && said[i].rfind(noListing, 0) == 0) {
+          toldNoListing = true;
+          continue;
+        }
         if (said[i] != model::GetMoleculeChangedPrompt()) ADD_FAILURE() << said[i];
+      }
+      if (door.engine == "mopac") {
+        EXPECT_TRUE(toldNoListing);
       }
       bool batched = false;
       for (const auto& entry : fs::directory_iterator(root / "work"))

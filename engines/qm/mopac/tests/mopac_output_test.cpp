@@ -91,6 +91,55 @@ TEST_F(MopacOutputTest, ArchiveTakesTheChargesOfTheListingBesideIt) {
   EXPECT_DOUBLE_EQ(s.DipoleRefTotal, 1.6801);
 }
 
+// The heats of each kind of listing, as each prints them.
+TEST_F(MopacOutputTest, ReadsTheHeatsOfFormationOfEachKindOfRun) {
+  const struct {
+    const char* label;
+    std::string file;
+    double heat;               // kcal/mol
+    std::size_t finals, path;  // how many final heats and path points
+    double lastPoint;
+  } cases[] = {
+      {"an IRC path", "hcn_irc_v22.out", 115.928899, 0, 5, 40.90365},
+      // No heat before the path: its first point's.
+      {"a DRC path, the time first", "water_drc_v22.out", -57.79124, 0, 9, -57.79165},
+      {"an archive", "water_esp_v22.arc", -54.20421, 0, 0, 0},
+      {"a single point", "", -57.79124, 1, 0, 0},
+      {"two jobs", "", -84.51541, 2, 0, 0},
+  };
+  const std::string single = write(
+      "single.out",
+      "          FINAL HEAT OF FORMATION =        -57.79124 KCAL/MOL =    -241.79856 KJ/MOL\n"
+      "             SIH  HEAT OF FORMATION (MNDO)= 90.215\n"
+      "                              SUM =       -57.79124 KCAL/MOL = FINAL HEAT OF FORMATION\n");
+  const std::string two = write(
+      "two.out",
+      "          FINAL HEAT OF FORMATION =         16.84931 KCAL/MOL =      70.49749 KJ/MOL\n"
+      "          FINAL HEAT OF FORMATION =        -84.51541 KCAL/MOL =    -353.61248 KJ/MOL\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = c.file.empty() ? (c.finals == 1 ? single : two)
+                                            : std::string(QV_TEST_DATA_DIR) + "/" + c.file;
+    const MopacHeats h = readMopacHeats(path);
+    ASSERT_TRUE(h.heatRead);
+    EXPECT_DOUBLE_EQ(h.heat, c.heat);
+    EXPECT_EQ(h.finals.size(), c.finals);
+    ASSERT_EQ(h.path.size(), c.path);
+    if (c.path > 0) {
+      EXPECT_DOUBLE_EQ(h.path.back(), c.lastPoint);
+    }
+  }
+  // A heat that is no number names the file and line.
+  const std::string bad =
+      write("bad.out", "\n          FINAL HEAT OF FORMATION =   ******* KCAL/MOL\n");
+  try {
+    (void)readMopacHeats(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.out:2"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(MopacOutputTest, ChargeErrorsNameFileAndLine) {
   const struct {
     const char* label;

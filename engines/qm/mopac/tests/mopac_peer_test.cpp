@@ -1,22 +1,25 @@
 // Real MOPAC runs (Debian's mopac 22 and MOPAC 7) read back by the importers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -324,6 +327,132 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
             std::string::npos)
       << r.refusal;
   EXPECT_TRUE(m_messages.empty());
+}
+
+// The number after `label` on the last line of `text` that holds it: what the listing itself
+// prints, read apart from our readers.
+std::optional<double> printedAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.rfind(label);
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream rest(text.substr(at + label.size()));
+  std::string word;
+  rest >> word;
+  double value = 0;
+  if (!model::TryStrToFloat(word, value)) return std::nullopt;
+  return value;
+}
+
+// One input of each kind MOPAC's own tests run, made here and run by Debian's MOPAC; each
+// listing, archive and path file is read as the window reads it, against what the listing
+// prints.
+TEST_F(MopacPeerTest, EveryKindOfRunReadsAsItsListingPrintsIt) {
+  const char* const water = kWater;
+  const char* const dioxygen = " O 0 1 0 1 0 1\r\n O 1.21 1 0 1 0 1\r\n\r\n";
+  const struct {
+    const char* name;
+    const char* keywords;
+    const char* geometry;
+    bool path;  // IRC or DRC: frames of the XYZ file beside the listing
+  } cases[] = {
+      {"scf", "PM7 1SCF", water, false},
+      {"opt", "PM7", water, false},
+      {"force", "PM7 FORCE", water, false},
+      {"irc", "PM7 IRC=1", water, true},
+      {"irclarge", "PM7 IRC=1 LARGE", water, false},
+      {"drc", "PM7 DRC T=10", water, true},
+      {"mozyme", "PM7 MOZYME 1SCF", water, false},
+      {"cosmo", "PM7 EPS=78.4 1SCF", water, false},
+      {"cation", "PM7 UHF CHARGE=1 1SCF", water, false},
+      {"anion", "PM7 CHARGE=-1 1SCF", " O 0 1 0 1 0 1\r\n H 0.96 1 0 1 0 1\r\n\r\n", false},
+      {"triplet", "PM7 1SCF OPEN(2,2) TRIPLET", dioxygen, false},
+      {"ms", "PM7 1SCF UHF MS=1", dioxygen, false},
+      {"symmetry", "PM7 SYMMETRY",
+       " O\r\n H 0.957 1\r\n H 0.957 0 104.5 1 0 0 1 2\r\n\r\n 3 1 2\r\n\r\n", false},
+      {"symavg", "PM7 SYMAVG 1SCF", water, false},
+      {"ts", "PM7 TS", " C 0 0 0 0 0 0\r\n N 1.18 1 0 0 0 0 1\r\n H 1.19 1 70 1 0 0 1 2\r\n\r\n",
+       false},
+      {"polymer", "PM7 1SCF",
+       " C 0 0 0\r\n C 1.27 0 0.9\r\n H -0.6 0.9 -0.2\r\n H -0.6 -0.9 -0.2\r\n"
+       " H 1.87 0.9 1.1\r\n H 1.87 -0.9 1.1\r\n Tv 2.54 0 0\r\n\r\n",
+       false},
+      {"pdb", "PM7 1SCF",
+       "O(HETATM    1  O   HOH A   1)   0.000 1 0.000 1 0.000 1\r\n"
+       "H(HETATM    2  H1  HOH A   1)   0.957 1 0.000 1 0.000 1\r\n"
+       "H(HETATM    3  H2  HOH A   1)  -0.240 1 0.927 1 0.000 1\r\n\r\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input =
+        m_dir.write(std::string(c.name) + ".dat",
+                    std::string(c.keywords) + "\r\n" + c.name + "\r\n\r\n" + c.geometry);
+    m_host.run.keywordText = std::string(c.keywords) + "\r\n" + c.name + "\r\n";
+    const MopacRunResult r = StartMopac(input, "/usr/bin/mopac", m_host);
+    ASSERT_FALSE(r.listing.empty()) << r.refusal;
+    // A run MOPAC ended, with an archive or (FORCE, IRC, DRC) without, is no failure.
+    EXPECT_EQ(r.failure, "");
+    const std::string text = TempDir::read(r.listing);
+    const MopacHeats heats = readMopacHeats(r.listing);
+    ASSERT_TRUE(heats.heatRead);
+    const std::optional<double> printedFinal = printedAfter(text, "FINAL HEAT OF FORMATION =");
+    if (printedFinal) {
+      EXPECT_DOUBLE_EQ(heats.heat, *printedFinal);
+    } else {
+      // A FORCE or path run prints the heat it starts from, or (DRC) its first point's.
+      const std::optional<double> start = printedAfter(text, "HEAT OF FORMATION =");
+      EXPECT_TRUE(start || !heats.path.empty()) << "no heat printed";
+      if (start) {
+        EXPECT_DOUBLE_EQ(heats.heat, *start);
+      }
+    }
+    const std::string archive = m_dir.file(std::string(c.name) + ".arc");
+    if (fs::exists(archive)) {
+      // The archive's molecule, charge and multiplicity and its heat are the listing's.
+      const fileio::FormatReadResult a = mopacArchiveResult(archive);
+      const std::size_t formula = text.find("Empirical Formula:");
+      ASSERT_NE(formula, std::string::npos);
+      const std::size_t equals = text.find('=', formula);
+      std::istringstream count(text.substr(equals + 1));
+      std::size_t printedAtoms = 0;
+      count >> printedAtoms;
+      // A cell's translation vectors stand among the atoms and are none of the formula's.
+      EXPECT_EQ(static_cast<std::size_t>(std::count_if(
+                    a.molecule.atoms.begin(), a.molecule.atoms.end(),
+                    [](const fileio::MoleculeAtom& atom) { return atom.symbol != "Tv"; })),
+                printedAtoms);
+      const MopacSpinState spin = readMopacSpinState(r.listing);
+      EXPECT_EQ(a.molecule.charge, spin.charge);
+      if (spin.multiplicity > 0) {
+        EXPECT_EQ(a.molecule.multiplicity, spin.multiplicity);
+      }
+      ASSERT_TRUE(printedFinal) << "an archive without a final heat in its listing";
+      EXPECT_NEAR(readMopacHeats(archive).heat, *printedFinal, 1e-5);
+      // The archive's animation frame carries that heat.
+      const MopacScan frames = scanMopacArchive(archive);
+      ASSERT_FALSE(frames.labels.empty());
+      EXPECT_NEAR(model::StrToFloatDot(fileio::splitFields(frames.labels.back())[1]), *printedFinal,
+                  1e-5)
+          << frames.labels.back();
+    }
+    const MopacScan scan = scanMopacIrc(r.listing);
+    if (c.path) {
+      // Every point a frame of the XYZ file, its heat the one the file's title gives.
+      ASSERT_FALSE(scan.pathFile.empty());
+      ASSERT_EQ(scan.labels.size(), heats.path.size());
+      for (std::size_t k = 0; k < heats.path.size(); ++k) {
+        const fileio::MoleculeData frame = readMopacPathFrame(scan.pathFile, static_cast<int>(k));
+        const std::optional<double> titled = printedAfter(frame.title, "HEAT OF FORMATION =");
+        ASSERT_TRUE(titled) << frame.title;
+        EXPECT_NEAR(heats.path[k], *titled, 5e-4) << k;
+        // The energy plot's column of the frame's label is its heat.
+        const std::vector<std::string> label = fileio::splitFields(scan.labels[k]);
+        EXPECT_EQ(model::StrToFloatDot(label.at(std::stoul(scan.nplot) - 1)), heats.path[k]);
+      }
+    }
+    if (std::string(c.keywords).find("FORCE") != std::string::npos) {
+      EXPECT_EQ(readMopacForce(r.listing).vibCount, 3);
+    }
+  }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ RunNames namesOf(const std::string& file) {
 TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
   const std::vector<std::string> lines =
       mopacBatchLines("/opt/mopac/MOPAC2016.exe", namesOf("benzene.dat"), false, "/opt/qv/");
-  ASSERT_EQ(lines.size(), 43u);
+  ASSERT_EQ(lines.size(), 47u);
   EXPECT_EQ(lines[5], "if not exist benzene.dat_temp mkdir benzene.dat_temp");
   EXPECT_EQ(lines[15], "if exist benzene.* del benzene.*");
   EXPECT_EQ(lines[17], "copy ..\\benzene.dat benzene.dat");
@@ -45,7 +45,12 @@ TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
   EXPECT_EQ(lines[21], "\"/opt/mopac/MOPAC2016.exe\" benzene.dat");
   EXPECT_EQ(lines[26], "if exist for023 del ..\\benzene.gpt");
   EXPECT_EQ(lines[39], "if exist ump copy ump ..\\benzene.ump");
-  EXPECT_EQ(lines.back(), "cd ..\\");
+  EXPECT_EQ(lines[42], "cd ..\\");
+  // Back beside the input, a run without a listing says so, and one without an archive shows
+  // its listing for the job manager's verdict.
+  EXPECT_EQ(lines[43],
+            "if not exist benzene.out echo ERROR: MOPAC wrote no listing for benzene.dat");
+  EXPECT_EQ(lines[45], "if exist benzene.out if not exist benzene.arc type benzene.out");
   // A program named for RM1 takes the name with its extension; the folder's own rm1.rm1 wins.
   const std::vector<std::string> rm1 =
       mopacBatchLines("/opt/mopac/mopac_RM1", namesOf("benzene.dat"), true, "/opt/qv/");

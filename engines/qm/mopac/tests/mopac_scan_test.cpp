@@ -9,6 +9,7 @@
 
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -73,6 +74,20 @@ TEST_F(MopacScanTest, IrcPathOfMopac22IsFramesOfItsXyzFile) {
   } catch (const model::ParseError& e) {
     EXPECT_NE(std::string(e.what()).find("hcn_irc_v22.xyz:"), std::string::npos) << e.what();
   }
+}
+
+// MOPAC 22's DRC prints the time before each point: its points are frames all the same, and
+// the energy plot takes their potential, not the point's number.
+TEST_F(MopacScanTest, DrcPathOfMopac22IsFramesWithTheirPotential) {
+  const std::string listing = std::string(QV_TEST_DATA_DIR) + "/water_drc_v22.out";
+  const MopacScan drc = scanMopacIrc(listing);
+  EXPECT_EQ(drc.LabelProg, "MOPAC(IRC)");
+  ASSERT_EQ(drc.labels.size(), 9u);
+  EXPECT_EQ(drc.pathFile, std::string(QV_TEST_DATA_DIR) + "/water_drc_v22.xyz");
+  EXPECT_EQ(drc.nplot, "3");
+  EXPECT_EQ(fileio::splitFields(drc.labels[3])[2], "-57.79130") << drc.labels[3];
+  EXPECT_EQ(readMopacPathFrame(drc.pathFile, 8).atoms.size(), 3u);
+  EXPECT_EQ(scanMopacIrc(std::string(QV_TEST_DATA_DIR) + "/hcn_irc_v22.out").nplot, "2");
 }
 
 TEST_F(MopacScanTest, SerpentineGridFillsRowsBackAndForth) {
