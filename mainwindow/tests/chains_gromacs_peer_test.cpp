@@ -13,16 +13,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/md/gromacs/tests/mdrun_shim.h"
+#include "engines/md/gromacs/tests/topology_bonds.h"
 #include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
@@ -62,93 +59,6 @@ Chains openedChains() {
     if (molfile::chainEndsAfter(m, i)) c.ends.push_back(static_cast<int>(i) + 1);
   }
   return c;
-}
-
-// The residue numbers of each polymer chain of the main molecule, in file order.
-std::vector<std::vector<int>> polymerChains() {
-  const model::MoleculeData m = model::moleculeFromStore();
-  const std::vector<int> chainOf = molfile::chainOfAtoms(m);
-  std::map<int, std::vector<int>> residues;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    if (molfile::writtenAsHetero(m.atoms[i])) continue;
-    std::vector<int>& list = residues[chainOf[i]];
-    const int number = std::stoi(m.atoms[i].residueNumber);
-    if (list.empty() || list.back() != number) list.push_back(number);
-  }
-  std::vector<std::vector<int>> chains;
-  for (auto& [chain, list] : residues) chains.push_back(list);
-  return chains;
-}
-
-// A molecule type of a topology: each atom's residue number and the bonds.
-struct MoleculeType {
-  std::map<int, int> residueOf;
-  std::vector<std::pair<int, int>> bonds;
-};
-
-// The molecule types of the topology files in `folder` (the .top and each chain's .itp).
-std::map<std::string, MoleculeType> moleculeTypes(const fs::path& folder) {
-  std::map<std::string, MoleculeType> types;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext != ".top" && ext != ".itp") continue;
-    std::ifstream in(entry.path());
-    std::string line, section, name;
-    std::set<std::string> fresh;
-    while (std::getline(in, line)) {
-      const std::size_t comment = line.find(';');
-      if (comment != std::string::npos) line.erase(comment);
-      std::istringstream words(line);
-      std::string first;
-      if (!(words >> first) || first[0] == '#') continue;
-      if (first == "[") {
-        words >> section;
-        continue;
-      }
-      if (section == "moleculetype") {
-        // A copy kept beside (the .top before the ligand joined it) is read once.
-        name = types.count(first) && !fresh.count(first) ? std::string() : first;
-        if (!name.empty()) fresh.insert(name);
-        section.clear();
-      } else if (section == "atoms" && !name.empty()) {
-        std::string type;
-        int residue = 0;
-        if (words >> type >> residue) types[name].residueOf[std::stoi(first)] = residue;
-      } else if (section == "bonds" && !name.empty()) {
-        int second = 0;
-        if (words >> second) types[name].bonds.emplace_back(std::stoi(first), second);
-      }
-    }
-  }
-  return types;
-}
-
-// The bonds of the protein's molecule types that join residues no chain has next to each
-// other: a bond across a chain's end. `checked` counts the bonds between two residues.
-// Each chain's molecule type is written once, in the .top for one chain and in an .itp of its
-// own for each of several.
-std::string bondsAcrossEnds(const std::map<std::string, MoleculeType>& types,
-                            const std::vector<std::vector<int>>& chains, int& checked) {
-  std::string found;
-  const auto followOn = [&chains](int a, int b) {
-    for (const std::vector<int>& chain : chains)
-      for (std::size_t k = 0; k + 1 < chain.size(); ++k)
-        if ((chain[k] == a && chain[k + 1] == b) || (chain[k] == b && chain[k + 1] == a))
-          return true;
-    return false;
-  };
-  for (const auto& [name, type] : types) {
-    if (name.rfind("Protein", 0) != 0) continue;
-    for (const auto& [a, b] : type.bonds) {
-      const int ra = type.residueOf.at(a), rb = type.residueOf.at(b);
-      if (ra == rb) continue;
-      ++checked;
-      if (!followOn(ra, rb))
-        found += " " + name + ": atoms " + std::to_string(a) + " (residue " + std::to_string(ra) +
-                 ") and " + std::to_string(b) + " (residue " + std::to_string(rb) + ")";
-    }
-  }
-  return found;
 }
 
 class ChainsGromacsPeerTest : public testing::ShellFixture {
@@ -325,8 +235,9 @@ TEST_F(ChainsGromacsPeerTest, ChainsGoThroughSaveAsAndPdb2gmxWithoutABondAcrossA
               std::string::npos);
     // No bond across a chain's end, and the chain ends pdb2gmx kept as molecule types.
     int checked = 0;
-    const std::vector<std::vector<int>> polymers = polymerChains();
-    EXPECT_EQ(bondsAcrossEnds(moleculeTypes(run), polymers, checked), "");
+    const std::vector<std::vector<int>> polymers =
+        gromacs::testing::polymerChains(model::moleculeFromStore());
+    EXPECT_EQ(gromacs::testing::bondsAcrossEnds(gromacs::testing::moleculeTypes(run), polymers, checked), "");
     std::size_t peptideBonds = 0;
     for (const std::vector<int>& chain : polymers) peptideBonds += chain.size() - 1;
     EXPECT_EQ(static_cast<std::size_t>(checked), peptideBonds)
