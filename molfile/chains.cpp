@@ -37,6 +37,13 @@ bool chainEndsAfter(const model::MoleculeData& m, std::size_t i) {
   return m.atoms[i].chainEnds || chainBreaksBetween(m.atoms[i], m.atoms[i + 1]);
 }
 
+std::vector<int> chainEndAtoms(const model::MoleculeData& m) {
+  std::vector<int> ends;
+  for (std::size_t i = 0; i + 1 < m.atoms.size(); ++i)
+    if (chainEndsAfter(m, i)) ends.push_back(static_cast<int>(i) + 1);
+  return ends;
+}
+
 std::vector<int> chainOfAtoms(const model::MoleculeData& m) {
   std::vector<int> chains(m.atoms.size(), 0);
   int chain = 0;

@@ -25,6 +25,8 @@ void markChainEnds(model::MoleculeData& m);
 // Whether a chain ends between atom i and atom i + 1 (0-based): the atom says so or the rule
 // above finds a break. False for the last atom and for a molecule without residues.
 bool chainEndsAfter(const model::MoleculeData& m, std::size_t i);
+// The atoms (1-based) after which a chain ends, the last atom aside.
+std::vector<int> chainEndAtoms(const model::MoleculeData& m);
 // The chain of each atom, counted from 0 in file order: a new one after each chain end. All
 // atoms are in chain 0 when the molecule holds no residues.
 std::vector<int> chainOfAtoms(const model::MoleculeData& m);

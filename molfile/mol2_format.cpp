@@ -624,9 +624,7 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
   // The chain ends, for this reader to find again also where neither the chains nor the
   // residue numbers show them (a TER record between two parts of one chain); other readers
   // see the chains.
-  std::vector<int> chainEnds;
-  for (std::size_t i = 0; i + 1 < m.atoms.size(); ++i)
-    if (chainEndsAfter(m, i)) chainEnds.push_back(static_cast<int>(i) + 1);
+  const std::vector<int> chainEnds = chainEndAtoms(m);
   const bool backbone = m.backbone.size() >= 2;
   if (m.cell.set || backbone || !chainEnds.empty()) {
     out += "@<TRIPOS>COMMENT\n";

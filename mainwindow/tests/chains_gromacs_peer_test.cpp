@@ -3,7 +3,8 @@
 // holds chains and File > Open of each, then GROMACS Setup and Start, Start's own command run
 // to its end. The chains read back are the file's; pdb2gmx makes no bond across a chain's end
 // (every bond of its topology joins one residue or two that follow one another in one chain);
-// grompp passes at -maxwarn 0 and mdrun minimises a few steps.
+// grompp passes at -maxwarn 0 and mdrun minimises a few steps. The MOL2 LAMMPS's converter
+// reads gives each chain a molecule of its own.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,8 @@
 #include "molfile/chains.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
+#include "tools/polymer/console.h"
+#include "tools/polymer/dl_system.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -54,10 +61,8 @@ struct Chains {
 Chains openedChains() {
   const model::MoleculeData m = model::moleculeFromStore();
   Chains c;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    c.ids.push_back(m.atoms[i].chain);
-    if (molfile::chainEndsAfter(m, i)) c.ends.push_back(static_cast<int>(i) + 1);
-  }
+  for (const model::MoleculeAtom& a : m.atoms) c.ids.push_back(a.chain);
+  c.ends = molfile::chainEndAtoms(m);
   return c;
 }
 
@@ -210,6 +215,36 @@ TEST_F(ChainsGromacsPeerTest, ChainsGoThroughSaveAsAndPdb2gmxWithoutABondAcrossA
       reopened = saved;
     }
     ASSERT_NE(reopened, "") << "no row of the table holds chains";
+    // LAMMPS takes a protein through Corvenal, which numbers its data file's molecules by the
+    // bonds of the MOL2: each chain is one molecule, the part after a gap one of its own, and
+    // no water or ligand joins one.
+    {
+      const model::MoleculeData m = model::moleculeFromStore();
+      polymer::TDLSystem system;
+      std::ostringstream quiet;
+      ASSERT_TRUE(system.ReadMol2(work.file(std::string(c.base) + "_mol2.mol2"),
+                                  polymer::Console{quiet, quiet}))
+          << quiet.str();
+      std::vector<std::int32_t> molecule;
+      (void)system.GetMolecules(molecule);
+      ASSERT_EQ(molecule.size(), m.atoms.size());
+      const std::vector<int> chainOf = molfile::chainOfAtoms(m);
+      std::map<int, std::set<std::int32_t>> moleculesOfChain;
+      std::map<std::int32_t, std::set<int>> chainsOfMolecule;
+      for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+        if (molfile::writtenAsHetero(m.atoms[i])) {
+          chainsOfMolecule[molecule[i]].insert(-1);
+          continue;
+        }
+        moleculesOfChain[chainOf[i]].insert(molecule[i]);
+        chainsOfMolecule[molecule[i]].insert(chainOf[i]);
+      }
+      EXPECT_EQ(moleculesOfChain.size(), 2u) << "two chains, or the two parts of one";
+      for (const auto& [chain, molecules] : moleculesOfChain)
+        EXPECT_EQ(molecules.size(), 1u) << "chain " << chain << " is one molecule";
+      for (const auto& [number, held] : chainsOfMolecule)
+        EXPECT_EQ(held.size(), 1u) << "molecule " << number << " holds one chain";
+    }
     // Setup and Start on the molecule the last of them read back.
     setUp(c.ligand);
     const std::size_t messages = dialogs.messages().size();

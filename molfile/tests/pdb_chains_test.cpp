@@ -120,14 +120,13 @@ struct Chains {
 
 Chains chainsOf(const model::MoleculeData& m) {
   Chains c;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const model::MoleculeAtom& a = m.atoms[i];
+  for (const model::MoleculeAtom& a : m.atoms) {
     c.ids.push_back(a.chain);
     c.residues.push_back(a.residueName + a.residueNumber + a.insertion);
     c.names.push_back(a.atomName);
     c.hetero.push_back(a.hetero);
-    if (chainEndsAfter(m, i)) c.ends.push_back(static_cast<int>(i) + 1);
   }
+  c.ends = chainEndAtoms(m);
   return c;
 }
 

@@ -77,10 +77,8 @@ struct Chains {
 Chains openedChains() {
   const fileio::MoleculeData m = fileio::moleculeFromStore();
   Chains c;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    c.ids.push_back(m.atoms[i].chain);
-    if (molfile::chainEndsAfter(m, i)) c.ends.push_back(static_cast<int>(i) + 1);
-  }
+  for (const model::MoleculeAtom& a : m.atoms) c.ids.push_back(a.chain);
+  c.ends = molfile::chainEndAtoms(m);
   return c;
 }
 
