@@ -36,6 +36,7 @@
 #include "molfile/chains.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
+#include "ui/list_controls.h"
 #include "tools/polymer/console.h"
 #include "tools/polymer/dl_system.h"
 #include "ui/std_controls.h"
