@@ -26,6 +26,9 @@ struct FormatCapabilities {
   // Holds the molecule's cell with its atoms: it is written with the atoms where the cell as
   // stored holds them (model::moleculeInCellFrameFromStore), not as the view has moved them.
   bool writesCell = false;
+  // Says each atom's chain and where each chain ends (a TER record, a change of chain, a gap in
+  // the residue numbers): what it writes reads back with the same chains.
+  bool holdsChains = false;
 };
 
 // The main window's keyword texts an engine input brings: the head (Text1) and, where the

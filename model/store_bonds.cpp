@@ -11,7 +11,9 @@
 
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/pdb_atom_tag.h"
 #include "model/process_globals.h"
+#include "model/store_residues.h"
 
 namespace model {
 
@@ -31,6 +33,35 @@ bool bonded(int a, int b) {
                dz = s.AtomZ[a] - s.AtomZ[b];
   const double d2 = dx * dx + dy * dy + dz * dz;
   return d2 <= limit * limit;
+}
+
+// The part of its chain each polymer atom (an ATOM record, else an amino acid's) lies in, counted
+// over the chain ends the file gave (a TER record, a change of chain, a gap in the residue
+// numbers); -1 for the other atoms and outside PDB mode.
+std::vector<int> chainParts(int last) {
+  const MoleculeStore& s = Store();
+  std::vector<int> part(static_cast<std::size_t>(last) + 1, -1);
+  if (!s.PdbMode) return part;
+  int current = 0;
+  for (int i = 1; i <= last; ++i) {
+    const PdbAtomTag& tag = s.AtomPdbTag[i];
+    const bool polymer =
+        tag.record == 1 ||
+        (tag.record == 0 && AminoAcidIndex(ResidueNameWithoutAltLoc(s.AtomFlagText[2][i])) > 0);
+    if (polymer) part[static_cast<std::size_t>(i)] = current;
+    if (tag.chainEnds) ++current;
+  }
+  return part;
+}
+
+// Whether the distances may join two atoms: polymer atoms of two parts the file keeps apart
+// are not bonded, however close (the set-ups give each part its own ends there), but for the
+// sulfurs of a disulfide between chains.
+bool joinable(const std::vector<int>& part, int a, int b) {
+  const int pa = part[static_cast<std::size_t>(a)], pb = part[static_cast<std::size_t>(b)];
+  if (pa < 0 || pb < 0 || pa == pb) return true;
+  const MoleculeStore& s = Store();
+  return s.AtomElement[a] == 16 && s.AtomElement[b] == 16;
 }
 
 // Atoms in cubic cells of the largest bond length: bonded atoms lie in neighbouring cells.
@@ -157,6 +188,7 @@ void addBondsAmong(int first, int last, bool skipExisting,
   const std::unordered_set<long long> existing =
       skipExisting ? bondsWithin(first, last) : std::unordered_set<long long>();
   CellGrid grid(first, last);
+  const std::vector<int> part = chainParts(last);
   // Often enough for a window to repaint during the search of a few million atoms.
   constexpr int kReportStride = 16384;
   for (int a = first; a <= last; ++a) {
@@ -164,7 +196,8 @@ void addBondsAmong(int first, int last, bool skipExisting,
       report(static_cast<double>(a - first) / (last - first + 1));
     grid.forNear(a, [&](int b) {
       // b > a takes each pair once.
-      if (b <= a || !bonded(a, b) || existing.count(pairKey(a, b))) return;
+      if (b <= a || !bonded(a, b) || !joinable(part, a, b) || existing.count(pairKey(a, b)))
+        return;
       addBond(a, b, 1);
     });
   }
@@ -208,13 +241,16 @@ void makeMissingBonds(const std::function<void(double)>& report) {
       if (atom >= 1 && atom <= n) given[static_cast<std::size_t>(atom)] = true;
   if (std::find(given.begin() + 1, given.end(), false) == given.end()) return;
   CellGrid grid(1, n);
+  const std::vector<int> part = chainParts(n);
   constexpr int kReportStride = 16384;
   for (int a = 1; a <= n; ++a) {
     if (report && (a - 1) % kReportStride == 0) report(static_cast<double>(a - 1) / n);
     const bool aGiven = given[static_cast<std::size_t>(a)];
     grid.forNear(a, [&](int b) {
       // A pair with an open atom cannot be bonded yet: no lookup of the existing bonds.
-      if (b <= a || (aGiven && given[static_cast<std::size_t>(b)]) || !bonded(a, b)) return;
+      if (b <= a || (aGiven && given[static_cast<std::size_t>(b)]) || !bonded(a, b) ||
+          !joinable(part, a, b))
+        return;
       addBond(a, b, 1);
     });
   }

@@ -1,13 +1,16 @@
 #include "molfile/mol2_format.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 
 #include "model/formal_charge.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
-#include "molfile/exact_charges.h"
+#include "model/pdb_atom_tag.h"
+#include "molfile/chains.h"
+#include "model/exact_charges.h"
 
 namespace molfile {
 
@@ -156,6 +159,19 @@ void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more)
         m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
       }
       m.hasBackbone = true;
+    } else if (!f.empty() && f[0] == "XJ_CHAIN_ENDS") {
+      // The atoms after which a chain ends where neither the chain nor the residue numbers
+      // show it (a TER record between two parts of one chain).
+      if (f.size() < 2) in.fail("the count of chain ends", quotedText(line));
+      const int count = in.integer(f[1], "the count of chain ends");
+      if (count < 0 || count > static_cast<int>(m.atoms.size()))
+        in.fail("a count of chain ends within the atom count", f[1]);
+      for (int k = 0; k < count; ++k) {
+        const std::vector<std::string> a = splitFields(in.require("an atom number"));
+        if (a.empty()) in.fail("an atom number", "an empty line");
+        m.atoms[static_cast<std::size_t>(in.atomNumber(a[0], static_cast<int>(m.atoms.size())) - 1)]
+            .chainEnds = true;
+      }
     }
     more = in.next(line);
   }
@@ -249,6 +265,142 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
   for (std::size_t i = 0; i < n; ++i) m.atoms[i].formalCharge = formal[i];
 }
 
+
+// A name or chain field: MOL2's fields are split at blanks, and "****" stands for none.
+std::string fieldText(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == ' ' || c == '\t' ? '_' : c;
+  return out.empty() ? std::string("****") : out;
+}
+
+// The residues of a molecule with residue fields, as MOL2's substructures: each run of atoms
+// of one residue of one chain, in file order.
+struct Substructure {
+  std::size_t first = 0;  // the first atom, 0-based
+  std::string name;       // the residue name and number, "ALA12", as Tripos names them
+  std::string residue, chain;
+  bool polymer = true;
+  int interBonds = 0;
+};
+
+bool sameResidue(const MoleculeAtom& a, const MoleculeAtom& b) {
+  return a.chain == b.chain && a.residueNumber == b.residueNumber &&
+         a.insertion == b.insertion && a.residueName == b.residueName;
+}
+
+// Each atom's substructure (0-based), and the substructures.
+std::vector<Substructure> substructuresOf(const MoleculeData& m, std::vector<int>& ofAtom) {
+  std::vector<Substructure> list;
+  ofAtom.assign(m.atoms.size(), 0);
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const MoleculeAtom& a = m.atoms[i];
+    // A chain end starts a new substructure even inside one residue number.
+    if (i == 0 || !sameResidue(m.atoms[i - 1], a) || chainEndsAfter(m, i - 1)) {
+      Substructure sub;
+      sub.first = i;
+      sub.residue = model::ResidueNameWithoutAltLoc(a.residueName);
+      if (sub.residue.empty()) sub.residue = "UNL";
+      sub.name = fieldText(sub.residue +
+                           (a.residueNumber.empty() ? std::string("1") : a.residueNumber) +
+                           a.insertion);
+      sub.chain = a.chain;
+      sub.polymer = !writtenAsHetero(a);
+      list.push_back(sub);
+    }
+    ofAtom[i] = static_cast<int>(list.size()) - 1;
+  }
+  for (const MoleculeBond& b : m.bonds) {
+    const int s1 = ofAtom[static_cast<std::size_t>(b.atom1 - 1)],
+              s2 = ofAtom[static_cast<std::size_t>(b.atom2 - 1)];
+    if (s1 == s2) continue;
+    ++list[static_cast<std::size_t>(s1)].interBonds;
+    ++list[static_cast<std::size_t>(s2)].interBonds;
+  }
+  return list;
+}
+
+// One record of the SUBSTRUCTURE section: its name, its type (RESIDUE, GROUP, TEMP, ...), its
+// chain and its residue name ("" where the file gives none or "****").
+struct SubstructureRecord {
+  std::string name, type, chain, residue;
+};
+
+std::string givenField(const std::vector<std::string>& f, std::size_t k) {
+  return f.size() > k && f[k] != "****" ? f[k] : std::string();
+}
+
+void readSubstructures(LineSource& in, std::map<std::string, SubstructureRecord>& records,
+                       std::string& line, bool& more) {
+  more = in.next(line);
+  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+    const std::vector<std::string> f = splitFields(line);
+    if (!f.empty()) {
+      if (f.size() < 3) in.fail("id, name and root atom of a substructure", quotedText(line));
+      SubstructureRecord& r = records[f[0]];
+      r.name = f[1];
+      r.type = model::UpperCase(givenField(f, 3));
+      r.chain = givenField(f, 5);
+      r.residue = givenField(f, 6);
+    }
+    more = in.next(line);
+  }
+}
+
+// The residue fields of an atom from its substructure's name ("ALA12", "GLY-3", "SER52A"):
+// the residue name first (the record's own when it gives one), then the number and an
+// insertion code after it.
+void setResidue(MoleculeAtom& a, const std::string& name, const std::string& residue) {
+  std::size_t at = 0;
+  if (!residue.empty() && name.rfind(residue, 0) == 0) {
+    a.residueName = residue;
+    at = residue.size();
+  } else {
+    while (at < name.size() && !(name[at] >= '0' && name[at] <= '9') &&
+           !(name[at] == '-' && at + 1 < name.size() && name[at + 1] >= '0' && name[at + 1] <= '9'))
+      ++at;
+    a.residueName = residue.empty() ? name.substr(0, at) : residue;
+  }
+  std::size_t end = at;
+  if (end < name.size() && name[end] == '-') ++end;
+  while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+  a.residueNumber = name.substr(at, end - at);
+  a.insertion = name.substr(end, 1);
+  if (a.residueNumber.empty() || a.residueNumber == "-") {
+    a.residueNumber = "1";
+    a.insertion.clear();
+  }
+}
+
+// The residues of the SUBSTRUCTURE section, when it holds residues or groups (a small
+// molecule's single TEMP record says nothing of residues): each atom's residue name, number,
+// chain and atom name, and the chains' ends as a PDB file would have them.
+void applySubstructures(MoleculeData& m, const std::vector<std::array<std::string, 3>>& atoms,
+                        const std::map<std::string, SubstructureRecord>& records) {
+  if (atoms.size() != m.atoms.size()) return;
+  const bool residues = std::any_of(records.begin(), records.end(), [](const auto& r) {
+    return r.second.type == "RESIDUE" || r.second.type == "GROUP";
+  });
+  if (!residues) return;
+  m.hasResidues = true;
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    MoleculeAtom& a = m.atoms[i];
+    const auto& [name, id, substructure] = atoms[i];
+    a.atomName = name;
+    const auto record = records.find(id);
+    if (record == records.end()) {
+      setResidue(a, substructure, "");
+      a.hetero = !isAminoAcid(a.residueName);
+      continue;
+    }
+    const SubstructureRecord& r = record->second;
+    setResidue(a, r.name, r.residue);
+    a.chain = r.chain;
+    a.hetero = r.type != "RESIDUE";
+    a.recordGiven = true;
+  }
+  markChainEnds(m);
+}
+
 }  // namespace
 
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
@@ -308,6 +460,10 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   }
   bool atomsRead = false, bondsRead = false;
   std::vector<std::string> types;
+  // Each atom's name and substructure (id, name), for the residues the SUBSTRUCTURE section
+  // may give.
+  std::vector<std::array<std::string, 3>> atomSubstructure;
+  std::map<std::string, SubstructureRecord> substructures;
   std::map<int, int> formalOf;
   more = in.next(line);
   while (more) {
@@ -330,6 +486,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         if (a.element == 0) a.element = names.index(f[1]);
         a.symbol = a.element > 0 ? names.symbol(a.element) : f[5];
         types.push_back(f[5]);
+        atomSubstructure.push_back({f[1], f.size() > 6 ? f[6] : std::string(),
+                                    f.size() > 7 ? f[7] : std::string()});
         if (fields) {
           fields->names.push_back(f[1]);
           fields->types.push_back(f[5]);
@@ -365,6 +523,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       more = in.next(line);
     } else if (isSection(line, "COMMENT")) {
       readComment(in, m, line, more);
+    } else if (isSection(line, "SUBSTRUCTURE")) {
+      readSubstructures(in, substructures, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
                           formalOf, line, more);
@@ -384,6 +544,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       if (atom <= static_cast<int>(formal.size())) formal[static_cast<std::size_t>(atom - 1)] = charge;
   }
   perceiveFormalCharges(m, types, formal);
+  applySubstructures(m, atomSubstructure, substructures);
   return true;
 }
 
@@ -399,24 +560,38 @@ MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& nam
 std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
   std::string out = "@<TRIPOS>MOLECULE\n";
   out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
+  // A molecule with residues says them as substructures, with their chains.
+  std::vector<int> substructureOf;
+  const std::vector<Substructure> substructures =
+      m.hasResidues ? substructuresOf(m, substructureOf) : std::vector<Substructure>{};
+  const bool polymer = std::any_of(substructures.begin(), substructures.end(),
+                                   [](const Substructure& sub) { return sub.polymer; });
   out += intField(static_cast<long long>(m.atoms.size()), 5) + " " +
-         intField(static_cast<long long>(m.bonds.size()), 5) + "     0     0     0\n";
-  out += "SMALL\n";
+         intField(static_cast<long long>(m.bonds.size()), 5) + " " +
+         intField(static_cast<long long>(substructures.size()), 5) + "     0     0\n";
+  out += polymer ? "BIOPOLYMER\n" : "SMALL\n";
   out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   out += "\n@<TRIPOS>ATOM\n";
   const std::vector<int> highest = bondClasses(m);
   // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
-  const std::vector<long long> charges = exactChargeUnits(m, 6);
+  const std::vector<long long> charges = model::exactChargeUnits(m, 6);
   const std::vector<bool> carboxylate = carboxylateOxygens(m);
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
     const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
     const std::string type = carboxylate[i + 1] ? "O.co2" : sybylType(a, highest[i + 1], names);
+    std::string name = symbol + std::to_string(n), substructure = "     1  MOL1    ";
+    if (!substructures.empty()) {
+      const int sub = substructureOf[i];
+      if (!a.atomName.empty() && a.atomName != "****") name = fieldText(a.atomName);
+      substructure = " " + intField(sub + 1, 5) + "  " +
+                     padRight(substructures[static_cast<std::size_t>(sub)].name, 8);
+    }
     // Every field keeps a blank before it, so that large numbers never run together.
-    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
-           fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
-           padRight(type, 6) + "     1  MOL1     " + padLeft(chargeUnitsText(charges[i], 6), 10) + "\n";
+    out += intField(n, 7) + " " + padRight(name, 7) + " " + fixedField(a.x, 9, 4) + " " +
+           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(type, 6) +
+           substructure + " " + padLeft(model::chargeUnitsText(charges[i], 6), 10) + "\n";
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
@@ -434,8 +609,24 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
     out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
            intField(b.atom2, 5) + " " + bondTypeText(b.type) + "\n";
   }
+  if (!substructures.empty()) {
+    // id, name, root atom, type, dictionary type, chain, residue, bonds to other substructures.
+    out += "@<TRIPOS>SUBSTRUCTURE\n";
+    for (std::size_t k = 0; k < substructures.size(); ++k) {
+      const Substructure& sub = substructures[k];
+      out += intField(static_cast<long long>(k) + 1, 6) + " " + padRight(sub.name, 8) + " " +
+             intField(static_cast<long long>(sub.first) + 1, 6) + " " +
+             (sub.polymer ? "RESIDUE           1 " : "GROUP             0 ") +
+             padRight(fieldText(sub.chain), 5) + " " + padRight(fieldText(sub.residue), 7) + " " +
+             intField(sub.interBonds, 2) + "\n";
+    }
+  }
+  // The chain ends, for this reader to find again also where neither the chains nor the
+  // residue numbers show them (a TER record between two parts of one chain); other readers
+  // see the chains.
+  const std::vector<int> chainEnds = chainEndAtoms(m);
   const bool backbone = m.backbone.size() >= 2;
-  if (m.cell.set || backbone) {
+  if (m.cell.set || backbone || !chainEnds.empty()) {
     out += "@<TRIPOS>COMMENT\n";
     if (m.cell.set) {
       out += "XJ_BOX\n";
@@ -448,6 +639,10 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
     if (backbone) {
       out += " XJ_BACKBONE " + intField(static_cast<long long>(m.backbone.size()), 9) + "\n";
       for (int atom : m.backbone) out += intField(atom, 9) + "\n";
+    }
+    if (!chainEnds.empty()) {
+      out += "XJ_CHAIN_ENDS " + intField(static_cast<long long>(chainEnds.size()), 9) + "\n";
+      for (int atom : chainEnds) out += intField(atom, 9) + "\n";
     }
   }
   return out;

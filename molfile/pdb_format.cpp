@@ -12,11 +12,11 @@
 
 #include <sys/mman.h>
 
-#include "model/amino_acids.h"
 #include "model/number_text.h"
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "molfile/chains.h"
 #include "molfile/text_fields.h"
 
 namespace molfile {
@@ -117,24 +117,6 @@ class SerialIndex {
   std::vector<int> m_table;
   std::map<int, int> m_other;
 };
-
-// Whether the chain breaks between two atoms next to each other in the file: another chain,
-// or, between two polymer atoms, residue numbers that neither repeat nor follow one another
-// (a stretch the structure lacks, which must not be bonded across).
-bool chainBreaksBetween(const MoleculeAtom& a, const MoleculeAtom& b) {
-  if (a.chain != b.chain) return true;
-  if (a.hetero || b.hetero) return false;
-  int first = 0, second = 0;
-  if (!model::TryStrToInt(a.residueNumber, first) || !model::TryStrToInt(b.residueNumber, second))
-    return false;
-  return second != first && second != first + 1;
-}
-
-bool isAminoAcid(const std::string& residue) {
-  for (int i = 1; i <= 20; ++i)
-    if (model::AminoAcidNames[i] == residue) return true;
-  return false;
-}
 
 // The element from columns 77-78, else from the atom name: a name whose first column is
 // blank is a one-letter element ("  CA " is carbon), a name filling column 13 starts with
@@ -389,8 +371,7 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   // An empty file or one of another kind would otherwise read as a molecule of no atoms.
   if (m.atoms.empty())
     in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
-  for (std::size_t i = 0; i + 1 < m.atoms.size(); ++i)
-    if (chainBreaksBetween(m.atoms[i], m.atoms[i + 1])) m.atoms[i].chainEnds = true;
+  markChainEnds(m);
   // Sorted, so the bonds come in the order of their atoms whatever the records' order: by
   // the first atom through counts (atoms are 1 .. n), then each atom's few partners.
   const std::size_t n = m.atoms.size();
@@ -455,10 +436,7 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names) {
   std::map<std::string, int> lastPolymerAtom;
   for (int i = 1; i <= n; ++i) {
     const MoleculeAtom& a = atomAt(i);
-    std::string alternate;
-    const std::string residue = residueOf(a, alternate);
-    hetero[static_cast<std::size_t>(i)] =
-        a.residueName.empty() || (a.recordGiven ? a.hetero : a.hetero || !isAminoAcid(residue));
+    hetero[static_cast<std::size_t>(i)] = writtenAsHetero(a);
     if (!hetero[static_cast<std::size_t>(i)]) lastPolymerAtom[a.chain] = i;
   }
   for (int i = 1; i <= n; ++i) {

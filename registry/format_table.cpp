@@ -53,6 +53,10 @@ constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 // A structure file that holds the molecule's cell with it.
 constexpr FormatCapabilities kReadWriteCell{.read = true, .write = true, .writesCell = true};
+// A structure file of residues and chains, whose CONECT records are optional and often written
+// for the hetero groups alone.
+constexpr FormatCapabilities kResidueChains{
+    .read = true, .write = true, .buildsBonds = true, .holdsChains = true};
 
 FormatReadResult readPdb(const model::ReadInput& input) {
   // A PDB read brings nothing beyond the molecule.
@@ -156,11 +160,10 @@ fileio::FormatRegistry formatTable() {
                   {},
                   {"Q-Chem(*.in)", "*.in"},
                   "q-chem"});
-  // CONECT records are optional, and are often written for the hetero groups alone.
   rows.push_back({"pdb",
                   "PDB",
                   {"pdb", "ent"},
-                  {.read = true, .write = true, .buildsBonds = true},
+                  kResidueChains,
                   readPdb,
                   {},
                   {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"},
@@ -168,7 +171,8 @@ fileio::FormatRegistry formatTable() {
                   fileio::writePdbFile});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
   rows.push_back(
-      {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
+      {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true, .holdsChains = true},
+       readPdb, {}, {}});
   rows.push_back({"mdl-mol",
                   "MDL mol",
                   {"mol", "sdf", "mdl"},
@@ -177,10 +181,11 @@ fileio::FormatRegistry formatTable() {
                   // The window's (the Kekulé form of its check).
                   {},
                   {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol"}});
+  // Residues and chains as substructures.
   rows.push_back({"mol2",
                   "MOL2",
                   {"mol2", "xjo", "zpq"},
-                  kReadWriteCell,
+                  {.read = true, .write = true, .writesCell = true, .holdsChains = true},
                   readMol2,
                   {},
                   {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},

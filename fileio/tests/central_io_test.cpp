@@ -156,6 +156,37 @@ TEST_F(CentralIoTest, APdbFilesResiduesWithoutConectGetBondsBesideTheRecordedOne
   EXPECT_EQ(bonds, expected);
 }
 
+// The distances join no two parts of a chain the file ends between them, however close: a
+// TER record, a change of chain and a gap in the residue numbers each keep the residues on
+// either side unbonded (each part gets its own ends in the set-ups), while a disulfide
+// between two chains and a water's own bond are found.
+TEST_F(CentralIoTest, APdbFilesChainEndsAreNotBondedAcross) {
+  const std::string path = m_dir.write(
+      "ends.pdb",
+      "ATOM      1  N   GLY A   1       0.000   0.000   0.000  1.00  0.00           N\n"
+      "ATOM      2  C   GLY A   1       1.400   0.000   0.000  1.00  0.00           C\n"
+      "TER\n"
+      "ATOM      3  N   GLY A   2       2.700   0.000   0.000  1.00  0.00           N\n"
+      "ATOM      4  C   GLY A   2       4.100   0.000   0.000  1.00  0.00           C\n"
+      "ATOM      5  N   GLY B   1       5.400   0.000   0.000  1.00  0.00           N\n"
+      "ATOM      6  C   GLY B   1       6.800   0.000   0.000  1.00  0.00           C\n"
+      "ATOM      7  N   CYS B   5       8.100   0.000   0.000  1.00  0.00           N\n"
+      "ATOM      8  SG  CYS B   5       0.000   5.000   0.000  1.00  0.00           S\n"
+      "ATOM      9  SG  CYS C   1       2.050   5.000   0.000  1.00  0.00           S\n"
+      "TER\n"
+      "HETATM   10  O   HOH C 101       0.000  -5.000   0.000  1.00  0.00           O\n"
+      "HETATM   11  H1  HOH C 101       0.960  -5.000   0.000  1.00  0.00           H\n"
+      "END\n");
+  ASSERT_TRUE(readFile(path)) << lastMessage();
+  const model::MoleculeStore& s = model::Store();
+  std::set<std::pair<int, int>> bonds;
+  for (int k = 1; k <= s.BondCount; ++k)
+    bonds.emplace(std::min(s.BondAtom1[k], s.BondAtom2[k]),
+                  std::max(s.BondAtom1[k], s.BondAtom2[k]));
+  const std::set<std::pair<int, int>> expected{{1, 2}, {3, 4}, {5, 6}, {8, 9}, {10, 11}};
+  EXPECT_EQ(bonds, expected);
+}
+
 // A read goes past a residue list cut short and says so: the window's open shows it in a box,
 // a headless caller finds it in its note slot, and no box opens for that one.
 TEST_F(CentralIoTest, AReadsNoteReachesItsCaller) {
@@ -363,7 +394,7 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
     EXPECT_GE(model::Store().AtomCount, 3);
     ++read;
   }
-  EXPECT_EQ(read, 10);
+  EXPECT_EQ(read, 11);
 }
 
 // Random damage to good files, run through the central reader: every outcome is a read or

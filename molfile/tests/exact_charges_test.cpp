@@ -1,4 +1,4 @@
-#include "molfile/exact_charges.h"
+#include "model/exact_charges.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST(ExactChargesTest, UnitsAsText) {
     const char* text;
   } cases[] = {{-417000, 6, "-0.417000"},  {5, 6, "0.000005"}, {0, 6, "0.000000"},
                {-1234567, 6, "-1.234567"}, {12, 0, "12"},      {-3, 1, "-0.3"}};
-  for (const auto& c : cases) EXPECT_EQ(chargeUnitsText(c.units, c.decimals), c.text);
+  for (const auto& c : cases) EXPECT_EQ(model::chargeUnitsText(c.units, c.decimals), c.text);
 }
 
 }  // namespace

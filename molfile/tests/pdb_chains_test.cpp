@@ -5,6 +5,9 @@
 
 #include "model/read_input.h"
 #include "molfile/element_names.h"
+#include "model/parse_error.h"
+#include "molfile/chains.h"
+#include "molfile/mol2_format.h"
 #include "molfile/pdb_format.h"
 
 namespace molfile {
@@ -44,13 +47,15 @@ std::vector<int> terAfter(const std::string& text) {
 // A TER record, a change of chain ID and a gap in the residue numbers each end a chain: read,
 // written back with a TER there and read again, the molecule's chains are the file's. Hetero
 // groups (a ligand, waters) keep their own, after their chain's TER.
-TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
-  const struct {
-    const char* label;
-    std::string text;
-    std::vector<int> ends;     // read
-    std::vector<int> written;  // the TER records written back
-  } cases[] = {
+struct ChainCase {
+  const char* label;
+  std::string text;
+  std::vector<int> ends;     // read
+  std::vector<int> written;  // the TER records written back
+};
+
+const std::vector<ChainCase>& chainCases() {
+  static const std::vector<ChainCase> cases = {
       {"two chains with TER",
        atomLine("ATOM", 1, "CA", "ALA", "A", 1, "C") +
            atomLine("ATOM", 2, "CA", "GLY", "A", 2, "C") + "TER\n" +
@@ -84,8 +89,12 @@ TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
        {2},
        {2, 5}},
   };
+  return cases;
+}
+
+TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
   const ElementNames& names = builtInElementNames();
-  for (const auto& c : cases) {
+  for (const ChainCase& c : chainCases()) {
     SCOPED_TRACE(c.label);
     const model::MoleculeData read = readPdbFile(model::ReadInput::ofText("in.pdb", c.text), names);
     EXPECT_EQ(chainEnds(read), c.ends);
@@ -98,6 +107,85 @@ TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
     if (expected.empty() || expected.back() != static_cast<int>(read.atoms.size()))
       expected.push_back(static_cast<int>(read.atoms.size()));
     EXPECT_EQ(chainEnds(again), expected);
+  }
+}
+
+// The chain of each atom and the ends between atoms (the last atom's end says nothing).
+struct Chains {
+  std::vector<std::string> ids, residues, names;
+  std::vector<bool> hetero;
+  std::vector<int> ends;
+  friend bool operator==(const Chains&, const Chains&) = default;
+};
+
+Chains chainsOf(const model::MoleculeData& m) {
+  Chains c;
+  for (const model::MoleculeAtom& a : m.atoms) {
+    c.ids.push_back(a.chain);
+    c.residues.push_back(a.residueName + a.residueNumber + a.insertion);
+    c.names.push_back(a.atomName);
+    c.hetero.push_back(a.hetero);
+  }
+  c.ends = chainEndAtoms(m);
+  return c;
+}
+
+// MOL2 says the residues as substructures with their chains, the hetero groups as groups, and
+// the chain ends no chain or residue number shows in its comment: each PDB read, written as
+// MOL2 and read again, has the same chains, residues and ends.
+TEST(Mol2ChainsTest, SubstructuresKeepTheChainsOfAPdbFile) {
+  const ElementNames& names = builtInElementNames();
+  for (const ChainCase& c : chainCases()) {
+    SCOPED_TRACE(c.label);
+    const model::MoleculeData read = readPdbFile(model::ReadInput::ofText("in.pdb", c.text), names);
+    const std::string text = mol2Text(read, names);
+    const model::MoleculeData back = readMol2File(model::ReadInput::ofText("out.mol2", text), names);
+    EXPECT_TRUE(back.hasResidues);
+    EXPECT_EQ(chainsOf(back), chainsOf(read)) << text;
+  }
+}
+
+// A MOL2 file of another program: the SUBSTRUCTURE section's chains and residue names, a
+// residue number after the name (also negative, with an insertion code), a change of chain or
+// a gap in the numbers ending a chain; a small molecule's TEMP record and a file without the
+// section give no residues.
+TEST(Mol2ChainsTest, ReadsTheChainsOfTheSubstructureSection) {
+  const std::string atoms =
+      "@<TRIPOS>MOLECULE\nt\n 5 0 4 0 0\nPROTEIN\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+      "  1 N   0.0 0.0 0.0 N.3  1 ALA-1  0.0\n"
+      "  2 CA  1.4 0.0 0.0 C.3  1 ALA-1  0.0\n"
+      "  3 N   2.8 0.0 0.0 N.3  2 GLY0A  0.0\n"
+      "  4 N   9.0 0.0 0.0 N.3  3 SER7   0.0\n"
+      "  5 O  12.0 0.0 0.0 O.3  4 HOH301 0.0\n"
+      "@<TRIPOS>BOND\n";
+  const std::string substructures =
+      "@<TRIPOS>SUBSTRUCTURE\n"
+      "  1 ALA-1  1 RESIDUE 1 A ALA 1\n"
+      "  2 GLY0A  3 RESIDUE 1 A GLY 1\n"
+      "  3 SER7   4 RESIDUE 1 A SER 0\n"
+      "  4 HOH301 5 GROUP   0 B HOH 0\n";
+  const ElementNames& names = builtInElementNames();
+  const model::MoleculeData m =
+      readMol2File(model::ReadInput::ofText("in.mol2", atoms + substructures), names);
+  ASSERT_TRUE(m.hasResidues);
+  const Chains c = chainsOf(m);
+  EXPECT_EQ(c.ids, (std::vector<std::string>{"A", "A", "A", "A", "B"}));
+  EXPECT_EQ(c.residues, (std::vector<std::string>{"ALA-1", "ALA-1", "GLY0A", "SER7", "HOH301"}));
+  EXPECT_EQ(c.hetero, (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_EQ(c.ends, (std::vector<int>{3, 4})) << "a gap from 0 to 7, then chain B";
+  for (const std::string& other :
+       {atoms, atoms + "@<TRIPOS>SUBSTRUCTURE\n  1 MOL 1 TEMP 0 **** **** 0 ROOT\n"}) {
+    const model::MoleculeData small = readMol2File(model::ReadInput::ofText("in.mol2", other), names);
+    EXPECT_FALSE(small.hasResidues);
+    EXPECT_EQ(small.atoms.at(0).chain, "");
+  }
+  // A record that names no root atom is refused with its line.
+  try {
+    (void)readMol2File(
+        model::ReadInput::ofText("bad.mol2", atoms + "@<TRIPOS>SUBSTRUCTURE\n  1 ALA-1\n"), names);
+    ADD_FAILURE() << "read";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.mol2:15"), std::string::npos) << e.what();
   }
 }
 

@@ -14,7 +14,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "molfile/element_names.h"
-#include "molfile/exact_charges.h"
+#include "model/exact_charges.h"
 #include "molfile/mol2_format.h"
 #include "molfile/text_fields.h"
 #include "platform/run_captured.h"
@@ -50,7 +50,7 @@ TEST_F(CellChargesPeerTest, GromppFindsNoNetChargeInACellOf200Ethanol) {
     const std::size_t k = i % 9;
     // The charge as the MOL2 file has it, to the digit.
     top << i + 1 << " " << kEthanolTypes[k] << " " << i / 9 + 1 << " ETH A" << k + 1 << " "
-        << i + 1 << " " << molfile::chargeUnitsText(std::llround(back.atoms[i].charge * 1e6), 6)
+        << i + 1 << " " << model::chargeUnitsText(std::llround(back.atoms[i].charge * 1e6), 6)
         << "\n";
   }
   top << "\n[ bonds ]\n";

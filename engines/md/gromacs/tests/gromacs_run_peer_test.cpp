@@ -10,6 +10,7 @@
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "engines/md/gromacs/tests/keyword_samples.h"
+#include "engines/md/gromacs/tests/topology_bonds.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/mol2_format.h"
@@ -374,6 +375,14 @@ TEST_F(GromacsRunPeerTest, ChainsJoinedByADisulfideKeepTheirSulfurBond) {
   }
   EXPECT_NE(top.find("\nProtein_chain_A     1\n"), std::string::npos) << "one molecule type";
   EXPECT_EQ(top.find("Protein_chain_C"), std::string::npos);
+  // Merged, each chain still ends where it did: no bond joins the residues across the TER but
+  // the disulfide.
+  int between = 0;
+  EXPECT_EQ(testing::bondsAcrossEnds(testing::moleculeTypes(m_dir.path() / "ss_gmx_tmp"),
+                                     testing::polymerChains(fileio::moleculeFromStore()), between,
+                                     {{185, 197}}),
+            "");
+  EXPECT_EQ(between, 4 + 4 + 1) << "the peptide bonds of each chain and the disulfide";
   // pdb2gmx's running charge at the last atom of the molecule.
   const std::size_t last = top.rfind("; qtot ");
   ASSERT_NE(last, std::string::npos);
