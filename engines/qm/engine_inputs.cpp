@@ -8,6 +8,7 @@
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem_symmetry.h"
+#include "engines/qm/nwchem_tags.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
@@ -172,6 +173,22 @@ std::string cartesianLines(const MoleculeData& m) {
   return out;
 }
 
+// An NWChem atom line ends in what the deck read gave after the coordinates: the velocity and
+// the options (CHARGE, MASS, NUCLEUS) of the atom.
+std::string nwchemLineTail(const MoleculeAtom& a) {
+  return a.lineTail.empty() ? std::string() : " " + a.lineTail;
+}
+
+// The atoms of an NWChem GEOMETRY block in Å, each under the tag the basis and ECP blocks
+// know it by.
+std::string nwchemCartesianLines(const MoleculeData& m) {
+  std::string out;
+  for (const MoleculeAtom& a : m.atoms)
+    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(a.x, 14, 8) + spacedField(a.y, 14, 8) +
+           spacedField(a.z, 14, 8) + nwchemLineTail(a) + kCrLf;
+  return out;
+}
+
 std::string gaussianZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRow>& rows) {
   std::string out;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
@@ -294,14 +311,14 @@ std::string crystalLines(const MoleculeData& m) {
   }
   out += "  end" + std::string(kCrLf);
   // A flat cell has no fractional coordinates: its atoms go as they stand.
-  if (std::abs(toCell.Determinant()) < 1e-9) return cartesianLines(m);
+  if (std::abs(toCell.Determinant()) < 1e-9) return nwchemCartesianLines(m);
   const model::TMatrix33 toFractions = model::TMatrix33(toCell).Inverse();
   for (const MoleculeAtom& a : m.atoms) {
     const model::TVector3 f =
         toFractions *
         model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y, a.z - m.cell.origin.z};
-    out += " " + padRight(symbolOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
-           spacedField(f.z, 14, 10) + kCrLf;
+    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(f.x, 14, 10) +
+           spacedField(f.y, 14, 10) + spacedField(f.z, 14, 10) + nwchemLineTail(a) + kCrLf;
   }
   return out;
 }
@@ -455,8 +472,9 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
     const std::vector<std::string> body(at(geometry + 1), at(std::min(end, head.size())));
     std::string out = joinLines({head.begin(), at(geometry)}) + charge +
                       angstromGeometryLine(head[geometry]) + kCrLf;
-    out += isNwchemCrystal(body) && m.cell.set ? crystalLines(m)
-                                               : cartesianLines(m) + keptSymmetryLines(body, m);
+    out += isNwchemCrystal(body) && m.cell.set
+               ? crystalLines(m)
+               : nwchemCartesianLines(m) + keptSymmetryLines(body, m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
@@ -464,7 +482,8 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
   std::string out = joinLines({head.begin(), at(task)}) + charge;
-  out += "geometry units angstrom" + std::string(kCrLf) + cartesianLines(m) + "end" + kCrLf;
+  out += "geometry units angstrom" + std::string(kCrLf) + nwchemCartesianLines(m) + "end" +
+         kCrLf;
   return out + joinLines({at(task), head.end()});
 }
 

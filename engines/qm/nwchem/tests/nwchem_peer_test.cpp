@@ -4,9 +4,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -26,6 +28,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/run_time_text.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 #include "registry/tests/corpus_files.h"
@@ -400,6 +403,90 @@ TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
           << i << "\n"
           << TempDir::read((m_dir.path() / "saved" / source.stem() / name).string());
   }
+}
+
+// The wall time an output says its run took (s), from its last "Total times" line; nullopt for
+// a run that never got there.
+std::optional<double> printedWallTime(const fs::path& output) {
+  std::optional<double> wall;
+  fileio::LineSource in(output.string());
+  for (std::string line; in.next(line);) {
+    if (line.rfind(" Total times  cpu:", 0) != 0) continue;
+    const std::size_t at = line.find("wall:");
+    if (at == std::string::npos) continue;
+    std::string value = model::Trim(line.substr(at + 5));
+    if (!value.empty() && value.back() == 's') value.pop_back();
+    double seconds = 0;
+    if (model::TryStrToFloat(value, seconds)) wall = seconds;
+  }
+  return wall;
+}
+
+bool sameEnergies(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 1e-6) return false;
+  return true;
+}
+
+// The quickest decks of NWChem's QA suite, by the wall time their own output prints: each read
+// by the window, saved again and run gives the energies its output printed. A deck whose own
+// text this NWChem does not run to those energies (a module or default of another release) says
+// nothing about the window's reading and is passed over, by a run of the deck as it stands.
+TEST_F(NWChemPeerTest, TheQuickestCorpusDecksSavedAgainRunToTheirOutputsEnergies) {
+  const fs::path corpus = fs::path(registry::test_corpus::engineOutputs()) / "corpora" / "nwchem";
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing";
+  std::vector<std::pair<double, fs::path>> decks;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".nw") continue;
+    fs::path output = entry.path();
+    output.replace_extension(".out");
+    if (!fs::exists(output) || printedEnergies(TempDir::read(output.string())).empty()) continue;
+    if (const std::optional<double> wall = printedWallTime(output))
+      decks.emplace_back(*wall, entry.path());
+  }
+  std::sort(decks.begin(), decks.end());
+  constexpr int kWanted = 20;
+  int compared = 0;
+  std::vector<std::string> passedOver;
+  for (const auto& [wall, source] : decks) {
+    if (compared == kWanted) break;
+    const std::string key = fs::relative(source, corpus).generic_string();
+    SCOPED_TRACE(key);
+    fs::path output = source;
+    output.replace_extension(".out");
+    const std::vector<double> printed = printedEnergies(TempDir::read(output.string()));
+    const std::string name = source.filename().string();
+    const auto runIn = [&](const std::string& folder,
+                           const std::function<void(const fs::path&)>& write) {
+      const fs::path dir = m_dir.path() / folder / source.parent_path().filename() / source.stem();
+      fs::create_directories(dir);
+      write(dir / name);
+      return printedEnergies(
+          platform::runCaptured("/usr/bin/nwchem", {name}, {}, dir.string()).out);
+    };
+    std::string saved;
+    const std::vector<double> again = runIn("saved", [&](const fs::path& to) {
+      fileio::storeReadResult(nwchemInputResult(source.string()));
+      SaveGJF(to.string(), 1);
+      saved = to.string();
+    });
+    if (!sameEnergies(again, printed) &&
+        !sameEnergies(runIn("original", [&](const fs::path& to) { fs::copy_file(source, to); }),
+                      printed)) {
+      passedOver.push_back(key);
+      continue;
+    }
+    ++compared;
+    EXPECT_TRUE(sameEnergies(again, printed))
+        << "printed " << testing::PrintToString(printed) << ", saved deck ran to "
+        << testing::PrintToString(again) << "\n"
+        << TempDir::read(saved);
+  }
+  EXPECT_EQ(compared, kWanted) << "of " << decks.size() << " decks";
+  std::string over;
+  for (const std::string& key : passedOver) over += " " + key;
+  RecordProperty("passedOver", over);
 }
 
 }  // namespace
