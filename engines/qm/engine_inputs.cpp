@@ -348,15 +348,41 @@ std::string angstromGeometryLine(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// The statements of NWChem deck lines as NWChem reads them: a "#" starts a comment and a ";"
+// ends a statement ("scf; doublet; uhf; end"), both outside double quotes.
+std::vector<std::string> nwchemStatements(const std::vector<std::string>& lines) {
+  std::vector<std::string> statements;
+  for (const std::string& line : lines) {
+    bool quoted = false;
+    std::size_t start = 0, i = 0;
+    for (; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (!quoted && line[i] == '#') break;
+      if (!quoted && line[i] == ';') {
+        statements.push_back(line.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    statements.push_back(line.substr(start, i - start));
+  }
+  return statements;
+}
+
+}  // namespace
+
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge) {
   std::vector<NwchemSpinState> tasks;
   NwchemSpinState now{charge, 0, true};
   int dft = 0, scf = 0, wfn1 = 0, nwpw = 0;
+  // The multiplicity named last, whichever module reads it: a deck without a task names that.
+  int named = 0;
   // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
   std::string block;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+  for (const std::string& statement : nwchemStatements(lines)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "END") block.clear();
@@ -373,20 +399,25 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       dft = number;
+      named = dft;
     } else if (block == "NWPW" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       // The plane-wave modules read MULT in their block.
       nwpw = number;
+      named = nwpw;
     } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       scf = number + 1;
+      named = scf;
     } else if (const int word = fileio::multiplicityNamedIn(key);
                block == "SCF" && word > 0 && f.size() == 1) {
       scf = word;
+      named = scf;
     } else if (key == "SET" && block.empty() && f.size() > 2 &&
                model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], number)) {
       // The WFN1 module takes its open shells from the run's database.
       wfn1 = number + 1;
+      named = wfn1;
     } else if (key == "TASK" && block.empty()) {
       const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
       const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
@@ -396,7 +427,7 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     }
   }
   if (tasks.empty()) {
-    now.multiplicity = dft > 0 ? dft : scf;
+    now.multiplicity = named;
     tasks.push_back(now);
   }
   return tasks;

@@ -26,8 +26,9 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
 // before it (from `charge` when none comes first) and the multiplicity of the module it runs,
 // DFT's MULT for DFT, TDDFT and SODFT, the NWPW block's for PSPW, BAND and PAW, SET WFN1:NOPEN
 // for WFN1, the SCF block's word or NOPEN for the others, 0 where the deck names none (a closed
-// shell to NWChem). A deck without a task gives one entry, of what it names. chargeKnown is false
-// after a CHARGE that is no whole number.
+// shell to NWChem). A deck without a task gives one entry, of the multiplicity it names last. chargeKnown is false
+// after a CHARGE that is no whole number. Statements are read as NWChem reads them: split at
+// ";", comments from "#" left out.
 struct NwchemSpinState {
   int charge = 0;
   int multiplicity = 0;

@@ -625,51 +625,10 @@ void SpinStateLines::take(const std::string& line) {
 }
 
 fileio::SpinState SpinStateLines::result(const std::string& deck) const {
-  fileio::SpinState echoed;
-  spinStateOfDeck(deck, echoed.charge, echoed.multiplicity);
-  return {m_charge.value_or(echoed.charge), m_multiplicity.value_or(echoed.multiplicity)};
-}
-
-void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
-  charge = multiplicity = 0;
-  std::string block;
-  // NWChem reads a "#" as the start of a comment and a ";" as the end of a statement
-  // ("scf; doublet; uhf; end").
-  std::vector<std::string> statements;
-  for (const std::string& line : keywordTextLines(deck)) {
-    const std::string text = line.substr(0, line.find('#'));
-    for (std::size_t from = 0; from <= text.size();) {
-      const std::size_t to = std::min(text.find(';', from), text.size());
-      statements.push_back(text.substr(from, to - from));
-      from = to + 1;
-    }
-  }
-  for (const std::string& statement : statements) {
-    const std::vector<std::string> f = fileio::splitFields(statement);
-    if (f.empty()) continue;
-    const std::string word = model::LowerCase(f[0]);
-    int value = 0;
-    const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
-    if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" || word == "basis" ||
-                          word == "tddft" || word == "driver" || word == "nwpw")) {
-      block = word;
-    } else if (word == "end") {
-      block.clear();
-    } else if (block.empty() && word == "charge" && number) {
-      charge = value;
-    } else if ((block == "dft" || block == "nwpw") && word == "mult" && number) {
-      // The plane-wave block takes the multiplicity as the DFT block does.
-      multiplicity = value;
-    } else if (block == "scf" && word == "nopen" && number) {
-      multiplicity = value + 1;
-    } else if (block.empty() && word == "set" && f.size() > 2 &&
-               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], value)) {
-      // The WFN1 module takes its open shells from the run's database.
-      multiplicity = value + 1;
-    } else if (block == "scf" && fileio::multiplicityNamedIn(word) > 0) {
-      multiplicity = fileio::multiplicityNamedIn(word);
-    }
-  }
+  // Where the output prints neither, the echoed deck's last task names them.
+  const NwchemSpinState last = nwchemTaskSpinStates(keywordTextLines(deck), 0).back();
+  return {m_charge.value_or(last.chargeKnown ? last.charge : 0),
+          m_multiplicity.value_or(last.multiplicity)};
 }
 
 namespace {

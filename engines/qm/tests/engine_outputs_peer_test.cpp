@@ -80,12 +80,8 @@ std::pair<int, int> spinStateOfInput(const std::string& path, const std::string&
   if (extension == "nw") {
     // NWChem reads the multiplicity in its blocks, a closed shell where they name none; the
     // deck's molecule has its first task's.
-    int charge = 0, multiplicity = 0;
-    nwchem::spinStateOfDeck(text, charge, multiplicity);
-    // Of a deck of several tasks the first names it, or none (a closed shell).
-    if (m.multiplicity > 0 || nwchemTaskSpinStates(keywordTextLines(text), 0).size() > 1)
-      multiplicity = m.multiplicity;
-    return {m.charge, multiplicity > 0 ? multiplicity : 1};
+    const NwchemSpinState first = nwchemTaskSpinStates(keywordTextLines(text), 0).front();
+    return {first.chargeKnown ? first.charge : 0, first.multiplicity > 0 ? first.multiplicity : 1};
   }
   if (extension == "cnd") {
     const cndos::CndosSetup head = cndos::parseCndosHead(text);

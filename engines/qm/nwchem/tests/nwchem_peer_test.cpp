@@ -27,6 +27,7 @@
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "platform/process.h"
@@ -465,9 +466,18 @@ TEST_F(NWChemPeerTest, TheQuickestCorpusDecksSavedAgainRunToTheirOutputsEnergies
       return printedEnergies(
           platform::runCaptured("/usr/bin/nwchem", {name}, {}, dir.string()).out);
     };
+    // A deck holding no molecule of its own (a restart from the run's database) is refused
+    // with its reason, as the deck sweep checks, and has nothing to save.
+    fileio::FormatReadResult read;
+    try {
+      read = nwchemInputResult(source.string());
+    } catch (const model::ParseError& e) {
+      passedOver.push_back(key + " (" + e.what() + ")");
+      continue;
+    }
     std::string saved;
     const std::vector<double> again = runIn("saved", [&](const fs::path& to) {
-      fileio::storeReadResult(nwchemInputResult(source.string()));
+      fileio::storeReadResult(read);
       SaveGJF(to.string(), 1);
       saved = to.string();
     });
