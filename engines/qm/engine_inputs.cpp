@@ -73,18 +73,25 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
   return lines.size();
 }
 
-std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
-  std::string wanted = "geometry";
+std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines) {
+  std::vector<std::string> tasks;
+  std::string now = "geometry";
   for (const std::string& line : lines) {
     const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
-    if (key == "TASK") break;
-    if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
-      wanted = model::LowerCase(f[2]);
+    if (key == "TASK") tasks.push_back(now);
+    if (key != "SET" || f.size() < 3 || model::LowerCase(f[1]) != "geometry") continue;
+    now = model::LowerCase(f[2]);
+    if (now.size() >= 2 && now.front() == '"' && now.back() == '"')
+      now = now.substr(1, now.size() - 2);
   }
-  if (wanted.size() >= 2 && wanted.front() == '"' && wanted.back() == '"')
-    wanted = wanted.substr(1, wanted.size() - 2);
+  if (tasks.empty()) tasks.push_back(now);
+  return tasks;
+}
+
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
+  const std::string wanted = nwchemTaskGeometries(lines).front();
   std::size_t first = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));

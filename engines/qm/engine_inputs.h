@@ -36,6 +36,10 @@ struct NwchemSpinState {
 };
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge);
+// The name of the geometry each TASK of an NWChem deck runs on, in order, lower case and without
+// quotes: the one SET GEOMETRY names last before it, else "geometry". A deck without a task
+// gives one entry, the name it sets last.
+std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines);
 // The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
 // names before that task, else the one named "geometry" (no name), else the first;
 // lines.size() for a deck without a GEOMETRY block.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
@@ -668,6 +669,12 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
   // and an imaginary coefficient: no orbitals of the plot files.
   bool spinOrbit = false;
   double stepEnergy = 0;
+  // Each printed geometry under the name its heading gives ("Geometry "w1" -> ..."), the last
+  // printed of each name, and the tasks ended: a deck of several tasks on several geometries
+  // prints them all at its start, and the molecule is the one its last task ran on.
+  std::string printedName;
+  std::map<std::string, std::vector<fileio::MoleculeAtom>> named;
+  std::size_t tasksEnded = 0;
   while (in.next(line)) {
     if (line == kDeckHeader) {
       out.keywordText = readDeckEcho(in);
@@ -713,6 +720,16 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       spinOrbit = true;
     } else if (line.rfind(" Total times  cpu:", 0) == 0) {
       out.runEnded = true;
+    } else if (line.rfind(" Task  times  cpu:", 0) == 0) {
+      ++tasksEnded;
+    } else if (const std::string t = model::Trim(line);
+               t.rfind("Geometry \"", 0) == 0 && has(t, "\" -> \"")) {
+      // 'Geometry "w1" -> "  "' heads the block named w1; 'Geometry "geometry" -> "he2"' the
+      // block an optimisation moves, he2 under the name the task took it by.
+      const std::size_t arrow = t.find("\" -> \"");
+      const std::string alias = t.substr(arrow + 6, t.find('"', arrow + 6) - (arrow + 6));
+      printedName = model::LowerCase(model::Trim(alias).empty() ? t.substr(10, arrow - 10)
+                                                                : model::Trim(alias));
     } else if (out.dynamicsModuleLine == 0 && line.rfind(" MOLECULAR DYNAMICS", 0) == 0) {
       out.dynamicsModuleLine = in.line();
     } else if (has(line, "NWChem QMD Module")) {
@@ -751,6 +768,8 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       // Each optimisation step prints a block; the last one stands.
       out.atoms = readGeometryBlock(in, *geometryScale);
       ++out.geometryCount;
+      if (!printedName.empty()) named[printedName] = out.atoms;
+      printedName.clear();
     } else if (has(line, "Summary of \"ao basis\"")) {
       readBasisLabel(in, line, out);
       continue;
@@ -762,6 +781,11 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
   }
   out.lineCount = in.line();
   if (out.nbasis == 0) out.status = -1;
+  if (out.deckRead) {
+    const std::vector<std::string> tasks = nwchemTaskGeometries(keywordTextLines(out.keywordText));
+    const auto last = named.find(tasks[std::min(tasksEnded, tasks.size() - 1)]);
+    if (last != named.end()) out.atoms = last->second;
+  }
   // A dynamics run prints its start geometry once and each step only with its gradient: the
   // steps are its geometries, the last one the molecule.
   if (!out.steps.empty()) {
