@@ -1,12 +1,15 @@
 #include "engines/qm/engine_inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/basis_library_files.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/library_core_potentials.h"
 #include "engines/qm/nwchem_symmetry.h"
 #include "engines/qm/nwchem_tags.h"
 #include "fileio/atomic_file.h"
@@ -492,6 +495,90 @@ std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, in
 
 namespace {
 
+// The ECP block a deck needs for the library sets of its BASIS block whose files stand for the
+// valence electrons only (def2 past krypton, LANL2DZ ECP): each such atom's tag gets the set's
+// core potential, which NWChem leaves out unless told (it would run the atom with all its
+// electrons on a basis made for its valence). Nothing where the deck has an ECP block of its own
+// or no atom needs one; the setup's deck is built before the atoms, so the writer adds it.
+std::string nwchemLibraryEcpBlock(const std::vector<std::string>& head, const MoleculeData& m) {
+  // The library line of each tag, "*" for every tag the set is not excepted for.
+  struct LibraryLine {
+    std::string tag, set;
+    std::vector<std::string> except;
+  };
+  std::vector<LibraryLine> library;
+  bool inBasis = false;
+  for (const std::string& statement : nwchemStatements(head)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "ECP") return {};
+    if (key == "END") inBasis = false;
+    if (key == "BASIS") {
+      // The orbital basis only: "ao basis", the unnamed block's name.
+      const std::size_t open = statement.find('"');
+      const std::size_t close = statement.find('"', open + 1);
+      inBasis = open == std::string::npos ||
+                model::SameText(statement.substr(open + 1, close - open - 1), "ao basis");
+      continue;
+    }
+    if (!inBasis || f.size() < 3 || !model::SameText(f[1], "library")) continue;
+    // "tag library [tag in the library] set [file path] [except tags]", a set in double quotes
+    // holding blanks ("LANL2DZ ECP").
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < statement.size();) {
+      if (std::isspace(static_cast<unsigned char>(statement[i]))) {
+        ++i;
+      } else if (statement[i] == '"') {
+        const std::size_t close = std::min(statement.find('"', i + 1), statement.size());
+        words.push_back(statement.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else {
+        const std::size_t to = std::min(statement.find_first_of(" \t\"", i), statement.size());
+        words.push_back(statement.substr(i, to - i));
+        i = to;
+      }
+    }
+    LibraryLine line{words[0], {}, {}};
+    std::size_t i = 2;
+    std::vector<std::string> named;
+    for (; i < words.size() && !model::SameText(words[i], "except") &&
+           !model::SameText(words[i], "file");
+         ++i)
+      named.push_back(words[i]);
+    if (named.empty()) continue;
+    line.set = named.back();
+    for (; i < words.size(); ++i)
+      if (model::SameText(words[i], "except"))
+        line.except.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+    library.push_back(line);
+  }
+  std::string lines;
+  std::vector<std::string> done;
+  for (const MoleculeAtom& a : m.atoms) {
+    const std::string tag = nwchemTagOf(a);
+    if (std::find(done.begin(), done.end(), tag) != done.end()) continue;
+    done.push_back(tag);
+    // A tag's own line comes before the "*" line, as NWChem takes them.
+    const auto own = std::find_if(library.begin(), library.end(), [&](const LibraryLine& l) {
+      return model::SameText(l.tag, tag);
+    });
+    const auto all = std::find_if(library.begin(), library.end(), [&](const LibraryLine& l) {
+      return l.tag == "*" && std::none_of(l.except.begin(), l.except.end(), [&](const auto& e) {
+               return model::SameText(e, tag);
+             });
+    });
+    const auto chosen = own != library.end() ? own : all;
+    if (chosen == library.end()) continue;
+    const LibraryCorePotentials cores = libraryCorePotentials(basisLibraryFolder(), chosen->set);
+    if (cores.name.empty() || !cores.coreElectrons.count(a.element)) continue;
+    const std::string name =
+        cores.name.find(' ') == std::string::npos ? cores.name : "\"" + cores.name + "\"";
+    lines += "  " + tag + " library " + name + kCrLf;
+  }
+  return lines.empty() ? lines : "ECP" + std::string(kCrLf) + lines + "END" + kCrLf;
+}
+
 // The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
 // empty geometry beside a second one ("geom_cart_set: too few centers").
 std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
@@ -505,10 +592,11 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   // Without a CHARGE line NWChem runs the neutral molecule, whatever the atoms carry.
   const std::string charge =
       hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
+  const std::string ecp = nwchemLibraryEcpBlock(head, m);
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
     const std::vector<std::string> body(at(geometry + 1), at(std::min(end, head.size())));
-    std::string out = joinLines({head.begin(), at(geometry)}) + charge +
+    std::string out = joinLines({head.begin(), at(geometry)}) + charge + ecp +
                       angstromGeometryLine(head[geometry]) + kCrLf;
     out += isNwchemCrystal(body) && m.cell.set
                ? crystalLines(m)
@@ -519,7 +607,7 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   // No GEOMETRY block in the deck: one goes in before the first TASK, which needs it.
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
-  std::string out = joinLines({head.begin(), at(task)}) + charge;
+  std::string out = joinLines({head.begin(), at(task)}) + charge + ecp;
   out += "geometry units angstrom" + std::string(kCrLf) + nwchemCartesianLines(m) + "end" +
          kCrLf;
   return out + joinLines({at(task), head.end()});

@@ -347,6 +347,44 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
   }
 }
 
+// The setup's deck names a basis set, not the atoms: for atoms whose set of the library is made
+// for a core potential the deck the window writes carries the ECP block, and NWChem runs the
+// valence electrons alone on them.
+TEST_F(NWChemPeerTest, TheSetupsDeckRunsEcpAtomsOnTheirCorePotentials) {
+  const struct {
+    const char* basis;
+    std::vector<std::pair<const char*, int>> atoms;  // symbol, atomic number
+    std::vector<std::pair<std::string, int>> cores;  // tag, electrons
+  } cases[] = {
+      {"def2-SVP", {{"Ag", 47}, {"I", 53}, {"Pt", 78}}, {{"Ag", 28}, {"I", 28}, {"Pt", 60}}},
+      {"LANL2DZ ECP", {{"Ag", 47}, {"I", 53}}, {{"Ag", 28}, {"I", 46}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.basis);
+    model::ResetStore();
+    int electrons = 0;
+    for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+      model::addAtom(c.atoms[i].first, c.atoms[i].second, 0, 0,
+                     2.6 * static_cast<double>(i) * (i % 2 ? 1 : -1));
+      electrons += c.atoms[i].second;
+    }
+    model::Store().MolTitle = c.basis;
+    NWChemSetup d;
+    nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
+    d.ComboBoxBasis = c.basis;
+    d.ComboBoxTaskOperation = "energy";
+    const std::string out = run("ecp" + std::to_string(++n), buildNWChemDeck(d));
+    const NWChemOutput o = readNWChemOutput(out);
+    EXPECT_TRUE(o.energyRead) << TempDir::read(out);
+    EXPECT_EQ(o.ecpCores, c.cores);
+    int core = 0;
+    for (const auto& [tag, count] : c.cores) core += count;
+    // A closed shell of the valence electrons.
+    EXPECT_EQ(2 * o.homo, electrons - core);
+  }
+}
+
 }  // namespace
 }  // namespace qm::nwchem
 
