@@ -430,6 +430,17 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
       named = wfn1;
     } else if (key == "TASK" && block.empty()) {
       const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      // The tasks that solve no wave function (a plot or a charge fit of the one before, a
+      // shell or Python line, the database's print) run on the state of the task before.
+      static const char* const kNoWaveFunction[] = {"dplot", "esp",       "shell",
+                                                    "python", "rtdbprint"};
+      if (std::any_of(std::begin(kNoWaveFunction), std::end(kNoWaveFunction),
+                      [&theory](const char* t) { return theory == t; })) {
+        NwchemSpinState before = tasks.empty() ? now : tasks.back();
+        if (tasks.empty()) before.multiplicity = named;
+        tasks.push_back(before);
+        continue;
+      }
       const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
       const bool planeWave = theory == "pspw" || theory == "band" || theory == "paw";
       now.multiplicity = density ? dft : planeWave ? nwpw : theory == "wfn1" ? wfn1 : scf;

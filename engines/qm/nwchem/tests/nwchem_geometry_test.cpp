@@ -313,7 +313,9 @@ TEST_F(NWChemGeometryTest, EachTaskIsCheckedWithItsOwnChargeAndMultiplicity) {
   const char* water = "geometry\n O 0 0 0\n H 0.96 0 0\n H -0.24 0.93 0\nend\n";
   const std::string possible =
       m_dir.write("tasks.nw", std::string("start\ncharge 0\n") + water +
-                                  "task scf\ncharge 1\ndft\n mult 2\nend\ntask dft\n");
+                                  "task scf\ncharge 1\ndft\n mult 2\nend\ntask dft\n"
+                                  // A plot of the cation's density runs on its state.
+                                  "dplot\n vectors tasks.movecs\nend\ntask dplot\n");
   fileio::storeReadResult(nwchemInputResult(possible));
   EXPECT_EQ(model::Store().MolCharge, 0);
   EXPECT_NO_THROW(SaveGJF(m_dir.file("saved.nw"), 1));

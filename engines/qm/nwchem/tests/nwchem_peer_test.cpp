@@ -516,8 +516,12 @@ TEST_F(NWChemPeerTest, TheQuickestCorpusDecksSavedAgainRunToTheirOutputsEnergies
     std::string saved;
     const std::vector<double> again = runIn("saved", [&](const fs::path& to) {
       fileio::storeReadResult(read);
-      SaveGJF(to.string(), 1);
       saved = to.string();
+      try {
+        SaveGJF(saved, 1);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "Save As refused the deck read: " << e.what();
+      }
     });
     if (!sameEnergies(again, printed) &&
         !sameEnergies(runIn("original", [&](const fs::path& to) { fs::copy_file(source, to); }),
