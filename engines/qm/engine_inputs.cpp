@@ -76,11 +76,35 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
   return lines.size();
 }
 
+namespace {
+
+// The statements of NWChem deck lines as NWChem reads them: a "#" starts a comment and a ";"
+// ends a statement ("scf; doublet; uhf; end"), both outside double quotes.
+std::vector<std::string> nwchemStatements(const std::vector<std::string>& lines) {
+  std::vector<std::string> statements;
+  for (const std::string& line : lines) {
+    bool quoted = false;
+    std::size_t start = 0, i = 0;
+    for (; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (!quoted && line[i] == '#') break;
+      if (!quoted && line[i] == ';') {
+        statements.push_back(line.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    statements.push_back(line.substr(start, i - start));
+  }
+  return statements;
+}
+
+}  // namespace
+
 std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines) {
   std::vector<std::string> tasks;
   std::string now = "geometry";
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+  for (const std::string& statement : nwchemStatements(lines)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "TASK") tasks.push_back(now);
@@ -265,10 +289,16 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
 // NWChem's multiplicity: "mult n" in a DFT block, a word from SINGLET to OCTET (or "nopen n")
 // in an SCF block; a closed shell when the deck says nothing. Each TASK runs with the charge and
 // the blocks read before it, so each is checked with its own; a deck without a task is checked
-// with what it names.
+// with what it names. A task on another of the deck's geometries than the first task's (the
+// molecule's) is NWChem's to check: its atoms are not these.
 void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
-  for (const NwchemSpinState& s : nwchemTaskSpinStates(head, m.charge))
+  const std::vector<NwchemSpinState> states = nwchemTaskSpinStates(head, m.charge);
+  const std::vector<std::string> geometries = nwchemTaskGeometries(head);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (geometries.size() == states.size() && geometries[i] != geometries.front()) continue;
+    const NwchemSpinState& s = states[i];
     if (s.chargeKnown) fileio::requirePossibleSpinState(m, s.charge, std::max(1, s.multiplicity));
+  }
 }
 
 // The SYMMETRY lines of a geometry body that still hold for the atoms written: every image of
@@ -358,29 +388,6 @@ std::string angstromGeometryLine(const std::string& line) {
 
 }  // namespace
 
-namespace {
-
-// The statements of NWChem deck lines as NWChem reads them: a "#" starts a comment and a ";"
-// ends a statement ("scf; doublet; uhf; end"), both outside double quotes.
-std::vector<std::string> nwchemStatements(const std::vector<std::string>& lines) {
-  std::vector<std::string> statements;
-  for (const std::string& line : lines) {
-    bool quoted = false;
-    std::size_t start = 0, i = 0;
-    for (; i < line.size(); ++i) {
-      if (line[i] == '"') quoted = !quoted;
-      if (!quoted && line[i] == '#') break;
-      if (!quoted && line[i] == ';') {
-        statements.push_back(line.substr(start, i - start));
-        start = i + 1;
-      }
-    }
-    statements.push_back(line.substr(start, i - start));
-  }
-  return statements;
-}
-
-}  // namespace
 
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge) {

@@ -315,7 +315,10 @@ TEST_F(NWChemGeometryTest, EachTaskIsCheckedWithItsOwnChargeAndMultiplicity) {
       m_dir.write("tasks.nw", std::string("start\ncharge 0\n") + water +
                                   "task scf\ncharge 1\ndft\n mult 2\nend\ntask dft\n"
                                   // A plot of the cation's density runs on its state.
-                                  "dplot\n vectors tasks.movecs\nend\ntask dplot\n");
+                                  "dplot\n vectors tasks.movecs\nend\ntask dplot\n"
+                                  // A radical of another geometry is no state of the water.
+                                  "geometry oh\n O 0 0 0\n H 0.97 0 0\nend\nset geometry oh\n"
+                                  "charge 0\ntask dft\n");
   fileio::storeReadResult(nwchemInputResult(possible));
   EXPECT_EQ(model::Store().MolCharge, 0);
   EXPECT_NO_THROW(SaveGJF(m_dir.file("saved.nw"), 1));

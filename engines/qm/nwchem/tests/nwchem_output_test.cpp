@@ -209,20 +209,20 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
 // the one its last task ran on, with that task's energy (the water dimer after its monomers;
 // He after the He2 cation's optimisation, which prints its steps as "geometry" -> "he2").
 TEST_F(NWChemOutputTest, TheLastTasksGeometryGoesWithItsEnergy) {
-  const std::string tests =
-      registry::test_corpus::engineOutputs() + "/corpora/nwchem/QA/tests/";
+  const std::string tests = registry::test_corpus::engineOutputs() + "/corpora/nwchem/QA/tests/";
   const struct {
-    const char* output;
+    std::string output;
     std::size_t atoms;
     double energy;
     double firstX;  // Å
   } cases[] = {
-      {"dft_s66x8_waterdimer/dft_s66x8_waterdimer.out", 6, -152.886721368777, -0.00209578},
-      {"dft_he2p_wb97/dft_he2p_wb97.out", 1, -2.902074114773, 0.0},
+      {data("several_tasks.out"), 6, -152.886721368777, -0.00209578},
+      {tests + "dft_s66x8_waterdimer/dft_s66x8_waterdimer.out", 6, -152.886721368777, -0.00209578},
+      {tests + "dft_he2p_wb97/dft_he2p_wb97.out", 1, -2.902074114773, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    const NWChemOutput out = readNWChemOutput(tests + c.output);
+    const NWChemOutput out = readNWChemOutput(c.output);
     ASSERT_EQ(out.atoms.size(), c.atoms);
     EXPECT_DOUBLE_EQ(out.energy, c.energy);
     EXPECT_NEAR(out.atoms[0].x, c.firstX, 1e-8);
