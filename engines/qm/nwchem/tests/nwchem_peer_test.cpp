@@ -488,8 +488,10 @@ TEST_F(NWChemPeerTest, TheQuickestCorpusDecksSavedAgainRunToTheirOutputsEnergies
   constexpr int kWanted = 20;
   int compared = 0;
   std::vector<std::string> passedOver;
-  for (const auto& [wall, source] : decks) {
+  for (const auto& quick : decks) {
     if (compared == kWanted) break;
+    // Named apart: clang 14 lets no lambda capture a structured binding.
+    const fs::path& source = quick.second;
     const std::string key = fs::relative(source, corpus).generic_string();
     SCOPED_TRACE(key);
     fs::path output = source;
