@@ -29,6 +29,9 @@ struct MoleculeAtom {
   // The chain ends after this atom (a TER record, a change of chain or a gap in the residue
   // numbers came next in the file): the PDB writer writes TER after it.
   bool chainEnds = false;
+  // What the atom's line in an engine deck held after its coordinates (NWChem's velocity and
+  // its CHARGE, MASS and NUCLEUS options), written back with the atom; "" for none.
+  std::string lineTail;
   friend bool operator==(const MoleculeAtom&, const MoleculeAtom&) = default;
 };
 

@@ -23,6 +23,7 @@ MoleculeAtom shownAtom(const MoleculeStore& s, int i) {
   a.x = s.AtomX[i];
   a.y = s.AtomY[i];
   a.z = s.AtomZ[i];
+  a.lineTail = s.AtomZmatTail[i];
   return a;
 }
 
@@ -121,6 +122,7 @@ void storeMolecule(const MoleculeData& m) {
     // The file's charges become user charges, the kind GetAtomCharge prefers.
     s.UserCharge[i] = a.charge;
     s.AtomFormalCharge[i] = a.formalCharge;
+    s.AtomZmatTail[i] = a.lineTail;
     if (m.hasResidues) {
       s.AtomFlagText[1][i] = a.residueNumber;
       s.AtomFlagText[2][i] = a.residueName;

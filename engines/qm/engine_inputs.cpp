@@ -1,13 +1,17 @@
 #include "engines/qm/engine_inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/basis_library_files.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/library_core_potentials.h"
 #include "engines/qm/nwchem_symmetry.h"
+#include "engines/qm/nwchem_tags.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
@@ -72,18 +76,49 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
   return lines.size();
 }
 
-std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
-  std::string wanted = "geometry";
+namespace {
+
+// The statements of NWChem deck lines as NWChem reads them: a "#" starts a comment and a ";"
+// ends a statement ("scf; doublet; uhf; end"), both outside double quotes.
+std::vector<std::string> nwchemStatements(const std::vector<std::string>& lines) {
+  std::vector<std::string> statements;
   for (const std::string& line : lines) {
-    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+    bool quoted = false;
+    std::size_t start = 0, i = 0;
+    for (; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (!quoted && line[i] == '#') break;
+      if (!quoted && line[i] == ';') {
+        statements.push_back(line.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    statements.push_back(line.substr(start, i - start));
+  }
+  return statements;
+}
+
+}  // namespace
+
+std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines) {
+  std::vector<std::string> tasks;
+  std::string now = "geometry";
+  for (const std::string& statement : nwchemStatements(lines)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
-    if (key == "TASK") break;
-    if (key == "SET" && f.size() >= 3 && model::LowerCase(f[1]) == "geometry")
-      wanted = model::LowerCase(f[2]);
+    if (key == "TASK") tasks.push_back(now);
+    if (key != "SET" || f.size() < 3 || model::LowerCase(f[1]) != "geometry") continue;
+    now = model::LowerCase(f[2]);
+    if (now.size() >= 2 && now.front() == '"' && now.back() == '"')
+      now = now.substr(1, now.size() - 2);
   }
-  if (wanted.size() >= 2 && wanted.front() == '"' && wanted.back() == '"')
-    wanted = wanted.substr(1, wanted.size() - 2);
+  if (tasks.empty()) tasks.push_back(now);
+  return tasks;
+}
+
+std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
+  const std::string wanted = nwchemTaskGeometries(lines).front();
   std::size_t first = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> f = fileio::splitFields(lines[i].substr(0, lines[i].find('#')));
@@ -172,6 +207,22 @@ std::string cartesianLines(const MoleculeData& m) {
   return out;
 }
 
+// An NWChem atom line ends in what the deck read gave after the coordinates: the velocity and
+// the options (CHARGE, MASS, NUCLEUS) of the atom.
+std::string nwchemLineTail(const MoleculeAtom& a) {
+  return a.lineTail.empty() ? std::string() : " " + a.lineTail;
+}
+
+// The atoms of an NWChem GEOMETRY block in Å, each under the tag the basis and ECP blocks
+// know it by.
+std::string nwchemCartesianLines(const MoleculeData& m) {
+  std::string out;
+  for (const MoleculeAtom& a : m.atoms)
+    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(a.x, 14, 8) + spacedField(a.y, 14, 8) +
+           spacedField(a.z, 14, 8) + nwchemLineTail(a) + kCrLf;
+  return out;
+}
+
 std::string gaussianZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRow>& rows) {
   std::string out;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
@@ -238,10 +289,16 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
 // NWChem's multiplicity: "mult n" in a DFT block, a word from SINGLET to OCTET (or "nopen n")
 // in an SCF block; a closed shell when the deck says nothing. Each TASK runs with the charge and
 // the blocks read before it, so each is checked with its own; a deck without a task is checked
-// with what it names.
+// with what it names. A task on another of the deck's geometries than the first task's (the
+// molecule's) is NWChem's to check: its atoms are not these.
 void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
-  for (const NwchemSpinState& s : nwchemTaskSpinStates(head, m.charge))
+  const std::vector<NwchemSpinState> states = nwchemTaskSpinStates(head, m.charge);
+  const std::vector<std::string> geometries = nwchemTaskGeometries(head);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (geometries.size() == states.size() && geometries[i] != geometries.front()) continue;
+    const NwchemSpinState& s = states[i];
     if (s.chargeKnown) fileio::requirePossibleSpinState(m, s.charge, std::max(1, s.multiplicity));
+  }
 }
 
 // The SYMMETRY lines of a geometry body that still hold for the atoms written: every image of
@@ -294,14 +351,14 @@ std::string crystalLines(const MoleculeData& m) {
   }
   out += "  end" + std::string(kCrLf);
   // A flat cell has no fractional coordinates: its atoms go as they stand.
-  if (std::abs(toCell.Determinant()) < 1e-9) return cartesianLines(m);
+  if (std::abs(toCell.Determinant()) < 1e-9) return nwchemCartesianLines(m);
   const model::TMatrix33 toFractions = model::TMatrix33(toCell).Inverse();
   for (const MoleculeAtom& a : m.atoms) {
     const model::TVector3 f =
         toFractions *
         model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y, a.z - m.cell.origin.z};
-    out += " " + padRight(symbolOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
-           spacedField(f.z, 14, 10) + kCrLf;
+    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(f.x, 14, 10) +
+           spacedField(f.y, 14, 10) + spacedField(f.z, 14, 10) + nwchemLineTail(a) + kCrLf;
   }
   return out;
 }
@@ -331,15 +388,18 @@ std::string angstromGeometryLine(const std::string& line) {
 
 }  // namespace
 
+
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge) {
   std::vector<NwchemSpinState> tasks;
   NwchemSpinState now{charge, 0, true};
   int dft = 0, scf = 0, wfn1 = 0, nwpw = 0;
+  // The multiplicity named last, whichever module reads it: a deck without a task names that.
+  int named = 0;
   // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
   std::string block;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = fileio::splitFields(line.substr(0, line.find('#')));
+  for (const std::string& statement : nwchemStatements(lines)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "END") block.clear();
@@ -356,22 +416,38 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       dft = number;
+      named = dft;
     } else if (block == "NWPW" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       // The plane-wave modules read MULT in their block.
       nwpw = number;
+      named = nwpw;
     } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {
       scf = number + 1;
+      named = scf;
     } else if (const int word = fileio::multiplicityNamedIn(key);
                block == "SCF" && word > 0 && f.size() == 1) {
       scf = word;
+      named = scf;
     } else if (key == "SET" && block.empty() && f.size() > 2 &&
                model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], number)) {
       // The WFN1 module takes its open shells from the run's database.
       wfn1 = number + 1;
+      named = wfn1;
     } else if (key == "TASK" && block.empty()) {
       const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      // The tasks that solve no wave function (a plot or a charge fit of the one before, a
+      // shell or Python line, the database's print) run on the state of the task before.
+      static const char* const kNoWaveFunction[] = {"dplot", "esp",       "shell",
+                                                    "python", "rtdbprint"};
+      if (std::any_of(std::begin(kNoWaveFunction), std::end(kNoWaveFunction),
+                      [&theory](const char* t) { return theory == t; })) {
+        NwchemSpinState before = tasks.empty() ? now : tasks.back();
+        if (tasks.empty()) before.multiplicity = named;
+        tasks.push_back(before);
+        continue;
+      }
       const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
       const bool planeWave = theory == "pspw" || theory == "band" || theory == "paw";
       now.multiplicity = density ? dft : planeWave ? nwpw : theory == "wfn1" ? wfn1 : scf;
@@ -379,7 +455,7 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
     }
   }
   if (tasks.empty()) {
-    now.multiplicity = dft > 0 ? dft : scf;
+    now.multiplicity = named;
     tasks.push_back(now);
   }
   return tasks;
@@ -437,6 +513,90 @@ std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, in
 
 namespace {
 
+// The ECP block a deck needs for the library sets of its BASIS block whose files stand for the
+// valence electrons only (def2 past krypton, LANL2DZ ECP): each such atom's tag gets the set's
+// core potential, which NWChem leaves out unless told (it would run the atom with all its
+// electrons on a basis made for its valence). Nothing where the deck has an ECP block of its own
+// or no atom needs one; the setup's deck is built before the atoms, so the writer adds it.
+std::string nwchemLibraryEcpBlock(const std::vector<std::string>& head, const MoleculeData& m) {
+  // The library line of each tag, "*" for every tag the set is not excepted for.
+  struct LibraryLine {
+    std::string tag, set;
+    std::vector<std::string> except;
+  };
+  std::vector<LibraryLine> library;
+  bool inBasis = false;
+  for (const std::string& statement : nwchemStatements(head)) {
+    const std::vector<std::string> f = fileio::splitFields(statement);
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "ECP") return {};
+    if (key == "END") inBasis = false;
+    if (key == "BASIS") {
+      // The orbital basis only: "ao basis", the unnamed block's name.
+      const std::size_t open = statement.find('"');
+      const std::size_t close = statement.find('"', open + 1);
+      inBasis = open == std::string::npos ||
+                model::SameText(statement.substr(open + 1, close - open - 1), "ao basis");
+      continue;
+    }
+    if (!inBasis || f.size() < 3 || !model::SameText(f[1], "library")) continue;
+    // "tag library [tag in the library] set [file path] [except tags]", a set in double quotes
+    // holding blanks ("LANL2DZ ECP").
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < statement.size();) {
+      if (std::isspace(static_cast<unsigned char>(statement[i]))) {
+        ++i;
+      } else if (statement[i] == '"') {
+        const std::size_t close = std::min(statement.find('"', i + 1), statement.size());
+        words.push_back(statement.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else {
+        const std::size_t to = std::min(statement.find_first_of(" \t\"", i), statement.size());
+        words.push_back(statement.substr(i, to - i));
+        i = to;
+      }
+    }
+    LibraryLine line{words[0], {}, {}};
+    std::size_t i = 2;
+    std::vector<std::string> named;
+    for (; i < words.size() && !model::SameText(words[i], "except") &&
+           !model::SameText(words[i], "file");
+         ++i)
+      named.push_back(words[i]);
+    if (named.empty()) continue;
+    line.set = named.back();
+    for (; i < words.size(); ++i)
+      if (model::SameText(words[i], "except"))
+        line.except.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+    library.push_back(line);
+  }
+  std::string lines;
+  std::vector<std::string> done;
+  for (const MoleculeAtom& a : m.atoms) {
+    const std::string tag = nwchemTagOf(a);
+    if (std::find(done.begin(), done.end(), tag) != done.end()) continue;
+    done.push_back(tag);
+    // A tag's own line comes before the "*" line, as NWChem takes them.
+    const auto own = std::find_if(library.begin(), library.end(), [&](const LibraryLine& l) {
+      return model::SameText(l.tag, tag);
+    });
+    const auto all = std::find_if(library.begin(), library.end(), [&](const LibraryLine& l) {
+      return l.tag == "*" && std::none_of(l.except.begin(), l.except.end(), [&](const auto& e) {
+               return model::SameText(e, tag);
+             });
+    });
+    const auto chosen = own != library.end() ? own : all;
+    if (chosen == library.end()) continue;
+    const LibraryCorePotentials cores = libraryCorePotentials(basisLibraryFolder(), chosen->set);
+    if (cores.name.empty() || !cores.coreElectrons.count(a.element)) continue;
+    const std::string name =
+        cores.name.find(' ') == std::string::npos ? cores.name : "\"" + cores.name + "\"";
+    lines += "  " + tag + " library " + name + kCrLf;
+  }
+  return lines.empty() ? lines : "ECP" + std::string(kCrLf) + lines + "END" + kCrLf;
+}
+
 // The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
 // empty geometry beside a second one ("geom_cart_set: too few centers").
 std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
@@ -450,21 +610,24 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   // Without a CHARGE line NWChem runs the neutral molecule, whatever the atoms carry.
   const std::string charge =
       hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
+  const std::string ecp = nwchemLibraryEcpBlock(head, m);
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
     const std::vector<std::string> body(at(geometry + 1), at(std::min(end, head.size())));
-    std::string out = joinLines({head.begin(), at(geometry)}) + charge +
+    std::string out = joinLines({head.begin(), at(geometry)}) + charge + ecp +
                       angstromGeometryLine(head[geometry]) + kCrLf;
-    out += isNwchemCrystal(body) && m.cell.set ? crystalLines(m)
-                                               : cartesianLines(m) + keptSymmetryLines(body, m);
+    out += isNwchemCrystal(body) && m.cell.set
+               ? crystalLines(m)
+               : nwchemCartesianLines(m) + keptSymmetryLines(body, m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
   // No GEOMETRY block in the deck: one goes in before the first TASK, which needs it.
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
-  std::string out = joinLines({head.begin(), at(task)}) + charge;
-  out += "geometry units angstrom" + std::string(kCrLf) + cartesianLines(m) + "end" + kCrLf;
+  std::string out = joinLines({head.begin(), at(task)}) + charge + ecp;
+  out += "geometry units angstrom" + std::string(kCrLf) + nwchemCartesianLines(m) + "end" +
+         kCrLf;
   return out + joinLines({at(task), head.end()});
 }
 

@@ -26,8 +26,9 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
 // before it (from `charge` when none comes first) and the multiplicity of the module it runs,
 // DFT's MULT for DFT, TDDFT and SODFT, the NWPW block's for PSPW, BAND and PAW, SET WFN1:NOPEN
 // for WFN1, the SCF block's word or NOPEN for the others, 0 where the deck names none (a closed
-// shell to NWChem). A deck without a task gives one entry, of what it names. chargeKnown is false
-// after a CHARGE that is no whole number.
+// shell to NWChem). A deck without a task gives one entry, of the multiplicity it names last. chargeKnown is false
+// after a CHARGE that is no whole number. Statements are read as NWChem reads them: split at
+// ";", comments from "#" left out.
 struct NwchemSpinState {
   int charge = 0;
   int multiplicity = 0;
@@ -35,6 +36,10 @@ struct NwchemSpinState {
 };
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge);
+// The name of the geometry each TASK of an NWChem deck runs on, in order, lower case and without
+// quotes: the one SET GEOMETRY names last before it, else "geometry". A deck without a task
+// gives one entry, the name it sets last.
+std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines);
 // The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
 // names before that task, else the one named "geometry" (no name), else the first;
 // lines.size() for a deck without a GEOMETRY block.

@@ -111,6 +111,7 @@ MoleculeData undoFieldsMolecule() {
     a.occupancy = "0.50";
     a.bFactor = "12.34";
     a.segment = "SEG1";
+    a.lineTail = "charge 7.5";
     m.atoms.push_back(a);
   }
   m.bonds = {{1, 2, 2}};
@@ -137,7 +138,7 @@ void undoLeaveNoMolecule() {
 // until it has its row.
 TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries) {
   static_assert(undoFieldCount<MoleculeData>() == 10, "a new molecule field needs its row here");
-  static_assert(undoFieldCount<MoleculeAtom>() == 19, "a new atom field needs its row here");
+  static_assert(undoFieldCount<MoleculeAtom>() == 20, "a new atom field needs its row here");
   static_assert(undoFieldCount<MoleculeBond>() == 3, "a new bond field needs its row here");
   static_assert(undoFieldCount<MoleculeCell>() == 4, "a new cell field needs its row here");
   using Change = std::function<void(MoleculeData&)>;
@@ -183,6 +184,7 @@ TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries
       {"atom bFactor", atom([](MoleculeAtom& a) { a.bFactor = "0.10"; })},
       {"atom segment", atom([](MoleculeAtom& a) { a.segment = "SEG2"; })},
       {"atom chainEnds", atom([](MoleculeAtom& a) { a.chainEnds = true; })},
+      {"atom lineTail", atom([](MoleculeAtom& a) { a.lineTail = "mass 2.014"; })},
       {"bond atom1", [](MoleculeData& m) { m.bonds[0].atom1 = 2; }},
       {"bond atom2", [](MoleculeData& m) { m.bonds[0].atom2 = 1; }},
       {"bond type", [](MoleculeData& m) { m.bonds[0].type = 4; }},

@@ -224,8 +224,7 @@ std::vector<MoleculeAtom> readZmatrix(const std::vector<DeckLine>& lines, std::s
     if (r.fields > 2) z.dihedral = value(r, r.values[2]);
     z.flag = r.flag;
     internal.push_back(z);
-    MoleculeAtom a;
-    std::tie(a.element, a.symbol) = elementOfNwchemTag(r.tag);
+    MoleculeAtom a = nwchemAtomOfTag(r.tag);
     atoms.push_back(a);
   }
   fileio::zmatrixToCartesian(internal, atoms);
@@ -368,29 +367,6 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
   return out;
 }
 
-// The element names NWChem takes for tags ("carbon", "Carbon1"), by atomic number from 1.
-const char* const kElementNames[] = {
-    "hydrogen",     "helium",        "lithium",     "beryllium",   "boron",        "carbon",
-    "nitrogen",     "oxygen",        "fluorine",    "neon",        "sodium",       "magnesium",
-    "aluminum",     "silicon",       "phosphorus",  "sulfur",      "chlorine",     "argon",
-    "potassium",    "calcium",       "scandium",    "titanium",    "vanadium",     "chromium",
-    "manganese",    "iron",          "cobalt",      "nickel",      "copper",       "zinc",
-    "gallium",      "germanium",     "arsenic",     "selenium",    "bromine",      "krypton",
-    "rubidium",     "strontium",     "yttrium",     "zirconium",   "niobium",      "molybdenum",
-    "technetium",   "ruthenium",     "rhodium",     "palladium",   "silver",       "cadmium",
-    "indium",       "tin",           "antimony",    "tellurium",   "iodine",       "xenon",
-    "cesium",       "barium",        "lanthanum",   "cerium",      "praseodymium", "neodymium",
-    "promethium",   "samarium",      "europium",    "gadolinium",  "terbium",      "dysprosium",
-    "holmium",      "erbium",        "thulium",     "ytterbium",   "lutetium",     "hafnium",
-    "tantalum",     "tungsten",      "rhenium",     "osmium",      "iridium",      "platinum",
-    "gold",         "mercury",       "thallium",    "lead",        "bismuth",      "polonium",
-    "astatine",     "radon",         "francium",    "radium",      "actinium",     "thorium",
-    "protactinium", "uranium",       "neptunium",   "plutonium",   "americium",    "curium",
-    "berkelium",    "californium",   "einsteinium", "fermium",     "mendelevium",  "nobelium",
-    "lawrencium",   "rutherfordium", "dubnium",     "seaborgium",  "bohrium",      "hassium",
-    "meitnerium",   "darmstadtium",  "roentgenium", "copernicium", "nihonium",     "flerovium",
-    "moscovium",    "livermorium",   "tennessine",  "oganesson"};
-
 }  // namespace
 
 std::string withoutComment(const std::string& line) {
@@ -398,25 +374,6 @@ std::string withoutComment(const std::string& line) {
   return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
-std::pair<int, std::string> elementOfNwchemTag(const std::string& tag) {
-  const std::string t = model::LowerCase(tag);
-  if (t.rfind("bq", 0) == 0) return {model::kFirstDummyElement, "Bq"};
-  std::size_t letters = 0;
-  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
-  // A whole name comes before its first letters ("carbon" is no calcium).
-  const std::string word = t.substr(0, letters);
-  for (int z = 1; z <= 118; ++z)
-    if (word == kElementNames[z - 1] && z < model::kFirstDummyElement)
-      return {z, model::ElementSymbol[z]};
-  for (std::size_t n = std::min<std::size_t>(letters, 2); n > 0; --n) {
-    const int e = model::ElementIndexOf(tag.substr(0, n));
-    // "X1" is a dummy centre, "Xe" xenon.
-    if (e > 0 && e < model::kFirstDummyElement && !(t[0] == 'x' && n == 1))
-      return {e, model::ElementSymbol[e]};
-  }
-  if (!t.empty() && t[0] == 'x') return {111, "X"};
-  return {0, tag};
-}
 
 MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t& at,
                                 const std::string& path) {
@@ -493,8 +450,7 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
     // "tag x y z [vx vy vz] [charge q] [mass m] [nucleus model]".
     if (f.size() < 4)
       here.fail("an atom tag and 3 coordinates", fileio::quotedText(lines[at].text));
-    MoleculeAtom a;
-    std::tie(a.element, a.symbol) = elementOfNwchemTag(f[0]);
+    MoleculeAtom a = nwchemAtomOfTag(f[0]);
     a.x = real(here, f[1], "an x coordinate");
     a.y = real(here, f[2], "a y coordinate");
     a.z = real(here, f[3], "a z coordinate");
@@ -512,6 +468,9 @@ MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t&
       ++i;
       if (option == "charge" || option == "mass") (void)real(here, f[i], "a number");
     }
+    // The velocity and options stay with the atom: a ghost's CHARGE, a MASS or a finite NUCLEUS
+    // changes what NWChem runs.
+    for (std::size_t t = 4; t < f.size(); ++t) a.lineTail += (t > 4 ? " " : "") + f[t];
     atoms.push_back(a);
   }
   if (!closed) head.fail("the END of the geometry block", "the end of the file");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/nwchem_tags.h"
 #include "fileio/molecule_data.h"
 
 namespace qm::nwchem {
@@ -19,11 +20,8 @@ struct DeckLine {
 // The text of a deck line without its comment ("#" to the end of the line).
 std::string withoutComment(const std::string& line);
 
-// The element (index into the element table) and symbol NWChem gives an atom tag: a tag that
-// begins with "bq" is a ghost centre, one that begins with "x" and is no element a dummy, any
-// other the element its first letters name ("OW" oxygen, "CA" calcium, "Hw" hydrogen); element
-// 0 for a tag that names none.
-std::pair<int, std::string> elementOfNwchemTag(const std::string& tag);
+using qm::elementOfNwchemTag;
+using qm::nwchemAtomOfTag;
 
 // The molecule of the block whose GEOMETRY line is lines[at], coordinates in Å; `at` is left on
 // the line of the block's END. A LOAD line reads the file it names (an XYZ or PDB file, found

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
@@ -625,51 +626,10 @@ void SpinStateLines::take(const std::string& line) {
 }
 
 fileio::SpinState SpinStateLines::result(const std::string& deck) const {
-  fileio::SpinState echoed;
-  spinStateOfDeck(deck, echoed.charge, echoed.multiplicity);
-  return {m_charge.value_or(echoed.charge), m_multiplicity.value_or(echoed.multiplicity)};
-}
-
-void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
-  charge = multiplicity = 0;
-  std::string block;
-  // NWChem reads a "#" as the start of a comment and a ";" as the end of a statement
-  // ("scf; doublet; uhf; end").
-  std::vector<std::string> statements;
-  for (const std::string& line : keywordTextLines(deck)) {
-    const std::string text = line.substr(0, line.find('#'));
-    for (std::size_t from = 0; from <= text.size();) {
-      const std::size_t to = std::min(text.find(';', from), text.size());
-      statements.push_back(text.substr(from, to - from));
-      from = to + 1;
-    }
-  }
-  for (const std::string& statement : statements) {
-    const std::vector<std::string> f = fileio::splitFields(statement);
-    if (f.empty()) continue;
-    const std::string word = model::LowerCase(f[0]);
-    int value = 0;
-    const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
-    if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" || word == "basis" ||
-                          word == "tddft" || word == "driver" || word == "nwpw")) {
-      block = word;
-    } else if (word == "end") {
-      block.clear();
-    } else if (block.empty() && word == "charge" && number) {
-      charge = value;
-    } else if ((block == "dft" || block == "nwpw") && word == "mult" && number) {
-      // The plane-wave block takes the multiplicity as the DFT block does.
-      multiplicity = value;
-    } else if (block == "scf" && word == "nopen" && number) {
-      multiplicity = value + 1;
-    } else if (block.empty() && word == "set" && f.size() > 2 &&
-               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], value)) {
-      // The WFN1 module takes its open shells from the run's database.
-      multiplicity = value + 1;
-    } else if (block == "scf" && fileio::multiplicityNamedIn(word) > 0) {
-      multiplicity = fileio::multiplicityNamedIn(word);
-    }
-  }
+  // Where the output prints neither, the echoed deck's last task names them.
+  const NwchemSpinState last = nwchemTaskSpinStates(keywordTextLines(deck), 0).back();
+  return {m_charge.value_or(last.chargeKnown ? last.charge : 0),
+          m_multiplicity.value_or(last.multiplicity)};
 }
 
 namespace {
@@ -709,6 +669,12 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
   // and an imaginary coefficient: no orbitals of the plot files.
   bool spinOrbit = false;
   double stepEnergy = 0;
+  // Each printed geometry under the name its heading gives ("Geometry "w1" -> ..."), the last
+  // printed of each name, and the tasks ended: a deck of several tasks on several geometries
+  // prints them all at its start, and the molecule is the one its last task ran on.
+  std::string printedName;
+  std::map<std::string, std::vector<fileio::MoleculeAtom>> named;
+  std::size_t tasksEnded = 0;
   while (in.next(line)) {
     if (line == kDeckHeader) {
       out.keywordText = readDeckEcho(in);
@@ -754,6 +720,16 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       spinOrbit = true;
     } else if (line.rfind(" Total times  cpu:", 0) == 0) {
       out.runEnded = true;
+    } else if (line.rfind(" Task  times  cpu:", 0) == 0) {
+      ++tasksEnded;
+    } else if (const std::string t = model::Trim(line);
+               t.rfind("Geometry \"", 0) == 0 && has(t, "\" -> \"")) {
+      // 'Geometry "w1" -> "  "' heads the block named w1; 'Geometry "geometry" -> "he2"' the
+      // block an optimisation moves, he2 under the name the task took it by.
+      const std::size_t arrow = t.find("\" -> \"");
+      const std::string alias = t.substr(arrow + 6, t.find('"', arrow + 6) - (arrow + 6));
+      printedName = model::LowerCase(model::Trim(alias).empty() ? t.substr(10, arrow - 10)
+                                                                : model::Trim(alias));
     } else if (out.dynamicsModuleLine == 0 && line.rfind(" MOLECULAR DYNAMICS", 0) == 0) {
       out.dynamicsModuleLine = in.line();
     } else if (has(line, "NWChem QMD Module")) {
@@ -792,6 +768,8 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
       // Each optimisation step prints a block; the last one stands.
       out.atoms = readGeometryBlock(in, *geometryScale);
       ++out.geometryCount;
+      if (!printedName.empty()) named[printedName] = out.atoms;
+      printedName.clear();
     } else if (has(line, "Summary of \"ao basis\"")) {
       readBasisLabel(in, line, out);
       continue;
@@ -803,6 +781,11 @@ NWChemOutput readOutputLines(const model::ReadInput& input) {
   }
   out.lineCount = in.line();
   if (out.nbasis == 0) out.status = -1;
+  if (out.deckRead) {
+    const std::vector<std::string> tasks = nwchemTaskGeometries(keywordTextLines(out.keywordText));
+    const auto last = named.find(tasks[std::min(tasksEnded, tasks.size() - 1)]);
+    if (last != named.end()) out.atoms = last->second;
+  }
   // A dynamics run prints its start geometry once and each step only with its gradient: the
   // steps are its geometries, the last one the molecule.
   if (!out.steps.empty()) {

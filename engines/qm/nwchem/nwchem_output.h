@@ -90,10 +90,6 @@ class SpinStateLines {
   std::optional<int> m_charge, m_multiplicity, m_alpha;
 };
 
-// The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
-// or NWPW block, SINGLET .. OCTET or NOPEN in an SCF block, SET WFN1:NOPEN, as NWChem reads them
-// (statements split at ";", comments from "#" left out); 0 where none does.
-void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
 // and line) on a number that does not convert, an orbital or basis function beyond the basis

@@ -80,12 +80,8 @@ std::pair<int, int> spinStateOfInput(const std::string& path, const std::string&
   if (extension == "nw") {
     // NWChem reads the multiplicity in its blocks, a closed shell where they name none; the
     // deck's molecule has its first task's.
-    int charge = 0, multiplicity = 0;
-    nwchem::spinStateOfDeck(text, charge, multiplicity);
-    // Of a deck of several tasks the first names it, or none (a closed shell).
-    if (m.multiplicity > 0 || nwchemTaskSpinStates(keywordTextLines(text), 0).size() > 1)
-      multiplicity = m.multiplicity;
-    return {m.charge, multiplicity > 0 ? multiplicity : 1};
+    const NwchemSpinState first = nwchemTaskSpinStates(keywordTextLines(text), 0).front();
+    return {first.chargeKnown ? first.charge : 0, first.multiplicity > 0 ? first.multiplicity : 1};
   }
   if (extension == "cnd") {
     const cndos::CndosSetup head = cndos::parseCndosHead(text);
@@ -236,9 +232,8 @@ const Judgement kJudgements[] = {
     {"corpora/nwchem/QA/tests/carbon-frac/carbon-frac.out", kSetOccupations, "homos"},
     {"corpora/nwchem/QA/tests/h2o-occup-1/h2o-occup-1.out", kSetOccupations, "homos"},
     {"corpora/nwchem/QA/tests/h2o_core_hole/h2o_core_hole.out", kSetOccupations, "homos"},
-    {"corpora/nwchem/QA/tests/dft_ar2p_wb97/dft_ar2p_wb97.out", "several tasks, the last on the neutral atom (\"Charge : 0\", \"Spin multiplicity: 1\" at line 3003, \"Total DFT energy = -527.552649300155\" at 3100); cclib keeps the dimer cation's charge, multiplicity and energy", "charge mult energy"},
-    {"corpora/nwchem/QA/tests/dft_he2p_wb97/dft_he2p_wb97.out", "several tasks, the last on the neutral atom (\"Charge : 0\", \"Spin multiplicity: 1\" and its \"Total DFT energy = -2.902074114773\"); cclib keeps the dimer cation's charge, multiplicity and energy", "charge mult energy"},
-    {"corpora/nwchem/QA/tests/dft_s66x8_waterdimer/dft_s66x8_waterdimer.out", "the deck defines the dimer and its two monomers, and NWChem prints each geometry as it reads it: the suite shows the last printed (the monomer \"w2\", line 369), cclib the dimer, whose energy comes last", "natom coords distances mulliken"},
+    {"corpora/nwchem/QA/tests/dft_ar2p_wb97/dft_ar2p_wb97.out", "several tasks, the last on the neutral atom (\"set geometry ar\", \"Charge : 0\", \"Spin multiplicity: 1\" at line 3003, \"Total DFT energy = -527.552649300155\" at 3100): the suite shows that atom; cclib keeps the dimer cation's geometry, charge, multiplicity and energy", "charge mult energy natom coords distances"},
+    {"corpora/nwchem/QA/tests/dft_he2p_wb97/dft_he2p_wb97.out", "several tasks, the last on the neutral atom (\"set geometry he\", \"Charge : 0\", \"Spin multiplicity: 1\" and its \"Total DFT energy = -2.902074114773\"): the suite shows that atom; cclib keeps the dimer cation's geometry, charge, multiplicity and energy", "charge mult energy natom coords distances"},
     {"corpora/nwchem/QA/tests/disp_dimer_ch4/disp_dimer_ch4.out", "two tasks: the second's \"Total DFT energy = -81.003919543644\" (line 2037) is the file's last; cclib's reading stops before it", "energy"},
     {"corpora/nwchem/QA/tests/ecp_freq/ecp_freq.out", "an optimisation, then frequencies: the frequency task computes the energy at the optimised geometry again (\"Total DFT energy = -280.930031152075\", line 3438), cclib gives the optimisation's last (line 3101)", "energy"},
     {"corpora/nwchem/QA/tests/geom_load_xyz/geom_load_xyz.out", "eight tasks, each on a geometry loaded from a file of its own and printed (from line 215): the suite shows the last, cclib keeps one", "coords distances ngeom"},

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
@@ -15,6 +18,7 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/run_time_text.h"
 
 namespace qm::nwchem {
 namespace {
@@ -309,7 +313,12 @@ TEST_F(NWChemGeometryTest, EachTaskIsCheckedWithItsOwnChargeAndMultiplicity) {
   const char* water = "geometry\n O 0 0 0\n H 0.96 0 0\n H -0.24 0.93 0\nend\n";
   const std::string possible =
       m_dir.write("tasks.nw", std::string("start\ncharge 0\n") + water +
-                                  "task scf\ncharge 1\ndft\n mult 2\nend\ntask dft\n");
+                                  "task scf\ncharge 1\ndft\n mult 2\nend\ntask dft\n"
+                                  // A plot of the cation's density runs on its state.
+                                  "dplot\n vectors tasks.movecs\nend\ntask dplot\n"
+                                  // A radical of another geometry is no state of the water.
+                                  "geometry oh\n O 0 0 0\n H 0.97 0 0\nend\nset geometry oh\n"
+                                  "charge 0\ntask dft\n");
   fileio::storeReadResult(nwchemInputResult(possible));
   EXPECT_EQ(model::Store().MolCharge, 0);
   EXPECT_NO_THROW(SaveGJF(m_dir.file("saved.nw"), 1));
@@ -318,6 +327,84 @@ TEST_F(NWChemGeometryTest, EachTaskIsCheckedWithItsOwnChargeAndMultiplicity) {
       m_dir.write("bad.nw", std::string("start\ncharge 0\n") + water +
                                 "task scf\ncharge 1\ndft\n mult 1\nend\ntask dft\n");
   EXPECT_NE(inputSpinStateRefusal(impossible), "");
+}
+
+}  // namespace
+}  // namespace qm::nwchem
+
+namespace qm::nwchem {
+namespace {
+
+// A deck whose BASIS block takes a library set made for a core potential (def2 past krypton,
+// LANL2DZ ECP) is written with the ECP block NWChem needs for those atoms, by their tags; the
+// setup's deck, built before the atoms, names none. The library is the test's own, cut to the
+// lines that count.
+TEST_F(NWChemGeometryTest, ALibrarySetForACorePotentialGetsItsEcpBlock) {
+  const std::optional<std::string> saved = [] {
+    const char* named = std::getenv("NWCHEM_BASIS_LIBRARY");
+    return named ? std::optional<std::string>(named) : std::nullopt;
+  }();
+  std::filesystem::create_directories(m_dir.path() / "libraries");
+  m_dir.write("libraries/def2-svp", "basis \"Ag_def2-SVP\" SPHERICAL\nAg S\n 1.0 1.0\nEND\n"
+                                    "ASSOCIATED_ECP \"def2-ecp\"\n");
+  m_dir.write("libraries/def2-ecp", "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nEND\nI nelec 28\n"
+                                    "Pt nelec 60\n");
+  m_dir.write("libraries/lanl2dz_ecp", "ecp \"Ag_LANL2DZ ECP\"\nAg nelec 28\nEND\n");
+  m_dir.write("libraries/3-21g", "basis \"Ag_3-21G\"\nAg S\n 1.0 1.0\nEND\n");
+  setenv("NWCHEM_BASIS_LIBRARY", (m_dir.path() / "libraries").c_str(), 1);
+  model::ResetStore();
+  model::addAtom("Ag", 47, 0, 0, 0);
+  model::addAtom("I", 53, 0, 0, 2.54);
+  model::addAtom("Pt", 78, 0, 0, -2.6);
+  model::addAtom("H", 1, 0, 0, -4.2);
+  model::addAtom("H", 1, 0, 0, -4.9);
+  const std::string tail = "geometry\nend\ntask scf energy\n";
+  const struct {
+    const char* label;
+    std::string basis;
+    std::vector<std::string> ecp;  // the lines of the ECP block written, none for no block
+    int blocks;                    // the deck's ECP blocks
+  } cases[] = {
+      {"def2 for every atom", "basis spherical\n * library def2-SVP\nend\n",
+       {"ECP", "  Ag library Def2-ECP", "  I library Def2-ECP", "  Pt library Def2-ECP", "END"},
+       1},
+      {"a set named in quotes, for one element",
+       "basis\n Ag library \"LANL2DZ ECP\"\n * library sto-3g except Ag\nend\n",
+       {"ECP", "  Ag library \"LANL2DZ ECP\"", "END"},
+       1},
+      {"the library's tag before the set",
+       "basis\n Ag library Ag def2-svp\n * library 3-21G\nend\n",
+       {"ECP", "  Ag library Def2-ECP", "END"},
+       1},
+      {"a set taking every electron", "basis\n * library 3-21G\nend\n", {}, 0},
+      {"a deck with its own ECP block",
+       "basis\n * library def2-svp\nend\necp\n Ag library Def2-ECP\nend\n",
+       {},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = c.basis + tail;
+    model::Store().MoleculeChanged = 0;
+    const std::string path = m_dir.file("ecp.nw");
+    SaveGJF(path, 1);
+    const std::vector<std::string> lines = keywordTextLines(m_dir.read(path));
+    const auto ecp = std::find(lines.begin(), lines.end(), "ECP");
+    std::vector<std::string> written;
+    for (auto l = ecp; l != lines.end(); ++l) {
+      written.push_back(*l);
+      if (*l == "END") break;
+    }
+    EXPECT_EQ(written, c.ecp) << m_dir.read(path);
+    // A deck's own block stays the only one.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return model::SameText(l, "ecp"); }),
+              c.blocks);
+  }
+  if (saved)
+    setenv("NWCHEM_BASIS_LIBRARY", saved->c_str(), 1);
+  else
+    unsetenv("NWCHEM_BASIS_LIBRARY");
 }
 
 }  // namespace

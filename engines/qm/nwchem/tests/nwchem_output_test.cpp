@@ -16,6 +16,7 @@
 #include "model/parse_error.h"
 #include "model/read_progress.h"
 #include "model/tests/thrown_by.h"
+#include "registry/tests/corpus_files.h"
 
 namespace qm::nwchem {
 namespace {
@@ -201,6 +202,30 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
     ASSERT_EQ(out.atoms.size(), 2u);
     EXPECT_EQ(out.atoms[0].element, 6);  // "C1" by its leading letters
     EXPECT_EQ(out.atoms[0].symbol, "C1");
+  }
+}
+
+// A deck of several tasks on several geometries prints them all at its start: the molecule is
+// the one its last task ran on, with that task's energy (the water dimer after its monomers;
+// He after the He2 cation's optimisation, which prints its steps as "geometry" -> "he2").
+TEST_F(NWChemOutputTest, TheLastTasksGeometryGoesWithItsEnergy) {
+  const std::string tests = registry::test_corpus::engineOutputs() + "/corpora/nwchem/QA/tests/";
+  const struct {
+    std::string output;
+    std::size_t atoms;
+    double energy;
+    double firstX;  // Å
+  } cases[] = {
+      {data("several_tasks.out"), 6, -152.886721368777, -0.00209578},
+      {tests + "dft_s66x8_waterdimer/dft_s66x8_waterdimer.out", 6, -152.886721368777, -0.00209578},
+      {tests + "dft_he2p_wb97/dft_he2p_wb97.out", 1, -2.902074114773, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const NWChemOutput out = readNWChemOutput(c.output);
+    ASSERT_EQ(out.atoms.size(), c.atoms);
+    EXPECT_DOUBLE_EQ(out.energy, c.energy);
+    EXPECT_NEAR(out.atoms[0].x, c.firstX, 1e-8);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -25,7 +27,9 @@
 #include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/run_time_text.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 #include "registry/tests/corpus_files.h"
@@ -343,6 +347,44 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
   }
 }
 
+// The setup's deck names a basis set, not the atoms: for atoms whose set of the library is made
+// for a core potential the deck the window writes carries the ECP block, and NWChem runs the
+// valence electrons alone on them.
+TEST_F(NWChemPeerTest, TheSetupsDeckRunsEcpAtomsOnTheirCorePotentials) {
+  const struct {
+    const char* basis;
+    std::vector<std::pair<const char*, int>> atoms;  // symbol, atomic number
+    std::vector<std::pair<std::string, int>> cores;  // tag, electrons
+  } cases[] = {
+      {"def2-SVP", {{"Ag", 47}, {"I", 53}, {"Pt", 78}}, {{"Ag", 28}, {"I", 28}, {"Pt", 60}}},
+      {"LANL2DZ ECP", {{"Ag", 47}, {"I", 53}}, {{"Ag", 28}, {"I", 46}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.basis);
+    model::ResetStore();
+    int electrons = 0;
+    for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+      model::addAtom(c.atoms[i].first, c.atoms[i].second, 0, 0,
+                     2.6 * static_cast<double>(i) * (i % 2 ? 1 : -1));
+      electrons += c.atoms[i].second;
+    }
+    model::Store().MolTitle = c.basis;
+    NWChemSetup d;
+    nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
+    d.ComboBoxBasis = c.basis;
+    d.ComboBoxTaskOperation = "energy";
+    const std::string out = run("ecp" + std::to_string(++n), buildNWChemDeck(d));
+    const NWChemOutput o = readNWChemOutput(out);
+    EXPECT_TRUE(o.energyRead) << TempDir::read(out);
+    EXPECT_EQ(o.ecpCores, c.cores);
+    int core = 0;
+    for (const auto& [tag, count] : c.cores) core += count;
+    // A closed shell of the valence electrons.
+    EXPECT_EQ(2 * o.homo, electrons - core);
+  }
+}
+
 }  // namespace
 }  // namespace qm::nwchem
 
@@ -400,6 +442,105 @@ TEST_F(NWChemPeerTest, CorpusDecksReadAndSavedAgainRunToTheirOwnEnergies) {
           << i << "\n"
           << TempDir::read((m_dir.path() / "saved" / source.stem() / name).string());
   }
+}
+
+// The wall time an output says its run took (s), from its last "Total times" line; nullopt for
+// a run that never got there.
+std::optional<double> printedWallTime(const fs::path& output) {
+  std::optional<double> wall;
+  fileio::LineSource in(output.string());
+  for (std::string line; in.next(line);) {
+    if (line.rfind(" Total times  cpu:", 0) != 0) continue;
+    const std::size_t at = line.find("wall:");
+    if (at == std::string::npos) continue;
+    std::string value = model::Trim(line.substr(at + 5));
+    if (!value.empty() && value.back() == 's') value.pop_back();
+    double seconds = 0;
+    if (model::TryStrToFloat(value, seconds)) wall = seconds;
+  }
+  return wall;
+}
+
+bool sameEnergies(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 1e-6) return false;
+  return true;
+}
+
+// The quickest decks of NWChem's QA suite, by the wall time their own output prints: each read
+// by the window, saved again and run gives the energies its output printed. A deck whose own
+// text this NWChem does not run to those energies (a module or default of another release) says
+// nothing about the window's reading and is passed over, by a run of the deck as it stands.
+TEST_F(NWChemPeerTest, TheQuickestCorpusDecksSavedAgainRunToTheirOutputsEnergies) {
+  const fs::path corpus = fs::path(registry::test_corpus::engineOutputs()) / "corpora" / "nwchem";
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing";
+  std::vector<std::pair<double, fs::path>> decks;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".nw") continue;
+    fs::path output = entry.path();
+    output.replace_extension(".out");
+    if (!fs::exists(output) || printedEnergies(TempDir::read(output.string())).empty()) continue;
+    if (const std::optional<double> wall = printedWallTime(output))
+      decks.emplace_back(*wall, entry.path());
+  }
+  std::sort(decks.begin(), decks.end());
+  constexpr int kWanted = 20;
+  int compared = 0;
+  std::vector<std::string> passedOver;
+  for (const auto& quick : decks) {
+    if (compared == kWanted) break;
+    // Named apart: clang 14 lets no lambda capture a structured binding.
+    const fs::path& source = quick.second;
+    const std::string key = fs::relative(source, corpus).generic_string();
+    SCOPED_TRACE(key);
+    fs::path output = source;
+    output.replace_extension(".out");
+    const std::vector<double> printed = printedEnergies(TempDir::read(output.string()));
+    const std::string name = source.filename().string();
+    const auto runIn = [&](const std::string& folder,
+                           const std::function<void(const fs::path&)>& write) {
+      const fs::path dir = m_dir.path() / folder / source.parent_path().filename() / source.stem();
+      fs::create_directories(dir);
+      write(dir / name);
+      return printedEnergies(
+          platform::runCaptured("/usr/bin/nwchem", {name}, {}, dir.string()).out);
+    };
+    // A deck holding no molecule of its own (a restart from the run's database) is refused
+    // with its reason, as the deck sweep checks, and has nothing to save.
+    fileio::FormatReadResult read;
+    try {
+      read = nwchemInputResult(source.string());
+    } catch (const model::ParseError& e) {
+      passedOver.push_back(key + " (" + e.what() + ")");
+      continue;
+    }
+    std::string saved;
+    const std::vector<double> again = runIn("saved", [&](const fs::path& to) {
+      fileio::storeReadResult(read);
+      saved = to.string();
+      try {
+        SaveGJF(saved, 1);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "Save As refused the deck read: " << e.what();
+      }
+    });
+    if (!sameEnergies(again, printed) &&
+        !sameEnergies(runIn("original", [&](const fs::path& to) { fs::copy_file(source, to); }),
+                      printed)) {
+      passedOver.push_back(key);
+      continue;
+    }
+    ++compared;
+    EXPECT_TRUE(sameEnergies(again, printed))
+        << "printed " << testing::PrintToString(printed) << ", saved deck ran to "
+        << testing::PrintToString(again) << "\n"
+        << TempDir::read(saved);
+  }
+  EXPECT_EQ(compared, kWanted) << "of " << decks.size() << " decks";
+  std::string over;
+  for (const std::string& key : passedOver) over += " " + key;
+  RecordProperty("passedOver", over);
 }
 
 }  // namespace
