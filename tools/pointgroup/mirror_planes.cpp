@@ -220,6 +220,9 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       Point normal = unitOf({s.y, -s.x, 0.0});
       if (tilt) tilt->apply(normal);
       if (state == MirrorBins::State::Mixed && IsKnownMirror(normal)) continue;
+      // A mirror is the improper turn of order 1 about its normal: the pairs of a symmetric
+      // molecule offer the same plane many times over, and it is tested once.
+      if (triedBefore(normal, 1, true)) continue;
       if (!indexed) {
         cells.build(list, cellEdgeFor(list.size()));
         // Every atom may refute a plane through the fine index, the farthest from the axis
