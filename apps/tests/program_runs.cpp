@@ -136,9 +136,9 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"pgaout.txt"},
        .namedOutput = 1,
        .bigRuns = {{.args = {"{points}", "pgaout.txt"},
-                   .says = {"of 2000000", "at most 100000 atoms"}}},
-       .sizing = "10,000 spiro rings ({spiroPoints}, 30,001 atoms) are searched for minutes: the "
-                 "vertical-mirror search of a long symmetric chain has no work budget yet"},
+                    .says = {"of 2000000", "at most 100000 atoms"}},
+                   {.args = {"{spiroPoints}", "pgaout.txt"},
+                    .says = {"30001 atoms", "150000000 comparisons"}}}},
       {.program = "lommerin",
        .test = "tools/text/tests/lommerin_test.cpp",
        .realInputs = "text on standard input",
