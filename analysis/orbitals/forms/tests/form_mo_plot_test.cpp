@@ -217,6 +217,42 @@ TEST_F(MoPlotFormTest, CubePlotTellsWhyMirtolkMadeNoGrid) {
   }
 }
 
+// The cube plot's doors refuse naming the file the user chose: a cube, read through mirtolk's
+// scratch copy, and a GAMESS punch file, whose cube is made beside it first.
+TEST_F(MoPlotFormTest, CubeImportRefusalsNameTheChosenFile) {
+  std::string wide = testing::waterCube();
+  wide.replace(wide.find("   12    0.727273"), 17, "  201    0.727273");
+  const struct {
+    const char* label;
+    const char* name;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"a cube past 200 points", "wide.cube", wide,
+       ": more points along an axis than the contour plot takes"},
+      {"a punch file with no cube", "none.pun", " $DATA\r\nwater\r\n $END\r\n",
+       ": holds no cube (no $CUBE or $SCUBE group)"},
+      {"a punch file whose cube is past 200 points", "wide.pun", " $CUBE\r\n" + wide + " $END\r\n",
+       ": more points along an axis than the contour plot takes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string chosen = work.write(c.name, c.bytes);
+    const std::size_t before = dialogs.messages().size();
+    dialogs.answerMessage(ui::mrOk);
+    impCubeC(*plot, chosen);
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    const std::string said = dialogs.messages().back();
+    EXPECT_EQ(said.rfind(std::filesystem::absolute(chosen).string() + c.says, 0), 0u) << said;
+    EXPECT_EQ(said.find("quorva_temp"), std::string::npos) << said;
+    // Nor the cube made of a punch file.
+    if (std::filesystem::path(c.name).extension() == ".pun") {
+      EXPECT_EQ(said.find(".cube"), std::string::npos) << said;
+    }
+    EXPECT_FALSE(work.exists("for017"));
+  }
+}
+
 TEST_F(MoPlotFormTest, ThreeDWritesTheSceneAndStartsTheViewer) {
   openCube();
   testing::standIn(program, "sentrel", work.file("sentrel.args"));
