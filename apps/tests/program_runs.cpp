@@ -1,5 +1,7 @@
 #include "apps/tests/program_runs.h"
 
+#include <cstdint>
+
 namespace apps::testing {
 namespace {
 
@@ -57,6 +59,24 @@ const std::vector<RunFile> kGaussianLogs = {{"a.log", std::string(kPioChain) + "
                                             {"ab.log", std::string(kPioChain) + "ab.log"}};
 const std::vector<std::string> kMatrices = {"pio.lca", "pio.egn", "pio.den", "pio.ovl"};
 
+// A phi grid file, as mirtolk writes it (Fortran records: the length, the bytes, the length
+// again), whose header asks for 1000 × 1000 × 1000 points of two atoms while its value record
+// holds 60.
+std::string billionPointGrid() {
+  const auto record = [](const std::vector<std::int32_t>& words) {
+    std::string bytes;
+    const auto put = [&bytes](std::int32_t word) {
+      for (int k = 0; k < 4; ++k) bytes += static_cast<char>((word >> (8 * k)) & 0xff);
+    };
+    put(static_cast<std::int32_t>(4 * words.size()));
+    for (const std::int32_t word : words) put(word);
+    put(static_cast<std::int32_t>(4 * words.size()));
+    return bytes;
+  };
+  return "text:" + record({5, 1000, 1000, 1000, 2}) + record({8, 1}) +
+         record(std::vector<std::int32_t>(6, 0)) + record(std::vector<std::int32_t>(60, 0));
+}
+
 const char* const kWindowOnly =
     "a window: it writes nothing a console run could be swept on (its saves go through the "
     "window's own tests)";
@@ -73,7 +93,8 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"engine.out", std::string(kPioChain) + "ab.out"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "reads engine outputs' orbitals and matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "hestrani",
        .test = "tools/orbital/tests/real_output_program_test.cpp",
        .realInputs =
@@ -82,7 +103,8 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"engine.log", std::string(kPioChain) + "ab.log"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "reads engine outputs' orbitals and matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "mirtolk",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "an orbital and a density cube",
@@ -103,21 +125,24 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"quorva_new.mgf", "tree:tools/grid/tests/data/water_pm7.mgf"}},
        .outputs = {"quorva_old.mgf"},
        .writeFailed = 2,
-       .sizing = "its grid file's point counts are not yet checked against a budget"},
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "welvish",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "what jorumbek made of it",
        .files = {{"for013", "made:jorumbek/quorva_old.mgf"}},
        .outputs = {"for008", "for009", "for010", "mo_preplot1.txt"},
        .writeFailed = 2,
-       .sizing = "its grid file's point counts are not yet checked against a budget"},
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "phicon",
        .test = "analysis/cubegen/tests/contour_map_test.cpp",
        .realInputs = "mirtolk's grid of a cube",
        .files = {{"for017", "made:mirtolk/for017"}, {"for010b", kFrame}, {"for009b", kLevels}},
        .outputs = {"phicon_section.txt"},
        .writeFailed = 2,
-       .sizing = "its grid file's point counts are not yet checked against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"for017", "the header asks for 4000000000"},
+                    .files = {{"for017", billionPointGrid()}},
+                    .status = 2}}},
       {.program = "phi2",
        .test = "analysis/cubegen/tests/contour_map_test.cpp",
        .realInputs = "phicon's section of it",
@@ -126,7 +151,7 @@ const std::vector<ProgramRun>& programRuns() {
                  {"for009b", kLevels}},
        .outputs = {"calcomp.txt"},
        .writeFailed = 2,
-       .sizing = "its grid file's point counts are not yet checked against a budget"},
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "dastrel",
        .test = "tools/pointgroup/tests/dastrel_test.cpp",
        .realInputs = "the point-group window's inputs of its table's molecules",
@@ -184,7 +209,7 @@ const std::vector<ProgramRun>& programRuns() {
                 "write themselves; its own saves are the window's",
        .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
                    {.args = {"{sdf}", "-mopac1"}, .says = {"gives no MOPAC keywords"}}},
-       .sizing = "10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
+       .sizing = "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
                  "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
                  "is not checked before a run"},
       {.program = "polymer/Corvenal",
@@ -195,7 +220,8 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"water.data"},
        .namedOutput = 1,
        .writeFailed = 3,
-       .sizing = "the polymer tools' MOL2 and monomer readers are not yet sized against a budget"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Kestrovan",
        .test = "tools/polymer/tests/kestrovan_test.cpp",
        .realInputs = "the ethylene and propylene monomer files on a two-particle model",
@@ -214,7 +240,8 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"map.mol2"},
        .namedIn = "map.inp",
        .writeFailed = 7,
-       .sizing = "the polymer tools' MOL2 and monomer readers are not yet sized against a budget"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Pallomir",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "chains Tandrel built, packed for LAMMPS",
@@ -228,7 +255,8 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"mix.mol2"},
        .namedIn = "cell.inp",
        .writeFailed = 7,
-       .sizing = "the polymer tools' MOL2 and monomer readers are not yet sized against a budget"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Tandrel",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the monomer files",
@@ -242,7 +270,8 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"chain.zpq"},
        .namedIn = "job.inp",
        .writeFailed = 8,
-       .sizing = "the polymer tools' MOL2 and monomer readers are not yet sized against a budget"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Travenick",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the packed cell, relaxed by Debian's LAMMPS",
@@ -257,7 +286,8 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"cell.mol2", "reposition.in", "reposition.data"},
        .namedIn = "cell.inp",
        .stepFiles = {"reposition.in", "reposition.data"},
-       .sizing = "the polymer tools' MOL2 and monomer readers are not yet sized against a budget"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "qvbatch",
        .test = "apps/tests/batch_program_test.cpp",
        .realInputs =
@@ -278,7 +308,10 @@ const std::vector<ProgramRun>& programRuns() {
                  {"atoms1.vrm", "tree:apps/tests/data/atoms1.vrm"}},
        .outputs = {"temp.wrl", "quorva_temp.gld"},
        .writeFailed = 2,
-       .sizing = "its grid file's point counts are not yet checked against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"for017", "the header asks for 4000000000"},
+                    .files = {{"for017", billionPointGrid()}},
+                    .status = 2}}},
       {.program = "openCubegen",
        .test = "analysis/cubegen/tests/ostrun_program_test.cpp",
        .realInputs = "every formatted checkpoint of the engine-output corpus",
@@ -301,21 +334,21 @@ const std::vector<ProgramRun>& programRuns() {
        .files = plus(fragmentMatrices("elkotar"), kGamessOutputs),
        .outputs = {"pio.inp"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "ilvomark",
        .realInputs = "as garvenol, on the Gaussian twins of the NumPy-made outputs",
        .input = "0\n",
        .files = plus(fragmentMatrices("hestrani"), kGaussianLogs),
        .outputs = {"pio.inp"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "ravik",
        .realInputs = "as garvenol: it reads the pio.inp and matrices of fragments and composite",
        .files = plus(plus(fragmentMatrices("elkotar"), kGamessOutputs),
                      {{"pio.inp", "made:elkotar pio.inp/pio.inp"}}),
        .outputs = {"pio.out", "pio.fraga", "pio.fragb"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "kalvestro",
        .realInputs = "needs a Gaussian log with its punch file (fort.7), which the corpus lacks",
        .input = "ab.log\n",
@@ -323,7 +356,8 @@ const std::vector<ProgramRun>& programRuns() {
                  {"fort.7", std::string(kPioChain) + "fort.7ab"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "reads engine outputs' orbitals and matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "bresling",
        .realInputs = "writes a composite's checkpoint with the PIO orbitals: runs on pio_chain's",
        .input = "ab.fch\r\n0\r\n",
@@ -331,21 +365,21 @@ const std::vector<ProgramRun>& programRuns() {
                          plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) + "ab.fch"}})),
        .outputs = {"pio-a.fch", "pio-b.fch", "pio-ab.fch"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "cavomir",
        .realInputs = "writes a composite's log with the PIO orbitals: runs on pio_chain's",
        .input = "ab.log\r\n0\r\n",
        .files = analysed("hestrani", kGaussianLogs),
        .outputs = {"pio.log-a", "pio.log-b", "pio.log-ab"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "dunsabel",
        .realInputs = "writes a composite's listing with the PIO orbitals: runs on pio_chain's",
        .input = "ab.out\r\n0\r\n",
        .files = analysed("elkotar", kGamessOutputs),
        .outputs = {"pio.out-a", "pio.out-b", "pio.out-ab"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "fosmundi",
        .realInputs = "writes a composite's punch file with the PIO orbitals: runs on pio_chain's",
        .input = "ab.pun\r\n0\r\n",
@@ -353,7 +387,7 @@ const std::vector<ProgramRun>& programRuns() {
            analysed("elkotar", plus(kGamessOutputs, {{"ab.pun", "tree:apps/tests/data/ab.pun"}})),
        .outputs = {"pio-a.pun", "pio-b.pun", "pio-ab.pun"},
        .writeFailed = 2,
-       .sizing = "reads the PIO chain's matrices: their sizes are not yet checked against a budget"},
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "dowmark",
        .realInputs = "its runs start a writable copy and wait by polling (jobmanager/tests)",
        .noRun = kWindowOnly},

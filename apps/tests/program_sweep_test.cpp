@@ -300,7 +300,8 @@ TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
   const std::map<std::string, fs::path> big = makeBigInputs(bigFolder);
   for (const ProgramRun& row : programRuns()) {
     if (!row.sizing.empty())
-      std::cout << "[ NOT YET  ] sizing: " << row.program << ": " << row.sizing << "\n";
+      std::cout << (row.sizing.rfind("not yet: ", 0) == 0 ? "[ NOT YET  ]" : "[          ]")
+                << " sizing: " << row.program << ": " << row.sizing << "\n";
     if (row.bigRuns.empty()) {
       EXPECT_FALSE(row.sizing.empty() && row.noRun.empty())
           << row.program << " has no run past its budget and says not why";
