@@ -113,10 +113,11 @@ void writeSpiroChain(const fs::path& smi, const fs::path& sdf, const fs::path& p
 
 std::map<std::string, fs::path> makeBigInputs(const fs::path& folder) {
   fs::create_directories(folder);
-  const std::map<std::string, fs::path> files = {
-      {"pdb", folder / "water_box.pdb"},      {"points", folder / "water_box_points.txt"},
-      {"smi", folder / "spiro.smi"},          {"sdf", folder / "spiro.sdf"},
-      {"spiroPoints", folder / "spiro_points.txt"}};
+  const std::map<std::string, fs::path> files = {{"pdb", folder / "water_box.pdb"},
+                                                 {"points", folder / "water_box_points.txt"},
+                                                 {"smi", folder / "spiro.smi"},
+                                                 {"sdf", folder / "spiro.sdf"},
+                                                 {"spiroPoints", folder / "spiro_points.txt"}};
   writeWaterBox(files.at("pdb"), files.at("points"));
   writeSpiroChain(files.at("smi"), files.at("sdf"), files.at("spiroPoints"));
   return files;

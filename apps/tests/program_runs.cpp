@@ -112,13 +112,13 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"for017", "for009", "for010"},
        .writeFailed = 2,
        .bigRuns = {{.args = {},
-                   .says = {"MAXPTS =  100000  > 200"},
-                   .files = {{"quorva_temp.cube",
-                              "text:big\nasked\n    1    0.0 0.0 0.0\n100000    0.5 0.0 0.0\n"
-                              "    3    0.0 0.5 0.0\n    3    0.0 0.0 0.5\n"
-                              "    8    8.0 0.0 0.0 0.0\n 1.0\n"}},
-                   // It tells by the grid it leaves: the window reads no for010 and says why.
-                   .status = 0}}},
+                    .says = {"MAXPTS =  100000  > 200"},
+                    .files = {{"quorva_temp.cube",
+                               "text:big\nasked\n    1    0.0 0.0 0.0\n100000    0.5 0.0 0.0\n"
+                               "    3    0.0 0.5 0.0\n    3    0.0 0.0 0.5\n"
+                               "    8    8.0 0.0 0.0 0.0\n 1.0\n"}},
+                    // It tells by the grid it leaves: the window reads no for010 and says why.
+                    .status = 0}}},
       {.program = "jorumbek",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "a MOPAC PM7 orbital file of water",
@@ -199,7 +199,8 @@ const std::vector<ProgramRun>& programRuns() {
        .firstOperand = 7,
        .bigRuns = {{.args = {"--noGA", "-c", "1", "{pdb}", "big.sdf"},
                     .says = {"more than 100000 atoms", "4000 vorlune works on"}},
-                   {.args = {"{smi}", "spiro.sdf"}, .says = {"70005 atoms", "4000 vorlune works on"}},
+                   {.args = {"{smi}", "spiro.sdf"},
+                    .says = {"70005 atoms", "4000 vorlune works on"}},
                    {.args = {"{sdf}", "spiro_out.sdf"},
                     .says = {"30001 atoms", "4000 vorlune works on"}}}},
       {.program = "quorvalen",
@@ -209,9 +210,10 @@ const std::vector<ProgramRun>& programRuns() {
                 "write themselves; its own saves are the window's",
        .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
                    {.args = {"{sdf}", "-mopac1"}, .says = {"gives no MOPAC keywords"}}},
-       .sizing = "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
-                 "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
-                 "is not checked before a run"},
+       .sizing =
+           "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
+           "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
+           "is not checked before a run"},
       {.program = "polymer/Corvenal",
        .test = "tools/polymer/tests/corvenal_test.cpp",
        .realInputs = "a water MOL2 and a packed acrylate box",
@@ -320,11 +322,11 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"quorva_temp.cube"},
        .namedIn = "openCubegen_input.txt",
        .bigRuns = {{.args = {},
-                   .says = {"at most 50000000 points", "8000000000 points"},
-                   .files = {{"openCubegen_input.txt",
-                              "text:engine fchk\ncoefficients h2.fchk\nkind MO\norbital 1\n"
-                              "spin alpha\noccupied 1 1\norigin -4 -4 -4\nspacing 0.5 0.5 0.5\n"
-                              "points 2000 2000 2000\noutput quorva_temp.cube\n"}}}}},
+                    .says = {"at most 50000000 points", "8000000000 points"},
+                    .files = {{"openCubegen_input.txt",
+                               "text:engine fchk\ncoefficients h2.fchk\nkind MO\norbital 1\n"
+                               "spin alpha\noccupied 1 1\norigin -4 -4 -4\nspacing 0.5 0.5 0.5\n"
+                               "points 2000 2000 2000\noutput quorva_temp.cube\n"}}}}},
       // The PIO chain's programs run on the NumPy-made fragment outputs of pio_chain (the
       // corpus holds no fragment and composite runs of one system).
       {.program = "garvenol",

@@ -325,7 +325,8 @@ TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
                 << ended.seconds << " s, " << ended.peakKilobytes / 1024 << " MB\n";
       EXPECT_EQ(ended.status, bigRun.status) << said.substr(0, 2000);
       for (const std::string& text : bigRun.says)
-        EXPECT_NE(said.find(text), std::string::npos) << text << " not in:\n" << said.substr(0, 2000);
+        EXPECT_NE(said.find(text), std::string::npos) << text << " not in:\n"
+                                                      << said.substr(0, 2000);
       EXPECT_LT(ended.seconds, 10.0);
       EXPECT_LT(ended.peakKilobytes, 2L * 1024 * 1024) << "peak kilobytes";
     }

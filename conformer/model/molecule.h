@@ -101,7 +101,8 @@ class Molecule {
   Chain* getChain(std::size_t index) const { return m_chains.at(index).get(); }
 
   // A new atom in a chain of its own at the origin; null for a negative element number
-  // or an unknown symbol; TooManyAtoms past a live AtomCountLimit. The hybridization code is stored as given (low 8 bits).
+  // or an unknown symbol; TooManyAtoms past a live AtomCountLimit. The hybridization code
+  // is stored as given (low 8 bits).
   Atom* addAtom(int element, int formalCharge = 0, int hybridization = kNotPerceived,
                 int isotope = -1);
   Atom* addAtom(const std::string& symbol, int formalCharge = 0, int hybridization = kNotPerceived,

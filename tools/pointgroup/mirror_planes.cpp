@@ -202,8 +202,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
     spendWork(bins.binCount());
     bins.addKnown(known);
   }
-  bins.closeUnreachable(list, kMatchTolerance,
-                        [this](std::size_t looked) { spendWork(looked); });
+  bins.closeUnreachable(list, kMatchTolerance, [this](std::size_t looked) { spendWork(looked); });
   if (!bins.anyLeft()) return !m_mirrorNormals.empty();
   // The index is only wanted by a test, which most axes of a large molecule never reach.
   AtomCells cells, fine;

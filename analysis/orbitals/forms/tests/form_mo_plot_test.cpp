@@ -246,9 +246,8 @@ TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
        ": more points along an axis than the contour plot takes"},
       {"a punch file with no cube", "none.pun", " $DATA\r\nwater\r\n $END\r\n", import,
        ": holds no cube (no $CUBE or $SCUBE group)"},
-      {"a punch file whose cube is past 200 points", "wide.pun",
-       " $CUBE\r\n" + wide + " $END\r\n", import,
-       ": more points along an axis than the contour plot takes"},
+      {"a punch file whose cube is past 200 points", "wide.pun", " $CUBE\r\n" + wide + " $END\r\n",
+       import, ": more points along an axis than the contour plot takes"},
       {"a second cube past 200 points", "second.cube", wide, secondCube,
        ": more points along an axis than the contour plot takes", 2},
   };
