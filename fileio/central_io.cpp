@@ -1,6 +1,7 @@
 #include "fileio/central_io.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -54,11 +55,24 @@ const FormatRow& rowToRead(const model::ReadInput& input) {
   return *row;
 }
 
-FormatReadResult readFileResult(const model::ReadInput& input) {
-  const FormatRow& row = rowToRead(input);
+namespace {
+
+FormatReadResult readByRow(const FormatRow& row, const model::ReadInput& input) {
   if (input.inMemory()) return (*Formats().textRead(row.id))(input);
   if (row.readInput) return row.readInput(input);
   return row.read(input.name());
+}
+
+}  // namespace
+
+FormatReadResult readFileResult(const model::ReadInput& input) {
+  FormatReadResult result = readByRow(rowToRead(input), input);
+  const std::size_t atoms = result.molecule.atoms.size();
+  if (atoms > kMostReadAtoms)
+    throw std::runtime_error(input.name() + ": " + std::to_string(atoms) +
+                             " atoms, more than the " + std::to_string(kMostReadAtoms) +
+                             " a molecule file is read with");
+  return result;
 }
 
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {

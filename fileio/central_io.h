@@ -3,6 +3,7 @@
 // batch words. The window's half, which stores what is read, is fileio/forms/main_molecule_io.h.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,12 @@ namespace fileio {
 // format has, a format not available yet, text in memory for a format read only from a file);
 // model::ReadCancelled when the read's progress asked to stop. A reader that runs a helper
 // installed with the program (the Ferrunel converter) finds it in `input`'s program folder.
+// A molecule of more than kMostReadAtoms atoms is refused (std::runtime_error naming the
+// file, the limit and its count) before the store takes any of it in.
 FormatReadResult readFileResult(const model::ReadInput& input);
+// The most atoms a molecule file is read with: the store keeps about 2 KB an atom across its
+// arrays and bond search, so this bounds a read at about 1 GB.
+inline constexpr std::size_t kMostReadAtoms = 500'000;
 // The row readFileResult reads `input` with; throws its std::runtime_error when there is none.
 const FormatRow& rowToRead(const model::ReadInput& input);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.

@@ -1,5 +1,7 @@
 #include "apps/tests/program_runs.h"
 
+#include <cstdint>
+
 namespace apps::testing {
 namespace {
 
@@ -57,6 +59,24 @@ const std::vector<RunFile> kGaussianLogs = {{"a.log", std::string(kPioChain) + "
                                             {"ab.log", std::string(kPioChain) + "ab.log"}};
 const std::vector<std::string> kMatrices = {"pio.lca", "pio.egn", "pio.den", "pio.ovl"};
 
+// A phi grid file, as mirtolk writes it (Fortran records: the length, the bytes, the length
+// again), whose header asks for 1000 × 1000 × 1000 points of two atoms while its value record
+// holds 60.
+std::string billionPointGrid() {
+  const auto record = [](const std::vector<std::int32_t>& words) {
+    std::string bytes;
+    const auto put = [&bytes](std::int32_t word) {
+      for (int k = 0; k < 4; ++k) bytes += static_cast<char>((word >> (8 * k)) & 0xff);
+    };
+    put(static_cast<std::int32_t>(4 * words.size()));
+    for (const std::int32_t word : words) put(word);
+    put(static_cast<std::int32_t>(4 * words.size()));
+    return bytes;
+  };
+  return "text:" + record({5, 1000, 1000, 1000, 2}) + record({8, 1}) +
+         record(std::vector<std::int32_t>(6, 0)) + record(std::vector<std::int32_t>(60, 0));
+}
+
 const char* const kWindowOnly =
     "a window: it writes nothing a console run could be swept on (its saves go through the "
     "window's own tests)";
@@ -72,7 +92,9 @@ const std::vector<ProgramRun>& programRuns() {
        .input = "engine.out\n",
        .files = {{"engine.out", std::string(kPioChain) + "ab.out"}},
        .outputs = kMatrices,
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "hestrani",
        .test = "tools/orbital/tests/real_output_program_test.cpp",
        .realInputs =
@@ -80,31 +102,47 @@ const std::vector<ProgramRun>& programRuns() {
        .input = "engine.log\n",
        .files = {{"engine.log", std::string(kPioChain) + "ab.log"}},
        .outputs = kMatrices,
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "mirtolk",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "an orbital and a density cube",
        .files = {{"quorva_temp.cube", "tree:tools/grid/fuzz/seeds/orbitals.cube"}},
        .outputs = {"for017", "for009", "for010"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .bigRuns = {{.args = {},
+                    .says = {"MAXPTS =  100000  > 200"},
+                    .files = {{"quorva_temp.cube",
+                               "text:big\nasked\n    1    0.0 0.0 0.0\n100000    0.5 0.0 0.0\n"
+                               "    3    0.0 0.5 0.0\n    3    0.0 0.0 0.5\n"
+                               "    8    8.0 0.0 0.0 0.0\n 1.0\n"}},
+                    // It tells by the grid it leaves: the window reads no for010 and says why.
+                    .status = 0}}},
       {.program = "jorumbek",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "a MOPAC PM7 orbital file of water",
        .files = {{"quorva_new.mgf", "tree:tools/grid/tests/data/water_pm7.mgf"}},
        .outputs = {"quorva_old.mgf"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "welvish",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "what jorumbek made of it",
        .files = {{"for013", "made:jorumbek/quorva_old.mgf"}},
        .outputs = {"for008", "for009", "for010", "mo_preplot1.txt"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "phicon",
        .test = "analysis/cubegen/tests/contour_map_test.cpp",
        .realInputs = "mirtolk's grid of a cube",
        .files = {{"for017", "made:mirtolk/for017"}, {"for010b", kFrame}, {"for009b", kLevels}},
        .outputs = {"phicon_section.txt"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .bigRuns = {{.args = {},
+                    .says = {"for017", "the header asks for 4000000000"},
+                    .files = {{"for017", billionPointGrid()}},
+                    .status = 2}}},
       {.program = "phi2",
        .test = "analysis/cubegen/tests/contour_map_test.cpp",
        .realInputs = "phicon's section of it",
@@ -112,7 +150,8 @@ const std::vector<ProgramRun>& programRuns() {
                  {"for010b", kFrame},
                  {"for009b", kLevels}},
        .outputs = {"calcomp.txt"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
       {.program = "dastrel",
        .test = "tools/pointgroup/tests/dastrel_test.cpp",
        .realInputs = "the point-group window's inputs of its table's molecules",
@@ -120,7 +159,11 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"pgain.txt", kWaterPoints},
                  {"atoms.xjx", "tree:tools/pointgroup/tests/data/atoms.xjx"}},
        .outputs = {"pgaout.txt"},
-       .namedOutput = 1},
+       .namedOutput = 1,
+       .bigRuns = {{.args = {"{points}", "pgaout.txt"},
+                    .says = {"of 2000000", "at most 100000 atoms"}},
+                   {.args = {"{spiroPoints}", "pgaout.txt"},
+                    .says = {"30001 atoms", "150000000 comparisons"}}}},
       {.program = "lommerin",
        .test = "tools/text/tests/lommerin_test.cpp",
        .realInputs = "text on standard input",
@@ -132,6 +175,7 @@ const std::vector<ProgramRun>& programRuns() {
                    "log is cut and what came before the failure is left",
        .kill = "a tee: its log is written as the input streams, so a kill leaves the log cut "
                "where the input had come to",
+       .sizing = "streams bytes: reads no molecules or grids",
        .bigFile = "-",
        .bigHow = "repeat:1000000"},
       {.program = "lunebrin",
@@ -141,6 +185,7 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"in.txt", "text:a line\r\nand another\r\n"}},
        .outputs = {"out.txt"},
        .namedOutput = 1,
+       .sizing = "streams bytes: reads no molecules or grids",
        .bigFile = "in.txt",
        .bigHow = "repeat:160000"},
       {.program = "vorlune",
@@ -151,12 +196,24 @@ const std::vector<ProgramRun>& programRuns() {
        .input = "y\n",
        .outputs = {"ethanol.sdf"},
        .namedOutput = 8,
-       .firstOperand = 7},
+       .firstOperand = 7,
+       .bigRuns = {{.args = {"--noGA", "-c", "1", "{pdb}", "big.sdf"},
+                    .says = {"more than 100000 atoms", "4000 vorlune works on"}},
+                   {.args = {"{smi}", "spiro.sdf"},
+                    .says = {"70005 atoms", "4000 vorlune works on"}},
+                   {.args = {"{sdf}", "spiro_out.sdf"},
+                    .says = {"30001 atoms", "4000 vorlune works on"}}}},
       {.program = "quorvalen",
        .test = "apps/tests/command_line_peer_test.cpp",
        .realInputs = "the batch modes on engine inputs",
        .noRun = "its console runs are the batch modes, whose files MOPAC and the CNDO/S engine "
-                "write themselves; its own saves are the window's"},
+                "write themselves; its own saves are the window's",
+       .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
+                   {.args = {"{sdf}", "-mopac1"}, .says = {"gives no MOPAC keywords"}}},
+       .sizing =
+           "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
+           "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
+           "is not checked before a run"},
       {.program = "polymer/Corvenal",
        .test = "tools/polymer/tests/corvenal_test.cpp",
        .realInputs = "a water MOL2 and a packed acrylate box",
@@ -164,7 +221,9 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"water.mol2", "tree:tools/polymer/tests/data/water.mol2"}},
        .outputs = {"water.data"},
        .namedOutput = 1,
-       .writeFailed = 3},
+       .writeFailed = 3,
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Kestrovan",
        .test = "tools/polymer/tests/kestrovan_test.cpp",
        .realInputs = "the ethylene and propylene monomer files on a two-particle model",
@@ -182,7 +241,9 @@ const std::vector<ProgramRun>& programRuns() {
                  {"propylene.xjo", "tree:tools/polymer/tests/data/propylene.xjo"}},
        .outputs = {"map.mol2"},
        .namedIn = "map.inp",
-       .writeFailed = 7},
+       .writeFailed = 7,
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Pallomir",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "chains Tandrel built, packed for LAMMPS",
@@ -195,7 +256,9 @@ const std::vector<ProgramRun>& programRuns() {
                  {"chain.zpq", "made:polymer/Tandrel/chain.zpq"}},
        .outputs = {"mix.mol2"},
        .namedIn = "cell.inp",
-       .writeFailed = 7},
+       .writeFailed = 7,
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Tandrel",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the monomer files",
@@ -208,7 +271,9 @@ const std::vector<ProgramRun>& programRuns() {
                  {"methyl_cap.xjo", "tree:tools/polymer/tests/data/methyl_cap.xjo"}},
        .outputs = {"chain.zpq"},
        .namedIn = "job.inp",
-       .writeFailed = 8},
+       .writeFailed = 8,
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "polymer/Travenick",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the packed cell, relaxed by Debian's LAMMPS",
@@ -222,7 +287,9 @@ const std::vector<ProgramRun>& programRuns() {
                  {"reposition_template.in", "tree:tools/polymer/data/reposition_template.in"}},
        .outputs = {"cell.mol2", "reposition.in", "reposition.data"},
        .namedIn = "cell.inp",
-       .stepFiles = {"reposition.in", "reposition.data"}},
+       .stepFiles = {"reposition.in", "reposition.data"},
+       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
+                 "budget"},
       {.program = "qvbatch",
        .test = "apps/tests/batch_program_test.cpp",
        .realInputs =
@@ -231,6 +298,7 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"job.bat", "text:copy a.txt b.txt\r\n"}, {"a.txt", "text:a line\r\n"}},
        .outputs = {"b.txt"},
        .namedIn = "job.bat",
+       .sizing = "streams bytes: reads no molecules or grids",
        .bigFile = "a.txt",
        .bigHow = "repeat:500000"},
       {.program = "ostrun",
@@ -241,14 +309,24 @@ const std::vector<ProgramRun>& programRuns() {
                  {"ostrun_prm.txt", "tree:apps/tests/data/ostrun_prm.txt"},
                  {"atoms1.vrm", "tree:apps/tests/data/atoms1.vrm"}},
        .outputs = {"temp.wrl", "quorva_temp.gld"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .bigRuns = {{.args = {},
+                    .says = {"for017", "the header asks for 4000000000"},
+                    .files = {{"for017", billionPointGrid()}},
+                    .status = 2}}},
       {.program = "openCubegen",
        .test = "analysis/cubegen/tests/ostrun_program_test.cpp",
        .realInputs = "every formatted checkpoint of the engine-output corpus",
        .files = {{"openCubegen_input.txt", kCubegenInput},
                  {"h2.fchk", "tree:analysis/cubegen/fuzz/seeds/h2.fchk"}},
        .outputs = {"quorva_temp.cube"},
-       .namedIn = "openCubegen_input.txt"},
+       .namedIn = "openCubegen_input.txt",
+       .bigRuns = {{.args = {},
+                    .says = {"at most 50000000 points", "8000000000 points"},
+                    .files = {{"openCubegen_input.txt",
+                               "text:engine fchk\ncoefficients h2.fchk\nkind MO\norbital 1\n"
+                               "spin alpha\noccupied 1 1\norigin -4 -4 -4\nspacing 0.5 0.5 0.5\n"
+                               "points 2000 2000 2000\noutput quorva_temp.cube\n"}}}}},
       // The PIO chain's programs run on the NumPy-made fragment outputs of pio_chain (the
       // corpus holds no fragment and composite runs of one system).
       {.program = "garvenol",
@@ -257,52 +335,61 @@ const std::vector<ProgramRun>& programRuns() {
        .input = "0\n",
        .files = plus(fragmentMatrices("elkotar"), kGamessOutputs),
        .outputs = {"pio.inp"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "ilvomark",
        .realInputs = "as garvenol, on the Gaussian twins of the NumPy-made outputs",
        .input = "0\n",
        .files = plus(fragmentMatrices("hestrani"), kGaussianLogs),
        .outputs = {"pio.inp"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "ravik",
        .realInputs = "as garvenol: it reads the pio.inp and matrices of fragments and composite",
        .files = plus(plus(fragmentMatrices("elkotar"), kGamessOutputs),
                      {{"pio.inp", "made:elkotar pio.inp/pio.inp"}}),
        .outputs = {"pio.out", "pio.fraga", "pio.fragb"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "kalvestro",
        .realInputs = "needs a Gaussian log with its punch file (fort.7), which the corpus lacks",
        .input = "ab.log\n",
        .files = {{"ab.log", std::string(kPioChain) + "ab.log"},
                  {"fort.7", std::string(kPioChain) + "fort.7ab"}},
        .outputs = kMatrices,
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
+                 "against a budget"},
       {.program = "bresling",
        .realInputs = "writes a composite's checkpoint with the PIO orbitals: runs on pio_chain's",
        .input = "ab.fch\r\n0\r\n",
        .files = analysed("hestrani",
                          plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) + "ab.fch"}})),
        .outputs = {"pio-a.fch", "pio-b.fch", "pio-ab.fch"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "cavomir",
        .realInputs = "writes a composite's log with the PIO orbitals: runs on pio_chain's",
        .input = "ab.log\r\n0\r\n",
        .files = analysed("hestrani", kGaussianLogs),
        .outputs = {"pio.log-a", "pio.log-b", "pio.log-ab"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "dunsabel",
        .realInputs = "writes a composite's listing with the PIO orbitals: runs on pio_chain's",
        .input = "ab.out\r\n0\r\n",
        .files = analysed("elkotar", kGamessOutputs),
        .outputs = {"pio.out-a", "pio.out-b", "pio.out-ab"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "fosmundi",
        .realInputs = "writes a composite's punch file with the PIO orbitals: runs on pio_chain's",
        .input = "ab.pun\r\n0\r\n",
        .files =
            analysed("elkotar", plus(kGamessOutputs, {{"ab.pun", "tree:apps/tests/data/ab.pun"}})),
        .outputs = {"pio-a.pun", "pio-b.pun", "pio-ab.pun"},
-       .writeFailed = 2},
+       .writeFailed = 2,
+       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
       {.program = "dowmark",
        .realInputs = "its runs start a writable copy and wait by polling (jobmanager/tests)",
        .noRun = kWindowOnly},

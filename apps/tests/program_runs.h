@@ -18,6 +18,19 @@ struct RunFile {
   std::string from;
 };
 
+// A run on an input past the program's budget, for the sizing sweep: its arguments, in which
+// "{pdb}" (a PDB of 2,000,000 atoms), "{smi}" and "{sdf}" (10,000 spiro rings as SMILES and
+// as an SD file) and "{points}" and "{spiroPoints}" (the same atoms as the point-group
+// window's input) stand for the files the sweep makes; files of the row's replaced
+// ("text:BYTES" only); what the refusal says (the limit and the input's size) and the status
+// the run ends with.
+struct BigRun {
+  std::vector<std::string> args;
+  std::vector<std::string> says;
+  std::vector<RunFile> files = {};
+  int status = 1;
+};
+
 struct ProgramRun {
   // By its place in the program folder ("polymer/Tandrel"); a step (below) by its label.
   std::string program = {};
@@ -49,6 +62,11 @@ struct ProgramRun {
   std::string fullDisk = {};  // full disk: old output kept, status 1, the file named
   std::string kill = {};      // killed mid-write: old or new whole, no temporary left
   std::string longName = {};  // a 255-byte output name saved
+  // The runs on inputs past the program's budget (molecules, grid points), each refused
+  // soon and in bounded memory; and why the program has none, or what of them does not hold
+  // yet ("not yet: …"), printed by the sweep.
+  std::vector<BigRun> bigRuns = {};
+  std::string sizing = {};
   // A copy of the run whose write is big (tens of MB) for the kill sweep: the file of
   // `files` to be made big, and how ("repeat:N" repeats its bytes N times).
   std::string bigFile = {};

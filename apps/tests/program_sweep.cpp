@@ -183,6 +183,7 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  const auto started = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
@@ -243,8 +244,11 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
   ::close(err[0]);
   if (watch >= 0) ::close(watch);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ended.peakKilobytes = usage.ru_maxrss;
   ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   fs::remove(in);
   return ended;

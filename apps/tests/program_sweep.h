@@ -21,6 +21,8 @@ struct Ended {
   int status = -1;
   std::string out;
   std::string err;
+  double seconds = 0;      // wall-clock time of the run
+  long peakKilobytes = 0;  // the largest resident size the program reached
 };
 
 // The regular files under a folder, by their names relative to it, with their bytes.

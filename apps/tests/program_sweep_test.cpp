@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tests/big_inputs.h"
 #include "apps/tests/program_runs.h"
 #include "apps/tests/program_sweep.h"
 
@@ -91,6 +92,7 @@ class DoubleDashSweep : public ProgramSweepTest {};
 class FullDiskSweep : public ProgramSweepTest {};
 class KillSweep : public ProgramSweepTest {};
 class LongNameSweep : public ProgramSweepTest {};
+class SizingSweep : public ProgramSweepTest {};
 
 // "prog -- OPERANDS" is "prog OPERANDS", and a file whose name starts with "-" after "--" is a
 // file.
@@ -287,6 +289,49 @@ TEST_F(LongNameSweep, SavesAnOutputNamedWith255Bytes) {
     expected.insert(name);
     EXPECT_EQ(namesOf(filesOf(where)), expected);
   }
+}
+
+// Every program that reads molecules or grids, given one past its budget (2,000,000 atoms,
+// 10,000 spiro rings, a grid of billions of points), refuses it within 10 s and under 2 GB,
+// saying the limit and the input's size; a program without such a run says why.
+TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
+  // Made once for every run, about 200 MB, and removed at the end.
+  const fs::path bigFolder = m_root / "big_inputs";
+  const std::map<std::string, fs::path> big = makeBigInputs(bigFolder);
+  for (const ProgramRun& row : programRuns()) {
+    if (!row.sizing.empty())
+      std::cout << (row.sizing.rfind("not yet: ", 0) == 0 ? "[ NOT YET  ]" : "[          ]")
+                << " sizing: " << row.program << ": " << row.sizing << "\n";
+    if (row.bigRuns.empty()) {
+      EXPECT_FALSE(row.sizing.empty() && row.noRun.empty())
+          << row.program << " has no run past its budget and says not why";
+      continue;
+    }
+    for (const BigRun& bigRun : row.bigRuns) {
+      std::vector<std::string> args = bigRun.args;
+      for (std::string& arg : args)
+        if (arg.size() > 2 && arg.front() == '{' && arg.back() == '}')
+          arg = big.at(arg.substr(1, arg.size() - 2)).string();
+      SCOPED_TRACE(row.program + " " + words(args));
+      const fs::path where = m_sweep.folder(row.program + " past the budget");
+      m_sweep.fill(row, where);
+      for (const RunFile& file : bigRun.files) {
+        ASSERT_EQ(file.from.rfind("text:", 0), 0u) << file.from;
+        putBytes(where / file.name, file.from.substr(5));
+      }
+      const Ended ended = m_sweep.run(row, where, args, {}, &row.input);
+      const std::string said = ended.out + ended.err;
+      std::cout << "[          ] sizing: " << row.program << " " << words(bigRun.args) << ": "
+                << ended.seconds << " s, " << ended.peakKilobytes / 1024 << " MB\n";
+      EXPECT_EQ(ended.status, bigRun.status) << said.substr(0, 2000);
+      for (const std::string& text : bigRun.says)
+        EXPECT_NE(said.find(text), std::string::npos) << text << " not in:\n"
+                                                      << said.substr(0, 2000);
+      EXPECT_LT(ended.seconds, 10.0);
+      EXPECT_LT(ended.peakKilobytes, 2L * 1024 * 1024) << "peak kilobytes";
+    }
+  }
+  fs::remove_all(bigFolder);
 }
 
 }  // namespace

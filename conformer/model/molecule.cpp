@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <random>
+#include <string>
 #include <typeinfo>
 
 #include "conformer/model/aromaticity_model.h"
@@ -32,8 +33,29 @@ Molecule::~Molecule() {
   m_atoms.clear();
 }
 
+namespace {
+
+thread_local AtomCountLimit* t_atomCountLimit = nullptr;
+
+}  // namespace
+
+AtomCountLimit::AtomCountLimit(std::size_t most) : m_most(most), m_outer(t_atomCountLimit) {
+  t_atomCountLimit = this;
+}
+
+AtomCountLimit::~AtomCountLimit() {
+  t_atomCountLimit = m_outer;
+}
+
+TooManyAtoms::TooManyAtoms(std::size_t most)
+    : std::runtime_error("more than " + std::to_string(most) + " atoms") {}
+
 Atom* Molecule::addAtom(int element, int formalCharge, int hybridization, int isotope) {
   if (element < 0) return nullptr;
+  if (AtomCountLimit* limit = t_atomCountLimit; limit && m_atoms.size() >= limit->m_most) {
+    limit->m_exceeded = true;
+    throw TooManyAtoms(limit->m_most);
+  }
   auto atom = std::make_unique<Atom>(element, this, static_cast<unsigned>(m_atoms.size()),
                                      formalCharge, isotope);
   Atom* a = atom.get();

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,33 @@ struct signed_volume {
   bool names(const Atom* atom) const;
 };
 
+// While one is alive on a thread, a molecule that would take more than `most` atoms there throws
+// TooManyAtoms from addAtom instead, and the limit remembers it: a reader of a file of millions
+// of atoms then stops at the limit instead of holding them all. A reader that turns the throw
+// into a warning or a null molecule still leaves exceeded() set for its caller.
+class AtomCountLimit {
+ public:
+  explicit AtomCountLimit(std::size_t most);
+  ~AtomCountLimit();
+  AtomCountLimit(const AtomCountLimit&) = delete;
+  AtomCountLimit& operator=(const AtomCountLimit&) = delete;
+
+  std::size_t most() const { return m_most; }
+  bool exceeded() const { return m_exceeded; }
+  void clear() { m_exceeded = false; }
+
+ private:
+  friend class Molecule;
+  std::size_t m_most;
+  bool m_exceeded = false;
+  AtomCountLimit* m_outer;
+};
+
+class TooManyAtoms : public std::runtime_error {
+ public:
+  explicit TooManyAtoms(std::size_t most);
+};
+
 // Users hold molecules through std::shared_ptr. Atoms, bonds and chains are owned by the
 // molecule and reached through plain handles that stay valid until the object is removed.
 // Edits given null, foreign or identical objects return null or do nothing. A molecule is
@@ -73,7 +101,8 @@ class Molecule {
   Chain* getChain(std::size_t index) const { return m_chains.at(index).get(); }
 
   // A new atom in a chain of its own at the origin; null for a negative element number
-  // or an unknown symbol. The hybridization code is stored as given (low 8 bits).
+  // or an unknown symbol; TooManyAtoms past a live AtomCountLimit. The hybridization code
+  // is stored as given (low 8 bits).
   Atom* addAtom(int element, int formalCharge = 0, int hybridization = kNotPerceived,
                 int isotope = -1);
   Atom* addAtom(const std::string& symbol, int formalCharge = 0, int hybridization = kNotPerceived,

@@ -310,7 +310,12 @@ std::string DastrelRun::WriteResult() {
 }
 
 int DastrelRun::RunAndSave() {
-  m_analysis.Analyse();
+  try {
+    m_analysis.Analyse();
+  } catch (const SearchTooLarge& e) {
+    writeErrorOutput(m_inputName + ": " + e.what());
+    return 1;
+  }
   const std::string text = WriteResult();
   return writeOutput(text + kLineEnd) ? 0 : 1;
 }

@@ -55,11 +55,15 @@ std::vector<std::size_t> probeAtoms(std::size_t atomCount, std::size_t count, Re
 // each within fineReach only: an atom with no partner that near counts as that far, which
 // still bounds the sum from below. On a large molecule the budget is large and the index's
 // cells with it; the fine look-ups then let every atom of the probes refute cheaply.
+//
+// With `compared`, the atoms looked at are added to it: the search's measure of its work.
 template <typename SourceAt, typename TargetAt, typename PreimageOf>
 bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, double tolerance,
                  const std::vector<std::size_t>& probes, SourceAt sourceAt, TargetAt targetAt,
                  PreimageOf preimageOf, PairingMarks& marks, const AtomCells* fine = nullptr,
-                 double fineReach = 0.0) {
+                 double fineReach = 0.0, std::size_t* compared = nullptr) {
+  std::size_t scratch = 0;
+  std::size_t& looked = compared != nullptr ? *compared : scratch;
   const std::size_t n = base.size();
   if (n == 0) return true;
   const double count = static_cast<double>(n);
@@ -75,6 +79,7 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
       const Point near = preimageOf(sourceAt(i));
       double best = fineReach * fineReach;
       fine->forEachNear(near, fineReach, [&](std::size_t j) {
+        ++looked;
         if (base[j].element != base[i].element) return;
         const double d = lengthSquared(near - base[j].position);
         if (d < best) best = d;
@@ -94,6 +99,7 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
       // Measured in the preimage's frame, so that no atom is moved: the operation keeps
       // distances, and the rounding this adds is far below the margin of the limit.
       cells.forEachNear(near, searchRadius(limit - nearest, near), [&](std::size_t j) {
+        ++looked;
         if (base[j].element != base[i].element) return;
         const double d = lengthSquared(near - base[j].position);
         if (d < best) best = d;
@@ -115,6 +121,7 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
     double bestReach = 1e13;  // the preimage distance past which no atom can be nearer
     std::size_t bestIndex = n;
     auto consider = [&](std::size_t j) {
+      ++looked;
       if (marks.taken[j] == marks.round || base[j].element != element) return;
       // Moving an atom costs more than measuring it where it stands; only one that may
       // beat the best so far is moved.

@@ -57,7 +57,9 @@ class MirrorBins {
   // Each atom's image in the plane at the bin's centre is looked up among its element; the
   // plane turning across the bin moves the image by at most its chord, so the nearest atom's
   // distance less that chord bounds the atom's share of the pairing's sum from below.
-  void closeUnreachable(const std::vector<SymAtom>& list, double tolerance) {
+  // `spend` is told of the atoms each bin looked at and compared.
+  template <typename Spend>
+  void closeUnreachable(const std::vector<SymAtom>& list, double tolerance, Spend&& spend) {
     if (m_states.empty() || m_left == 0) return;
     const std::size_t n = list.size();
     // Above the test's own limit, so that rounding can only keep a bin open.
@@ -85,11 +87,13 @@ class MirrorBins {
       const double c2 = std::cos(twice), s2 = std::sin(twice);
       double sum = 0.0;
       bool open = true;
+      std::size_t looked = 0;
       for (std::size_t k : order) {
         const Point& p = list[k].position;
         const Point image{p.x * c2 + p.y * s2, p.x * s2 - p.y * c2, p.z};
         double nearest = kReach;
         near.forEachNear(image, kReach, [&](std::size_t j) {
+          ++looked;
           if (list[j].element != list[k].element) return;
           nearest = std::min(nearest, std::sqrt(lengthSquared(image - list[j].position)));
         });
@@ -101,12 +105,14 @@ class MirrorBins {
           break;
         }
       }
+      spend(looked);
       if (!open) {
         state = State::Closed;
         --m_left;
       }
     }
   }
+  std::size_t binCount() const { return m_states.size(); }
 
   void addKnown(const Point& known) {
     constexpr double kMargin = 1e-3;  // degrees
@@ -192,8 +198,11 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
   // others are tested in the same order, so the planes recorded first are the same.
   const AzimuthBounds bounds(list, kAxisZ, kMatchTolerance, AzimuthBounds::Kind::Mirror);
   MirrorBins bins(bounds, tilt);
-  for (const Point& known : m_mirrorNormals) bins.addKnown(known);
-  bins.closeUnreachable(list, kMatchTolerance);
+  for (const Point& known : m_mirrorNormals) {
+    spendWork(bins.binCount());
+    bins.addKnown(known);
+  }
+  bins.closeUnreachable(list, kMatchTolerance, [this](std::size_t looked) { spendWork(looked); });
   if (!bins.anyLeft()) return !m_mirrorNormals.empty();
   // The index is only wanted by a test, which most axes of a large molecule never reach.
   AtomCells cells, fine;
@@ -207,6 +216,8 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
   for (std::size_t i = 0; i < list.size() && bins.anyLeft(); ++i) {
     // A mirror through the axis maps atom i onto atom j (or onto itself, j = i) and so contains
     // the sum of their positions: each pair offers one plane.
+    // The pairs of atom i, counted before they are looked at.
+    spendWork(list.size() - i);
     for (std::size_t j = i; j < list.size(); ++j) {
       const MirrorBins::State state = bins.stateOf(xs[i] + xs[j], ys[i] + ys[j]);
       if (state == MirrorBins::State::Closed || state == MirrorBins::State::Known) continue;
@@ -220,6 +231,9 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       Point normal = unitOf({s.y, -s.x, 0.0});
       if (tilt) tilt->apply(normal);
       if (state == MirrorBins::State::Mixed && IsKnownMirror(normal)) continue;
+      // A mirror is the improper turn of order 1 about its normal: the pairs of a symmetric
+      // molecule offer the same plane many times over, and it is tested once.
+      if (triedBefore(normal, 1, true)) continue;
       if (!indexed) {
         cells.build(list, cellEdgeFor(list.size()));
         // Every atom may refute a plane through the fine index, the farthest from the axis
@@ -241,6 +255,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
         turn.apply(p);
         return p;
       };
+      std::size_t compared = 0;
       const bool mirror = matchesNear(
           list, cells, kMatchTolerance, probes, turned,
           [&](std::size_t k) {
@@ -253,10 +268,12 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
             back.apply(p);
             return p;
           },
-          m_marks, &fine, kMirrorFineReach);
+          m_marks, &fine, kMirrorFineReach, &compared);
+      spendWork(compared);
       if (mirror) {
         m_mirrorNormals.push_back(normal);
         m_mirrorTypes.push_back(kVertical);
+        spendWork(bins.binCount());
         bins.addKnown(normal);
       }
     }

@@ -1,5 +1,7 @@
 #include "tools/pointgroup/point_group_analysis.h"
 
+#include <string>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -359,6 +361,14 @@ bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
     p.y = -p.y;
     return p;
   });
+}
+
+void PointGroupAnalysis::spendWork(std::size_t units) {
+  m_work += units;
+  if (m_work <= kWorkBudget) return;
+  throw SearchTooLarge("the mirror planes of " + std::to_string(m_atoms.size()) +
+                       " atoms need more than the search's budget of " +
+                       std::to_string(kWorkBudget) + " comparisons");
 }
 
 bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool improper) {

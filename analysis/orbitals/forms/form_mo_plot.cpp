@@ -319,6 +319,16 @@ bool TFormMOPlot::runTool(const char* name) {
   return true;
 }
 
+void TFormMOPlot::refuseAsMirtolkDid(const std::string& cube) {
+  std::string reason = grid::mirtolkRefusal(workingFolder());
+  // mirtolk speaks of its scratch copy; the user chose the cube under its own name.
+  if (!cube.empty())
+    for (std::size_t at = reason.find("quorva_temp.cube"); at != std::string::npos;
+         at = reason.find("quorva_temp.cube", at + cube.size()))
+      reason.replace(at, std::string("quorva_temp.cube").size(), cube);
+  if (!reason.empty()) throw std::runtime_error(reason);
+}
+
 void TFormMOPlot::cubePlot() {
   // A grid left by an earlier plot must not pass for mirtolk's output.
   removeFile(inWork("for017"));
@@ -326,16 +336,7 @@ void TFormMOPlot::cubePlot() {
   (void)runTool("mirtolk");
   // Hidden, it tells only by what it leaves: without a grid the molecule below would be read
   // from no file, or from an earlier plot's.
-  if (!model::FileExists(inWork("for017"))) {
-    std::string reason = grid::mirtolkRefusal(workingFolder());
-    // mirtolk speaks of its scratch copy; the user chose the cube under its own name.
-    const std::string& cube = model::Store().MoPlotFile;
-    if (!cube.empty())
-      for (std::size_t at = reason.find("quorva_temp.cube"); at != std::string::npos;
-           at = reason.find("quorva_temp.cube", at + cube.size()))
-        reason.replace(at, std::string("quorva_temp.cube").size(), cube);
-    if (!reason.empty()) throw std::runtime_error(reason);
-  }
+  if (!model::FileExists(inWork("for017"))) refuseAsMirtolkDid(model::Store().MoPlotFile);
   LoadPlotMolecule();
   const MoPlotHost& host = moPlotHost();
   // The plotted file is the molecule's file from now on.
@@ -834,6 +835,18 @@ void TFormMOPlot::ExportVrml(int mode) {
         copyOver(secondPath, first);
         removeFile(inWork("for017"));
         (void)runTool("mirtolk");
+        if (!model::FileExists(inWork("for017"))) {
+          // Asked while the scratch copy is still the second cube's; then the plot's own cube
+          // goes back in its place.
+          std::string reason = secondPath + ": mirtolk made no grid of it";
+          try {
+            refuseAsMirtolkDid(secondPath);
+          } catch (const std::runtime_error& e) {
+            reason = e.what();
+          }
+          replaceFile(aside, first);
+          throw std::runtime_error(reason);
+        }
         replaceFile(inWork("for017"), inWork("for017.2"));
         replaceFile(aside, first);
         (void)runTool("mirtolk");

@@ -88,6 +88,8 @@ class TFormMOPlot : public ui::Form {
              *eigenv = nullptr, *Jmol = nullptr;
 
  private:
+  // Throws mirtolk's reason for leaving no grid, naming `cube` where it names its scratch copy.
+  void refuseAsMirtolkDid(const std::string& cube);
   bool checked(const char* item) const;
   void setChecked(const char* item, bool on) const;
   bool engineMarkSet() const;

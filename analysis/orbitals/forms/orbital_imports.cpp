@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "analysis/orbitals/fchk_reader.h"
 #include "analysis/orbitals/forms/form_energy_level.h"
@@ -42,6 +44,15 @@ std::string askFile(const std::string& given, const char* filter) {
              : std::string();
 }
 
+// A message about the cube made of a punch file names the punch file, the one the user chose.
+std::string namedAsChosen(std::string message, const std::string& made, const std::string& chosen) {
+  if (made == chosen) return message;
+  for (std::size_t at = message.find(made); at != std::string::npos;
+       at = message.find(made, at + chosen.size()))
+    message.replace(at, made.size(), chosen);
+  return message;
+}
+
 void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& energies) {
   // The store's orbitals count from 1, so slot 0 stays unused.
   store.resize(static_cast<int>(energies.size()) + 1);
@@ -67,16 +78,18 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
   }
   // Closing first clears the last plot's marks and scratch files.
   if (plot.Visible()) plot.Close();
+  const std::string given = fs::absolute(chosen).string();
+  std::string cube = given;
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
     // The plot works in the cube's folder.
     ui::EnterWorkingFolder(folder.string());
     model::MoleculeStore& s = model::Store();
-    std::string cube = fs::absolute(chosen).string();
     // A GAMESS punch file becomes a cube beside it first.
     if (fileio::HasOrbitalExtension("gamess", chosen)) {
       cube = (folder / (model::GetBaseName(chosen) + ".cube")).string();
-      (void)pun2cube(chosen, cube, folder, model::GamessProgramPath);
+      if (pun2cube(chosen, cube, folder, model::GamessProgramPath).empty())
+        throw std::runtime_error(given + ": holds no cube (no $CUBE or $SCUBE group)");
     }
     const fs::path scratch = folder / "quorva_temp.cube";
     // mirtolk reads only quorva_temp.cube; the file chosen stays as it is.
@@ -84,7 +97,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     s.MoPlotFile = cube;
     plot.cubePlot();
   } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
+    ui::ShowMessage(namedAsChosen(e.what(), cube, given));
     return;
   }
   plot.showSource("Cube Plot", "Cube Plot", false);

@@ -70,7 +70,8 @@ TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
 
 // 10,000 cyclobutanes in a chain of spiro centres, 30,001 carbons: ring perception once took
 // memory quadratic in them and the ring flips' set-up time cubic. Distance geometry refuses a
-// molecule this size; the run must say so, soon and in bounded memory.
+// molecule this size, and vorlune refuses it by its size before it is prepared; the run must
+// say so, soon and in bounded memory.
 TEST(VorluneFusedRingsTest, RefusesTenThousandSpiroRingsSoonAndInBoundedMemory) {
   const fs::path folder =
       fs::temp_directory_path() / ("qv_vorlune_spiro_" + std::to_string(::getpid()));
@@ -87,7 +88,10 @@ TEST(VorluneFusedRingsTest, RefusesTenThousandSpiroRingsSoonAndInBoundedMemory) 
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("Could not generate initial geometry for"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("spiro10000: The molecule has 70005 atoms, more than the 4000 vorlune "
+                       "works on."),
+            std::string::npos)
+      << r.err;
   EXPECT_LT(seconds, 60.0);
   // The largest child this test program has waited for: this run or a smaller one.
   rusage usage{};

@@ -1,5 +1,5 @@
-// A molecule above distance geometry's size limit, run through the built program: slow
-// under the sanitizers, since the whole molecule is perceived and typed first.
+// A molecule above distance geometry's size limit, run through the built program: refused
+// by its size before it is perceived and typed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,12 +23,16 @@ TEST(VorluneSizeLimitTest, MoleculeTooLargeForDistanceGeometryIsABadModel) {
                             {"--noGA", "-c", "1", std::string(1400, 'C'), "big.sdf"}, {}, folder);
   // The only molecule failed, so the run did.
   ASSERT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("\nCould not generate initial geometry for CCC"), std::string::npos);
+  // Refused before it is prepared, by its size as parsed (its hydrogens included).
+  EXPECT_NE(r.err.find("\nCCCC"), std::string::npos);
+  EXPECT_NE(r.err.find(": The molecule has 4202 atoms, more than the 4000 vorlune works on."),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("ERROR: No molecule could be processed."), std::string::npos);
   std::ifstream in(folder / "big_bad.sdf");
   std::ostringstream bad;
   bad << in.rdbuf();
-  EXPECT_NE(bad.str().find(">  <failure>\nDistance geometry failed to produce a valid geometry: "),
+  EXPECT_NE(bad.str().find(">  <failure>\nThe molecule has 4202 atoms, more than the 4000"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "big.sdf"));
   fs::remove_all(folder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -214,6 +215,57 @@ TEST_F(MoPlotFormTest, CubePlotTellsWhyMirtolkMadeNoGrid) {
     }
     EXPECT_FALSE(work.exists("for017"));
     EXPECT_EQ(model::Store().AtomCount, 0);
+  }
+}
+
+// The cube plot's doors refuse naming the file the user chose: a cube, read through mirtolk's
+// scratch copy; a GAMESS punch file, whose cube is made beside it first; and the second cube
+// of the 3D plot, which goes through the same scratch copy.
+TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
+  std::string wide = testing::waterCube();
+  wide.replace(wide.find("   12    0.727273"), 17, "  201    0.727273");
+  const auto import = [this](const std::string& file) { impCubeC(*plot, file); };
+  const auto secondCube = [this](const std::string& file) {
+    // The earlier rows' imports left the scratch copy.
+    std::filesystem::remove(work.file("quorva_temp.cube"));
+    openCube();
+    plot->EditCube2->SetText(std::filesystem::path(file).filename().string());
+    plot->EditIso->SetText("0.1");
+    (void)plot->Button3D->userClick();
+  };
+  const struct {
+    const char* label;
+    const char* name;
+    std::string bytes;
+    std::function<void(const std::string&)> open;
+    const char* says;
+    // The 3D plot then says, too, that it has nothing to show.
+    std::size_t boxes = 1;
+  } cases[] = {
+      {"a cube past 200 points", "wide.cube", wide, import,
+       ": more points along an axis than the contour plot takes"},
+      {"a punch file with no cube", "none.pun", " $DATA\r\nwater\r\n $END\r\n", import,
+       ": holds no cube (no $CUBE or $SCUBE group)"},
+      {"a punch file whose cube is past 200 points", "wide.pun", " $CUBE\r\n" + wide + " $END\r\n",
+       import, ": more points along an axis than the contour plot takes"},
+      {"a second cube past 200 points", "second.cube", wide, secondCube,
+       ": more points along an axis than the contour plot takes", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string chosen = work.write(c.name, c.bytes);
+    const std::size_t before = dialogs.messages().size();
+    for (std::size_t k = 0; k < c.boxes; ++k) dialogs.answerMessage(ui::mrOk);
+    c.open(chosen);
+    ASSERT_EQ(dialogs.messages().size(), before + c.boxes);
+    const std::string said = dialogs.messages()[before];
+    EXPECT_EQ(said.rfind(std::filesystem::absolute(chosen).string() + c.says, 0), 0u) << said;
+    for (const char* scratch : {"quorva_", "for017"})
+      EXPECT_EQ(said.find(scratch), std::string::npos) << said;
+    // Nor the cube made of a punch file.
+    if (std::filesystem::path(c.name).extension() == ".pun") {
+      EXPECT_EQ(said.find(".cube"), std::string::npos) << said;
+    }
   }
 }
 
