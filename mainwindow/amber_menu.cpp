@@ -30,8 +30,8 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   hooks.structureShown = [this] {
     // The loaded structure carries no engine keywords: the boxes show none, and their change
     // handlers empty the texts behind them.
-    Text1->SetText("");
-    Text2->SetText("");
+    qmGroup.Text1->SetText("");
+    qmGroup.Text2->SetText("");
     RefreshAtomList();
   };
   // The player takes an Amber trajectory's frames from the stored trajectory the import
@@ -46,7 +46,8 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     auto* form = ui::app().form<amber::TFormAmberKeywords>();
     if (form && !form->atomRange)
       form->atomRange = [this](int& start, int& stop) {
-        return model::TryStrToInt(no->Text(), start) && model::TryStrToInt(no_z->Text(), stop);
+        return model::TryStrToInt(editGroup.no->Text(), start) &&
+               model::TryStrToInt(editGroup.no_z->Text(), stop);
       };
     if (form) form->SetCurrentFile(model::CurrentFile);
     show(form);

@@ -100,8 +100,8 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {
-    const std::string file =
-        chosenFile(*OpenDialog1, model::CurrentBaseName + ".cnd", "*.cnd|*.cnd|All(*.*)|*.*");
+    const std::string file = chosenFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".cnd",
+                                        "*.cnd|*.cnd|All(*.*)|*.*");
     if (file.empty()) return;
     try {
       fileio::LineSource in(file);
@@ -121,7 +121,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["cndosSpec"] = [this] {
-    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
+    const std::string file = chosenFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".lst",
                                         "logfile(*.lst)|*.lst*|All(*.*)|*.*");
     if (file.empty()) return;
     try {
@@ -134,7 +134,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["editlst"] = [this] {
-    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
+    const std::string file = chosenFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".lst",
                                         "CNDO/S OutFile(*.lst)|*.lst*|All(*.*)|*.*");
     if (!file.empty()) model::OpenInEditor(file, model::EditorPath);
   };

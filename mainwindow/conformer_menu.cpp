@@ -65,14 +65,14 @@ cf::VorluneHost TFormMain::conformerHost() {
            : answer == ui::mrNo ? cf::SaveAnswer::No
                                 : cf::SaveAnswer::Cancel;
   };
-  host.saveAs = [&main] { return main.saveAsPrompt(); };
+  host.saveAs = [&main] { return main.fileGroup.saveAsPrompt(); };
   // A run starts from the saved file and drops the undo history: the item follows.
   host.disableUndo = [&main] { main.item("undoEdit").SetEnabled(false); };
   host.closeAnimation = [] {
     if (auto* player = ui::app().form<animation::TFormAnimation>(); player && player->Visible())
       player->Close();
   };
-  host.debugMode = [&main] { return main.debug->Visible(); };
+  host.debugMode = [&main] { return main.toolGroup.debug->Visible(); };
   return host;
 }
 

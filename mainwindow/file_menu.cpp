@@ -186,13 +186,13 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
     runGuarded([&] { model::OpenInEditor(file, model::EditorPath); });
   };
   handlers["EditGroOut"] = [this] {
-    EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+    fileGroup.EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
   };
   handlers["EditLmpLog"] = [this] {
-    EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
+    fileGroup.EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
   };
   handlers["QELog"] = [this] {
-    EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
+    fileGroup.EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
   };
   handlers["mutFile"] = [this] {
     model::SplitCurrentFile();
@@ -215,11 +215,11 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
 
 std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,
                                         const std::string& filter) {
-  OpenDialog1->SetInitialDir(folder);
-  OpenDialog1->SetFileName(name);
-  OpenDialog1->SetFilter(filter);
-  OpenDialog1->SetFilterIndex(1);
-  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+  fileGroup.OpenDialog1->SetInitialDir(folder);
+  fileGroup.OpenDialog1->SetFileName(name);
+  fileGroup.OpenDialog1->SetFilter(filter);
+  fileGroup.OpenDialog1->SetFilterIndex(1);
+  return fileGroup.OpenDialog1->Execute() ? fileGroup.OpenDialog1->FileName() : std::string();
 }
 
 bool TFormMain::askToSaveChanges(bool underCurrentName) {
@@ -229,13 +229,14 @@ bool TFormMain::askToSaveChanges(bool underCurrentName) {
   if (answer == ui::mrCancel) return false;
   if (answer != ui::mrYes) return true;
   // A save that failed leaves the edits only in memory: going on would discard them.
-  return underCurrentName ? saveUnderCurrentName() : saveAsPrompt();
+  return underCurrentName ? saveUnderCurrentName() : fileGroup.saveAsPrompt();
 }
 
 bool TFormMain::saveUnderCurrentName() {
   model::SplitCurrentFile();
   // A molecule made by New has a folder but no name: Save asks for one.
-  return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::saveFile(model::CurrentFile);
+  return model::CurrentFileName.empty() ? fileGroup.saveAsPrompt()
+                                        : fileio::saveFile(model::CurrentFile);
 }
 
 bool TFormMain::NewMolecule() {
@@ -247,10 +248,10 @@ bool TFormMain::NewMolecule() {
 
 bool TFormMain::OpenMoleculeFile(const std::string& path) {
   // A file opened now replaces the command line's one, if it still waits.
-  inputdat->SetText("");
+  fileGroup.inputdat->SetText("");
   closeSuperimposeView();
   if (!askToSaveChanges(false)) return false;
-  const bool read = readAndRemember(*Panel1, path);
+  const bool read = readAndRemember(*viewGroup.Panel1, path);
   UpdateRecentFileMenu();
   if (read)
     finishArrival(kOpened);
@@ -273,8 +274,9 @@ void TFormMain::finishArrival(const Arrival& arrival) {
     // The zoom adjustment the animation window makes: s := the integer part of
     // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
     const int scale = static_cast<int>(s.MoleculeScale);
-    const int fit = scale < 1 ? Slider1->Position() : 3 * Slider1->Max() / scale;
-    if (fit < Slider1->Position()) Slider1->SetPosition(fit);
+    const int fit =
+        scale < 1 ? viewGroup.Slider1->Position() : 3 * viewGroup.Slider1->Max() / scale;
+    if (fit < viewGroup.Slider1->Position()) viewGroup.Slider1->SetPosition(fit);
     fitWholeMolecule();
   }
   RefreshAtomList();
@@ -313,18 +315,19 @@ void TFormMain::fitWholeMolecule() {
   // for the rounding of the drawn lines); the picture's middle is the view's, so both bands
   // take the larger.
   constexpr double kBand = 134;
-  const double room = std::min((Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
-                               (Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
+  const double room =
+      std::min((viewGroup.Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
+               (viewGroup.Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
   if (!(room > 0)) return;
-  int position = Slider1->Position();
+  int position = viewGroup.Slider1->Position();
   while (position > 1 && view::ViewZoomOfSlider(position) > room) --position;
-  if (position < Slider1->Position()) Slider1->SetPosition(position);
-  const double scale = view::ViewZoomOfSlider(Slider1->Position());
+  if (position < viewGroup.Slider1->Position()) viewGroup.Slider1->SetPosition(position);
+  const double scale = view::ViewZoomOfSlider(viewGroup.Slider1->Position());
   // Screen y grows downwards.
   PanOffsetX = static_cast<int>(std::lround(-(left + right) / 2 * scale));
   PanOffsetY = static_cast<int>(std::lround((bottom + top) / 2 * scale));
-  mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
-  mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+  mainView.state.ViewOffsetX = viewGroup.Picture1->Width() / 2 + PanOffsetX;
+  mainView.state.ViewOffsetY = viewGroup.Picture1->Height() / 2 + PanOffsetY;
 }
 
 void TFormMain::finishPendingArrival() {
@@ -364,18 +367,18 @@ void TFormMain::OpenfileClick() {
   closeSuperimposeView();
   if (!askToSaveChanges(true)) return;
   model::SplitCurrentFile();
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentFileName);
-  OpenDialog1->SetFilter(OpenFilter());
+  fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  fileGroup.OpenDialog1->SetFileName(model::CurrentFileName);
+  fileGroup.OpenDialog1->SetFilter(OpenFilter());
   // The dialog opens on the filter of the current file's format.
-  OpenDialog1->SetFilterIndex(OpenFilterIndex(model::CurrentExt));
-  if (!OpenDialog1->Execute()) return;
-  const std::string path = OpenDialog1->FileName();
+  fileGroup.OpenDialog1->SetFilterIndex(OpenFilterIndex(model::CurrentExt));
+  if (!fileGroup.OpenDialog1->Execute()) return;
+  const std::string path = fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(path)) {
     ui::ShowMessage(path + " is not found");
     return;
   }
-  const bool read = readAndRemember(*Panel1, path);
+  const bool read = readAndRemember(*viewGroup.Panel1, path);
   UpdateRecentFileMenu();
   if (read)
     finishArrival(kOpened);
@@ -391,7 +394,7 @@ void TFormMain::ToolButton2Click() {
   model::SplitCurrentFile();
   // An archive is MOPAC's result: Save asks for a name rather than write over it.
   if (fileio::HasFormatExtension("mopac-archive", model::CurrentFile))
-    (void)saveAsPrompt();
+    (void)fileGroup.saveAsPrompt();
   else
     (void)saveUnderCurrentName();
   UpdateRecentFileMenu();
@@ -403,7 +406,7 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
   bool read = false;
   for (const std::string& file : files) {
     if (!askToSaveChanges(false)) break;
-    read = readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath)) || read;
+    read = readAndRemember(*viewGroup.Panel1, file.substr(0, kMaxDroppedPath)) || read;
   }
   if (files.empty()) return;
   UpdateRecentFileMenu();

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/crystal_command_group.h"
 #include "mainwindow/edit/atom_panel.h"
+#include "mainwindow/edit_command_group.h"
+#include "mainwindow/file_command_group.h"
+#include "mainwindow/md_command_group.h"
+#include "mainwindow/qm_command_group.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/tool_command_group.h"
 #include "mainwindow/view/main_view.h"
+#include "mainwindow/view_command_group.h"
 #include "platform/instance_lock.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -62,43 +69,22 @@ class TFormMain : public ui::Form {
   explicit TFormMain(StartOptions options = {});
   ~TFormMain() override;
   // The Save As dialog for other windows (the remote-job dialog): true when it saved.
-  bool ShowSaveFile_C() { return saveAsPrompt(); }
+  bool ShowSaveFile_C() { return fileGroup.saveAsPrompt(); }
 
-  ui::MainMenu* MainMenu1;
-  ui::Memo* Text1;
-  ui::Memo* Text2;
-  ui::Memo* debug;
-  ui::Edit* Connect;
-  ui::Edit* inputdat;  // hidden: carries the command-line file to the first show
-  ui::CheckBox* Check2;
-  ui::Button* ChangeElm;
-  ui::Button* Button1;
-  ui::TrackBar* Slider1;
-  ui::TrackBar* Slider2;
-  ui::TrackBar* Slider3;
-  ui::OpenDialog* OpenDialog1;
-  ui::SaveDialog* SaveDialog1;
-  // Below the view: Open and Save first; other commands add their buttons behind them.
-  ui::ToolBar* ToolBar1;
-  ui::ToolButton *ToolButton1, *ToolButton2;
+  // The commands of each menu, with the controls they use.
+  FileCommandGroup fileGroup{*this};
 
-  // The view: the paint box inside its panel, the off-screen picture the layers draw on,
-  // and the drawing with its state.
-  ui::Panel* Panel1;
-  ui::PaintBox* Picture1;
+  EditCommandGroup editGroup{*this};
+  QmCommandGroup qmGroup{*this};
+  MdCommandGroup mdGroup{*this};
+  CrystalCommandGroup crystalGroup;
+  ToolCommandGroup toolGroup{*this};
+  ViewCommandGroup viewGroup;
+
+  // The view: the off-screen picture the layers draw on, and the drawing with its state.
   ui::Bitmap Image2;
   view::MainView mainView{Image2};
-  ui::ListBox* List1;
-  ui::Edit *no, *no_z, *no_z2, *no_z3, *ina, *inb, *inc, *atomi;
-  ui::Edit *zoom, *AtomR, *stickW;
-  ui::ComboBox* NumCombo;
-  ui::RadioButton *RadioBS1, *RadioBS2;
-  ui::CheckBox *Check1, *Check3, *Mark2Draw;
-  ui::Button* wideButton;
-
-  // The atom edit panel and the selection history beside the list (form_main_panel.cpp).
-  ui::Edit *goed1, *goed2, *goed3, *no_temp;
-  ui::ComboBox *lopt1, *lopt2, *lopt3, *AtomCombo, *Combo1;
+  // The selection history beside the list (form_main_panel.cpp).
   int SavedAtomNo = 1, SavedRefNo1 = 1, SavedRefNo2 = 1, SavedRefNo3 = 1;
   // Keeps no, no_z, no_z2, no_z3 in step with the list's selection.
   void SyncSelectedAtom();
@@ -179,12 +165,8 @@ class TFormMain : public ui::Form {
   ui::MenuItem& item(const std::string& name) const;
 
   void FormCreate();
-  // MD > "Solvate/Build MD Cell...": the cell builder, modal, when bash is there.
-  static void CreateMDCellClick();
   void FormShow();
   bool FormCloseQuery();
-
-  void UpdateStartMenuItems();
 
   // Redraws the view from the store and the View menu's settings, then paints it.
   void RedrawMainView();
@@ -206,7 +188,6 @@ class TFormMain : public ui::Form {
   std::string zoom1, zoom2;
   double atomrfac1 = 0, atomrfac2 = 0;
   int stickw1 = 0, stickw2 = 0;
-  void EditOutputFile(const std::string& suffix, const std::string& filter);
   // File commands and viewer launches (file_menu.cpp). NewMolecule and OpenMoleculeFile
   // return false when the user cancelled (or a save failed) before anything was read.
   void NewmolClick();
@@ -249,8 +230,6 @@ class TFormMain : public ui::Form {
   void MercuryClick();
   void chimeViewClick();
   void jobmanagerClick();
-  void CheckDuplicateElements();
-  void ResetElementTable();
 
   // The main window's own numbers taken once at start.
   int fhdiff = 0;
@@ -261,25 +240,17 @@ class TFormMain : public ui::Form {
   bool othersRunning() const { return m_othersRunning; }
 
  private:
+  friend class FileCommandGroup;
+  friend class EditCommandGroup;
+  friend class QmCommandGroup;
+  friend class MdCommandGroup;
+  friend class ToolCommandGroup;
+
   void buildMenu();
-  void handOffCommandLineFile();
-  bool saveAsPrompt();
-  // The same, the dialog proposing `proposed` in its folder.
-  bool saveAsPrompt(const std::string& proposed);
   // Save: through Save As while the molecule has no file name (after New, at start).
   bool saveUnderCurrentName();
   // After a clean: says so when the small force field stood in for MMFF94.
   void tellCleanFallback();
-  void switchCaptionsToJapanese();
-  void languageClick(int langNo, const char* message);
-  void saveMyprofClick();
-  void loadMyprofClick();
-  void initMyprofClick();
-  void aboutClick();
-  // The desktop entries; a failure is shown, or thrown on with `rethrow`.
-  void createShortcuts(bool rethrow = false);
-  void packPbcClick(const std::string& name);
-  void jobSubmissionClick();
 
   void buildView();
   void buildPanel();
@@ -423,8 +394,6 @@ class TFormMain : public ui::Form {
   void superaddClick();
   void superviewClick();
   void superoneClick();
-  // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
-  void addCrystalMenus(ui::MenuHandlers& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
   void addPointGroupMenus(ui::MenuHandlers& handlers);
   // Others > Sterimol Parameters (sterimol_menu.cpp).
@@ -440,8 +409,6 @@ class TFormMain : public ui::Form {
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(ui::MenuHandlers& handlers);
-  // The tool bar under the view with Open, Save and the edit buttons (form_main.cpp).
-  void buildToolBar();
   // The tool windows (tools_menu.cpp).
   void addToolMenus(ui::MenuHandlers& handlers);
   void addKeywordTextButtons();

@@ -52,12 +52,13 @@ void TFormMain::ButtonDelAtomClick() {
     if (!BeginEditCommandShowing()) return;
     s.AtomCount = 0;
     s.BondCount = 0;
-    List1->Items().Clear();
+    editGroup.List1->Items().Clear();
     RedrawMainView();
     return;
   }
-  int z1 = fieldNumber(*no_z), z2 = fieldNumber(*no_z2), z3 = fieldNumber(*no_z3);
-  const int d = fieldNumber(*no);
+  int z1 = fieldNumber(*editGroup.no_z), z2 = fieldNumber(*editGroup.no_z2),
+      z3 = fieldNumber(*editGroup.no_z3);
+  const int d = fieldNumber(*editGroup.no);
   // The cell-corner and dipole-arrow atoms behind the molecule are not the user's to delete.
   if (d < 1 || d > model::moleculeAtomCount()) return;
   // A partial delete calling in has asked already and holds the undo step.
@@ -98,10 +99,10 @@ void TFormMain::ButtonDelAtomClick() {
     if (wasLast) selectAtomInList(s.AtomCount);
     if (inner) return;
     RefreshAtomList();
-    no->SetText(std::to_string(z1));
+    editGroup.no->SetText(std::to_string(z1));
     if (!ApplyAtomEditFields(1)) return;
-    no_z->SetText(std::to_string(z2));
-    no_z2->SetText(std::to_string(z3));
+    editGroup.no_z->SetText(std::to_string(z2));
+    editGroup.no_z2->SetText(std::to_string(z3));
     RedrawMainView();
     return;
   }
@@ -116,9 +117,9 @@ void TFormMain::ButtonDelAtomClick() {
   DeleteAtomRegenerating(d);
   model::AssignBondOrders();
   s.MoleculeChanged = 1;
-  no->SetText(std::to_string(z1));
-  no_z->SetText(std::to_string(z2));
-  no_z2->SetText(std::to_string(z3));
+  editGroup.no->SetText(std::to_string(z1));
+  editGroup.no_z->SetText(std::to_string(z2));
+  editGroup.no_z2->SetText(std::to_string(z3));
   RedrawMainView();
   writeOnView(93, "   Connectivity is regenerated.", true);
 }
@@ -161,10 +162,11 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   model::MoleculeStore& s = model::Store();
   const int element = edit::ElementIndexOfSymbol(symbol);
   // Applying the fields reselects atoms; the measurement atoms are put back at the end.
-  const std::string z1 = no_z->Text(), z2 = no_z2->Text(), z3 = no_z3->Text();
+  const std::string z1 = editGroup.no_z->Text(), z2 = editGroup.no_z2->Text(),
+                    z3 = editGroup.no_z3->Text();
   const std::string cut = model::Trim(symbol.substr(0, 2));
-  atomi->SetText(cut);
-  const int n = fieldNumber(*no);
+  editGroup.atomi->SetText(cut);
+  const int n = fieldNumber(*editGroup.no);
   const bool oneBond = n >= 1 && n <= s.AtomCount && model::CountAtomBondsOf(n) == 1;
   // A bond length still close to the old covalent sum (within 1 Å) was never set by hand: it
   // follows the new element's radius.
@@ -172,12 +174,12 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   if (oneBond && element >= 1 && element <= 103) {
     const double oldCov = model::ElementCovRadius[s.AtomElement[n]];
     if (n != 1) {
-      const int ref = fieldNumber(*ina);
+      const int ref = fieldNumber(*editGroup.ina);
       if (ref >= 1 && ref <= s.AtomCount) {
         const double refCov = model::ElementCovRadius[s.AtomElement[ref]];
-        const double length = model::StrToFloatDotDef(model::Trim(goed1->Text()), 0);
+        const double length = model::StrToFloatDotDef(model::Trim(editGroup.goed1->Text()), 0);
         if (std::fabs(refCov + oldCov - length) < 1)
-          goed1->SetText(model::FloatToStrDot(refCov + model::ElementCovRadius[element]));
+          editGroup.goed1->SetText(model::FloatToStrDot(refCov + model::ElementCovRadius[element]));
       }
       (void)ApplyAtomEditFields(0);
     } else if (s.AtomCount >= 2) {
@@ -188,7 +190,7 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
         selectAtomInList(2);
         SyncSelectedAtom();
         ShowSelectedAtom();
-        goed1->SetText(model::FloatToStrDot(model::ElementCovRadius[element] + otherCov));
+        editGroup.goed1->SetText(model::FloatToStrDot(model::ElementCovRadius[element] + otherCov));
         (void)ApplyAtomEditFields(0);
         selectAtomInList(1);
         SyncSelectedAtom();
@@ -198,18 +200,18 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   } else {
     (void)ApplyAtomEditFields(1);
   }
-  no->SetText(z1);
-  no_z->SetText(z2);
-  no_z2->SetText(z3);
-  selectAtomInList(fieldNumber(*no));
+  editGroup.no->SetText(z1);
+  editGroup.no_z->SetText(z2);
+  editGroup.no_z2->SetText(z3);
+  selectAtomInList(fieldNumber(*editGroup.no));
   model::EndModelEdit();
   RedrawMainView();
 }
 
 // The quick form of the atom list has no Z-matrix columns: its lines have two fields.
 bool TFormMain::listLineHasZmatrixValues(int line) const {
-  if (line < 0 || line >= List1->Items().Count()) return false;
-  std::string text = List1->Items()[line], token;
+  if (line < 0 || line >= editGroup.List1->Items().Count()) return false;
+  std::string text = editGroup.List1->Items()[line], token;
   for (int field = 0; field < 3; ++field) model::CutToken(text, token);
   return !token.empty();
 }
@@ -227,7 +229,7 @@ void TFormMain::endChangeDihedral() {
   item("changeDihed").SetChecked(false);
   RedrawMainView();
   RefreshAtomList();
-  selectAtomInList(fieldNumber(*no));
+  selectAtomInList(fieldNumber(*editGroup.no));
   SyncSelectedAtom();
 }
 
@@ -235,7 +237,7 @@ void TFormMain::partsAddClick() {
   if (!beginAtomCommand("changeDihed")) return;
   if (checked("changeDihed")) endChangeDihedral();
   model::MoleculeStore& s = model::Store();
-  const int atom = fieldNumber(*no);
+  const int atom = fieldNumber(*editGroup.no);
   if (atom < 1 || atom > s.AtomCount) return;
   // A group replaces an end atom along its one bond; an inner atom has no such direction.
   if (model::CountAtomBondsOf(atom) >= 2) {
@@ -294,9 +296,9 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
       return;
     }
     model::MoleculeStore& s = model::Store();
-    const int atom = fieldNumber(*no);
+    const int atom = fieldNumber(*editGroup.no);
     if (atom < 1 || atom > s.AtomCount) return;
-    SavedNoZ = fieldNumber(*no_z);
+    SavedNoZ = fieldNumber(*editGroup.no_z);
     if (!BeginEditCommandShowing()) return;
     item("moveOne").SetChecked(true);
     // The atom becomes the whole work group, so the group-move drag moves it alone.
@@ -346,13 +348,13 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     RedrawMainView();
   };
   handlers["MenuDeleteAtom"] = [this] { ButtonDelAtomClick(); };
-  handlers["changeElement"] = [this] { ChangeSelectedElement(AtomCombo->Text()); };
+  handlers["changeElement"] = [this] { ChangeSelectedElement(editGroup.AtomCombo->Text()); };
   handlers["keepZmat"] = [this] { toggle("keepZmat"); };
   handlers["addBond"] = [this] {
     if (IsSuperimposeLocked() || anyModeChecked()) return;
     item("Move1").SetChecked(false);
     // Between the last two atoms picked; on a bonded pair it steps the bond type on.
-    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z);
     (void)ShowingUndoFailure(false, [a, b] { return model::AddOrCycleBond(a, b); });
     RedrawMainView();
   };
@@ -361,7 +363,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     const bool allowedMode = checked("FixFree") || checked("cleanGroup") || checked("ChangeValue");
     if (!allowedMode && anyModeChecked()) return;
     item("Move1").SetChecked(false);
-    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z);
     const bool multiBonds = checked("MultiBonds");
     if (ShowingUndoFailure(edit::BondLowering::NoBond, [a, b, multiBonds] {
           return edit::LowerBond(a, b, multiBonds);
@@ -374,7 +376,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     item("Move1").SetChecked(false);
     model::ClearCharges();
     model::RemoveDipoleArrow();
-    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z);
     const int hold = checked("keepZmat") ? 1 : 0;
     const model::Exchange exchange = ShowingUndoFailure(
         model::Exchange{}, [hold, a, b] { return model::ExchangeAtomNumbers(hold, a, b); });
@@ -385,7 +387,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     RefreshAtomList();
     selectAtomInList(a);
     SyncSelectedAtom();
-    no_z->SetText(std::to_string(b));
+    editGroup.no_z->SetText(std::to_string(b));
     RedrawMainView();
   };
   handlers["Reorder1"] = [this] {
@@ -443,7 +445,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (IsSuperimposeLocked() || (anyModeChecked("moveAtom") && !checked("chNANBNC"))) return;
     if (checked("chNANBNC")) toggleAndRedraw("chNANBNC");
     // Atom 1 is the Z-matrix origin, with no values a drag could change.
-    if (fieldNumber(*no) == 1) {
+    if (fieldNumber(*editGroup.no) == 1) {
       ui::ShowMessage("Unable to move the origin.");
       return;
     }
@@ -451,8 +453,8 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (checked("moveAtom")) {
       model::MoleculeStore& s = model::Store();
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
-      if (fieldNumber(*no) >= 1 && fieldNumber(*no) <= s.AtomCount)
-        s.AtomWork[fieldNumber(*no)] = 1;
+      if (fieldNumber(*editGroup.no) >= 1 && fieldNumber(*editGroup.no) <= s.AtomCount)
+        s.AtomWork[fieldNumber(*editGroup.no)] = 1;
     }
     RedrawMainView();
   };

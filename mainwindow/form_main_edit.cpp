@@ -63,8 +63,8 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["Origin1"] = [this] {
     PanOffsetX = PanOffsetY = 0;
-    mainView.state.ViewOffsetX = Picture1->Width() / 2;
-    mainView.state.ViewOffsetY = Picture1->Height() / 2;
+    mainView.state.ViewOffsetX = viewGroup.Picture1->Width() / 2;
+    mainView.state.ViewOffsetY = viewGroup.Picture1->Height() / 2;
     RedrawMainView();
   };
   handlers["Center"] = [this] {
@@ -104,7 +104,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
         return;
       setCentreOfMass(false);
     }
-    const int atom = fieldNumber(*no);
+    const int atom = fieldNumber(*editGroup.no);
     if (ShowingUndoFailure(false, [atom] { return edit::SetOriginAtAtom(atom); })) RedrawMainView();
   };
   handlers["invCoord"] = [this] {

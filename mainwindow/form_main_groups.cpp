@@ -37,7 +37,7 @@ void closeRing(int a, int b) {
 }  // namespace
 
 void TFormMain::chooseGroup(const std::string& group) {
-  Combo1->SetText(group);
+  editGroup.Combo1->SetText(group);
   // The headless edit code reads the chosen group from the edit host, not from the combo.
   model::editHost().groupComboText = group;
 }
@@ -58,7 +58,7 @@ void TFormMain::attachRingGroup(int atom, const std::string& group) {
 
 void TFormMain::makeRingClick() {
   if (IsSuperimposeLocked()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+  const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z);
   const edit::RingPlan plan = edit::PlanRing(a, b);
   if (plan.kind == edit::RingKind::None) return;
   // The group attachment bonds the new atoms among themselves only while this is checked.
@@ -69,7 +69,7 @@ void TFormMain::makeRingClick() {
     // One undo step for the whole ring: the attachments below record nothing of their own.
     edit::UndoRecordingPause pause;
     // The ring is built from groups chosen through the combo; the user's choice is put back.
-    const std::string group = Combo1->Text();
+    const std::string group = editGroup.Combo1->Text();
     const auto secondLast = [] { return model::moleculeAtomCount() - 1; };
     switch (plan.kind) {
       case edit::RingKind::SixOnBondedPair: {
@@ -111,7 +111,7 @@ void TFormMain::SaveParts1Click() {
   if (IsSuperimposeLocked()) return;
   // AtomWork now holds each atom's bond count: a group is saved from an end atom.
   model::CountAtomBonds();
-  const int atom = fieldNumber(*no);
+  const int atom = fieldNumber(*editGroup.no);
   model::MoleculeStore& s = model::Store();
   if (atom < 1 || atom > s.AtomCount || s.AtomWork[atom] > 1) {
     ui::MessageDlg(
@@ -129,7 +129,7 @@ void TFormMain::SaveParts1Click() {
 
 void TFormMain::DeleteParts1Click() {
   if (IsSuperimposeLocked()) return;
-  const std::string group = Combo1->Text();
+  const std::string group = editGroup.Combo1->Text();
   const bool fragments = group == "_FERRUNEL";
   std::string file;
   if (fragments) {
@@ -167,10 +167,10 @@ void TFormMain::DeleteParts1Click() {
 
 void TFormMain::selectGroupEntry(const std::string& group) {
   int index = -1;
-  for (int i = 0; i < Combo1->Items().Count() && index < 0; ++i)
-    if (Combo1->Items()[i] == group) index = i;
-  Combo1->SetItemIndex(index);
-  model::editHost().groupComboText = Combo1->Text();
+  for (int i = 0; i < editGroup.Combo1->Items().Count() && index < 0; ++i)
+    if (editGroup.Combo1->Items()[i] == group) index = i;
+  editGroup.Combo1->SetItemIndex(index);
+  model::editHost().groupComboText = editGroup.Combo1->Text();
 }
 
 void TFormMain::Csp3Click() {

@@ -28,7 +28,7 @@ namespace mainwindow {
 
 void TFormMain::N1AtomH2Click() {
   model::WriteDebugLog("N1AtomH2Click");
-  const int atom = fieldNumber(*no);
+  const int atom = fieldNumber(*editGroup.no);
   if (!ShowingUndoFailure(false, [atom] { return edit::AddTwoHydrogens(atom); })) return;
   (void)ApplyAtomEditFields(0);
   RedrawMainView();
@@ -36,7 +36,7 @@ void TFormMain::N1AtomH2Click() {
 
 void TFormMain::N1AtomH3Click() {
   model::WriteDebugLog("N1AtomH3Click");
-  const int atom = fieldNumber(*no);
+  const int atom = fieldNumber(*editGroup.no);
   if (!ShowingUndoFailure(false, [atom] { return edit::AddThreeHydrogens(atom); })) return;
   (void)ApplyAtomEditFields(0);
   RedrawMainView();
@@ -53,10 +53,10 @@ void TFormMain::deleteAtomNumbered(int atom) {
 void TFormMain::ToolButton5Click() {
   model::MoleculeStore& s = model::Store();
   if (s.AtomCount == 0) return;
-  const std::string symbol = atomi->Text();
-  model::WriteDebugLog("ToolButton5Click " + symbol + " " + no->Text());
+  const std::string symbol = editGroup.atomi->Text();
+  model::WriteDebugLog("ToolButton5Click " + symbol + " " + editGroup.no->Text());
   model::SaveShownCellCorners();
-  int a = fieldNumber(*no);
+  int a = fieldNumber(*editGroup.no);
   if (a < 1 || a > s.AtomCount) return;
   // No hydrogen on a dummy atom or on hydrogen itself.
   if (model::IsDummyElement(s.AtomElement[a]) || s.AtomElement[a] <= 1) return;
@@ -92,7 +92,7 @@ void TFormMain::ToolButton5Click() {
     if (others == 0 && h <= 2) {
       model::WriteDebugLog("0 nhyd " + std::to_string(h));
       if (h == 0) {
-        const std::string group = Combo1->Text();
+        const std::string group = editGroup.Combo1->Text();
         // A lone atom has no bond to place hydrogens about: a group file brings its first ones, and
         // the atom then takes back its own element.
         // 8 is oxygen, which takes the -OH group; any other element starts from -CH2.
@@ -174,7 +174,7 @@ void TFormMain::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
     afterStore(ShowingUndoFailure(false, [] { return model::DeleteHydrogens(); }));
   };
   handlers["N1AtomH1"] = [this, afterStore] {
-    model::Store().CurAtomIndex = fieldNumber(*no) - 1;
+    model::Store().CurAtomIndex = fieldNumber(*editGroup.no) - 1;
     afterStore(ShowingUndoFailure(false, [] { return model::N1AtomH1_C() > 0; }));
   };
   handlers["N1AtomH2"] = [this] { N1AtomH2Click(); };

@@ -74,12 +74,12 @@ void moveMarked(double dx, double dy) {
 }  // namespace
 
 void TFormMain::addGestureAndMouse() {
-  ui::OnMouseDown(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
+  ui::OnMouseDown(*viewGroup.Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
     Picture1MouseDown(b, s, x, y);
   });
-  ui::OnMouseMove(*Picture1,
+  ui::OnMouseMove(*viewGroup.Picture1,
                   [this](ui::TShiftState s, int x, int y) { Picture1MouseMove(s, x, y); });
-  ui::OnMouseUp(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
+  ui::OnMouseUp(*viewGroup.Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
     Picture1MouseUp(b, s, x, y);
   });
   ui::OnMouseWheel(*this, [this](ui::TShiftState, int delta, int, int, bool& handled) {
@@ -100,7 +100,7 @@ bool TFormMain::placeNewAtom(int x, int y) {
   // 0-based, the store's atoms 1-based).
   const int selected = std::clamp(s.CurAtomIndex + 1, 1, std::max(s.AtomCount, 1));
   // The combo's text starts with the symbol; it is cased like "Cl" for the element lookup.
-  std::string symbol = AtomCombo->Text().substr(0, 2);
+  std::string symbol = editGroup.AtomCombo->Text().substr(0, 2);
   if (!symbol.empty())
     symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
   if (symbol.size() > 1)
@@ -111,7 +111,7 @@ bool TFormMain::placeNewAtom(int x, int y) {
   // The new atom joins no group and no mark left by an earlier edit.
   s.AtomWork[atom] = s.AtomMark[atom] = 0;
   model::AssignElementNumbers();
-  no->SetText(std::to_string(atom));
+  editGroup.no->SetText(std::to_string(atom));
   return true;
 }
 
@@ -121,26 +121,27 @@ void TFormMain::attachLastAtom(int reference) {
   model::MoleculeStore& s = model::Store();
   const int last = s.AtomCount;
   s.AtomZ[last] = s.AtomZ[reference];
-  no->SetText(std::to_string(last));
-  ina->SetText(std::to_string(reference));
-  inb->SetText(std::to_string(s.AtomNA[reference] == 0 ? 2 : s.AtomNA[reference]));
-  inc->SetText(std::to_string(s.AtomNB[reference] == 0 && last > 3 ? 3 : s.AtomNB[reference]));
+  editGroup.no->SetText(std::to_string(last));
+  editGroup.ina->SetText(std::to_string(reference));
+  editGroup.inb->SetText(std::to_string(s.AtomNA[reference] == 0 ? 2 : s.AtomNA[reference]));
+  editGroup.inc->SetText(
+      std::to_string(s.AtomNB[reference] == 0 && last > 3 ? 3 : s.AtomNB[reference]));
   // All three values of the new line are optimised.
-  for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
+  for (ui::ComboBox* flag : {editGroup.lopt1, editGroup.lopt2, editGroup.lopt3}) flag->SetText("1");
   model::StoreCartesianCopy();
 }
 
 void TFormMain::pickReference(int x, int y) {
   const int atom = view::FindAtomAtScreenPos(mainView, x, y);
-  const int current = fieldNumber(*no);
+  const int current = fieldNumber(*editGroup.no);
   const bool change = checked("chNANBNC");
   // A Z-matrix line refers only to earlier atoms.
   if (atom == 0 || atom >= current) return;
   model::MoleculeStore& s = model::Store();
   auto finish = [&](const std::string& a, const std::string& b, const std::string& c) {
-    ina->SetText(a);
-    inb->SetText(b);
-    inc->SetText(c);
+    editGroup.ina->SetText(a);
+    editGroup.inb->SetText(b);
+    editGroup.inc->SetText(c);
     if (!change) s.AtomZ[current] = s.AtomZ[PickedRef1];
     model::StoreCartesianCopy();
     AddAtomStep = 0;
@@ -157,9 +158,9 @@ void TFormMain::pickReference(int x, int y) {
     // The third atom has a distance and an angle but no dihedral: two references finish it.
     if (current == 3 && s.AtomCount == 3) {
       if (!change) {
-        lopt1->SetText("1");
-        lopt2->SetText("1");
-        lopt3->SetText("0");
+        editGroup.lopt1->SetText("1");
+        editGroup.lopt2->SetText("1");
+        editGroup.lopt3->SetText("0");
       }
       finish(std::to_string(PickedRef1), std::to_string(PickedRef2), "0");
       (void)ShowZmatValuesOfRefs();
@@ -172,7 +173,8 @@ void TFormMain::pickReference(int x, int y) {
       return;
     }
     if (!change)
-      for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
+      for (ui::ComboBox* flag : {editGroup.lopt1, editGroup.lopt2, editGroup.lopt3})
+        flag->SetText("1");
     finish(std::to_string(PickedRef1), std::to_string(PickedRef2), std::to_string(PickedRef3));
     (void)ShowZmatValuesOfRefs();
     model::EndModelEdit();
@@ -183,12 +185,12 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
   DragAngleTotal = 0;
   MouseButtonDown = buttonNumber(button);
   // An empty molecule cannot be edited with the mouse.
-  if (List1->Items().Count() == 0 || model::Store().AtomCount == 0) return;
+  if (editGroup.List1->Items().Count() == 0 || model::Store().AtomCount == 0) return;
   if (checked("moveAtom") && !PushUndoShowing()) return;
   model::MoleculeStore& s = model::Store();
   if (checked("addH")) {
     SetCursor(ui::crDefault);
-    Picture1->SetCursor(ui::crDefault);
+    viewGroup.Picture1->SetCursor(ui::crDefault);
     if (AddAtomStep == 1) {
       if (!placeNewAtom(x, y)) return;
       const int last = s.AtomCount;
@@ -306,19 +308,19 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   if (checked("changeDihed")) {
     const double value =
         // A degree per pixel: up or right turns the dihedral forwards.
-        model::StrToFloatDotDef(goed3->Text(), 0) - (y - ySTmouse) + (x - xSTmouse);
-    goed3->SetText(model::FloatToStrDot(value));
+        model::StrToFloatDotDef(editGroup.goed3->Text(), 0) - (y - ySTmouse) + (x - xSTmouse);
+    editGroup.goed3->SetText(model::FloatToStrDot(value));
     if (ApplyAtomEditFields(0)) RedrawMainView();
     return;
   }
   const double dx = x - xSTmouse, dy = y - ySTmouse;
   // A degree per pixel: vertical drags turn about x, horizontal ones about y.
   double ax = dy, ay = dx, az = 0;
-  const int current = std::clamp(fieldNumber(*no), 1, s.AtomCount);
+  const int current = std::clamp(fieldNumber(*editGroup.no), 1, s.AtomCount);
   // no is the picked atom, no_z the one picked before it (the axis and centre atom).
-  const int previous = std::clamp(fieldNumber(*no_z), 1, s.AtomCount);
-  // Move Atoms works in Å per pixel of the view's own zoom, so a zoom slider at its lowest
-  // position cannot make one drag step infinite.
+  const int previous = std::clamp(fieldNumber(*editGroup.no_z), 1, s.AtomCount);
+  // Move Atoms works in Å per pixel of the view's own viewGroup.zoom, so a zoom slider at its
+  // lowest position cannot make one drag step infinite.
   const double scale = std::max(mainView.state.ViewZoom, 0.05) / 34.0;
   if (checked("moveAtom")) {
     // 0.03 Å per pixel at the zoom shown as 1.
@@ -348,8 +350,8 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   if (checked("Move1")) {
     PanOffsetX += x - xSTmouse;
     PanOffsetY += y - ySTmouse;
-    mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
-    mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+    mainView.state.ViewOffsetX = viewGroup.Picture1->Width() / 2 + PanOffsetX;
+    mainView.state.ViewOffsetY = viewGroup.Picture1->Height() / 2 + PanOffsetY;
   }
   const bool partialFree = checked("rotGroup"), partialAxis = checked("rotGroup2");
   // The group turns about the picked atom, or about the bond from no_z to no.
@@ -369,9 +371,9 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
     u = std::fabs(sinK) > std::fabs(cosK) ? (sinK < 0 ? -dx : dx) : (cosK < 0 ? -dy : dy);
   }
   // The right or middle button, or a drag in the 40-pixel strip at the right edge, zooms.
-  if (MouseButtonDown != 0 || x >= Picture1->Width() - 40) {
+  if (MouseButtonDown != 0 || x >= viewGroup.Picture1->Width() - 40) {
     hitatom = 0;
-    Slider1->SetPosition(Slider1->Position() + (y - ySTmouse));
+    viewGroup.Slider1->SetPosition(viewGroup.Slider1->Position() + (y - ySTmouse));
   } else {
     // A Shift-drag pans; the release turns panning off again.
     if (shift & ui::ssShift) item("Move1").SetChecked(true);
@@ -455,7 +457,7 @@ void TFormMain::endDrag() {
   if (checked("changeDihed")) {
     item("changeDihed").SetChecked(false);
     RefreshAtomList();
-    selectAtomInList(fieldNumber(*no));
+    selectAtomInList(fieldNumber(*editGroup.no));
     SyncSelectedAtom();
   }
   item("moveAtom").SetChecked(false);
@@ -470,14 +472,14 @@ void TFormMain::endDrag() {
   }
   model::BeginModelEdit();
   model::SaveShownCellOrigin();
-  const std::string kept = no->Text();
+  const std::string kept = editGroup.no->Text();
   model::StoreCartesianCopy();
   model::xyzint();
   RefreshAtomList();
-  selectAtomInList(fieldNumber(*no));
-  no->SetText(kept);
+  selectAtomInList(fieldNumber(*editGroup.no));
+  editGroup.no->SetText(kept);
   for (const char* name : kPartialModes) item(name).SetChecked(false);
-  no_z->SetText(std::to_string(SavedNoZ));
+  editGroup.no_z->SetText(std::to_string(SavedNoZ));
   model::EndModelEdit();
   model::ShiftShownCellToSavedOrigin();
   RedrawMainView();
@@ -487,10 +489,10 @@ void TFormMain::endDrag() {
 void TFormMain::FormMouseWheel(int delta) {
   // While a field of the panel has the focus the wheel is the field's.
   if (ActiveControl() != nullptr || delta == 0) return;
-  const int position = Slider1->Position();
-  // Fine steps at low zoom, where a step of 5 would change the size by half.
+  const int position = viewGroup.Slider1->Position();
+  // Fine steps at low viewGroup.zoom, where a step of 5 would change the size by half.
   const int step = position <= 10 ? 1 : 5;
-  Slider1->SetPosition(delta > 0 ? position + step : position - step);
+  viewGroup.Slider1->SetPosition(delta > 0 ? position + step : position - step);
   RedrawMainView();
 }
 
@@ -501,7 +503,8 @@ void TFormMain::FormGesture(const ui::TGestureEventInfo& info) {
         LastDistance == 0 ? 1.0 : static_cast<double>(info.Distance) / LastDistance;
     const long step = std::lround((ratio - 1) * 300);
     // A step of the whole slider's range is a glitch in the reported distance and is dropped.
-    if (std::labs(step) < 300) Slider1->SetPosition(Slider1->Position() + static_cast<int>(step));
+    if (std::labs(step) < 300)
+      viewGroup.Slider1->SetPosition(viewGroup.Slider1->Position() + static_cast<int>(step));
   }
   LastDistance = info.Distance;
   RedrawMainView();

@@ -93,7 +93,7 @@ void TFormMain::partialDeleteClick() {
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
   const int countBefore = s.AtomCount;
-  const std::string groupText = Combo1->Text();
+  const std::string groupText = editGroup.Combo1->Text();
   const auto finish = [&] {
     // Once atoms are gone, the old marks would name other atoms.
     if (s.AtomCount != countBefore) clearUserMarks(countBefore);
@@ -108,10 +108,10 @@ void TFormMain::partialDeleteClick() {
     finish();
     return;
   }
-  SavedNoZ = fieldNumber(*no_z);
+  SavedNoZ = fieldNumber(*editGroup.no_z);
   item("delGroup").SetChecked(true);
   // The group is the user's marks, or else no's side of the bond seen from no_z.
-  const int userMarks = model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  const int userMarks = model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
   RedrawMainView();
   if (!InnerDeleteFlag) {
     const int answer = ShowMsgDlg("Selection", "Delete or Leave?", "Delete", "Leave", "Cancel");
@@ -124,12 +124,12 @@ void TFormMain::partialDeleteClick() {
     if (answer == 2) {
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = s.AtomWork[i] == 1 ? 0 : 1;
       s.TranslationVectorCount = 0;
-      const std::string atom = no->Text();
-      no->SetText(no_z->Text());
-      no_z->SetText(atom);
+      const std::string atom = editGroup.no->Text();
+      editGroup.no->SetText(editGroup.no_z->Text());
+      editGroup.no_z->SetText(atom);
     }
   }
-  int keep = fieldNumber(*no);
+  int keep = fieldNumber(*editGroup.no);
   // Cut at a bond, the picked atom stays to cap the cut; marked atoms all go.
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) s.AtomWork[keep] = 0;
   const int references = edit::CountReferencesIntoGroup();
@@ -138,7 +138,7 @@ void TFormMain::partialDeleteClick() {
   if (references > 0 && checked("keepZmat")) {
     ui::ShowMessage("Unable to delete the atom.");
     uncheck();
-    Combo1->SetText(groupText);
+    editGroup.Combo1->SetText(groupText);
     return;
   }
   if (!BeginEditCommandShowing()) {
@@ -159,7 +159,7 @@ void TFormMain::partialDeleteClick() {
     uncheck();
     ui::ShowMessage("Connectivity is regenerated.");
     s.MoleculeChanged = 1;
-    Combo1->SetText(groupText);
+    editGroup.Combo1->SetText(groupText);
     finish();
     return;
   }
@@ -183,9 +183,9 @@ void TFormMain::partialDeleteClick() {
   }
   RefreshAtomList();
   // no_z must name a remaining atom other than no.
-  int stop = std::min(fieldNumber(*no_z), s.AtomCount);
-  if (stop == fieldNumber(*no)) stop = fieldNumber(*no) - 1;
-  no_z->SetText(std::to_string(stop));
+  int stop = std::min(fieldNumber(*editGroup.no_z), s.AtomCount);
+  if (stop == fieldNumber(*editGroup.no)) stop = fieldNumber(*editGroup.no) - 1;
+  editGroup.no_z->SetText(std::to_string(stop));
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) {
     edit::UndoRecordingPause pause;
     capCutAtom(keep);
@@ -197,7 +197,7 @@ void TFormMain::partialDeleteClick() {
   // Past 20000 atoms the list takes its quick form, without Z-matrix columns.
   if (s.AtomCount > 20000) FillAtomListQuick();
   uncheck();
-  Combo1->SetText("-C6H5");
+  editGroup.Combo1->SetText("-C6H5");
   finish();
 }
 
@@ -207,9 +207,9 @@ void TFormMain::partialFixFreeClick() {
     toggleAndRedraw("FixFree");
     return;
   }
-  SavedNoZ = fieldNumber(*no_z);
+  SavedNoZ = fieldNumber(*editGroup.no_z);
   item("FixFree").SetChecked(true);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  (void)model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
   RedrawMainView();
   const int answer = ShowMsgDlg("Selection", "Fix or Free?", "Fix", "Free", "Cancel");
   item("FixFree").SetChecked(false);
@@ -230,7 +230,7 @@ void TFormMain::partialFixFreeClick() {
 void TFormMain::groupCentreClick() {
   if (!beginPartialCommand("GroupCenter") || model::Store().AtomCount <= 2) return;
   item("GroupCenter").SetChecked(true);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  (void)model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
   RedrawMainView();
   if (ui::MessageDlg("Group Center?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes &&
       BeginEditCommandShowing()) {
@@ -266,7 +266,7 @@ void TFormMain::endSetValue(bool changed) {
 // The group is A's side of the bond seen from B; a refusal unchecks Set and redraws.
 void TFormMain::setBondLengthClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+  const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z);
   (void)model::MarkGroup(b, a);
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
@@ -289,7 +289,8 @@ void TFormMain::setBondLengthClick() {
 
 void TFormMain::setBondAngleClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2);
+  const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z),
+            c = fieldNumber(*editGroup.no_z2);
   (void)model::MarkGroup(b, a);
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
@@ -314,8 +315,8 @@ void TFormMain::setBondAngleClick() {
 
 void TFormMain::setDihedralClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2),
-            d = fieldNumber(*no_z3);
+  const int a = fieldNumber(*editGroup.no), b = fieldNumber(*editGroup.no_z),
+            c = fieldNumber(*editGroup.no_z2), d = fieldNumber(*editGroup.no_z3);
   (void)model::MarkGroup(c, b);
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
@@ -347,8 +348,8 @@ void TFormMain::copyGroupClick() {
   if (!dialog || dialog->ShowModal() != ui::mrOk) return;
   const edit::CopyGrid grid = edit::ReadCopyGrid(dialog->values());
   model::RemoveDipoleArrow();
-  SavedNoZ = fieldNumber(*no_z);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  SavedNoZ = fieldNumber(*editGroup.no_z);
+  (void)model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
   int groupSize = 0;
@@ -384,11 +385,11 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
         return;
       }
       // The release puts no_z back from here once the drag has rebuilt the Z-matrix.
-      SavedNoZ = fieldNumber(*no_z);
+      SavedNoZ = fieldNumber(*editGroup.no_z);
       // The undo state is taken before the first drag, so one undo puts the whole move back.
       if (!BeginEditCommandShowing()) return;
       item(mode).SetChecked(true);
-      (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+      (void)model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
       RedrawMainView();
     };
   }
@@ -397,7 +398,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["cleanGroup"] = [this] {
     if (!beginPartialCommand("cleanGroup")) return;
     item("cleanGroup").SetChecked(true);
-    (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+    (void)model::MarkGroup(fieldNumber(*editGroup.no_z), fieldNumber(*editGroup.no));
     RedrawMainView();
     const bool cleaned = ShowingUndoFailure(false, [] { return model::CleanGroup(1); });
     item("cleanGroup").SetChecked(false);

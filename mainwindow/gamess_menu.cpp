@@ -115,7 +115,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       showKeywordTexts();
     };
   const auto punchGroups = [this](const char* group) {
-    const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
+    const std::string file = chooseFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".pun",
                                         "LogFile(*.pun)|*.pun*|All(*.*)|*.*");
     if (file.empty() || !model::FileExists(file)) return;
     runGuarded([&] { (void)g::ImportPunchGroups(file, group); });
@@ -131,7 +131,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     if (!dialog) return;
     // The path dialog takes its file filter from its hidden label.
     dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
-    (void)EditProgramPath(*dialog, caption, path, [this] { UpdateStartMenuItems(); });
+    (void)EditProgramPath(*dialog, caption, path, [this] { qmGroup.UpdateStartMenuItems(); });
   };
   handlers["gamessprogLoc"] = [programPath] {
     programPath("GAMESS Program Path", model::GamessPath1);
@@ -141,10 +141,11 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   };
   // An FMO listing carries no geometry; its input is asked for when it is not beside it.
   g::gamessImportHooks().chooseFmoInput = [this](const std::string& proposed) {
-    OpenDialog1->SetTitle("corresponding GAMESS input file");
-    const std::string file = chooseFile(*OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
+    fileGroup.OpenDialog1->SetTitle("corresponding GAMESS input file");
+    const std::string file =
+        chooseFile(*fileGroup.OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
     // Cleared again, so later open dialogs do not carry this title.
-    OpenDialog1->SetTitle("");
+    fileGroup.OpenDialog1->SetTitle("");
     if (file.empty() || model::FileExists(file)) return file;
     // A name typed for no file: the fragments are then shown on an empty molecule.
     ui::ShowMessage(file + " not found");
@@ -155,7 +156,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
 void TFormMain::importGamessKeywordsClick() {
   // Split first, so the proposed name is the current file's own.
   model::SplitCurrentFile();
-  const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".inp",
+  const std::string file = chooseFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".inp",
                                       "*.inp|*.inp|*.gms|*.gms|All(*.*)|*.*");
   if (file.empty()) return;
   if (!model::FileExists(file)) {
@@ -182,7 +183,7 @@ void TFormMain::importRespChargesClick() {
     ShowProgramNotFound("bash");
     return;
   }
-  const std::string punch = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
+  const std::string punch = chooseFile(*fileGroup.OpenDialog1, model::CurrentBaseName + ".pun",
                                        "GAMESS Punch File(*.pun)|*.pun*|All(*.*)|*.*");
   if (punch.empty()) return;
   g::RespHost host;
@@ -193,8 +194,8 @@ void TFormMain::importRespChargesClick() {
   };
   host.showUserCharges = [this] {
     // The fitted charges show as labels at once: labels on, "User Charge" chosen.
-    Check1->SetChecked(true);
-    NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
+    viewGroup.Check1->SetChecked(true);
+    viewGroup.NumCombo->SetItemIndex(viewGroup.NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();
   };
   host.tell = [](const std::string& note) { ui::ShowMessage(note); };

@@ -143,7 +143,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     // The path dialog takes its file filter from its hidden label.
     dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
     (void)EditProgramPath(*dialog, "Gaussian Program Path", model::GaussianPath,
-                          [this] { UpdateStartMenuItems(); });
+                          [this] { qmGroup.UpdateStartMenuItems(); });
   };
 }
 
@@ -153,7 +153,7 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
                                       ui::mbYesNoCancel);
     // Only No goes on to the import, which replaces the molecule; Yes saves and leaves the
     // import for another try.
-    if (answer == ui::mrYes) (void)saveAsPrompt();
+    if (answer == ui::mrYes) (void)fileGroup.saveAsPrompt();
     if (answer != ui::mrNo) return {};
   }
   const std::string file = chooseLog(extension);
@@ -206,7 +206,7 @@ std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed)
 
 std::optional<std::string> TFormMain::saveAsProposing(const std::string& proposed) {
   // Save As makes the file it wrote the current one.
-  if (!saveAsPrompt(proposed)) return std::nullopt;
+  if (!fileGroup.saveAsPrompt(proposed)) return std::nullopt;
   return model::CurrentFile;
 }
 
@@ -224,12 +224,12 @@ std::string adoptWrittenInput(const std::string& written) {
 std::string TFormMain::chooseInputToImport(const std::string& extension, const std::string& filter,
                                            const std::string& missingPrefix,
                                            const std::string& missingSuffix) {
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + extension);
-  OpenDialog1->SetFilter(filter);
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return {};
-  const std::string file = OpenDialog1->FileName();
+  fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  fileGroup.OpenDialog1->SetFileName(model::CurrentBaseName + extension);
+  fileGroup.OpenDialog1->SetFilter(filter);
+  fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!fileGroup.OpenDialog1->Execute()) return {};
+  const std::string file = fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(file)) {
     ui::ShowMessage(missingPrefix + file + missingSuffix);
     return {};
@@ -256,18 +256,18 @@ void TFormMain::importGaussianKeywordsClick() {
 }
 
 std::string TFormMain::chooseLog(const std::string& proposedExtension) {
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
   // A current log or output file is proposed itself; otherwise the molecule's name with the
   // engine's extension. Filter 1 is .log, 2 is .out.
-  OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
-                               ? model::CurrentFileName
-                               : model::CurrentBaseName + proposedExtension);
-  OpenDialog1->SetFilter(kLogFilter);
-  OpenDialog1->SetFilterIndex(extensionBegins("log")   ? 1
-                              : extensionBegins("out") ? 2
-                              : proposedExtension == ".log" ? 1
-                                                            : 2);
-  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+  fileGroup.OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
+                                         ? model::CurrentFileName
+                                         : model::CurrentBaseName + proposedExtension);
+  fileGroup.OpenDialog1->SetFilter(kLogFilter);
+  fileGroup.OpenDialog1->SetFilterIndex(extensionBegins("log")        ? 1
+                                        : extensionBegins("out")      ? 2
+                                        : proposedExtension == ".log" ? 1
+                                                                      : 2);
+  return fileGroup.OpenDialog1->Execute() ? fileGroup.OpenDialog1->FileName() : std::string();
 }
 
 void TFormMain::editGaussianLogClick() {
@@ -298,12 +298,12 @@ void TFormMain::editLogFile(const std::string& proposedExtension) {
 
 void TFormMain::formChkClick() {
   if (item("impGamessAnime").Checked()) return;
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + ".chk");
-  OpenDialog1->SetFilter("Chk File(*.chk)|*.chk|All(*.*)|*.*");
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string chk = OpenDialog1->FileName();
+  fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  fileGroup.OpenDialog1->SetFileName(model::CurrentBaseName + ".chk");
+  fileGroup.OpenDialog1->SetFilter("Chk File(*.chk)|*.chk|All(*.*)|*.*");
+  fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!fileGroup.OpenDialog1->Execute()) return;
+  const std::string chk = fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(chk)) {
     ui::ShowMessage(chk + " is not found");
     return;

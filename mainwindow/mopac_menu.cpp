@@ -94,7 +94,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       if (answer == ui::mrYes) {
         // Without saveGoesOn, Yes saves under a new name and leaves the import for another try.
         if (!saveGoesOn) {
-          (void)saveAsPrompt();
+          (void)fileGroup.saveAsPrompt();
           return {};
         }
         (void)fileio::saveFile(model::CurrentFile);
@@ -176,15 +176,19 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   handlers["Mopac6"] = start(&model::MopacPath1);
   handlers["Mopac7"] = start(&model::MopacPath2);
   handlers["Mopac93"] = start(&model::MopacPath3);
-  handlers["mopacLog"] = [this] { EditOutputFile(".out", "OutFile(*.out)|*.out*|All(*.*)|*.*"); };
-  handlers["mopacArc"] = [this] { EditOutputFile(".arc", "ArcFile(*.arc)|*.arc*|All(*.*)|*.*"); };
+  handlers["mopacLog"] = [this] {
+    fileGroup.EditOutputFile(".out", "OutFile(*.out)|*.out*|All(*.*)|*.*");
+  };
+  handlers["mopacArc"] = [this] {
+    fileGroup.EditOutputFile(".arc", "ArcFile(*.arc)|*.arc*|All(*.*)|*.*");
+  };
   const auto programPath = [this](const char* caption, const std::string* path) {
     return [this, caption, path] {
       auto* dialog = ui::app().form<TFormProgramPath>();
       if (!dialog) return;
       // The path dialog takes its file filter from its hidden label.
       dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
-      (void)EditProgramPath(*dialog, caption, *path, [this] { UpdateStartMenuItems(); });
+      (void)EditProgramPath(*dialog, caption, *path, [this] { qmGroup.UpdateStartMenuItems(); });
     };
   };
   handlers["mop6ProgLoc"] = programPath("MOPAC(1) Program Path", &model::MopacPath1);

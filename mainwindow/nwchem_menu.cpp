@@ -75,14 +75,14 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["nwchemLog"] = [this] {
-    EditOutputFile(".out", "LogFile(*.out)|*.out*|LogFile(*.log)|*.log*|All(*.*)|*.*");
+    fileGroup.EditOutputFile(".out", "LogFile(*.out)|*.out*|LogFile(*.log)|*.log*|All(*.*)|*.*");
   };
   handlers["NwChemProgLoc"] = [this] {
     auto* dialog = ui::app().form<TFormProgramPath>();
     if (!dialog) return;
     dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
     (void)EditProgramPath(*dialog, "NWChem Program Path", model::NWChemPath,
-                          [this] { UpdateStartMenuItems(); });
+                          [this] { qmGroup.UpdateStartMenuItems(); });
   };
 }
 

@@ -48,7 +48,7 @@ void TFormMain::addProgramPathMenus(ui::MenuHandlers& handlers) {
       if (!dialog || !entry) return;
       if (path.filter) dialog->Label1->SetCaption(path.filter);
       (void)EditProgramPath(*dialog, path.caption, fileio::programPathInUse(*entry),
-                            [this] { UpdateStartMenuItems(); });
+                            [this] { qmGroup.UpdateStartMenuItems(); });
     };
   }
 }

@@ -22,21 +22,21 @@ bool TFormMain::askSaveChangedMolecule() {
                                     ui::mbYesNoCancel);
   if (answer == ui::mrCancel) return false;
   // Unlike the engine imports, Yes saves and the import goes on.
-  if (answer == ui::mrYes) (void)saveAsPrompt();
+  if (answer == ui::mrYes) (void)fileGroup.saveAsPrompt();
   return true;
 }
 
 void TFormMain::impQEAnimationClick() {
   if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
   model::SplitCurrentFile();
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::LowerCase(model::CurrentExt).starts_with("pwout")
-                               ? model::CurrentBaseName + ".pwout"
-                               : model::CurrentFileName);
-  OpenDialog1->SetFilter("PWSCF OutFile(*.pwout)|*.pwout|All(*.*)|*.*");
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string file = OpenDialog1->FileName();
+  fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  fileGroup.OpenDialog1->SetFileName(model::LowerCase(model::CurrentExt).starts_with("pwout")
+                                         ? model::CurrentBaseName + ".pwout"
+                                         : model::CurrentFileName);
+  fileGroup.OpenDialog1->SetFilter("PWSCF OutFile(*.pwout)|*.pwout|All(*.*)|*.*");
+  fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!fileGroup.OpenDialog1->Execute()) return;
+  const std::string file = fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");
     return;
@@ -63,12 +63,12 @@ void TFormMain::impQEAnimationMDClick() {
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
                                    {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};
   for (int i = 0; i < 2; ++i) {
-    OpenDialog1->SetInitialDir(folder);
-    OpenDialog1->SetFileName(prefix + kinds[i][0]);
-    OpenDialog1->SetFilter(kinds[i][1]);
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return;
-    files[i] = OpenDialog1->FileName();
+    fileGroup.OpenDialog1->SetInitialDir(folder);
+    fileGroup.OpenDialog1->SetFileName(prefix + kinds[i][0]);
+    fileGroup.OpenDialog1->SetFilter(kinds[i][1]);
+    fileGroup.OpenDialog1->SetFilterIndex(1);
+    if (!fileGroup.OpenDialog1->Execute()) return;
+    files[i] = fileGroup.OpenDialog1->FileName();
     if (!model::FileExists(files[i])) {
       ui::ShowMessage(files[i] + " not found");
       return;

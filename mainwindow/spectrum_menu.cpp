@@ -113,8 +113,8 @@ void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
   handlers["mosfParam"] = [this] {
     // A starting MOSF head (CNDO/S with CI, 50 states); the current file takes the .mos
     // extension of MOSF's input.
-    Text1->SetText("CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
-    qm::KeywordText = Text1->Text();
+    qmGroup.Text1->SetText("CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
+    qm::KeywordText = qmGroup.Text1->Text();
     model::CurrentFile =
         (std::filesystem::path(model::CurrentFolder) / (model::CurrentBaseName + ".mos")).string();
     model::SplitCurrentFile();
@@ -131,7 +131,7 @@ void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
     followMainWindow(*uv);
     spectra::MosfRunHost host;
     host.saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
-      if (!saveAsPrompt(proposed)) return std::nullopt;
+      if (!fileGroup.saveAsPrompt(proposed)) return std::nullopt;
       return model::CurrentFile;
     };
     spectra::StartMosf(*uv, host);

@@ -15,9 +15,9 @@ void TFormMain::addSterimolMenus(ui::MenuHandlers& handlers) {
 }
 
 void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window) {
-  window.host.StartAtom = [&main] { return model::StrToIntDef(main.no->Text(), 0); };
-  window.host.StopAtom = [&main] { return model::StrToIntDef(main.no_z->Text(), 0); };
-  window.host.SetMark2Draw = [&main](bool on) { main.Mark2Draw->SetChecked(on); };
+  window.host.StartAtom = [&main] { return model::StrToIntDef(main.editGroup.no->Text(), 0); };
+  window.host.StopAtom = [&main] { return model::StrToIntDef(main.editGroup.no_z->Text(), 0); };
+  window.host.SetMark2Draw = [&main](bool on) { main.viewGroup.Mark2Draw->SetChecked(on); };
   window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
 }
 

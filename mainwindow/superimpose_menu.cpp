@@ -35,7 +35,8 @@ void TFormMain::addSuperimposeMenus(ui::MenuHandlers& handlers) {
 void TFormMain::superaddClick() {
   SaveAtomFields();
   // The molecules are laid over each other by the last three atoms picked.
-  if (!superimpose::SuperimposeAdd(atomField(no), atomField(no_z), atomField(no_z2))) {
+  if (!superimpose::SuperimposeAdd(atomField(editGroup.no), atomField(editGroup.no_z),
+                                   atomField(editGroup.no_z2))) {
     ui::ShowMessage("3points Error");
     return;
   }
@@ -95,7 +96,8 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
   };
   window.host.restoreFieldsAfterOneMol = [&main] { main.restoreFieldsAfterOneMol(); };
   window.host.pickedAtoms = [&main] {
-    return std::array<int, 3>{atomField(main.no), atomField(main.no_z), atomField(main.no_z2)};
+    return std::array<int, 3>{atomField(main.editGroup.no), atomField(main.editGroup.no_z),
+                              atomField(main.editGroup.no_z2)};
   };
   fileio::hooks().SuperimposeAddMolecule = [&window](int order) {
     if (superimpose::superimposeSet().viewOn)

@@ -61,9 +61,9 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
     // Asked when the scene is written, so it takes the view's settings of that moment.
     window->viewInputs = [this] {
       tools::PovViewInputs inputs;
-      inputs.zoom = zoom->Text();
-      inputs.atomScale = AtomR->Text();
-      inputs.stickWidth = stickW->Text();
+      inputs.zoom = viewGroup.zoom->Text();
+      inputs.atomScale = viewGroup.AtomR->Text();
+      inputs.stickWidth = viewGroup.stickW->Text();
       inputs.perspective = item("Perspect").Checked();
       inputs.packByMolecule = item("MenuPackPBC_Mol").Checked();
       inputs.packed = !item("MenuPackPBC_None").Checked();
@@ -80,15 +80,15 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
     if (!window || IsSuperimposeLocked()) return;
     if (anyModeChecked()) return;
     // The editor works on the atoms from the earlier pick to the last one.
-    window->host.rangeFirst = [this] { return no_z->Text(); };
-    window->host.rangeLast = [this] { return no->Text(); };
-    window->host.selectedResidue = [this] { return lopt1->Text(); };
+    window->host.rangeFirst = [this] { return editGroup.no_z->Text(); };
+    window->host.rangeLast = [this] { return editGroup.no->Text(); };
+    window->host.selectedResidue = [this] { return editGroup.lopt1->Text(); };
     window->host.setEditChecked = [this](bool on) { item("PDBEdit").SetChecked(on); };
     window->host.RedrawMainView = [this] { RedrawMainView(); };
     window->host.afterDelete = [this] {
       // The picked numbers may be gone with the residue: the history starts again from atom 1.
       SavedNoZ = 1;
-      no_z->SetText("1");
+      editGroup.no_z->SetText("1");
       RefreshAtomList();
       selectAtomInList(model::Store().AtomCount);
       SyncSelectedAtom();
@@ -131,7 +131,7 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       return view::MolecularFormulaOfCounts();
     };
     window->cellShown = [] { return view::CurrentShownCell().CellShown; };
-    window->saveAs = [this] { return saveAsPrompt(); };
+    window->saveAs = [this] { return fileGroup.saveAsPrompt(); };
     // A molecule loaded from the library ends as every arrival does; nothing else of the
     // window's changes the molecule.
     window->RedrawMainView = [this] {

@@ -1,0 +1,128 @@
+#include "mainwindow/edit_command_group.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/cell/forms/main_cell.h"
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/dpd/dpd_cell.h"
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
+#include "engines/md/forcefield/forms/form_md_cell_builder.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/mopac/mopac_run.h"
+#include "fileio/animation_source.h"
+#include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
+#include "fileio/forms/shown_file_io.h"
+#include "fileio/hooks.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/conformer_menu.h"
+#include "mainwindow/current_file.h"
+#include "mainwindow/ermod_menu.h"
+#include "mainwindow/file_commands.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/help_menu.h"
+#include "mainwindow/menu_prerequisites.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/polymer_menu.h"
+#include "mainwindow/user_folder.h"
+#include "mainwindow/view/view_hooks.h"
+#include "mainwindow/window_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/hooks.h"
+#include "model/messages.h"
+#include "model/molecule_arrival.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/process_start.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/settings_location.h"
+#include "model/store_symbols.h"
+#include "model/text_routines.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "platform/desktop.h"
+#include "platform/system_info.h"
+#include "remote/forms/form_submit_job.h"
+#include "ui/events.h"
+#include "ui/tool_bar.h"
+#include "ui/ui.h"
+#include "ui/working_folder.h"
+
+namespace fs = std::filesystem;
+using model::WriteDebugLog;
+
+namespace mainwindow {
+namespace {
+
+using ui::Kind;
+
+// clang-format off
+// Made after the atom list, so that ChangeElm shows above the list where the panel puts it.
+// Behind Open and Save the edit buttons, in the order of the panel: the atom buttons, the
+// group buttons, then the bond, clean and hydrogen buttons, whose hints say what their short
+// captions mean. The widths fit the captions, so that the bar stays under the view.
+const ui::Row kToolRows[] = {
+    {Kind::Button, "ChangeElm", "", {400, 8, 57, 22}, "Chg", {}, ui::kShowHint, -1, "Change Element"},
+    {Kind::ToolBar, "ToolBar1"},
+    {Kind::ToolButton, "ToolButton1", "ToolBar1", {0, 0, 36, 22}, "Open", {}, ui::kShowHint, -1, "Open"},
+    {Kind::ToolButton, "ToolButton2", "ToolBar1", {0, 0, 36, 22}, "Save", {}, ui::kShowHint, -1, "Save"},
+    {Kind::ToolButton, "AddButton", "ToolBar1", {0, 0, 30, 22}, "Add", {}, ui::kShowHint, -1, "Add Atom"},
+    {Kind::ToolButton, "ButtonDelAtom", "ToolBar1", {0, 0, 30, 22}, "Del", {}, ui::kShowHint, -1, "Delete Atom"},
+    {Kind::ToolButton, "partsAdd", "ToolBar1", {0, 0, 34, 22}, "Repl", {}, ui::kShowHint, -1, "Replace Group"},
+    {Kind::ToolButton, "Csp3", "ToolBar1", {0, 0, 36, 22}, "-CH3", {}, ui::kShowHint, -1, "Select -CH3 group"},
+    {Kind::ToolButton, "Csp2", "ToolBar1", {0, 0, 42, 22}, "-C2H3", {}, ui::kShowHint, -1, "Select -C2H3 Group"},
+    {Kind::ToolButton, "C6H6", "ToolBar1", {0, 0, 42, 22}, "-C6H5", {}, ui::kShowHint, -1, "Select -C6H5 Group"},
+    {Kind::ToolButton, "ToolButton3", "ToolBar1", {0, 0, 42, 22}, "+Bond", {}, ui::kShowHint, -1, "Add Bond"},
+    {Kind::ToolButton, "ToolButton4", "ToolBar1", {0, 0, 42, 22}, "-Bond", {}, ui::kShowHint, -1, "Delete Bond"},
+    {Kind::ToolButton, "ToolButton6", "ToolBar1", {0, 0, 38, 22}, "Clean", {}, ui::kShowHint, -1, "Clean"},
+    {Kind::ToolButton, "ToolButton5", "ToolBar1", {0, 0, 26, 22}, "+H", {}, ui::kShowHint, -1, "Add Hydrogen"},
+};
+// clang-format on
+
+}  // namespace
+
+void EditCommandGroup::buildToolBar() {
+  ui::Build(m_main, kToolRows);
+  m_main.bind(ChangeElm, "ChangeElm"), m_main.bind(ToolBar1, "ToolBar1");
+  m_main.bind(m_main.fileGroup.ToolButton1, "ToolButton1");
+  m_main.bind(m_main.fileGroup.ToolButton2, "ToolButton2");
+  int width = 0;
+  for (const ui::Control* button : ToolBar1->children()) width += button->Width();
+  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
+  ToolBar1->SetAlign(ui::TAlign::None);
+  ToolBar1->SetBounds(0, 451, width, 26);
+  ui::OnClick(m_main, "ChangeElm", [this] { m_main.ChangeElmClick(); });
+  ui::OnClick(m_main, "ToolButton1", [this] { m_main.ToolButton1Click(); });
+  ui::OnClick(m_main, "ToolButton2", [this] { m_main.ToolButton2Click(); });
+  ui::OnClick(m_main, "AddButton", [this] { m_main.AddButtonClick(); });
+  ui::OnClick(m_main, "ButtonDelAtom", [this] { m_main.ButtonDelAtomClick(); });
+  ui::OnClick(m_main, "partsAdd", [this] { m_main.partsAddClick(); });
+  ui::OnClick(m_main, "Csp3", [this] { m_main.Csp3Click(); });
+  ui::OnClick(m_main, "Csp2", [this] { m_main.Csp2Click(); });
+  ui::OnClick(m_main, "C6H6", [this] { m_main.C6H6Click(); });
+  ui::OnClick(m_main, "ToolButton3", [this] { m_main.ToolButton3Click(); });
+  ui::OnClick(m_main, "ToolButton4", [this] { m_main.ToolButton4Click(); });
+  ui::OnClick(m_main, "ToolButton6", [this] { m_main.ToolButton6Click(); });
+  ui::OnClick(m_main, "ToolButton5", [this] { m_main.ToolButton5Click(); });
+}
+
+}  // namespace mainwindow

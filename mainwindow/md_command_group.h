@@ -1,0 +1,30 @@
+// The main window's MD commands of its own: the cell builder, the packing of the cell the view
+// draws and the GROMACS imports.
+#pragma once
+
+#include <string>
+
+namespace ui {
+class MenuHandlers;
+}
+
+namespace mainwindow {
+
+class TFormMain;
+
+class MdCommandGroup {
+ public:
+  explicit MdCommandGroup(TFormMain& main) : m_main(main) {}
+
+  void addMenus(ui::MenuHandlers& handlers);
+  // MD > "Solvate/Build MD Cell...": the cell builder, modal, when bash is there.
+  static void CreateMDCellClick();
+  // Checks the packing item `name` alone and passes the choice to the cell; an empty name
+  // only passes the menu's choice on, as at start-up.
+  void packPbcClick(const std::string& name);
+
+ private:
+  TFormMain& m_main;
+};
+
+}  // namespace mainwindow

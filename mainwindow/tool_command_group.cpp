@@ -1,0 +1,153 @@
+#include "mainwindow/tool_command_group.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/cell/forms/main_cell.h"
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/dpd/dpd_cell.h"
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
+#include "engines/md/forcefield/forms/form_md_cell_builder.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/mopac/mopac_run.h"
+#include "fileio/animation_source.h"
+#include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
+#include "fileio/forms/shown_file_io.h"
+#include "fileio/hooks.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/conformer_menu.h"
+#include "mainwindow/current_file.h"
+#include "mainwindow/ermod_menu.h"
+#include "mainwindow/file_commands.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/help_menu.h"
+#include "mainwindow/menu_prerequisites.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/polymer_menu.h"
+#include "mainwindow/user_folder.h"
+#include "mainwindow/view/view_hooks.h"
+#include "mainwindow/window_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/hooks.h"
+#include "model/messages.h"
+#include "model/molecule_arrival.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/process_start.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/settings_location.h"
+#include "model/store_symbols.h"
+#include "model/text_routines.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "platform/desktop.h"
+#include "platform/system_info.h"
+#include "remote/forms/form_submit_job.h"
+#include "ui/events.h"
+#include "ui/tool_bar.h"
+#include "ui/ui.h"
+#include "ui/working_folder.h"
+
+namespace fs = std::filesystem;
+using model::WriteDebugLog;
+
+namespace mainwindow {
+namespace {
+
+// The Japanese captions of the menus and the hints of the edit panel's buttons.
+struct JapaneseText {
+  const char* name;
+  const char* text;
+};
+constexpr JapaneseText kJapaneseCaptions[] = {
+    {"File0", "ファイル(&F)"},
+    {"MenuEdit1", "編集1(&E)"},
+    {"MenuEdit2", "編集2& "},
+    {"draw", "表示(&V)"},
+    {"MenuQM1", "QM1(&Q)"},
+    {"MenuQM2", "QM2& "},
+    {"MenuMD", "MD(&M)"},
+    {"MenuSolid", "固体(&S)"},
+    {"Others2", "その他& "},
+    {"Help", "ヘルプ(&H)"},
+    {"Openfile", "開く(&O)"},
+    {"exitApp", "終了(&X)"},
+    {"Savefile", "上書き保存(&S)"},
+    {"ShowSaveFile", "名前を付けて保存(&A)"},
+    {"undoEdit", "元に戻す(&U)"},
+    {"Mopac6", "(1)MOPAC6実行(&6) "},
+    {"OldQuorvalen", "旧Quorvalen& "},
+    {"ConformerSearch", "配座探索(Vorlune)& "},
+    {"runMopacJM", "ジョブマネージャで実行& "},
+    {"RunWithJM", "ジョブマネージャで実行& "},
+    {"jobmanager", "ジョブマネージャ起動& "},
+    {"setPath", "パスの設定& "},
+    {"mutFile", "oms(mut)ファイル編集& "},
+    {"MenuTutorial", "チュートリアル(&T)"},
+};
+constexpr JapaneseText kJapaneseHints[] = {
+    {"AddButton", "原子追加"},   {"ButtonDelAtom", "原子削除"}, {"Combo1", "部品選択"},
+    {"partsAdd", "部品置換"},    {"ChangeElm", "元素変更"},     {"AtomCombo", "元素選択"},
+    {"Csp3", "-CH3選択"},        {"Csp2", "-C2H3選択"},         {"C6H6", "-C6H5選択"},
+    {"ToolButton3", "結合付加"}, {"ToolButton4", "結合削除"},   {"ToolButton5", "水素付加"},
+    {"ToolButton6", "クリーン"}, {"text1Button", "拡大・縮小"}, {"text2Button", "拡大・縮小"},
+};
+
+}  // namespace
+
+void ToolCommandGroup::addMenus(ui::MenuHandlers& handlers) {
+  handlers["Locale"] = [this] { languageClick(0, "Changed to Locale."); };
+  handlers["Japanese"] = [this] { languageClick(1, "Changed to Japanese."); };
+  handlers["English"] = [this] { languageClick(2, "Changed to English."); };
+  handlers["AboutQuorvalen"] = [this] { aboutClick(); };
+  // The page is made from the element file at build time and shipped in the program folder.
+  handlers["PeriodicTable"] = [] {
+    const std::string page = model::AppPath + "PeriodicTable.html";
+    if (!model::FileExists(page)) {
+      ui::ShowMessage(page + " not found");
+      return;
+    }
+    runGuarded([&page] { platform::shellOpen(page); });
+  };
+  addHelpMenuHandlers(handlers);
+}
+
+void ToolCommandGroup::switchCaptionsToJapanese() {
+  for (const auto& entry : kJapaneseCaptions) m_main.item(entry.name).SetCaption(entry.text);
+  for (const auto& entry : kJapaneseHints) m_main.find<ui::Control>(entry.name).SetHint(entry.text);
+}
+
+// The captions are set once at start, so the choice is only stored and takes effect on restart.
+void ToolCommandGroup::languageClick(int langNo, const char* message) {
+  mainwindow::windowState().langNo = langNo;
+  // Saved with the settings at close, for the next start to decide by.
+  fileio::chooseLanguage(langNo);
+  ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
+}
+
+void ToolCommandGroup::aboutClick() {
+  ui::MessageBox(
+      m_main.Caption() + "\n\nMolecular modelling with outside quantum-chemistry and MD engines.",
+      "About");
+}
+
+}  // namespace mainwindow
