@@ -350,7 +350,7 @@ void TFormMain::FormCreate() {
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::applyBeadElements();
-  applyDisplayCheckStates();
+  viewGroup.applyDisplayCheckStates();
   // The choice of the Language items as the last close saved it; without one the language
   // follows what the start was given.
   if (const std::optional<int> saved = fileio::savedLanguage())
@@ -458,7 +458,7 @@ bool TFormMain::FormCloseQuery() {
   }
   const std::string settings = model::workingSettingsFile();
   if (model::FileExists(settings)) {
-    storeDisplayCheckStates();
+    viewGroup.storeDisplayCheckStates();
     try {
       // Locked and merged like every other save: another instance closing at the same time
       // keeps its recent files and program paths.

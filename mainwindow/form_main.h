@@ -79,7 +79,7 @@ class TFormMain : public ui::Form {
   MdCommandGroup mdGroup{*this};
   CrystalCommandGroup crystalGroup;
   ToolCommandGroup toolGroup{*this};
-  ViewCommandGroup viewGroup;
+  ViewCommandGroup viewGroup{*this};
 
   // The view: the off-screen picture the layers draw on, and the drawing with its state.
   ui::Bitmap Image2;
@@ -176,13 +176,6 @@ class TFormMain : public ui::Form {
   void Slider2Change();
   void Slider3Change();
   void FullWindowClick();
-  void PatentClick();
-  void AtomColorClick();
-  void vdwClick();
-  void KeytxtClick();
-  void ApplyKeywordFontSize();
-  void FileExportImageClick();
-  void Picture2Click();
   // Slider preview bookkeeping.
   int slidercount = 0;
   std::string zoom1, zoom2;
@@ -245,6 +238,7 @@ class TFormMain : public ui::Form {
   friend class QmCommandGroup;
   friend class MdCommandGroup;
   friend class ToolCommandGroup;
+  friend class ViewCommandGroup;
 
   void buildMenu();
   // Save: through Save As while the molecule has no file name (after New, at start).
@@ -322,15 +316,6 @@ class TFormMain : public ui::Form {
   void methodClick(const char* method);
   void methodSize(const char* method, int atomSize, int bondWidth);
   void showSliders(bool shown);
-  int elementOfAtomi() const;
-  void loadColorSet(const std::string& setFile);
-  void pickColor(model::TRGB& colour);
-  void scaleInput(const std::string& caption, double& scale);
-  // The nine display check states of the settings file, from its third field on: Gradient,
-  // Multi. Bonds, Space-Filling Model, Mesh, the atom-size slider, the bond-width slider,
-  // the zoom slider, Backbone and Infomation.
-  void applyDisplayCheckStates();
-  void storeDisplayCheckStates();
   // The Gaussian items (gaussian_menu.cpp).
   void addGaussianMenus(ui::MenuHandlers& handlers);
   void importGaussianKeywordsClick();
@@ -434,8 +419,6 @@ class TFormMain : public ui::Form {
   // The close was agreed to: the toolkit's own close of the window on the way out must not
   // ask the save question a second time.
   bool m_closeAgreed = false;
-  // The design font size of the keyword text boxes.
-  int m_keywordFontSize = 10;
   // The text of an atom panel field when it got the focus: an edit applies only when it differs.
   std::string m_editOldText;
 };

@@ -94,33 +94,10 @@ const ui::Row kViewRows[] = {
 };
 // clang-format on
 
-// The display check states of the settings file, in field order from its third field.
-enum DisplayCheck {
-  kGradientState,
-  kMultiBondsState,
-  kSpaceFillState,
-  kMeshState,
-  kAtomSizeState,   // Slider2 position
-  kBondWidthState,  // Slider3 position
-  kZoomState,       // Slider1 position
-  kBackboneState,
-  kInformationState,
-};
-
 // The modes that work on the AtomWork group, whose members the overlay marks.
 const char* const kGroupModeItems[] = {"rotGroup",    "rotGroup2",  "movGroup", "moveAtom",
                                        "delGroup",    "ZRotGroup",  "FixFree",  "cleanGroup",
                                        "ChangeValue", "GroupCenter"};
-
-ui::TColor colorOf(const model::TRGB& c) {
-  return ui::RGB(c.r, c.g, c.b);
-}
-
-model::TRGB rgbOf(ui::TColor c) {
-  return model::TRGB::Create(static_cast<std::uint8_t>(ui::GetRValue(c)),
-                             static_cast<std::uint8_t>(ui::GetGValue(c)),
-                             static_cast<std::uint8_t>(ui::GetBValue(c)));
-}
 
 // The first five characters of the dot-decimal text, as the slider edits show it.
 std::string sliderText(double value) {
@@ -197,7 +174,7 @@ void TFormMain::buildView() {
   // Only a Ctrl-click: the small picture hides the developer's test button and batch field.
   ui::OnMouseDown(find<ui::Control>("Picture2"),
                   [this](ui::MouseButton, ui::TShiftState shift, int, int) {
-                    if (shift & ui::ssCtrl) Picture2Click();
+                    if (shift & ui::ssCtrl) viewGroup.Picture2Click();
                   });
   ui::OnChange(*this, {"Slider1"}, [this] { Slider1Change(); });
   ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
@@ -215,18 +192,18 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
   // Each colour scheme is a shipped element file copied over atoms.xjx in the program folder.
-  handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
-  handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };
-  handlers["Jmolview"] = [this] { loadColorSet("atoms_jmol.xjx"); };
-  handlers["Rasmolview"] = [this] { loadColorSet("atoms_rasmol.xjx"); };
-  handlers["OldQuorvalen"] = [this] { loadColorSet("atoms_old.xjx"); };
-  handlers["Patent"] = [this] { PatentClick(); };
-  handlers["AtomColor"] = [this] { AtomColorClick(); };
-  handlers["backCol"] = [this] { pickColor(fileio::BackColor); };
-  handlers["back3dcolor"] = [this] { pickColor(fileio::Back3DColor); };
-  handlers["stickColor"] = [this] { pickColor(fileio::BondColor); };
-  handlers["textColor"] = [this] { pickColor(fileio::TextColor); };
-  handlers["vdw"] = [this] { vdwClick(); };
+  handlers["Quorvaview"] = [this] { viewGroup.loadColorSet("atoms_new.xjx"); };
+  handlers["Gaussview"] = [this] { viewGroup.loadColorSet("atoms_gview.xjx"); };
+  handlers["Jmolview"] = [this] { viewGroup.loadColorSet("atoms_jmol.xjx"); };
+  handlers["Rasmolview"] = [this] { viewGroup.loadColorSet("atoms_rasmol.xjx"); };
+  handlers["OldQuorvalen"] = [this] { viewGroup.loadColorSet("atoms_old.xjx"); };
+  handlers["Patent"] = [this] { viewGroup.PatentClick(); };
+  handlers["AtomColor"] = [this] { viewGroup.AtomColorClick(); };
+  handlers["backCol"] = [this] { viewGroup.pickColor(fileio::BackColor); };
+  handlers["back3dcolor"] = [this] { viewGroup.pickColor(fileio::Back3DColor); };
+  handlers["stickColor"] = [this] { viewGroup.pickColor(fileio::BondColor); };
+  handlers["textColor"] = [this] { viewGroup.pickColor(fileio::TextColor); };
+  handlers["vdw"] = [this] { viewGroup.vdwClick(); };
   handlers["N44to12"] = [] { model::bond44to21(); };
   handlers["save12mol"] = [this] {
     toggle("save12mol");
@@ -235,9 +212,9 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["setDipoleOn"] = [this] { toggleAndRedraw("setDipoleOn"); };
   handlers["setDipoleScale"] = [this] {
-    scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);
+    viewGroup.scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);
   };
-  handlers["chargeScale"] = [this] { scaleInput("Charge", mainView.state.ChargeScale); };
+  handlers["chargeScale"] = [this] { viewGroup.scaleInput("Charge", mainView.state.ChargeScale); };
   for (const char* name : {"meSh", "chargeNum", "chargeGraph", "molinfo", "viewAxis", "MultiBonds",
                            "Gradient", "Backbone", "spaceFill"}) {
     handlers[name] = [this, name] { toggleAndRedraw(name); };
@@ -250,7 +227,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["Number"] = [this] { viewGroup.Check1->SetChecked(!item("Number").Checked()); };
   handlers["AllAtoms"] = [this] { qmGroup.Check2->SetChecked(!item("AllAtoms").Checked()); };
   handlers["Mark"] = [this] { viewGroup.Check3->SetChecked(!item("Mark").Checked()); };
-  handlers["Keytxt"] = [this] { KeytxtClick(); };
+  handlers["Keytxt"] = [this] { viewGroup.KeytxtClick(); };
   handlers["defaultbs"] = [this] { methodSize("defaultbs", 25, 10); };
   handlers["slimbs"] = [this] { methodSize("slimbs", 8, 4); };
   handlers["BS1"] = [this] { methodClick("BS1"); };
@@ -275,7 +252,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["copyClip"] = [this] {
     view::CopyViewToClipboard(Image2, viewGroup.Picture1->Width(), viewGroup.Picture1->Height());
   };
-  handlers["FileExportImage"] = [this] { FileExportImageClick(); };
+  handlers["FileExportImage"] = [this] { viewGroup.FileExportImageClick(); };
 }
 
 bool TFormMain::checked(const char* name) const {
@@ -589,189 +566,6 @@ void TFormMain::FormResize() {
       RedrawMainView();
     }
   }
-}
-
-// A developer's switch: shows the test button and the batch field, and updates the start
-// items.
-void TFormMain::Picture2Click() {
-  ui::Control& test = find<ui::Control>("testButton1");
-  test.SetVisible(!test.Visible());
-  fileGroup.inputdat->SetVisible(!fileGroup.inputdat->Visible());
-  qmGroup.UpdateStartMenuItems();
-}
-
-int TFormMain::elementOfAtomi() const {
-  int element = 0;
-  // The last row with the symbol wins; an unknown symbol falls back to row 0 (so not
-  // model::ElementIndexOf, which takes the first and answers -1).
-  const std::string symbol = model::UpperCase(editGroup.atomi->Text());
-  for (int e = 0; e < model::nel; ++e)
-    if (model::UpperCase(model::ElementSymbol[e]) == symbol) element = e;
-  return element;
-}
-
-void TFormMain::loadColorSet(const std::string& setFile) {
-  std::vector<double> radii(static_cast<std::size_t>(std::max(model::nel, 0)));
-  // Kept aside: reading the scheme's element rows would put its radii in place of the user's.
-  for (int e = 0; e < model::nel; ++e) radii[static_cast<std::size_t>(e)] = model::ElementRadius[e];
-  const std::string appPath = model::AppPath;
-  try {
-    model::CopyFileReplacing(appPath + setFile, appPath + "atoms.xjx");
-    fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  qmGroup.UpdateStartMenuItems();
-  // The user's display radii survive a change of colours.
-  for (int e = 0; e < model::nel; ++e)
-    model::ElementEntries.radius[e] =
-        static_cast<std::size_t>(e) < radii.size() ? radii[static_cast<std::size_t>(e)] : 0;
-  RedrawMainView();
-}
-
-// Patent drawings are printed without colour: atoms, bonds and background all turn white,
-// shading and multiple bonds off, and the choice is saved as the working settings.
-void TFormMain::PatentClick() {
-  for (int e = 0; e <= model::kLastElementIndex; ++e)
-    // ElementRGB rows 1 to 3 are red, green and blue.
-    for (int c = 1; c <= 3; ++c) model::ElementEntries.rgb[c][e] = 255;
-  fileio::BackColor = fileio::BondColor = model::TRGB{255, 255, 255};
-  item("Gradient").SetChecked(false);
-  item("MultiBonds").SetChecked(false);
-  try {
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  RedrawMainView();
-}
-
-void TFormMain::AtomColorClick() {
-  const int e = elementOfAtomi();
-  ui::ColorDialog dialog("ColorDialog1");
-  dialog.SetColor(
-      ui::RGB(model::ElementRGB[1][e], model::ElementRGB[2][e], model::ElementRGB[3][e]));
-  if (dialog.Execute()) {
-    int r, g, b;
-    model::ColorToRGBParts(dialog.Color(), r, g, b);
-    model::ElementEntries.rgb[1][e] = r;
-    model::ElementEntries.rgb[2][e] = g;
-    model::ElementEntries.rgb[3][e] = b;
-  }
-  RedrawMainView();
-}
-
-void TFormMain::pickColor(model::TRGB& colour) {
-  ui::ColorDialog dialog("ColorDialog1");
-  dialog.SetColor(colorOf(colour));
-  if (dialog.Execute()) colour = rgbOf(dialog.Color());
-  RedrawMainView();
-}
-
-void TFormMain::vdwClick() {
-  const int e = elementOfAtomi();
-  std::string value = model::FormatFloatDot("####0.####", model::ElementRadius[e]);
-  const bool ok =
-      view::InputValueDialog("Change Value", "VDW radii of " + model::ElementSymbol[e], value);
-  if (ok && model::IsRealNumber(value)) {
-    model::ElementEntries.radius[e] = model::StrToFloatDot(value);
-  } else {
-    if (ok) ui::ShowMessage("Invaild Value");
-    item("ChangeValue").SetChecked(false);
-  }
-  RedrawMainView();
-}
-
-void TFormMain::scaleInput(const std::string& caption, double& scale) {
-  std::string value = model::FormatFloatDot("###0.##", scale);
-  if (!view::InputValueDialog(caption, "Scale？", value)) return;
-  try {
-    scale = model::StrToFloatDot(value);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  RedrawMainView();
-}
-
-void TFormMain::KeytxtClick() {
-  std::string value = std::to_string(m_keywordFontSize);
-  if (!view::InputValueDialog("Keyword Font Size", "Size？", value)) return;
-  try {
-    m_keywordFontSize = model::StrToInt(value);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  ApplyKeywordFontSize();
-}
-
-void TFormMain::ApplyKeywordFontSize() {
-  for (ui::Memo* text : {qmGroup.Text1, qmGroup.Text2}) {
-    ui::TFont font = text->Font();
-    font.Size = m_keywordFontSize;
-    text->SetFont(font);
-  }
-}
-
-void TFormMain::FileExportImageClick() {
-  const std::string saved = model::CurrentFile;
-  std::string folder, name;
-  model::SplitDirName(model::CurrentFile, folder, name);
-  fileGroup.SaveDialog1->SetInitialDir(folder);
-  fileGroup.SaveDialog1->SetFileName(model::GetBaseName(model::CurrentFile));
-  fileGroup.SaveDialog1->SetFilter("Bitmap(*.bmp)|*.bmp|JPEG(*.jpg)|*.jpg");
-  fileGroup.SaveDialog1->SetFilterIndex(1);
-  if (!fileGroup.SaveDialog1->Execute()) return;
-  std::string file = fileGroup.SaveDialog1->FileName();
-  const std::string ext = model::LowerCase(model::GetExtension(file));
-  if (ext.empty()) {
-    // A name without extension takes the chosen filter's; the index is 1-based, 2 is JPEG.
-    file += fileGroup.SaveDialog1->FilterIndex() == 2 ? ".jpg" : ".bmp";
-  } else if (ext != "bmp" && ext != "jpg") {
-    ui::ShowMessage("ERROR: unsupported format");
-    return;
-  }
-  if (model::FileExists(file) &&
-      ui::MessageDlg(ui::LangText("WARNING: Are you sure you want to overwrite the file?",
-                                  "WARNING: ファイルを上書きしてもよろしいですか?"),
-                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
-    return;
-  try {
-    view::SaveViewImage(Image2, viewGroup.Picture1->Width(), viewGroup.Picture1->Height(), file);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  model::CurrentFile = saved;
-  RedrawMainView();
-}
-
-void TFormMain::applyDisplayCheckStates() {
-  const auto& states = fileio::DisplayCheckStates;
-  item("Gradient").SetChecked(states[kGradientState] != 0);
-  item("MultiBonds").SetChecked(states[kMultiBondsState] != 0);
-  item("spaceFill").SetChecked(states[kSpaceFillState] != 0);
-  item("meSh").SetChecked(states[kMeshState] != 0);
-  viewGroup.Slider2->SetPosition(states[kAtomSizeState]);
-  viewGroup.Slider3->SetPosition(states[kBondWidthState]);
-  viewGroup.Slider1->SetPosition(states[kZoomState]);
-  item("Backbone").SetChecked(states[kBackboneState] != 0);
-  item("molinfo").SetChecked(states[kInformationState] != 0);
-}
-
-void TFormMain::storeDisplayCheckStates() {
-  auto& states = fileio::DisplayCheckStates;
-  states[kGradientState] = item("Gradient").Checked();
-  states[kMultiBondsState] = item("MultiBonds").Checked();
-  states[kSpaceFillState] = item("spaceFill").Checked();
-  states[kMeshState] = item("meSh").Checked();
-  states[kAtomSizeState] = viewGroup.Slider2->Position();
-  states[kBondWidthState] = viewGroup.Slider3->Position();
-  states[kZoomState] = viewGroup.Slider1->Position();
-  states[kBackboneState] = item("Backbone").Checked();
-  states[kInformationState] = item("molinfo").Checked();
 }
 
 }  // namespace mainwindow
