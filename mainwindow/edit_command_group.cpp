@@ -111,8 +111,8 @@ void EditCommandGroup::buildToolBar() {
   ToolBar1->SetAlign(ui::TAlign::None);
   ToolBar1->SetBounds(0, 451, width, 26);
   ui::OnClick(m_main, "ChangeElm", [this] { m_main.ChangeElmClick(); });
-  ui::OnClick(m_main, "ToolButton1", [this] { m_main.ToolButton1Click(); });
-  ui::OnClick(m_main, "ToolButton2", [this] { m_main.ToolButton2Click(); });
+  ui::OnClick(m_main, "ToolButton1", [this] { m_main.fileGroup.ToolButton1Click(); });
+  ui::OnClick(m_main, "ToolButton2", [this] { m_main.fileGroup.ToolButton2Click(); });
   ui::OnClick(m_main, "AddButton", [this] { m_main.AddButtonClick(); });
   ui::OnClick(m_main, "ButtonDelAtom", [this] { m_main.ButtonDelAtomClick(); });
   ui::OnClick(m_main, "partsAdd", [this] { m_main.partsAddClick(); });

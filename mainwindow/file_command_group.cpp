@@ -77,13 +77,14 @@ void FileCommandGroup::addMenus(ui::MenuHandlers& handlers) {
   handlers["saveMyprof"] = [this] { saveMyprofClick(); };
   handlers["loadMyprof"] = [this] { loadMyprofClick(); };
   handlers["initMyprof"] = [this] { initMyprofClick(); };
-  handlers["Savefile"] = [this] { (void)m_main.saveUnderCurrentName(); };
+  handlers["Savefile"] = [this] { (void)saveUnderCurrentName(); };
   handlers["ShowSaveFile"] = [this] { (void)saveAsPrompt(); };
   handlers["makeshortcut"] = [this] {
     if (ui::MessageDlg("Create Shortcut?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes) {
       createShortcuts();
     }
   };
+  addFileMenus(handlers);
 }
 
 void FileCommandGroup::handOffCommandLineFile() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/controls_fwd.h"
 
@@ -20,8 +21,24 @@ class FileCommandGroup {
  public:
   explicit FileCommandGroup(TFormMain& main) : m_main(main) {}
 
-  // Save, Save As, My Profile, Create Shortcut and Exit.
+  // The File menu (New, Open, the recent files, Save, Save As, My Profile, the editors, the
+  // viewers, Create Shortcut, Exit) and the files dropped on the window.
   void addMenus(ui::MenuHandlers& handlers);
+  // Yes saves (under the current name, or through Save As) and goes on only when it saved.
+  bool askToSaveChanges(bool underCurrentName);
+  // Save: through Save As while the molecule has no file name (after New, at start).
+  bool saveUnderCurrentName();
+  // File commands and viewer launches (file_menu.cpp).
+  void NewmolClick();
+  void OpenfileClick();
+  void ToolButton1Click();
+  void ToolButton2Click();
+  void FormDropFiles(const std::vector<std::string>& files);
+  void N3DviewClick();
+  void jmolClick();
+  void MercuryClick();
+  void chimeViewClick();
+  void jobmanagerClick();
   // Save As proposing the current file; true when it saved.
   bool saveAsPrompt();
   // The same, the dialog proposing `proposed` in its folder.
@@ -43,6 +60,11 @@ class FileCommandGroup {
   ui::ToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr;
 
  private:
+  // The File menu's commands and launches (file_menu.cpp), the remaining path items
+  // (program_path_menu.cpp).
+  void addFileMenus(ui::MenuHandlers& handlers);
+  std::string chooseFileToEdit(const std::string& folder, const std::string& name,
+                               const std::string& filter);
   void saveMyprofClick();
   void loadMyprofClick();
   void initMyprofClick();

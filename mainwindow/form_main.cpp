@@ -204,7 +204,6 @@ void TFormMain::buildMenu() {
   addErmodMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
   addFreeEnergyBarMenus(handlers);
-  addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);
   addSpectrumMenus(handlers);

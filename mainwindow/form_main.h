@@ -181,12 +181,8 @@ class TFormMain : public ui::Form {
   std::string zoom1, zoom2;
   double atomrfac1 = 0, atomrfac2 = 0;
   int stickw1 = 0, stickw2 = 0;
-  // File commands and viewer launches (file_menu.cpp). NewMolecule and OpenMoleculeFile
-  // return false when the user cancelled (or a save failed) before anything was read.
-  void NewmolClick();
-  void OpenfileClick();
-  void ToolButton1Click();
-  void ToolButton2Click();
+  // NewMolecule and OpenMoleculeFile (file_menu.cpp) return false when the user cancelled
+  // (or a save failed) before anything was read.
   bool NewMolecule();
   bool OpenMoleculeFile(const std::string& path);
   // How a molecule came into the window, for finishArrival.
@@ -217,12 +213,6 @@ class TFormMain : public ui::Form {
   // The molecule replacement (model::MoleculeReplacements) the last finish saw.
   long long finishedReplacement() const { return m_finishedReplacement; }
   void UpdateRecentFileMenu();
-  void FormDropFiles(const std::vector<std::string>& files);
-  void N3DviewClick();
-  void jmolClick();
-  void MercuryClick();
-  void chimeViewClick();
-  void jobmanagerClick();
 
   // The main window's own numbers taken once at start.
   int fhdiff = 0;
@@ -241,8 +231,6 @@ class TFormMain : public ui::Form {
   friend class ViewCommandGroup;
 
   void buildMenu();
-  // Save: through Save As while the molecule has no file name (after New, at start).
-  bool saveUnderCurrentName();
   // After a clean: says so when the small force field stood in for MMFF94.
   void tellCleanFallback();
 
@@ -391,17 +379,10 @@ class TFormMain : public ui::Form {
   void addMDAnalysisMenus(ui::MenuHandlers& handlers);
   // Start BAR and Import BAR (free_energy_bar_menu.cpp).
   void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
-  // The File commands and launches (file_menu.cpp), the remaining path items
-  // (program_path_menu.cpp).
-  void addFileMenus(ui::MenuHandlers& handlers);
   // The tool windows (tools_menu.cpp).
   void addToolMenus(ui::MenuHandlers& handlers);
   void addKeywordTextButtons();
   void addProgramPathMenus(ui::MenuHandlers& handlers);
-  // Yes saves (under the current name, or through Save As) and goes on only when it saved.
-  bool askToSaveChanges(bool underCurrentName);
-  std::string chooseFileToEdit(const std::string& folder, const std::string& name,
-                               const std::string& filter);
   // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
   void addQEMenus(ui::MenuHandlers& handlers);
   void addSpectrumMenus(ui::MenuHandlers& handlers);

@@ -327,7 +327,7 @@ TEST_F(FileMenuTest, JmolGetsAMolFileBelowAThousandAtomsElseAPdbFile) {
   }
   model::JmolPath = work.file("nothere/jmol");
   dialogs.answerMessage(ui::mrOk);
-  form.jmolClick();
+  form.fileGroup.jmolClick();
   EXPECT_EQ(dialogs.messages().back(), model::JmolPath + " Nothing");
   model::JmolPath.clear();
 }
@@ -353,7 +353,7 @@ TEST_F(FileMenuTest, MercuryAndTheJobManagerStartFromArgumentVectors) {
 
   const std::string jm = work.file("jm.args");
   fs::copy_file(recorder("dowmark", jm), program.file("dowmark"));
-  form.jobmanagerClick();
+  form.fileGroup.jobmanagerClick();
   lines = recorded(jm);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], model::kJobManagerStartWord);
