@@ -1,6 +1,7 @@
 #include "mainwindow/crystal_command_group.h"
 
 #include "crystal/builder/forms/form_crystal_builder.h"
+#include "crystal/pointgroup/forms/form_point_group.h"
 #include "ui/application.h"
 #include "ui/menu_rows.h"
 #include "ui/std_controls.h"
@@ -13,6 +14,9 @@ void CrystalCommandGroup::addMenus(ui::MenuHandlers& handlers) {
     if (builder == nullptr) return;
     builder->ChangeMode(crystal::SOLID_MODE_CRYSTAL);
     builder->Show();
+  };
+  handlers["PGAnalysis"] = [] {
+    if (auto* window = ui::app().form<crystal::pointgroup::TFormPointGroup>()) window->Show();
   };
 }
 

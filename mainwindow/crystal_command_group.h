@@ -1,5 +1,6 @@
-// The crystal builder's entry in the main window: the Solid menu's "Crystal Builder", and the
-// hidden "Debug" button that switches the builder's debug mode with the panel's hidden fields.
+// The crystal windows' entries in the main window: the Solid menu's "Crystal Builder", Others >
+// Point Group Analysis, and the hidden "Debug" button that switches the builder's debug mode
+// with the panel's hidden fields.
 #pragma once
 
 #include "ui/controls_fwd.h"

@@ -196,15 +196,13 @@ void TFormMain::buildMenu() {
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);
-  addPointGroupMenus(handlers);
-  addSterimolMenus(handlers);
   addConformerMenus(handlers);
   addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
   addErmodMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
   addFreeEnergyBarMenus(handlers);
-  addToolMenus(handlers);
+  toolGroup.addToolMenus(handlers);
   addQEMenus(handlers);
   addSpectrumMenus(handlers);
   // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC

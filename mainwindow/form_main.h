@@ -367,10 +367,6 @@ class TFormMain : public ui::Form {
   void superaddClick();
   void superviewClick();
   void superoneClick();
-  // Others > Point Group Analysis (pointgroup_menu.cpp).
-  void addPointGroupMenus(ui::MenuHandlers& handlers);
-  // Others > Sterimol Parameters (sterimol_menu.cpp).
-  void addSterimolMenus(ui::MenuHandlers& handlers);
   // Others > CONFLEX, Conformation Search, the SMILES imports (conformer_menu.cpp).
   void addConformerMenus(ui::MenuHandlers& handlers);
   // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
@@ -379,9 +375,6 @@ class TFormMain : public ui::Form {
   void addMDAnalysisMenus(ui::MenuHandlers& handlers);
   // Start BAR and Import BAR (free_energy_bar_menu.cpp).
   void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
-  // The tool windows (tools_menu.cpp).
-  void addToolMenus(ui::MenuHandlers& handlers);
-  void addKeywordTextButtons();
   void addProgramPathMenus(ui::MenuHandlers& handlers);
   // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
   void addQEMenus(ui::MenuHandlers& handlers);

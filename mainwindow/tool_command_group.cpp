@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/sterimol/forms/form_sterimol_param.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_cell.h"
@@ -119,6 +120,9 @@ void ToolCommandGroup::addMenus(ui::MenuHandlers& handlers) {
   handlers["Japanese"] = [this] { languageClick(1, "Changed to Japanese."); };
   handlers["English"] = [this] { languageClick(2, "Changed to English."); };
   handlers["AboutQuorvalen"] = [this] { aboutClick(); };
+  handlers["sterimolparam"] = [] {
+    if (auto* window = ui::app().form<sterimol::TFormSterimolParam>()) window->Setup();
+  };
   // The page is made from the element file at build time and shipped in the program folder.
   handlers["PeriodicTable"] = [] {
     const std::string page = model::AppPath + "PeriodicTable.html";
