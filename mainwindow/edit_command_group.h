@@ -5,8 +5,9 @@
 #include "ui/controls_fwd.h"
 
 namespace ui {
+class MenuHandlers;
 class ToolBar;
-}
+}  // namespace ui
 
 namespace mainwindow {
 
@@ -18,6 +19,11 @@ class EditCommandGroup {
 
   // The tool bar under the view with Open, Save and the edit buttons, wired to their commands.
   void buildToolBar();
+  // Undo and Redo, the orientation, origin and mirror-image commands and the rotation style
+  // items of the mouse (form_main_edit.cpp).
+  void addMenus(ui::MenuHandlers& handlers);
+  // The Center item and the centring of the store are one setting.
+  void setCentreOfMass(bool on);
 
   ui::ListBox* List1 = nullptr;
   ui::Edit *no = nullptr, *no_z = nullptr, *no_z2 = nullptr, *no_z3 = nullptr;
@@ -31,6 +37,8 @@ class EditCommandGroup {
   ui::ToolBar* ToolBar1 = nullptr;
 
  private:
+  void undoRedoClick(int redo);
+
   TFormMain& m_main;
 };
 

@@ -181,7 +181,7 @@ void TFormMain::buildMenu() {
   handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
   handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
   addViewMenuHandlers(handlers);
-  addEditMenuHandlers(handlers);
+  editGroup.addMenus(handlers);
   addAtomBondMenuHandlers(handlers);
   addHydrogenMenuHandlers(handlers);
   addPartialMenuHandlers(handlers);

@@ -236,7 +236,6 @@ class TFormMain : public ui::Form {
 
   void buildView();
   void buildPanel();
-  void addEditMenuHandlers(ui::MenuHandlers& handlers);
   void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
   void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
   // The partial commands and the Set values (form_main_partial.cpp).
@@ -281,8 +280,6 @@ class TFormMain : public ui::Form {
   void connectExit();
   int selectedListIndex() const;
   int fieldNumber(const ui::Edit& field) const;
-  void undoRedoClick(int redo);
-  void setCentreOfMass(bool on);
   bool placeNewAtom(int x, int y);
   void attachLastAtom(int reference);
   void pickReference(int x, int y);
