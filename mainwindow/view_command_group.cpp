@@ -1,36 +1,20 @@
 #include "mainwindow/view_command_group.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "engines/qm/gamess/forms/gamess_input_door.h"
-#include "engines/qm/gamess/gamess_input_writer.h"
-#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/process_tables.h"
-#include "fileio/forms/program_paths_in_use.h"
-#include "fileio/forms/program_settings.h"
-#include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/user_folder.h"
-#include "mainwindow/view/view_hooks.h"
 #include "mainwindow/view/view_services.h"
-#include "model/debug_log.h"
-#include "model/element_table.h"
-#include "model/molecule_arrival.h"
-#include "model/molecule_store.h"
-#include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/redraw.h"
 #include "model/replacing_file.h"
-#include "model/rgb.h"
 #include "model/run_time_text.h"
-#include "model/store_bonds.h"
-#include "ui/events.h"
-#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
