@@ -36,8 +36,25 @@ class EditCommandGroup {
   ui::Edit* Connect = nullptr;
   ui::ToolBar* ToolBar1 = nullptr;
 
+  // The partial commands (rotate, move, delete, fix or free, clean and centre a group, Partially
+  // Copy) and the Set values of one bond length, angle or dihedral (form_main_partial.cpp).
+  void addPartialMenuHandlers(ui::MenuHandlers& handlers);
+
  private:
   void undoRedoClick(int redo);
+  bool beginPartialCommand(const char* ownMode);
+  void partialDeleteClick();
+  void partialFixFreeClick();
+  void groupCentreClick();
+  void setBondLengthClick();
+  void setBondAngleClick();
+  void setDihedralClick();
+  // "Partially Copy": the Copy Group dialog, then the copies of the group.
+  void copyGroupClick();
+  // Starts a Set command: false when it may not run or only unchecked the Set item.
+  bool beginSetValue();
+  // Set unchecked and the view redrawn; after a change the list and panel follow.
+  void endSetValue(bool changed);
 
   TFormMain& m_main;
 };

@@ -184,7 +184,7 @@ void TFormMain::buildMenu() {
   editGroup.addMenus(handlers);
   addAtomBondMenuHandlers(handlers);
   addHydrogenMenuHandlers(handlers);
-  addPartialMenuHandlers(handlers);
+  editGroup.addPartialMenuHandlers(handlers);
   addGroupMenuHandlers(handlers);
   addGaussianMenus(handlers);
   addOrbitalPlotMenus(handlers);

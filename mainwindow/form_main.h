@@ -238,21 +238,6 @@ class TFormMain : public ui::Form {
   void buildPanel();
   void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
   void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
-  // The partial commands and the Set values (form_main_partial.cpp).
-  void addPartialMenuHandlers(ui::MenuHandlers& handlers);
-  bool beginPartialCommand(const char* ownMode);
-  void partialDeleteClick();
-  void partialFixFreeClick();
-  void groupCentreClick();
-  void setBondLengthClick();
-  void setBondAngleClick();
-  void setDihedralClick();
-  // "Partially Copy": the Copy Group dialog, then the copies of the group.
-  void copyGroupClick();
-  // Starts a Set command: false when it may not run or only unchecked the Set item.
-  bool beginSetValue();
-  // Set unchecked and the view redrawn; after a change the list and panel follow.
-  void endSetValue(bool changed);
   // The group commands (form_main_groups.cpp).
   void addGroupMenuHandlers(ui::MenuHandlers& handlers);
   void makeRingClick();
