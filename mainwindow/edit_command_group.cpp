@@ -44,19 +44,19 @@ void EditCommandGroup::buildToolBar() {
   // The view's panel keeps the top of the window; the bar sits under it (FormResize).
   ToolBar1->SetAlign(ui::TAlign::None);
   ToolBar1->SetBounds(0, 451, width, 26);
-  ui::OnClick(m_main, "ChangeElm", [this] { m_main.ChangeElmClick(); });
+  ui::OnClick(m_main, "ChangeElm", [this] { ChangeElmClick(); });
   ui::OnClick(m_main, "ToolButton1", [this] { m_main.fileGroup.ToolButton1Click(); });
   ui::OnClick(m_main, "ToolButton2", [this] { m_main.fileGroup.ToolButton2Click(); });
-  ui::OnClick(m_main, "AddButton", [this] { m_main.AddButtonClick(); });
+  ui::OnClick(m_main, "AddButton", [this] { AddButtonClick(); });
   ui::OnClick(m_main, "ButtonDelAtom", [this] { m_main.ButtonDelAtomClick(); });
   ui::OnClick(m_main, "partsAdd", [this] { m_main.partsAddClick(); });
-  ui::OnClick(m_main, "Csp3", [this] { m_main.Csp3Click(); });
-  ui::OnClick(m_main, "Csp2", [this] { m_main.Csp2Click(); });
-  ui::OnClick(m_main, "C6H6", [this] { m_main.C6H6Click(); });
-  ui::OnClick(m_main, "ToolButton3", [this] { m_main.ToolButton3Click(); });
-  ui::OnClick(m_main, "ToolButton4", [this] { m_main.ToolButton4Click(); });
-  ui::OnClick(m_main, "ToolButton6", [this] { m_main.ToolButton6Click(); });
-  ui::OnClick(m_main, "ToolButton5", [this] { m_main.ToolButton5Click(); });
+  ui::OnClick(m_main, "Csp3", [this] { Csp3Click(); });
+  ui::OnClick(m_main, "Csp2", [this] { Csp2Click(); });
+  ui::OnClick(m_main, "C6H6", [this] { C6H6Click(); });
+  ui::OnClick(m_main, "ToolButton3", [this] { ToolButton3Click(); });
+  ui::OnClick(m_main, "ToolButton4", [this] { ToolButton4Click(); });
+  ui::OnClick(m_main, "ToolButton6", [this] { ToolButton6Click(); });
+  ui::OnClick(m_main, "ToolButton5", [this] { ToolButton5Click(); });
 }
 
 }  // namespace mainwindow

@@ -2,6 +2,8 @@
 // combos, the edit buttons of the tool bar; and the tool bar's making.
 #pragma once
 
+#include <string>
+
 #include "ui/controls_fwd.h"
 
 namespace ui {
@@ -39,9 +41,37 @@ class EditCommandGroup {
   // The partial commands (rotate, move, delete, fix or free, clean and centre a group, Partially
   // Copy) and the Set values of one bond length, angle or dihedral (form_main_partial.cpp).
   void addPartialMenuHandlers(ui::MenuHandlers& handlers);
+  // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
+  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is TFormMain::ButtonDelAtomClick,
+  // "Repl" TFormMain::partsAddClick and "Add Hydrogen" ToolButton5Click.
+  void AddButtonClick();
+  void ChangeElmClick();
+  void Csp3Click();
+  void Csp2Click();
+  void C6H6Click();
+  void ToolButton3Click();
+  void ToolButton4Click();
+  void ToolButton6Click();
+  // Combo1 selects the entry, or nothing when the list has none of that name.
+  void selectGroupEntry(const std::string& group);
+  // The group commands: rings, Save Group, Delete Group (form_main_groups.cpp).
+  void addGroupMenuHandlers(ui::MenuHandlers& handlers);
+  // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
+  // net to the current atom.
+  void ToolButton5Click();
+  void N1AtomH2Click();
+  void N1AtomH3Click();
+  void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
 
  private:
   void undoRedoClick(int redo);
+  void makeRingClick();
+  void SaveParts1Click();
+  void DeleteParts1Click();
+  void attachRingGroup(int atom, const std::string& group);
+  // Combo1 and the store's copy of its text show the group.
+  void chooseGroup(const std::string& group);
+  void deleteAtomNumbered(int atom);
   bool beginPartialCommand(const char* ownMode);
   void partialDeleteClick();
   void partialFixFreeClick();

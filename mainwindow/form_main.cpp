@@ -183,9 +183,9 @@ void TFormMain::buildMenu() {
   addViewMenuHandlers(handlers);
   editGroup.addMenus(handlers);
   addAtomBondMenuHandlers(handlers);
-  addHydrogenMenuHandlers(handlers);
+  editGroup.addHydrogenMenuHandlers(handlers);
   editGroup.addPartialMenuHandlers(handlers);
-  addGroupMenuHandlers(handlers);
+  editGroup.addGroupMenuHandlers(handlers);
   addGaussianMenus(handlers);
   addOrbitalPlotMenus(handlers);
   addMopacMenus(handlers);
@@ -378,7 +378,7 @@ void TFormMain::FormCreate() {
   FillElementCombo();
   FillGroupCombo();
   // The group buttons' first group: Repl has a group to put in from the start.
-  selectGroupEntry("-CH3");
+  editGroup.selectGroupEntry("-CH3");
   RefreshAtomList();
   WriteDebugLog("getdir " + model::WorkDir);
 

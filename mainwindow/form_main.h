@@ -122,24 +122,6 @@ class TFormMain : public ui::Form {
   void DeleteAtomRegenerating(int d);
   // Replace Group: the current terminal atom becomes the group chosen in Combo1.
   void partsAddClick();
-  // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
-  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is ButtonDelAtomClick, "Repl"
-  // partsAddClick and "Add Hydrogen" ToolButton5Click.
-  void AddButtonClick();
-  void ChangeElmClick();
-  void Csp3Click();
-  void Csp2Click();
-  void C6H6Click();
-  void ToolButton3Click();
-  void ToolButton4Click();
-  void ToolButton6Click();
-  // Combo1 selects the entry, or nothing when the list has none of that name.
-  void selectGroupEntry(const std::string& group);
-  // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
-  // net to the current atom.
-  void ToolButton5Click();
-  void N1AtomH2Click();
-  void N1AtomH3Click();
 
   // Mouse editing on the view (form_main_mouse.cpp).
   bool DragFlag = false;
@@ -237,18 +219,8 @@ class TFormMain : public ui::Form {
   void buildView();
   void buildPanel();
   void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
-  void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
-  // The group commands (form_main_groups.cpp).
-  void addGroupMenuHandlers(ui::MenuHandlers& handlers);
-  void makeRingClick();
-  void SaveParts1Click();
-  void DeleteParts1Click();
-  void attachRingGroup(int atom, const std::string& group);
-  // Combo1 and the store's copy of its text show the group.
-  void chooseGroup(const std::string& group);
   // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
   void capCutAtom(int atom);
-  void deleteAtomNumbered(int atom);
   bool listLineHasZmatrixValues(int line) const;
   // The common start of an atom command: false under the superimpose lock or while a mode
   // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.

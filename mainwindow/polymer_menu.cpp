@@ -81,7 +81,7 @@ void installPolymerWindows(TFormMain& main, ui::Application& app) {
     main.editGroup.no_z->SetText(std::to_string(no_z));
   };
   host.selectAtom = monomer.selectAtom;
-  host.selectGroup = [&main](const std::string& group) { main.selectGroupEntry(group); };
+  host.selectGroup = [&main](const std::string& group) { main.editGroup.selectGroupEntry(group); };
   host.saveAtomFields = [&main] { main.SaveAtomFields(); };
   host.restoreAtomFields = [&main] { main.RestoreAtomFields(); };
   host.refreshAtomList = [&main] { main.RefreshAtomList(); };

@@ -66,7 +66,7 @@ TEST_F(EditRdkitPeerTest, TolueneFromMethaneByReplaceGroup) {
                            {"H", 1.09, 109.5, 120, 1, 2, 3},
                            {"H", 1.09, 109.5, -120, 1, 2, 3}});
   form.Combo1DropDown();
-  form.C6H6Click();
+  form.editGroup.C6H6Click();
   ASSERT_EQ(form.editGroup.Combo1->Text(), "-C6H5");
   pick(form, 1);
   pick(form, 2);

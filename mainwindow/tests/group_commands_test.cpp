@@ -191,17 +191,17 @@ TEST_F(GroupCommandsTest, SaveGroupNeedsAnEndAtom) {
 TEST_F(GroupCommandsTest, GroupButtonsChooseTheirGroup) {
   TFormMain& form = start(kMethane);
   form.Combo1DropDown();
-  form.C6H6Click();
+  form.editGroup.C6H6Click();
   EXPECT_EQ(form.editGroup.Combo1->Text(), "-C6H5");
-  form.Csp2Click();
+  form.editGroup.Csp2Click();
   EXPECT_EQ(form.editGroup.Combo1->Text(), "-C2H3");
-  form.Csp3Click();
+  form.editGroup.Csp3Click();
   EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
   EXPECT_EQ(model::editHost().groupComboText, "-CH3");
   // Without the file the entry is gone, and nothing is chosen.
   std::filesystem::remove(program.path() / "-c2h3.xjy");
   form.Combo1DropDown();
-  form.Csp2Click();
+  form.editGroup.Csp2Click();
   EXPECT_EQ(form.editGroup.Combo1->ItemIndex(), -1);
   EXPECT_EQ(form.editGroup.Combo1->Text(), "");
 }
@@ -211,9 +211,9 @@ TEST_F(GroupCommandsTest, ToolButtonsRunTheirItems) {
   TFormMain& form = start(kEthylene);
   pick(form, 3);
   pick(form, 5);
-  form.ToolButton3Click();
+  form.editGroup.ToolButton3Click();
   EXPECT_EQ(bondType(3, 5), 1);
-  form.ToolButton4Click();
+  form.editGroup.ToolButton4Click();
   EXPECT_EQ(bondType(3, 5), 0);
   EXPECT_EQ(undoCount(), 2);
   for (int i = 0; i < form.editGroup.AtomCombo->Items().Count(); ++i)
