@@ -180,7 +180,7 @@ void TFormMain::buildMenu() {
   crystalGroup.addMenus(handlers);
   handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
   handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
-  addViewMenuHandlers(handlers);
+  viewGroup.addViewMenuHandlers(handlers);
   editGroup.addMenus(handlers);
   addAtomBondMenuHandlers(handlers);
   editGroup.addHydrogenMenuHandlers(handlers);

@@ -154,15 +154,6 @@ class TFormMain : public ui::Form {
   void RedrawMainView();
   void PaintMainView();
   void FormResize();
-  void Slider1Change();
-  void Slider2Change();
-  void Slider3Change();
-  void FullWindowClick();
-  // Slider preview bookkeeping.
-  int slidercount = 0;
-  std::string zoom1, zoom2;
-  double atomrfac1 = 0, atomrfac2 = 0;
-  int stickw1 = 0, stickw2 = 0;
   // NewMolecule and OpenMoleculeFile (file_menu.cpp) return false when the user cancelled
   // (or a save failed) before anything was read.
   bool NewMolecule();
@@ -245,19 +236,11 @@ class TFormMain : public ui::Form {
   void endDrag();
   void addGestureAndMouse();
   int m_selectedIndex = -1;
-  void addViewMenuHandlers(ui::MenuHandlers& handlers);
   bool checked(const char* name) const;
   void toggle(const char* name);
   void toggleAndRedraw(const char* name);
   void syncViewFromControls();
   void syncControlsFromView();
-  void quickPreview(bool wireWhenChecked);
-  template <typename T>
-  void sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked);
-  void RadioBSClick(const char* method);
-  void methodClick(const char* method);
-  void methodSize(const char* method, int atomSize, int bondWidth);
-  void showSliders(bool shown);
   // The Gaussian items (gaussian_menu.cpp).
   void addGaussianMenus(ui::MenuHandlers& handlers);
   void importGaussianKeywordsClick();

@@ -148,8 +148,8 @@ void TFormMain::buildView() {
     slider->SetBounds(530, sliderTop, 150, 18);
     sliderTop += 18;
   }
-  ui::OnClick(*this, "RadioBS1", [this] { RadioBSClick("BS1"); });
-  ui::OnClick(*this, "RadioBS2", [this] { RadioBSClick("BS2"); });
+  ui::OnClick(*this, "RadioBS1", [this] { viewGroup.RadioBSClick("BS1"); });
+  ui::OnClick(*this, "RadioBS2", [this] { viewGroup.RadioBSClick("BS2"); });
   ui::OnClick(*this, "Check2", [this] {
     item("AllAtoms").SetChecked(qmGroup.Check2->Checked());
     // The GAMESS writer writes dummy atoms too while "All Atoms" is on.
@@ -176,58 +176,61 @@ void TFormMain::buildView() {
                   [this](ui::MouseButton, ui::TShiftState shift, int, int) {
                     if (shift & ui::ssCtrl) viewGroup.Picture2Click();
                   });
-  ui::OnChange(*this, {"Slider1"}, [this] { Slider1Change(); });
-  ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
-  ui::OnChange(*this, {"Slider3"}, [this] { Slider3Change(); });
+  ui::OnChange(*this, {"Slider1"}, [this] { viewGroup.Slider1Change(); });
+  ui::OnChange(*this, {"Slider2"}, [this] { viewGroup.Slider2Change(); });
+  ui::OnChange(*this, {"Slider3"}, [this] { viewGroup.Slider3Change(); });
   ui::OnResize(*this, [this] { FormResize(); });
   // The core asks for a redraw through the handler list; the window answers with a full one.
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
   view::setTheMainView(&mainView);
 }
 
-void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
+void ViewCommandGroup::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["MaxWin"] = [this] {
-    SetWindowState(WindowState() == ui::TWindowState::Maximized ? ui::TWindowState::Normal
-                                                                : ui::TWindowState::Maximized);
+    m_main.SetWindowState(m_main.WindowState() == ui::TWindowState::Maximized
+                              ? ui::TWindowState::Normal
+                              : ui::TWindowState::Maximized);
   };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
   // Each colour scheme is a shipped element file copied over atoms.xjx in the program folder.
-  handlers["Quorvaview"] = [this] { viewGroup.loadColorSet("atoms_new.xjx"); };
-  handlers["Gaussview"] = [this] { viewGroup.loadColorSet("atoms_gview.xjx"); };
-  handlers["Jmolview"] = [this] { viewGroup.loadColorSet("atoms_jmol.xjx"); };
-  handlers["Rasmolview"] = [this] { viewGroup.loadColorSet("atoms_rasmol.xjx"); };
-  handlers["OldQuorvalen"] = [this] { viewGroup.loadColorSet("atoms_old.xjx"); };
-  handlers["Patent"] = [this] { viewGroup.PatentClick(); };
-  handlers["AtomColor"] = [this] { viewGroup.AtomColorClick(); };
-  handlers["backCol"] = [this] { viewGroup.pickColor(fileio::BackColor); };
-  handlers["back3dcolor"] = [this] { viewGroup.pickColor(fileio::Back3DColor); };
-  handlers["stickColor"] = [this] { viewGroup.pickColor(fileio::BondColor); };
-  handlers["textColor"] = [this] { viewGroup.pickColor(fileio::TextColor); };
-  handlers["vdw"] = [this] { viewGroup.vdwClick(); };
+  handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
+  handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };
+  handlers["Jmolview"] = [this] { loadColorSet("atoms_jmol.xjx"); };
+  handlers["Rasmolview"] = [this] { loadColorSet("atoms_rasmol.xjx"); };
+  handlers["OldQuorvalen"] = [this] { loadColorSet("atoms_old.xjx"); };
+  handlers["Patent"] = [this] { PatentClick(); };
+  handlers["AtomColor"] = [this] { AtomColorClick(); };
+  handlers["backCol"] = [this] { pickColor(fileio::BackColor); };
+  handlers["back3dcolor"] = [this] { pickColor(fileio::Back3DColor); };
+  handlers["stickColor"] = [this] { pickColor(fileio::BondColor); };
+  handlers["textColor"] = [this] { pickColor(fileio::TextColor); };
+  handlers["vdw"] = [this] { vdwClick(); };
   handlers["N44to12"] = [] { model::bond44to21(); };
   handlers["save12mol"] = [this] {
-    toggle("save12mol");
+    m_main.toggle("save12mol");
     // The mol writer reads the check through its own flag.
-    fileio::SaveMolWithKekuleBonds = item("save12mol").Checked();
+    fileio::SaveMolWithKekuleBonds = m_main.item("save12mol").Checked();
   };
-  handlers["setDipoleOn"] = [this] { toggleAndRedraw("setDipoleOn"); };
+  handlers["setDipoleOn"] = [this] { m_main.toggleAndRedraw("setDipoleOn"); };
   handlers["setDipoleScale"] = [this] {
-    viewGroup.scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);
+    scaleInput("Dipole Moment Scale", m_main.mainView.state.DipoleScale);
   };
-  handlers["chargeScale"] = [this] { viewGroup.scaleInput("Charge", mainView.state.ChargeScale); };
+  handlers["chargeScale"] = [this] { scaleInput("Charge", m_main.mainView.state.ChargeScale); };
   for (const char* name : {"meSh", "chargeNum", "chargeGraph", "molinfo", "viewAxis", "MultiBonds",
                            "Gradient", "Backbone", "spaceFill"}) {
-    handlers[name] = [this, name] { toggleAndRedraw(name); };
+    handlers[name] = [this, name] { m_main.toggleAndRedraw(name); };
   }
   handlers["SliderOn"] = [this] {
-    toggle("SliderOn");
-    showSliders(item("SliderOn").Checked());
+    m_main.toggle("SliderOn");
+    showSliders(m_main.item("SliderOn").Checked());
   };
   // The boxes' clicks keep the items in step and redraw.
-  handlers["Number"] = [this] { viewGroup.Check1->SetChecked(!item("Number").Checked()); };
-  handlers["AllAtoms"] = [this] { qmGroup.Check2->SetChecked(!item("AllAtoms").Checked()); };
-  handlers["Mark"] = [this] { viewGroup.Check3->SetChecked(!item("Mark").Checked()); };
-  handlers["Keytxt"] = [this] { viewGroup.KeytxtClick(); };
+  handlers["Number"] = [this] { Check1->SetChecked(!m_main.item("Number").Checked()); };
+  handlers["AllAtoms"] = [this] {
+    m_main.qmGroup.Check2->SetChecked(!m_main.item("AllAtoms").Checked());
+  };
+  handlers["Mark"] = [this] { Check3->SetChecked(!m_main.item("Mark").Checked()); };
+  handlers["Keytxt"] = [this] { KeytxtClick(); };
   handlers["defaultbs"] = [this] { methodSize("defaultbs", 25, 10); };
   handlers["slimbs"] = [this] { methodSize("slimbs", 8, 4); };
   handlers["BS1"] = [this] { methodClick("BS1"); };
@@ -235,24 +238,24 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["Wire"] = [this] { methodClick("Wire"); };
   // One slider step is 0.01 of the zoom shown.
   handlers["Zoomin"] = [this] {
-    viewGroup.Slider1->SetPosition(viewGroup.Slider1->Position() + 1);
-    RedrawMainView();
+    Slider1->SetPosition(Slider1->Position() + 1);
+    m_main.RedrawMainView();
   };
   handlers["Zoomout"] = [this] {
-    viewGroup.Slider1->SetPosition(viewGroup.Slider1->Position() - 1);
-    RedrawMainView();
+    Slider1->SetPosition(Slider1->Position() - 1);
+    m_main.RedrawMainView();
   };
   handlers["Perspect"] = [this] {
-    toggle("Perspect");
+    m_main.toggle("Perspect");
     // 0 draws a parallel projection; at 0.3 an atom one molecule size nearer is drawn 30 %
     // larger.
-    mainView.state.PerspectiveStrength = item("Perspect").Checked() ? 0.3 : 0;
-    RedrawMainView();
+    m_main.mainView.state.PerspectiveStrength = m_main.item("Perspect").Checked() ? 0.3 : 0;
+    m_main.RedrawMainView();
   };
   handlers["copyClip"] = [this] {
-    view::CopyViewToClipboard(Image2, viewGroup.Picture1->Width(), viewGroup.Picture1->Height());
+    view::CopyViewToClipboard(m_main.Image2, Picture1->Width(), Picture1->Height());
   };
-  handlers["FileExportImage"] = [this] { viewGroup.FileExportImageClick(); };
+  handlers["FileExportImage"] = [this] { FileExportImageClick(); };
 }
 
 bool TFormMain::checked(const char* name) const {
@@ -350,15 +353,15 @@ void TFormMain::PaintMainView() {
   viewGroup.Picture1->Invalidate();
 }
 
-void TFormMain::quickPreview(bool wireWhenChecked) {
-  syncViewFromControls();
-  mainView.DrawQuickPreview(wireWhenChecked);
+void ViewCommandGroup::quickPreview(bool wireWhenChecked) {
+  m_main.syncViewFromControls();
+  m_main.mainView.DrawQuickPreview(wireWhenChecked);
 }
 
 // A slider sends a change for every step of a drag and the same value once more when the
 // drag ends: the steps draw the quick preview and the repeat the full picture.
 template <typename T>
-void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
+void ViewCommandGroup::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
   // The count only tells the first steps of a drag from the later ones; it wraps long before
   // overflow.
   if (++slidercount > 30000) slidercount = 10;
@@ -369,81 +372,80 @@ void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWh
   } else if (slidercount < 2 || latest != previous) {
     quickPreview(wireWhenChecked);
   } else {
-    RedrawMainView();
+    m_main.RedrawMainView();
     latest = reset;
     slidercount = 0;
   }
 }
 
-void TFormMain::Slider1Change() {
-  mainView.state.ViewZoom = view::ViewZoomOfSlider(viewGroup.Slider1->Position());
-  viewGroup.zoom->SetText(sliderText(viewGroup.Slider1->Position() / 100.0));
-  sliderStep(zoom1, zoom2, viewGroup.zoom->Text(), std::string("-1"), true);
+void ViewCommandGroup::Slider1Change() {
+  m_main.mainView.state.ViewZoom = view::ViewZoomOfSlider(Slider1->Position());
+  zoom->SetText(sliderText(Slider1->Position() / 100.0));
+  sliderStep(zoom1, zoom2, zoom->Text(), std::string("-1"), true);
 }
 
-void TFormMain::Slider2Change() {
-  const double factor =
-      static_cast<double>(viewGroup.Slider2->Position()) / std::max(viewGroup.Slider2->Max(), 1);
-  mainView.state.AtomSizeFactor = factor;
-  viewGroup.AtomR->SetText(sliderText(factor));
+void ViewCommandGroup::Slider2Change() {
+  const double factor = static_cast<double>(Slider2->Position()) / std::max(Slider2->Max(), 1);
+  m_main.mainView.state.AtomSizeFactor = factor;
+  AtomR->SetText(sliderText(factor));
   sliderStep(atomrfac1, atomrfac2, factor, -1.0, false);
 }
 
-void TFormMain::Slider3Change() {
-  mainView.Canvas().Pen.Width = viewGroup.Slider3->Position();
-  viewGroup.stickW->SetText(std::to_string(viewGroup.Slider3->Position()));
-  sliderStep(stickw1, stickw2, viewGroup.Slider3->Position(), -1, false);
+void ViewCommandGroup::Slider3Change() {
+  m_main.mainView.Canvas().Pen.Width = Slider3->Position();
+  stickW->SetText(std::to_string(Slider3->Position()));
+  sliderStep(stickw1, stickw2, Slider3->Position(), -1, false);
 }
 
-void TFormMain::RadioBSClick(const char* method) {
+void ViewCommandGroup::RadioBSClick(const char* method) {
   for (const char* name : {"BS1", "BS2", "Wire"})
-    item(name).SetChecked(name == std::string(method));
-  RedrawMainView();
+    m_main.item(name).SetChecked(name == std::string(method));
+  m_main.RedrawMainView();
 }
 
 // Checking a radio button fires its click, RadioBSClick, which redraws; the wire model has
 // no button, so it redraws here.
-void TFormMain::methodClick(const char* method) {
+void ViewCommandGroup::methodClick(const char* method) {
   const std::string name = method;
-  for (const char* other : {"BS1", "BS2", "Wire"}) item(other).SetChecked(name == other);
+  for (const char* other : {"BS1", "BS2", "Wire"}) m_main.item(other).SetChecked(name == other);
   if (name == "BS1") {
-    viewGroup.RadioBS1->SetChecked(true);
+    RadioBS1->SetChecked(true);
   } else if (name == "BS2") {
-    viewGroup.RadioBS2->SetChecked(true);
+    RadioBS2->SetChecked(true);
   } else {
-    viewGroup.RadioBS1->SetChecked(false);
-    viewGroup.RadioBS2->SetChecked(false);
-    RedrawMainView();
+    RadioBS1->SetChecked(false);
+    RadioBS2->SetChecked(false);
+    m_main.RedrawMainView();
   }
 }
 
-void TFormMain::methodSize(const char* method, int atomSize, int bondWidth) {
-  item("defaultbs").SetChecked(std::string(method) == "defaultbs");
-  item("slimbs").SetChecked(std::string(method) == "slimbs");
-  viewGroup.Slider2->SetPosition(atomSize);
-  viewGroup.Slider3->SetPosition(bondWidth);
-  RedrawMainView();
+void ViewCommandGroup::methodSize(const char* method, int atomSize, int bondWidth) {
+  m_main.item("defaultbs").SetChecked(std::string(method) == "defaultbs");
+  m_main.item("slimbs").SetChecked(std::string(method) == "slimbs");
+  Slider2->SetPosition(atomSize);
+  Slider3->SetPosition(bondWidth);
+  m_main.RedrawMainView();
 }
 
-void TFormMain::showSliders(bool shown) {
+void ViewCommandGroup::showSliders(bool shown) {
   for (const char* name : {"zoom", "AtomR", "stickW", "Slider1", "Slider2", "Slider3", "Check1",
                            "Check2", "Check3", "NumCombo"})
-    find<ui::Control>(name).SetVisible(shown);
+    m_main.find<ui::Control>(name).SetVisible(shown);
 }
 
 // Full window hides the whole right-hand column, so the view takes all the window's width.
-void TFormMain::FullWindowClick() {
-  toggle("FullWindow");
-  const bool full = item("FullWindow").Checked();
-  FormResize();
+void ViewCommandGroup::FullWindowClick() {
+  m_main.toggle("FullWindow");
+  const bool full = m_main.item("FullWindow").Checked();
+  m_main.FormResize();
   for (const char* name :
        {"zoom",   "AtomR",       "stickW",      "Slider1",  "Slider2",   "Slider3",
         "Check1", "Check2",      "Check3",      "NumCombo", "Text1",     "Text2",
         "List1",  "no",          "atomi",       "goed1",    "goed2",     "goed3",
         "ina",    "inb",         "inc",         "Button1",  "lopt1",     "lopt2",
         "lopt3",  "text1Button", "text2Button", "undotext", "wideButton"})
-    find<ui::Control>(name).SetVisible(!full);
-  item("SliderOn").SetChecked(!full);
+    m_main.find<ui::Control>(name).SetVisible(!full);
+  m_main.item("SliderOn").SetChecked(!full);
 }
 
 void TFormMain::FormResize() {

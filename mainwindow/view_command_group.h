@@ -10,6 +10,9 @@
 namespace model {
 struct TRGB;
 }
+namespace ui {
+class MenuHandlers;
+}
 
 namespace mainwindow {
 
@@ -38,6 +41,14 @@ class ViewCommandGroup {
   void applyDisplayCheckStates();
   void storeDisplayCheckStates();
 
+  // The View menu's items and the drawing-method buttons (form_main_view.cpp).
+  void addViewMenuHandlers(ui::MenuHandlers& handlers);
+  void Slider1Change();
+  void Slider2Change();
+  void Slider3Change();
+  void RadioBSClick(const char* method);
+  void FullWindowClick();
+
   ui::Panel* Panel1 = nullptr;
   ui::PaintBox* Picture1 = nullptr;
   // Zoom (shown as position/100), atom size (position/max) and bond width in pixels.
@@ -49,12 +60,23 @@ class ViewCommandGroup {
   ui::Button* wideButton = nullptr;
 
  private:
+  void quickPreview(bool wireWhenChecked);
+  template <typename T>
+  void sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked);
+  void methodClick(const char* method);
+  void methodSize(const char* method, int atomSize, int bondWidth);
+  void showSliders(bool shown);
   // The element row of the symbol in atomi: the last row with it, row 0 for an unknown one.
   int elementOfAtomi() const;
 
   TFormMain& m_main;
   // The design font size of the keyword text boxes.
   int m_keywordFontSize = 10;
+  // Slider preview bookkeeping.
+  int slidercount = 0;
+  std::string zoom1, zoom2;
+  double atomrfac1 = 0, atomrfac2 = 0;
+  int stickw1 = 0, stickw2 = 0;
 };
 
 }  // namespace mainwindow
