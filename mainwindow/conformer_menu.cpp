@@ -151,7 +151,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   ui::OnDestroy(conflex, [afterRead] { fileio::afterReadHandlers().remove(afterRead); });
 }
 
-void TFormMain::addConformerMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addConformerMenus(ui::MenuHandlers& handlers) {
   handlers["conflex"] = [] {
     if (!model::FileExists(model::ConflexPath)) {
       ShowProgramNotFound("CONFLEX");

@@ -52,6 +52,8 @@ class FileCommandGroup {
   void ResetElementTable();
   // The desktop entries; a failure is shown, or thrown on with `rethrow`.
   void createShortcuts(bool rethrow = false);
+  // File > Superimpose (superimpose_menu.cpp).
+  void addSuperimposeMenus(ui::MenuHandlers& handlers);
 
   ui::OpenDialog* OpenDialog1 = nullptr;
   ui::SaveDialog* SaveDialog1 = nullptr;
@@ -60,6 +62,9 @@ class FileCommandGroup {
   ui::ToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr;
 
  private:
+  void superaddClick();
+  void superviewClick();
+  void superoneClick();
   // The File menu's commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(ui::MenuHandlers& handlers);

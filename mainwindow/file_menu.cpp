@@ -419,7 +419,7 @@ void FileCommandGroup::FormDropFiles(const std::vector<std::string>& files) {
 void FileCommandGroup::N3DviewClick() {
   // In an orbital mode the viewer shows the plot's surfaces; the molecule's scene written over
   // them would hide them.
-  if (const std::string surfaces = m_main.exportOrbitalScene(); !surfaces.empty()) {
+  if (const std::string surfaces = m_main.qmGroup.exportOrbitalScene(); !surfaces.empty()) {
     startProgram({model::AppPath + "sentrel", {surfaces}});
     return;
   }

@@ -187,24 +187,24 @@ void TFormMain::buildMenu() {
   editGroup.addPartialMenuHandlers(handlers);
   editGroup.addGroupMenuHandlers(handlers);
   addGaussianMenus(handlers);
-  addOrbitalPlotMenus(handlers);
+  qmGroup.addOrbitalPlotMenus(handlers);
   addMopacMenus(handlers);
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
   addLammpsMenus(handlers);
   addAmberMenus(handlers);
   addNWChemMenus(handlers);
-  addSuperimposeMenus(handlers);
+  fileGroup.addSuperimposeMenus(handlers);
   addGamessMenus(handlers);
-  addConformerMenus(handlers);
-  addCellToolMenus(handlers);
+  qmGroup.addConformerMenus(handlers);
+  mdGroup.addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
   addErmodMenus(*this, handlers);
-  addMDAnalysisMenus(handlers);
-  addFreeEnergyBarMenus(handlers);
+  mdGroup.addMDAnalysisMenus(handlers);
+  mdGroup.addFreeEnergyBarMenus(handlers);
   toolGroup.addToolMenus(handlers);
   addQEMenus(handlers);
-  addSpectrumMenus(handlers);
+  qmGroup.addSpectrumMenus(handlers);
   // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC
   // readers) ends in the window's finish, whichever handler it was: a new command cannot
   // forget it.

@@ -269,10 +269,6 @@ class TFormMain : public ui::Form {
   void addLammpsMenus(ui::MenuHandlers& handlers);
   // The Amber dialogs, runs and imports (amber_menu.cpp).
   void addAmberMenus(ui::MenuHandlers& handlers);
-  void addOrbitalPlotMenus(ui::MenuHandlers& handlers);
-  // In an orbital mode with the plot window made: has the plot write its isosurface scene for
-  // the viewer and returns the scene's path; else empty, and nothing is written.
-  std::string exportOrbitalScene();
   // The NWChem items (nwchem_menu.cpp).
   void addNWChemMenus(ui::MenuHandlers& handlers);
   void importNWChemKeywordsClick();
@@ -299,23 +295,9 @@ class TFormMain : public ui::Form {
   std::optional<std::string> saveBeforeRun(const std::string& proposed);
   // The same Save As without the question first (the GROMACS and QE runs ask their own).
   std::optional<std::string> saveAsProposing(const std::string& proposed);
-  // File > Superimpose (superimpose_menu.cpp).
-  void addSuperimposeMenus(ui::MenuHandlers& handlers);
-  void superaddClick();
-  void superviewClick();
-  void superoneClick();
-  // Others > CONFLEX, Conformation Search, the SMILES imports (conformer_menu.cpp).
-  void addConformerMenus(ui::MenuHandlers& handlers);
-  // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
-  void addCellToolMenus(ui::MenuHandlers& handlers);
-  // Energy plots, trajectory analyses, solubility and solvent (md_analysis_menu.cpp).
-  void addMDAnalysisMenus(ui::MenuHandlers& handlers);
-  // Start BAR and Import BAR (free_energy_bar_menu.cpp).
-  void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
   void addProgramPathMenus(ui::MenuHandlers& handlers);
   // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
   void addQEMenus(ui::MenuHandlers& handlers);
-  void addSpectrumMenus(ui::MenuHandlers& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

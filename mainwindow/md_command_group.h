@@ -23,6 +23,13 @@ class MdCommandGroup {
   // only passes the menu's choice on, as at start-up.
   void packPbcClick(const std::string& name);
 
+  // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
+  void addCellToolMenus(ui::MenuHandlers& handlers);
+  // Energy plots, trajectory analyses, solubility and solvent (md_analysis_menu.cpp).
+  void addMDAnalysisMenus(ui::MenuHandlers& handlers);
+  // Start BAR and Import BAR (free_energy_bar_menu.cpp).
+  void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
+
  private:
   TFormMain& m_main;
 };

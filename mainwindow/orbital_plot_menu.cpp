@@ -223,7 +223,7 @@ void installOrbitalPlots() {
   };
 }
 
-void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   const auto cube = [] {
     if (o::TFormMOPlot* plot = plotWindow()) o::impCubeC(*plot, "");
   };
@@ -235,7 +235,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
     model::ResetViewFrame();
     qm::undotextStack();
     o::impFchkC(*plot, "");
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   for (const char* name : {"impCube", "importGaussCube"}) handlers[name] = cube;
   for (const char* name : {"impFchk", "importGaussFchk"}) handlers[name] = fchk;
@@ -244,10 +244,10 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-std::string TFormMain::exportOrbitalScene() {
+std::string QmCommandGroup::exportOrbitalScene() {
   bool orbitalMode = false;
   for (const std::string_view name : view::kOrbitalModeItems)
-    orbitalMode = orbitalMode || item(std::string(name)).Checked();
+    orbitalMode = orbitalMode || m_main.item(std::string(name)).Checked();
   o::TFormMOPlot* plot = plotWindow();
   if (!orbitalMode || !plot) return {};
   plot->ExportVrml(0);
