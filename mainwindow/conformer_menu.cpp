@@ -45,12 +45,12 @@ namespace cf = qm::conformer;
 cf::VorluneHost TFormMain::conformerHost() {
   TFormMain& main = *this;
   cf::VorluneHost host;
-  host.appPath = runEnvironment().appPath;
+  host.appPath = QmCommandGroup::runEnvironment().appPath;
   host.userFolder = model::UserFolder();
   host.editorPath = model::EditorPath;
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
   host.saveChangedMolecule = [&main](const std::string& proposed) {
-    return main.saveBeforeRun(proposed);
+    return main.qmGroup.saveBeforeRun(proposed);
   };
   host.currentFile = [] { return model::CurrentFile; };
   // A result read into the molecule (SMILES, a search, Open) is shown as an opened file is.

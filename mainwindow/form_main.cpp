@@ -178,24 +178,24 @@ void TFormMain::buildMenu() {
   mdGroup.addMenus(handlers);
   qmGroup.addMenus(handlers);
   crystalGroup.addMenus(handlers);
-  handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
-  handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
+  handlers["impQEAnimation"] = [this] { qmGroup.impQEAnimationClick(); };
+  handlers["impQEAnimationMD"] = [this] { qmGroup.impQEAnimationMDClick(); };
   viewGroup.addViewMenuHandlers(handlers);
   editGroup.addMenus(handlers);
   addAtomBondMenuHandlers(handlers);
   editGroup.addHydrogenMenuHandlers(handlers);
   editGroup.addPartialMenuHandlers(handlers);
   editGroup.addGroupMenuHandlers(handlers);
-  addGaussianMenus(handlers);
+  qmGroup.addGaussianMenus(handlers);
   qmGroup.addOrbitalPlotMenus(handlers);
-  addMopacMenus(handlers);
-  addCndosMenus(handlers);
+  qmGroup.addMopacMenus(handlers);
+  qmGroup.addCndosMenus(handlers);
   addGromacsMenus(handlers);
   addLammpsMenus(handlers);
   addAmberMenus(handlers);
-  addNWChemMenus(handlers);
+  qmGroup.addNWChemMenus(handlers);
   fileGroup.addSuperimposeMenus(handlers);
-  addGamessMenus(handlers);
+  qmGroup.addGamessMenus(handlers);
   qmGroup.addConformerMenus(handlers);
   mdGroup.addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
@@ -203,7 +203,7 @@ void TFormMain::buildMenu() {
   mdGroup.addMDAnalysisMenus(handlers);
   mdGroup.addFreeEnergyBarMenus(handlers);
   toolGroup.addToolMenus(handlers);
-  addQEMenus(handlers);
+  qmGroup.addQEMenus(handlers);
   qmGroup.addSpectrumMenus(handlers);
   // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC
   // readers) ends in the window's finish, whichever handler it was: a new command cannot

@@ -26,7 +26,7 @@ md::RunContext TFormMain::mdRunContext() {
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   // The run goes on with the file Save As chose.
   const auto saveAs = [this](const std::string& proposed) {
-    return saveAsProposing(proposed);
+    return qmGroup.saveAsProposing(proposed);
   };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.

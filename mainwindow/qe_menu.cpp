@@ -128,7 +128,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 
 }  // namespace
 
-void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
       const solid::QEStart start = solid::TQE::Start(
@@ -176,15 +176,15 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   };
   hooks.environment = [this] {
     qm::RunHost host = runEnvironment();
-    host.runWithJM = item("RunWithJM").Checked();
-    host.superimposeOn = [this] { return item("superview").Checked(); };
+    host.runWithJM = m_main.item("RunWithJM").Checked();
+    host.superimposeOn = [this] { return m_main.item("superview").Checked(); };
     return host;
   };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
   handlers["QERun"] = run;
-  addQEResultMenus(*this, handlers);
+  addQEResultMenus(m_main, handlers);
 }
 
 }  // namespace mainwindow
