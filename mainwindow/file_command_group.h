@@ -68,6 +68,7 @@ class FileCommandGroup {
   // The File menu's commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(ui::MenuHandlers& handlers);
+  void addProgramPathMenus(ui::MenuHandlers& handlers);
   std::string chooseFileToEdit(const std::string& folder, const std::string& name,
                                const std::string& filter);
   void saveMyprofClick();

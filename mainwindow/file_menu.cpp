@@ -207,7 +207,7 @@ void FileCommandGroup::addFileMenus(ui::MenuHandlers& handlers) {
   handlers["chimeView"] = [this] { runGuarded([this] { chimeViewClick(); }); };
   handlers["jobmanager"] = [this] { jobmanagerClick(); };
   handlers["RunWithJM"] = [this] { m_main.toggle("RunWithJM"); };
-  m_main.addProgramPathMenus(handlers);
+  addProgramPathMenus(handlers);
   // Files dropped on the window open as Open would open them.
   m_main.SetAcceptFiles(true);
   ui::OnDropFiles(m_main, [this](const std::vector<std::string>& files) { FormDropFiles(files); });

@@ -190,9 +190,9 @@ void TFormMain::buildMenu() {
   qmGroup.addOrbitalPlotMenus(handlers);
   qmGroup.addMopacMenus(handlers);
   qmGroup.addCndosMenus(handlers);
-  addGromacsMenus(handlers);
-  addLammpsMenus(handlers);
-  addAmberMenus(handlers);
+  mdGroup.addGromacsMenus(handlers);
+  mdGroup.addLammpsMenus(handlers);
+  mdGroup.addAmberMenus(handlers);
   qmGroup.addNWChemMenus(handlers);
   fileGroup.addSuperimposeMenus(handlers);
   qmGroup.addGamessMenus(handlers);

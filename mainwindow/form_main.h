@@ -22,19 +22,8 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
-namespace md {
-struct RunContext;
-}
-namespace qm {
-struct RunHost;
-}
 namespace ui {
 class MenuHandlers;
-class ToolBar;
-class ToolButton;
-}
-namespace qm::mopac {
-struct MopacRunHost;
 }
 namespace crystal::pointgroup {
 class TFormPointGroup;
@@ -241,16 +230,6 @@ class TFormMain : public ui::Form {
   void toggleAndRedraw(const char* name);
   void syncViewFromControls();
   void syncControlsFromView();
-  // The GROMACS set-up and run (gromacs_menu.cpp).
-  void addGromacsMenus(ui::MenuHandlers& handlers);
-  // The LAMMPS and DPD items (lammps_menu.cpp).
-  void addLammpsMenus(ui::MenuHandlers& handlers);
-  // The Amber dialogs, runs and imports (amber_menu.cpp).
-  void addAmberMenus(ui::MenuHandlers& handlers);
-  // What an MD run (Amber, GROMACS, LAMMPS) is told: runContextFromWindow with the window's
-  // "Run with JM" check and superimpose view (gromacs_menu.cpp).
-  md::RunContext mdRunContext();
-  void addProgramPathMenus(ui::MenuHandlers& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace md {
+struct RunContext;
+}
 namespace ui {
 class MenuHandlers;
 }
@@ -29,6 +32,16 @@ class MdCommandGroup {
   void addMDAnalysisMenus(ui::MenuHandlers& handlers);
   // Start BAR and Import BAR (free_energy_bar_menu.cpp).
   void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
+
+  // The GROMACS set-up and run (gromacs_menu.cpp).
+  void addGromacsMenus(ui::MenuHandlers& handlers);
+  // The LAMMPS and DPD items (lammps_menu.cpp).
+  void addLammpsMenus(ui::MenuHandlers& handlers);
+  // The Amber dialogs, runs and imports (amber_menu.cpp).
+  void addAmberMenus(ui::MenuHandlers& handlers);
+  // What an MD run (Amber, GROMACS, LAMMPS) is told: runContextFromWindow with the window's
+  // "Run with JM" check and superimpose view (gromacs_menu.cpp).
+  md::RunContext mdRunContext();
 
  private:
   TFormMain& m_main;
