@@ -48,8 +48,8 @@ void EditCommandGroup::buildToolBar() {
   ui::OnClick(m_main, "ToolButton1", [this] { m_main.fileGroup.ToolButton1Click(); });
   ui::OnClick(m_main, "ToolButton2", [this] { m_main.fileGroup.ToolButton2Click(); });
   ui::OnClick(m_main, "AddButton", [this] { AddButtonClick(); });
-  ui::OnClick(m_main, "ButtonDelAtom", [this] { m_main.ButtonDelAtomClick(); });
-  ui::OnClick(m_main, "partsAdd", [this] { m_main.partsAddClick(); });
+  ui::OnClick(m_main, "ButtonDelAtom", [this] { ButtonDelAtomClick(); });
+  ui::OnClick(m_main, "partsAdd", [this] { partsAddClick(); });
   ui::OnClick(m_main, "Csp3", [this] { Csp3Click(); });
   ui::OnClick(m_main, "Csp2", [this] { Csp2Click(); });
   ui::OnClick(m_main, "C6H6", [this] { C6H6Click(); });

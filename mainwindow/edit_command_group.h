@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/controls_fwd.h"
 
@@ -41,9 +42,17 @@ class EditCommandGroup {
   // The partial commands (rotate, move, delete, fix or free, clean and centre a group, Partially
   // Copy) and the Set values of one bond length, angle or dihedral (form_main_partial.cpp).
   void addPartialMenuHandlers(ui::MenuHandlers& handlers);
+  // The atom commands (form_main_atoms.cpp), which other commands call too.
+  void ButtonDelAtomClick();
+  void ChangeSelectedElement(const std::string& symbol);
+  void DeleteAtomRegenerating(int d);
+  // Replace Group: the current terminal atom becomes the group chosen in Combo1.
+  void partsAddClick();
+  // The atom and bond items of the Edit menus (form_main_atoms.cpp).
+  void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
   // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
-  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is TFormMain::ButtonDelAtomClick,
-  // "Repl" TFormMain::partsAddClick and "Add Hydrogen" ToolButton5Click.
+  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is ButtonDelAtomClick, "Repl"
+  // partsAddClick and "Add Hydrogen" ToolButton5Click.
   void AddButtonClick();
   void ChangeElmClick();
   void Csp3Click();
@@ -72,6 +81,18 @@ class EditCommandGroup {
   // Combo1 and the store's copy of its text show the group.
   void chooseGroup(const std::string& group);
   void deleteAtomNumbered(int atom);
+  // After a clean: says so when the small force field stood in for MMFF94.
+  void tellCleanFallback();
+  // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
+  void capCutAtom(int atom);
+  bool listLineHasZmatrixValues(int line) const;
+  // The common start of an atom command: false under the superimpose lock or while a mode
+  // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.
+  bool beginAtomCommand(const char* ownMode);
+  void endChangeDihedral();
+  void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
+  // Text written over the view at (0, y), font size 10; red or the window's text colour.
+  void writeOnView(int y, const std::string& text, bool red);
   bool beginPartialCommand(const char* ownMode);
   void partialDeleteClick();
   void partialFixFreeClick();

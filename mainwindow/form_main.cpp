@@ -182,7 +182,7 @@ void TFormMain::buildMenu() {
   handlers["impQEAnimationMD"] = [this] { qmGroup.impQEAnimationMDClick(); };
   viewGroup.addViewMenuHandlers(handlers);
   editGroup.addMenus(handlers);
-  addAtomBondMenuHandlers(handlers);
+  editGroup.addAtomBondMenuHandlers(handlers);
   editGroup.addHydrogenMenuHandlers(handlers);
   editGroup.addPartialMenuHandlers(handlers);
   editGroup.addGroupMenuHandlers(handlers);

@@ -103,14 +103,9 @@ class TFormMain : public ui::Form {
   // What the CONFLEX and conformer-generator dialogs ask of this window (conformer_menu.cpp).
   qm::conformer::VorluneHost conformerHost();
 
-  // The atom commands other commands call (form_main_atoms.cpp). InnerDeleteFlag is set
-  // while a group deletion runs them: no question, no undo state of their own.
+  // Set while a group deletion runs the atom commands (editGroup): no question, no undo state
+  // of their own.
   bool InnerDeleteFlag = false;
-  void ButtonDelAtomClick();
-  void ChangeSelectedElement(const std::string& symbol);
-  void DeleteAtomRegenerating(int d);
-  // Replace Group: the current terminal atom becomes the group chosen in Combo1.
-  void partsAddClick();
 
   // Mouse editing on the view (form_main_mouse.cpp).
   bool DragFlag = false;
@@ -193,22 +188,9 @@ class TFormMain : public ui::Form {
   friend class ViewCommandGroup;
 
   void buildMenu();
-  // After a clean: says so when the small force field stood in for MMFF94.
-  void tellCleanFallback();
 
   void buildView();
   void buildPanel();
-  void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
-  // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
-  void capCutAtom(int atom);
-  bool listLineHasZmatrixValues(int line) const;
-  // The common start of an atom command: false under the superimpose lock or while a mode
-  // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.
-  bool beginAtomCommand(const char* ownMode);
-  void endChangeDihedral();
-  void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
-  // Text written over the view at (0, y), font size 10; red or the window's text colour.
-  void writeOnView(int y, const std::string& text, bool red);
   edit::AtomFields panelFields() const;
   void showPanelFields(const edit::AtomFields& fields);
   bool checkPanel();

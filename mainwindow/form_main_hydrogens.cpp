@@ -45,7 +45,7 @@ void EditCommandGroup::N1AtomH3Click() {
 void EditCommandGroup::deleteAtomNumbered(int atom) {
   m_main.selectAtomInList(atom);
   m_main.SyncSelectedAtom();
-  m_main.ButtonDelAtomClick();
+  ButtonDelAtomClick();
 }
 
 // Each press gives the atom one hydrogen more: the hydrogens it had are deleted and the new
@@ -107,7 +107,7 @@ void EditCommandGroup::ToolButton5Click() {
         model::editHost().groupComboText = group;
         m_main.RefreshAtomList();
         select(a);
-        if (attached) m_main.ChangeSelectedElement(symbol);
+        if (attached) ChangeSelectedElement(symbol);
       } else {
         N1AtomH2Click();
       }

@@ -72,19 +72,19 @@ bool EditCommandGroup::beginPartialCommand(const char* ownMode) {
 
 // An atom left with no bond at all is deleted; one still bonded becomes the hydrogen that
 // caps the cut.
-void TFormMain::capCutAtom(int atom) {
-  RefreshAtomList();
-  selectAtomInList(atom);
-  SyncSelectedAtom();
+void EditCommandGroup::capCutAtom(int atom) {
+  m_main.RefreshAtomList();
+  m_main.selectAtomInList(atom);
+  m_main.SyncSelectedAtom();
   if (model::CountAtomBondsOf(atom) == 0) {
     DeleteAtomRegenerating(atom);
     return;
   }
   // Inner, so the element change takes no undo step of its own.
-  const bool inner = InnerDeleteFlag;
-  InnerDeleteFlag = true;
+  const bool inner = m_main.InnerDeleteFlag;
+  m_main.InnerDeleteFlag = true;
   ChangeSelectedElement("H");
-  InnerDeleteFlag = inner;
+  m_main.InnerDeleteFlag = inner;
 }
 
 void EditCommandGroup::partialDeleteClick() {
@@ -150,7 +150,7 @@ void EditCommandGroup::partialDeleteClick() {
       const int kept = model::DeleteMarkedAtoms(keep);
       // The cap belongs to this deletion's undo step, not to one of its own.
       edit::UndoRecordingPause pause;
-      m_main.capCutAtom(kept);
+      capCutAtom(kept);
     } else {
       (void)model::DeleteMarkedAtoms(0);
       clearUserMarks(s.AtomCount);
@@ -176,7 +176,7 @@ void EditCommandGroup::partialDeleteClick() {
     // back after.
     const bool inner = m_main.InnerDeleteFlag;
     m_main.InnerDeleteFlag = true;
-    m_main.ButtonDelAtomClick();
+    ButtonDelAtomClick();
     m_main.InnerDeleteFlag = inner;
     // Each deletion below the kept atom moves its number down.
     if (i <= keep) --keep;
@@ -188,7 +188,7 @@ void EditCommandGroup::partialDeleteClick() {
   no_z->SetText(std::to_string(stop));
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) {
     edit::UndoRecordingPause pause;
-    m_main.capCutAtom(keep);
+    capCutAtom(keep);
   } else {
     clearUserMarks(s.AtomCount);
   }
@@ -405,7 +405,7 @@ void EditCommandGroup::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
     if (cleaned) m_main.RefreshAtomList();
     m_main.RedrawMainView();
     // After the redraw, so the user sees the cleaned group behind the notice.
-    if (cleaned) m_main.tellCleanFallback();
+    if (cleaned) tellCleanFallback();
   };
   handlers["GroupCenter"] = [this] { groupCentreClick(); };
   handlers["ChangeLen"] = [this] { setBondLengthClick(); };
