@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/controls_fwd.h"
+#include "ui/types.h"
 
 namespace ui {
 class MenuHandlers;
@@ -42,6 +43,14 @@ class EditCommandGroup {
   // The partial commands (rotate, move, delete, fix or free, clean and centre a group, Partially
   // Copy) and the Set values of one bond length, angle or dihedral (form_main_partial.cpp).
   void addPartialMenuHandlers(ui::MenuHandlers& handlers);
+  // Mouse editing on the view: placing atoms, picking references, dragging groups, the wheel's
+  // zoom and the gestures (form_main_mouse.cpp).
+  void addGestureAndMouse();
+  void Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y);
+  void Picture1MouseMove(ui::TShiftState shift, int x, int y);
+  void Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y);
+  void FormMouseWheel(int delta);
+  void FormGesture(const ui::TGestureEventInfo& info);
   // The atom commands (form_main_atoms.cpp), which other commands call too.
   void ButtonDelAtomClick();
   void ChangeSelectedElement(const std::string& symbol);
@@ -93,6 +102,12 @@ class EditCommandGroup {
   void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
   // Text written over the view at (0, y), font size 10; red or the window's text colour.
   void writeOnView(int y, const std::string& text, bool red);
+  bool placeNewAtom(int x, int y);
+  void attachLastAtom(int reference);
+  void pickReference(int x, int y);
+  void dragRepaint(bool bigAsBs1);
+  void dragStep(ui::TShiftState shift, int x, int y);
+  void endDrag();
   bool beginPartialCommand(const char* ownMode);
   void partialDeleteClick();
   void partialFixFreeClick();

@@ -116,7 +116,7 @@ TFormMain::TFormMain(StartOptions options)
   buildView();
   buildPanel();
   editGroup.buildToolBar();
-  addGestureAndMouse();
+  editGroup.addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.

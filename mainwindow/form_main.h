@@ -107,7 +107,7 @@ class TFormMain : public ui::Form {
   // of their own.
   bool InnerDeleteFlag = false;
 
-  // Mouse editing on the view (form_main_mouse.cpp).
+  // The state of the mouse editing on the view (editGroup, form_main_mouse.cpp).
   bool DragFlag = false;
   bool MoveFlag = false;
   int xSTmouse = 0, ySTmouse = 0;
@@ -120,11 +120,6 @@ class TFormMain : public ui::Form {
   int PickedRef3 = 0;
   int SavedNoZ = 0;
   double& DragAngleTotal = mainView.fields.DragAngleTotal;
-  void Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y);
-  void Picture1MouseMove(ui::TShiftState shift, int x, int y);
-  void Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y);
-  void FormMouseWheel(int delta);
-  void FormGesture(const ui::TGestureEventInfo& info);
   // True when one of the fourteen edit-mode items other than `except` is checked.
   bool anyModeChecked(const char* except = nullptr) const;
 
@@ -199,13 +194,6 @@ class TFormMain : public ui::Form {
   void connectExit();
   int selectedListIndex() const;
   int fieldNumber(const ui::Edit& field) const;
-  bool placeNewAtom(int x, int y);
-  void attachLastAtom(int reference);
-  void pickReference(int x, int y);
-  void dragRepaint(bool bigAsBs1);
-  void dragStep(ui::TShiftState shift, int x, int y);
-  void endDrag();
-  void addGestureAndMouse();
   int m_selectedIndex = -1;
   bool checked(const char* name) const;
   void toggle(const char* name);
