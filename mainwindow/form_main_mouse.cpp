@@ -1,5 +1,5 @@
-// The edit group's mouse editing on the main view: press, drag and release over the edit modes, the
-// wheel and the zoom gesture.
+// The edit group's mouse editing on the main view: press, drag and release over the edit
+// modes, the wheel and the zoom gesture.
 #include <algorithm>
 #include <array>
 #include <cmath>
