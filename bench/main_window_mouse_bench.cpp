@@ -77,14 +77,14 @@ void BM_MouseDrag(benchmark::State& state) {
   model::MoleculeStore& s = model::Store();
   // The first half of the atoms is the group a partial move drags.
   for (int i = 1; i <= s.AtomCount / 2; ++i) s.AtomWork[i] = 1;
-  form.Picture1->userMouseDown(ui::MouseButton::Left, 0, 40, 40);
+  form.viewGroup.Picture1->userMouseDown(ui::MouseButton::Left, 0, 40, 40);
   int x = 40;
   for (auto _ : state) {
     if (drag == kPan) form.item("Move1").SetChecked(true);
     if (drag == kPartialMove) form.item("movGroup").SetChecked(true);
     // One pixel back and forth: every step is a real move, and the view never drifts far.
     x = x == 40 ? 41 : 40;
-    form.Picture1->userMouseMove(0, x, 40);
+    form.viewGroup.Picture1->userMouseMove(0, x, 40);
   }
   form.item("Move1").SetChecked(false);
   form.item("movGroup").SetChecked(false);
@@ -107,7 +107,7 @@ void BM_RefreshAtomList(benchmark::State& state) {
   model::RegenerateZmatrix();
   for (auto _ : state) w.form->RefreshAtomList();
   state.counters["atoms"] = s.AtomCount;
-  state.counters["lines"] = w.form->List1->Items().Count();
+  state.counters["lines"] = w.form->editGroup.List1->Items().Count();
 }
 BENCHMARK(BM_RefreshAtomList)->Unit(benchmark::kMillisecond);
 

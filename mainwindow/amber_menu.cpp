@@ -22,7 +22,7 @@
 
 namespace mainwindow {
 
-void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addAmberMenus(ui::MenuHandlers& handlers) {
   amber::AmberHooks& hooks = amber::amberHooks();
   hooks.askYes = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) == ui::mrYes;
@@ -30,9 +30,9 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   hooks.structureShown = [this] {
     // The loaded structure carries no engine keywords: the boxes show none, and their change
     // handlers empty the texts behind them.
-    Text1->SetText("");
-    Text2->SetText("");
-    RefreshAtomList();
+    m_main.qmGroup.Text1->SetText("");
+    m_main.qmGroup.Text2->SetText("");
+    m_main.RefreshAtomList();
   };
   // The player takes an Amber trajectory's frames from the stored trajectory the import
   // filled, like GROMACS's.
@@ -46,7 +46,8 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     auto* form = ui::app().form<amber::TFormAmberKeywords>();
     if (form && !form->atomRange)
       form->atomRange = [this](int& start, int& stop) {
-        return model::TryStrToInt(no->Text(), start) && model::TryStrToInt(no_z->Text(), stop);
+        return model::TryStrToInt(m_main.editGroup.no->Text(), start) &&
+               model::TryStrToInt(m_main.editGroup.no_z->Text(), stop);
       };
     if (form) form->SetCurrentFile(model::CurrentFile);
     show(form);
@@ -100,7 +101,7 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   });
   // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
   handlers["SaveCfgPlain"] = [this] {
-    ui::MenuItem& check = item("SaveCfgPlain");
+    ui::MenuItem& check = m_main.item("SaveCfgPlain");
     check.SetChecked(!check.Checked());
     ferrunel::SavePlainCfg = check.Checked();
   };

@@ -58,12 +58,12 @@ qm::KeywordDialogResult showSetup() {
 
 }  // namespace
 
-void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addCndosMenus(ui::MenuHandlers& handlers) {
   // A fresh host for each run, so it reads the menu as it stands at that moment.
   const auto host = [this] {
     c::CndosRunHost h;
     h.run = runEnvironment();
-    h.run.superimposeOn = [this] { return item("superview").Checked(); };
+    h.run.superimposeOn = [this] { return m_main.item("superview").Checked(); };
     h.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
       // A batch mode has no one to answer.
       if (!model::BatchMode.empty()) {
@@ -93,15 +93,15 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["CNDOSparam"] = [this] {
     (void)showSetup();
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {
-    const std::string file =
-        chosenFile(*OpenDialog1, model::CurrentBaseName + ".cnd", "*.cnd|*.cnd|All(*.*)|*.*");
+    const std::string file = chosenFile(
+        *m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".cnd", "*.cnd|*.cnd|All(*.*)|*.*");
     if (file.empty()) return;
     try {
       fileio::LineSource in(file);
@@ -118,11 +118,12 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["cndosSpec"] = [this] {
-    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
-                                        "logfile(*.lst)|*.lst*|All(*.*)|*.*");
+    const std::string file =
+        chosenFile(*m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".lst",
+                   "logfile(*.lst)|*.lst*|All(*.*)|*.*");
     if (file.empty()) return;
     try {
       // The import makes the listing's folder the current one: its plot files go there, where
@@ -131,11 +132,12 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["editlst"] = [this] {
-    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
-                                        "CNDO/S OutFile(*.lst)|*.lst*|All(*.*)|*.*");
+    const std::string file =
+        chosenFile(*m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".lst",
+                   "CNDO/S OutFile(*.lst)|*.lst*|All(*.*)|*.*");
     if (!file.empty()) model::OpenInEditor(file, model::EditorPath);
   };
   // The batch mode "-cndos"; a run that gave no listing ends it with an error.

@@ -45,12 +45,12 @@ namespace cf = qm::conformer;
 cf::VorluneHost TFormMain::conformerHost() {
   TFormMain& main = *this;
   cf::VorluneHost host;
-  host.appPath = runEnvironment().appPath;
+  host.appPath = QmCommandGroup::runEnvironment().appPath;
   host.userFolder = model::UserFolder();
   host.editorPath = model::EditorPath;
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
   host.saveChangedMolecule = [&main](const std::string& proposed) {
-    return main.saveBeforeRun(proposed);
+    return main.qmGroup.saveBeforeRun(proposed);
   };
   host.currentFile = [] { return model::CurrentFile; };
   // A result read into the molecule (SMILES, a search, Open) is shown as an opened file is.
@@ -65,14 +65,14 @@ cf::VorluneHost TFormMain::conformerHost() {
            : answer == ui::mrNo ? cf::SaveAnswer::No
                                 : cf::SaveAnswer::Cancel;
   };
-  host.saveAs = [&main] { return main.saveAsPrompt(); };
+  host.saveAs = [&main] { return main.fileGroup.saveAsPrompt(); };
   // A run starts from the saved file and drops the undo history: the item follows.
   host.disableUndo = [&main] { main.item("undoEdit").SetEnabled(false); };
   host.closeAnimation = [] {
     if (auto* player = ui::app().form<animation::TFormAnimation>(); player && player->Visible())
       player->Close();
   };
-  host.debugMode = [&main] { return main.debug->Visible(); };
+  host.debugMode = [&main] { return main.toolGroup.debug->Visible(); };
   return host;
 }
 
@@ -151,7 +151,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   ui::OnDestroy(conflex, [afterRead] { fileio::afterReadHandlers().remove(afterRead); });
 }
 
-void TFormMain::addConformerMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addConformerMenus(ui::MenuHandlers& handlers) {
   handlers["conflex"] = [] {
     if (!model::FileExists(model::ConflexPath)) {
       ShowProgramNotFound("CONFLEX");

@@ -143,32 +143,32 @@ bool readAndRemember(ui::Panel& view, const std::string& path) {
 
 }  // namespace
 
-void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
+void FileCommandGroup::addFileMenus(ui::MenuHandlers& handlers) {
   handlers["Newmol"] = [this] { NewmolClick(); };
   handlers["Openfile"] = [this] { OpenfileClick(); };
   for (int k = 1; k <= model::kRecentFileCount; ++k) {
     handlers["usedfile" + std::to_string(k)] = [this, k] {
-      if (!model::RecentFiles[k].empty()) (void)OpenMoleculeFile(model::RecentFiles[k]);
+      if (!model::RecentFiles[k].empty()) (void)m_main.OpenMoleculeFile(model::RecentFiles[k]);
     };
   }
   handlers["ClearUsedFileHistory"] = [this] {
     if (ui::MessageDlg(ui::LangText("Clear History?", "履歴をクリアしますか?"),
                        ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes) {
       model::ClearRecentFiles();
-      UpdateRecentFileMenu();
+      m_main.UpdateRecentFileMenu();
     }
   };
   handlers["xyzSave"] = [this] {
-    ui::MenuItem& check = item("xyzSave");
+    ui::MenuItem& check = m_main.item("xyzSave");
     check.SetChecked(!check.Checked());
     // A GAMESS head follows the choice in its COORD keyword; any other text stays as it is.
     const std::string text = SwitchGamessCoordinates(qm::KeywordText, check.Checked());
     if (text != qm::KeywordText) {
       qm::KeywordText = text;
-      showKeywordTexts();
+      m_main.showKeywordTexts();
     }
   };
-  handlers["GEMS"] = [this] { toggle("GEMS"); };
+  handlers["GEMS"] = [this] { m_main.toggle("GEMS"); };
   handlers["editData"] = [] {
     runGuarded([] { model::OpenInEditor(model::CurrentFile, model::EditorPath); });
   };
@@ -206,15 +206,15 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
   handlers["Mercury"] = [this] { MercuryClick(); };
   handlers["chimeView"] = [this] { runGuarded([this] { chimeViewClick(); }); };
   handlers["jobmanager"] = [this] { jobmanagerClick(); };
-  handlers["RunWithJM"] = [this] { toggle("RunWithJM"); };
+  handlers["RunWithJM"] = [this] { m_main.toggle("RunWithJM"); };
   addProgramPathMenus(handlers);
   // Files dropped on the window open as Open would open them.
-  SetAcceptFiles(true);
-  ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { FormDropFiles(files); });
+  m_main.SetAcceptFiles(true);
+  ui::OnDropFiles(m_main, [this](const std::vector<std::string>& files) { FormDropFiles(files); });
 }
 
-std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,
-                                        const std::string& filter) {
+std::string FileCommandGroup::chooseFileToEdit(const std::string& folder, const std::string& name,
+                                               const std::string& filter) {
   OpenDialog1->SetInitialDir(folder);
   OpenDialog1->SetFileName(name);
   OpenDialog1->SetFilter(filter);
@@ -222,7 +222,7 @@ std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::st
   return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
 }
 
-bool TFormMain::askToSaveChanges(bool underCurrentName) {
+bool FileCommandGroup::askToSaveChanges(bool underCurrentName) {
   if (model::Store().MoleculeChanged <= 0) return true;
   const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                     ui::mbYesNoCancel);
@@ -232,14 +232,14 @@ bool TFormMain::askToSaveChanges(bool underCurrentName) {
   return underCurrentName ? saveUnderCurrentName() : saveAsPrompt();
 }
 
-bool TFormMain::saveUnderCurrentName() {
+bool FileCommandGroup::saveUnderCurrentName() {
   model::SplitCurrentFile();
   // A molecule made by New has a folder but no name: Save asks for one.
   return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::saveFile(model::CurrentFile);
 }
 
 bool TFormMain::NewMolecule() {
-  if (!askToSaveChanges(false)) return false;
+  if (!fileGroup.askToSaveChanges(false)) return false;
   model::ClearUndoRedo();
   loadDefaultMolecule();
   return true;
@@ -247,10 +247,10 @@ bool TFormMain::NewMolecule() {
 
 bool TFormMain::OpenMoleculeFile(const std::string& path) {
   // A file opened now replaces the command line's one, if it still waits.
-  inputdat->SetText("");
+  fileGroup.inputdat->SetText("");
   closeSuperimposeView();
-  if (!askToSaveChanges(false)) return false;
-  const bool read = readAndRemember(*Panel1, path);
+  if (!fileGroup.askToSaveChanges(false)) return false;
+  const bool read = readAndRemember(*viewGroup.Panel1, path);
   UpdateRecentFileMenu();
   if (read)
     finishArrival(kOpened);
@@ -273,8 +273,9 @@ void TFormMain::finishArrival(const Arrival& arrival) {
     // The zoom adjustment the animation window makes: s := the integer part of
     // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
     const int scale = static_cast<int>(s.MoleculeScale);
-    const int fit = scale < 1 ? Slider1->Position() : 3 * Slider1->Max() / scale;
-    if (fit < Slider1->Position()) Slider1->SetPosition(fit);
+    const int fit =
+        scale < 1 ? viewGroup.Slider1->Position() : 3 * viewGroup.Slider1->Max() / scale;
+    if (fit < viewGroup.Slider1->Position()) viewGroup.Slider1->SetPosition(fit);
     fitWholeMolecule();
   }
   RefreshAtomList();
@@ -313,18 +314,19 @@ void TFormMain::fitWholeMolecule() {
   // for the rounding of the drawn lines); the picture's middle is the view's, so both bands
   // take the larger.
   constexpr double kBand = 134;
-  const double room = std::min((Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
-                               (Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
+  const double room =
+      std::min((viewGroup.Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
+               (viewGroup.Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
   if (!(room > 0)) return;
-  int position = Slider1->Position();
+  int position = viewGroup.Slider1->Position();
   while (position > 1 && view::ViewZoomOfSlider(position) > room) --position;
-  if (position < Slider1->Position()) Slider1->SetPosition(position);
-  const double scale = view::ViewZoomOfSlider(Slider1->Position());
+  if (position < viewGroup.Slider1->Position()) viewGroup.Slider1->SetPosition(position);
+  const double scale = view::ViewZoomOfSlider(viewGroup.Slider1->Position());
   // Screen y grows downwards.
   PanOffsetX = static_cast<int>(std::lround(-(left + right) / 2 * scale));
   PanOffsetY = static_cast<int>(std::lround((bottom + top) / 2 * scale));
-  mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
-  mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+  mainView.state.ViewOffsetX = viewGroup.Picture1->Width() / 2 + PanOffsetX;
+  mainView.state.ViewOffsetY = viewGroup.Picture1->Height() / 2 + PanOffsetY;
 }
 
 void TFormMain::finishPendingArrival() {
@@ -342,25 +344,25 @@ void TFormMain::UpdateRecentFileMenu() {
   }
 }
 
-void TFormMain::NewmolClick() {
+void FileCommandGroup::NewmolClick() {
   closeSuperimposeView();
   const bool wasMopac = fileio::DetectInputType(qm::KeywordText) == "mopac";
-  if (!NewMolecule()) return;
+  if (!m_main.NewMolecule()) return;
   // The new molecule has no file yet: Save must not write it over the one just closed. The
   // folder stays for the dialogs.
   model::SplitCurrentFile();
   model::CurrentFile = model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/";
   model::SplitCurrentFile();
   ClosePointGroupWindow();
-  if (wasMopac) item("xyzSave").SetChecked(false);
+  if (wasMopac) m_main.item("xyzSave").SetChecked(false);
   model::SplitCurrentFile();
   if (auto* dialog = ui::app().form<remote::TFormSubmitJob>())
     // The submission dialog proposes the new molecule's name.
     dialog->getfn->SetText(model::CurrentBaseName);
-  finishArrival({.internalCoordinatesBuilt = true});
+  m_main.finishArrival({.internalCoordinatesBuilt = true});
 }
 
-void TFormMain::OpenfileClick() {
+void FileCommandGroup::OpenfileClick() {
   closeSuperimposeView();
   if (!askToSaveChanges(true)) return;
   model::SplitCurrentFile();
@@ -375,49 +377,49 @@ void TFormMain::OpenfileClick() {
     ui::ShowMessage(path + " is not found");
     return;
   }
-  const bool read = readAndRemember(*Panel1, path);
-  UpdateRecentFileMenu();
+  const bool read = readAndRemember(*m_main.viewGroup.Panel1, path);
+  m_main.UpdateRecentFileMenu();
   if (read)
-    finishArrival(kOpened);
+    m_main.finishArrival(kOpened);
   else
-    RedrawMainView();
+    m_main.RedrawMainView();
 }
 
-void TFormMain::ToolButton1Click() {
+void FileCommandGroup::ToolButton1Click() {
   OpenfileClick();
 }
 
-void TFormMain::ToolButton2Click() {
+void FileCommandGroup::ToolButton2Click() {
   model::SplitCurrentFile();
   // An archive is MOPAC's result: Save asks for a name rather than write over it.
   if (fileio::HasFormatExtension("mopac-archive", model::CurrentFile))
     (void)saveAsPrompt();
   else
     (void)saveUnderCurrentName();
-  UpdateRecentFileMenu();
+  m_main.UpdateRecentFileMenu();
 }
 
-void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
+void FileCommandGroup::FormDropFiles(const std::vector<std::string>& files) {
   // The shell's drop message carries at most MAX_PATH characters per name.
   constexpr std::size_t kMaxDroppedPath = 260;
   bool read = false;
   for (const std::string& file : files) {
     if (!askToSaveChanges(false)) break;
-    read = readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath)) || read;
+    read = readAndRemember(*m_main.viewGroup.Panel1, file.substr(0, kMaxDroppedPath)) || read;
   }
   if (files.empty()) return;
-  UpdateRecentFileMenu();
+  m_main.UpdateRecentFileMenu();
   // The last file read is the one on show.
   if (read)
-    finishArrival(kOpened);
+    m_main.finishArrival(kOpened);
   else
-    RedrawMainView();
+    m_main.RedrawMainView();
 }
 
-void TFormMain::N3DviewClick() {
+void FileCommandGroup::N3DviewClick() {
   // In an orbital mode the viewer shows the plot's surfaces; the molecule's scene written over
   // them would hide them.
-  if (const std::string surfaces = exportOrbitalScene(); !surfaces.empty()) {
+  if (const std::string surfaces = m_main.qmGroup.exportOrbitalScene(); !surfaces.empty()) {
     startProgram({model::AppPath + "sentrel", {surfaces}});
     return;
   }
@@ -434,10 +436,10 @@ void TFormMain::N3DviewClick() {
   }
   fileio::SaveMLD(scene, model::CurrentFileName);
   startProgram({model::AppPath + "sentrel", {scene}});
-  if (cell) RedrawMainView();
+  if (cell) m_main.RedrawMainView();
 }
 
-void TFormMain::jmolClick() {
+void FileCommandGroup::jmolClick() {
   const std::string& jmol = model::JmolPath;
   if (jmol.empty() || fs::is_directory(jmol) || !model::FileExists(jmol)) {
     ui::ShowMessage(jmol + " Nothing");
@@ -474,7 +476,7 @@ void TFormMain::jmolClick() {
   startProgram({jmol, {file}, jmolFolder});
 }
 
-void TFormMain::MercuryClick() {
+void FileCommandGroup::MercuryClick() {
   model::SplitCurrentFile();
   const std::string file =
       // Mercury is handed a CIF only; for anything else it opens empty.
@@ -486,7 +488,7 @@ void TFormMain::MercuryClick() {
   startProgram({model::MercuryPath, {file}});
 }
 
-void TFormMain::chimeViewClick() {
+void FileCommandGroup::chimeViewClick() {
   // No browser plug-in here: the mol file opens in the desktop's program for it.
   std::error_code ec;
   const std::string file = (fs::current_path(ec) / "temp.mol").string();
@@ -498,7 +500,7 @@ void TFormMain::chimeViewClick() {
   platform::shellOpen(file);
 }
 
-void TFormMain::jobmanagerClick() {
+void FileCommandGroup::jobmanagerClick() {
   startProgram({model::AppPath + "dowmark", {model::kJobManagerStartWord}}, "JM");
 }
 

@@ -81,9 +81,9 @@ void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) 
     main.finishArrival({.internalCoordinatesBuilt = true, .centre = model::Store().CentreAtOrigin});
   };
   window.host.viewImage = [&main] { return &main.Image2; };
-  window.host.viewWidth = [&main] { return main.Picture1->Width(); };
-  window.host.viewHeight = [&main] { return main.Picture1->Height(); };
-  window.host.debugShown = [&main] { return main.debug->Visible(); };
+  window.host.viewWidth = [&main] { return main.viewGroup.Picture1->Width(); };
+  window.host.viewHeight = [&main] { return main.viewGroup.Picture1->Height(); };
+  window.host.debugShown = [&main] { return main.toolGroup.debug->Visible(); };
 }
 
 // Opening a Ferrunel trajectory shows its window; the player reads its binary frames.
@@ -94,7 +94,7 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
   // The player asks for a frame by the source's label; these two read Ferrunel's.
   animation::setFrameLoader("Ferrunel_bin", ferrunel::loadFerrunelBinaryFrame);
   animation::setFrameLoader("Ferrunel", ferrunel::loadFerrunelTextFrame);
-  window.debugShown = [&main] { return main.debug->Visible(); };
+  window.debugShown = [&main] { return main.toolGroup.debug->Visible(); };
   window.refreshMain = [&main] {
     main.FillAtomListQuick();
     main.RedrawMainView();
@@ -103,9 +103,9 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
     // A structure smaller than one unit has no meaningful fit: the slider stays.
     const int scale = static_cast<int>(model::Store().MoleculeScale);
     if (scale < 1) return;
-    const int fit = 3 * main.Slider1->Max() / scale;
+    const int fit = 3 * main.viewGroup.Slider1->Max() / scale;
     // Only ever zooms out, so that the whole structure fits; a wider view the user chose stays.
-    if (fit < main.Slider1->Position()) main.Slider1->SetPosition(fit);
+    if (fit < main.viewGroup.Slider1->Position()) main.viewGroup.Slider1->SetPosition(fit);
   };
 }
 
@@ -182,7 +182,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   submitJob.windowFile = currentFilePath;
   submitJob.fileChanged = setCurrentFile;
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
-  submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
+  submitJob.DebugMemoVisible = [&main] { return main.toolGroup.debug->Visible(); };
   submitJob.stagingFetchLines = freeEnergyFetchLines;
   submitJob.freeEnergySend = freeEnergySend();
   auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
@@ -197,8 +197,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormProgramPath>();
   // The keyword memo shows the text the dialog is about to replace: no typing into it meanwhile.
   auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
-  ui::OnShow(mopacSetup, [&main] { main.Text1->SetEnabled(false); });
-  ui::OnHide(mopacSetup, [&main] { main.Text1->SetEnabled(true); });
+  ui::OnShow(mopacSetup, [&main] { main.qmGroup.Text1->SetEnabled(false); });
+  ui::OnHide(mopacSetup, [&main] { main.qmGroup.Text1->SetEnabled(true); });
   moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
   moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
   moPlot.FormEnergyLevel->currentFile = currentFilePath;

@@ -5,7 +5,6 @@
 #include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "fileio/forms/main_molecule_io.h"
-#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
@@ -14,35 +13,23 @@
 #include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_cell.h"
 #include "engines/md/dpd/forms/dpd_cell_commit.h"
-#include "engines/md/forcefield/forms/form_md_cell_builder.h"
-#include "engines/md/gromacs/forms/gromacs_import.h"
-#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/mopac/mopac_run.h"
-#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
-#include "fileio/engine_table.h"
-#include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
-#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/conformer_menu.h"
 #include "mainwindow/current_file.h"
-#include "mainwindow/file_commands.h"
-#include "mainwindow/help_menu.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/debug_log.h"
@@ -63,11 +50,8 @@
 #include "model/text_routines.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
-#include "platform/desktop.h"
 #include "platform/system_info.h"
-#include "remote/forms/form_submit_job.h"
 #include "ui/events.h"
-#include "ui/tool_bar.h"
 #include "ui/ui.h"
 #include "ui/working_folder.h"
 
@@ -76,54 +60,6 @@ using model::WriteDebugLog;
 
 namespace mainwindow {
 namespace {
-
-std::string upper(const std::string& text) {
-  return model::UpperCase(text);
-}
-
-// The upper-cased file name of a program path without folder and extension.
-std::string programName(const std::string& path) {
-  return upper(model::GetBaseName(path));
-}
-
-// The Japanese captions of the menus and the hints of the edit panel's buttons.
-struct JapaneseText {
-  const char* name;
-  const char* text;
-};
-constexpr JapaneseText kJapaneseCaptions[] = {
-    {"File0", "ファイル(&F)"},
-    {"MenuEdit1", "編集1(&E)"},
-    {"MenuEdit2", "編集2& "},
-    {"draw", "表示(&V)"},
-    {"MenuQM1", "QM1(&Q)"},
-    {"MenuQM2", "QM2& "},
-    {"MenuMD", "MD(&M)"},
-    {"MenuSolid", "固体(&S)"},
-    {"Others2", "その他& "},
-    {"Help", "ヘルプ(&H)"},
-    {"Openfile", "開く(&O)"},
-    {"exitApp", "終了(&X)"},
-    {"Savefile", "上書き保存(&S)"},
-    {"ShowSaveFile", "名前を付けて保存(&A)"},
-    {"undoEdit", "元に戻す(&U)"},
-    {"Mopac6", "(1)MOPAC6実行(&6) "},
-    {"OldQuorvalen", "旧Quorvalen& "},
-    {"ConformerSearch", "配座探索(Vorlune)& "},
-    {"runMopacJM", "ジョブマネージャで実行& "},
-    {"RunWithJM", "ジョブマネージャで実行& "},
-    {"jobmanager", "ジョブマネージャ起動& "},
-    {"setPath", "パスの設定& "},
-    {"mutFile", "oms(mut)ファイル編集& "},
-    {"MenuTutorial", "チュートリアル(&T)"},
-};
-constexpr JapaneseText kJapaneseHints[] = {
-    {"AddButton", "原子追加"},   {"ButtonDelAtom", "原子削除"}, {"Combo1", "部品選択"},
-    {"partsAdd", "部品置換"},    {"ChangeElm", "元素変更"},     {"AtomCombo", "元素選択"},
-    {"Csp3", "-CH3選択"},        {"Csp2", "-C2H3選択"},         {"C6H6", "-C6H5選択"},
-    {"ToolButton3", "結合付加"}, {"ToolButton4", "結合削除"},   {"ToolButton5", "水素付加"},
-    {"ToolButton6", "クリーン"}, {"text1Button", "拡大・縮小"}, {"text2Button", "拡大・縮小"},
-};
 
 using ui::Kind;
 
@@ -146,26 +82,6 @@ const ui::Row kRows[] = {
     {Kind::OpenDialog, "OpenDialog1"},
     {Kind::SaveDialog, "SaveDialog1"},
 };
-// Made after the atom list, so that ChangeElm shows above the list where the panel puts it.
-// Behind Open and Save the edit buttons, in the order of the panel: the atom buttons, the
-// group buttons, then the bond, clean and hydrogen buttons, whose hints say what their short
-// captions mean. The widths fit the captions, so that the bar stays under the view.
-const ui::Row kToolRows[] = {
-    {Kind::Button, "ChangeElm", "", {400, 8, 57, 22}, "Chg", {}, ui::kShowHint, -1, "Change Element"},
-    {Kind::ToolBar, "ToolBar1"},
-    {Kind::ToolButton, "ToolButton1", "ToolBar1", {0, 0, 36, 22}, "Open", {}, ui::kShowHint, -1, "Open"},
-    {Kind::ToolButton, "ToolButton2", "ToolBar1", {0, 0, 36, 22}, "Save", {}, ui::kShowHint, -1, "Save"},
-    {Kind::ToolButton, "AddButton", "ToolBar1", {0, 0, 30, 22}, "Add", {}, ui::kShowHint, -1, "Add Atom"},
-    {Kind::ToolButton, "ButtonDelAtom", "ToolBar1", {0, 0, 30, 22}, "Del", {}, ui::kShowHint, -1, "Delete Atom"},
-    {Kind::ToolButton, "partsAdd", "ToolBar1", {0, 0, 34, 22}, "Repl", {}, ui::kShowHint, -1, "Replace Group"},
-    {Kind::ToolButton, "Csp3", "ToolBar1", {0, 0, 36, 22}, "-CH3", {}, ui::kShowHint, -1, "Select -CH3 group"},
-    {Kind::ToolButton, "Csp2", "ToolBar1", {0, 0, 42, 22}, "-C2H3", {}, ui::kShowHint, -1, "Select -C2H3 Group"},
-    {Kind::ToolButton, "C6H6", "ToolBar1", {0, 0, 42, 22}, "-C6H5", {}, ui::kShowHint, -1, "Select -C6H5 Group"},
-    {Kind::ToolButton, "ToolButton3", "ToolBar1", {0, 0, 42, 22}, "+Bond", {}, ui::kShowHint, -1, "Add Bond"},
-    {Kind::ToolButton, "ToolButton4", "ToolBar1", {0, 0, 42, 22}, "-Bond", {}, ui::kShowHint, -1, "Delete Bond"},
-    {Kind::ToolButton, "ToolButton6", "ToolBar1", {0, 0, 38, 22}, "Clean", {}, ui::kShowHint, -1, "Clean"},
-    {Kind::ToolButton, "ToolButton5", "ToolBar1", {0, 0, 26, 22}, "+H", {}, ui::kShowHint, -1, "Add Hydrogen"},
-};
 // clang-format on
 
 }  // namespace
@@ -176,14 +92,6 @@ void ShowProgramNotFound(const std::string& program) {
       ui::LangText(" not found\ninstall the program, and set the path by [Others]-[Path] menu",
                    "が見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
                    "メニューでパスを設定してください"));
-}
-
-void TFormMain::CreateMDCellClick() {
-  // Made on first use: each showing resets it, so nothing is lost by making it late.
-  auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
-  if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
-  builder->SetCurrentFile(model::CurrentFile);
-  builder->ShowModal();
 }
 
 ui::MenuItem& TFormMain::item(const std::string& name) const {
@@ -197,29 +105,31 @@ TFormMain::TFormMain(StartOptions options)
       // no finish of its own.
       m_finishedReplacement(model::MoleculeReplacements()) {
   SetClientSize(788, 552);
-  MainMenu1 = &add<ui::MainMenu>("MainMenu1");
-  SetMenu(MainMenu1);
+  SetMenu(&add<ui::MainMenu>("MainMenu1"));
   ui::Build(*this, kRows);
-  QV_BIND(Text1), QV_BIND(Text2), QV_BIND(debug), QV_BIND(Connect), QV_BIND(inputdat);
-  QV_BIND(Check2), QV_BIND(Button1), QV_BIND(Slider1), QV_BIND(Slider2), QV_BIND(Slider3);
-  QV_BIND(OpenDialog1), QV_BIND(SaveDialog1);
+  bind(qmGroup.Text1, "Text1"), bind(qmGroup.Text2, "Text2"), bind(qmGroup.Check2, "Check2");
+  bind(toolGroup.debug, "debug"), bind(editGroup.Connect, "Connect");
+  bind(fileGroup.inputdat, "inputdat"), bind(crystalGroup.Button1, "Button1");
+  bind(viewGroup.Slider1, "Slider1"), bind(viewGroup.Slider2, "Slider2");
+  bind(viewGroup.Slider3, "Slider3");
+  bind(fileGroup.OpenDialog1, "OpenDialog1"), bind(fileGroup.SaveDialog1, "SaveDialog1");
   buildView();
   buildPanel();
-  buildToolBar();
-  addGestureAndMouse();
+  editGroup.buildToolBar();
+  editGroup.addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
   // Typing in them changes the molecule's input: the next open asks to save. Showing the
   // engine's own text again changes nothing.
   ui::OnChange(*this, {"Text1"}, [this] {
-    if (Text1->Text() == qm::KeywordText) return;
-    qm::KeywordText = Text1->Text();
+    if (qmGroup.Text1->Text() == qm::KeywordText) return;
+    qm::KeywordText = qmGroup.Text1->Text();
     model::Store().MoleculeChanged = 1;
   });
   ui::OnChange(*this, {"Text2"}, [this] {
-    if (Text2->Text() == qm::TailText) return;
-    qm::TailText = Text2->Text();
+    if (qmGroup.Text2->Text() == qm::TailText) return;
+    qm::TailText = qmGroup.Text2->Text();
     model::Store().MoleculeChanged = 1;
   });
   m_readHandler = fileio::afterReadHandlers().add([this](const std::string& path) {
@@ -237,8 +147,8 @@ TFormMain::TFormMain(StartOptions options)
     item("Redo").SetEnabled(model::Store().RedoCount > 0);
   });
   // The debug memo shows the log lines of every part of the program.
-  m_logHandler =
-      model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
+  m_logHandler = model::debugLogHandlers().add(
+      [this](const std::string& line) { toolGroup.debug->Lines().Add(line); });
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = FormCloseQuery(); });
@@ -253,118 +163,48 @@ TFormMain::~TFormMain() {
   fileio::afterReadHandlers().remove(m_readHandler);
 }
 
-void TFormMain::buildToolBar() {
-  ui::Build(*this, kToolRows);
-  QV_BIND(ChangeElm), QV_BIND(ToolBar1), QV_BIND(ToolButton1), QV_BIND(ToolButton2);
-  int width = 0;
-  for (const ui::Control* button : ToolBar1->children()) width += button->Width();
-  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
-  ToolBar1->SetAlign(ui::TAlign::None);
-  ToolBar1->SetBounds(0, 451, width, 26);
-  ui::OnClick(*this, "ChangeElm", [this] { ChangeElmClick(); });
-  ui::OnClick(*this, "ToolButton1", [this] { ToolButton1Click(); });
-  ui::OnClick(*this, "ToolButton2", [this] { ToolButton2Click(); });
-  ui::OnClick(*this, "AddButton", [this] { AddButtonClick(); });
-  ui::OnClick(*this, "ButtonDelAtom", [this] { ButtonDelAtomClick(); });
-  ui::OnClick(*this, "partsAdd", [this] { partsAddClick(); });
-  ui::OnClick(*this, "Csp3", [this] { Csp3Click(); });
-  ui::OnClick(*this, "Csp2", [this] { Csp2Click(); });
-  ui::OnClick(*this, "C6H6", [this] { C6H6Click(); });
-  ui::OnClick(*this, "ToolButton3", [this] { ToolButton3Click(); });
-  ui::OnClick(*this, "ToolButton4", [this] { ToolButton4Click(); });
-  ui::OnClick(*this, "ToolButton6", [this] { ToolButton6Click(); });
-  ui::OnClick(*this, "ToolButton5", [this] { ToolButton5Click(); });
-}
-
 void TFormMain::showKeywordTexts() {
   // A batch run writes the engine's input from the texts themselves, and no one looks at the
   // memos: a title of megabytes laid out there would hold the run for minutes.
   if (!model::BatchMode.empty()) return;
-  if (Text1->Text() != qm::KeywordText) Text1->SetText(qm::KeywordText);
-  if (Text2->Text() != qm::TailText) Text2->SetText(qm::TailText);
+  if (qmGroup.Text1->Text() != qm::KeywordText) qmGroup.Text1->SetText(qm::KeywordText);
+  if (qmGroup.Text2->Text() != qm::TailText) qmGroup.Text2->SetText(qm::TailText);
 }
 
 void TFormMain::buildMenu() {
   ui::MenuHandlers handlers;
-  handlers["exitApp"] = [this] { Close(); };
-  handlers["Locale"] = [this] { languageClick(0, "Changed to Locale."); };
-  handlers["Japanese"] = [this] { languageClick(1, "Changed to Japanese."); };
-  handlers["English"] = [this] { languageClick(2, "Changed to English."); };
-  handlers["saveMyprof"] = [this] { saveMyprofClick(); };
-  handlers["loadMyprof"] = [this] { loadMyprofClick(); };
-  handlers["initMyprof"] = [this] { initMyprofClick(); };
-  handlers["Savefile"] = [this] { (void)saveUnderCurrentName(); };
-  handlers["ShowSaveFile"] = [this] { (void)saveAsPrompt(); };
-  handlers["makeshortcut"] = [this] {
-    if (ui::MessageDlg("Create Shortcut?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes) {
-      createShortcuts();
-    }
-  };
-  handlers["AboutQuorvalen"] = [this] { aboutClick(); };
-  // The page is made from the element file at build time and shipped in the program folder.
-  handlers["PeriodicTable"] = [] {
-    const std::string page = model::AppPath + "PeriodicTable.html";
-    if (!model::FileExists(page)) {
-      ui::ShowMessage(page + " not found");
-      return;
-    }
-    runGuarded([&page] { platform::shellOpen(page); });
-  };
-  addHelpMenuHandlers(handlers);
-  handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
-  handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
-  for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
-    handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
-  }
-  // The molecule stays attached to the structure file and its folder, not to the run's output.
-  handlers["ImportGRO"] = [] {
-    runGuarded([] {
-      const std::string structure = model::CurrentFile;
-      if (!gromacs::ImportGRO(structure).empty())
-        ui::EnterWorkingFolder(model::ExtractFilePath(structure));
-    });
-  };
-  handlers["ImportTRR"] = [] {
-    runGuarded([] {
-      const std::string structure = model::CurrentFile;
-      const gromacs::TrrImport imported = gromacs::ImportTRR(structure);
-      if (!imported.failure.empty()) ui::ShowMessage(imported.failure);
-      if (!imported.gro.empty()) ui::EnterWorkingFolder(model::ExtractFilePath(structure));
-    });
-  };
-  addViewMenuHandlers(handlers);
-  addEditMenuHandlers(handlers);
-  addAtomBondMenuHandlers(handlers);
-  addHydrogenMenuHandlers(handlers);
-  addPartialMenuHandlers(handlers);
-  addGroupMenuHandlers(handlers);
-  // The four engine menus each carry a submission item; all open the one dialog.
-  for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
-    handlers[name] = [this] { jobSubmissionClick(); };
-  addGaussianMenus(handlers);
-  addOrbitalPlotMenus(handlers);
-  handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
-  addMopacMenus(handlers);
-  addCndosMenus(handlers);
-  addGromacsMenus(handlers);
-  addLammpsMenus(handlers);
-  addAmberMenus(handlers);
-  addNWChemMenus(handlers);
-  addSuperimposeMenus(handlers);
-  addGamessMenus(handlers);
-  addCrystalMenus(handlers);
-  addPointGroupMenus(handlers);
-  addSterimolMenus(handlers);
-  addConformerMenus(handlers);
-  addCellToolMenus(handlers);
+  fileGroup.addMenus(handlers);
+  toolGroup.addMenus(handlers);
+  mdGroup.addMenus(handlers);
+  qmGroup.addMenus(handlers);
+  crystalGroup.addMenus(handlers);
+  handlers["impQEAnimation"] = [this] { qmGroup.impQEAnimationClick(); };
+  handlers["impQEAnimationMD"] = [this] { qmGroup.impQEAnimationMDClick(); };
+  viewGroup.addViewMenuHandlers(handlers);
+  editGroup.addMenus(handlers);
+  editGroup.addAtomBondMenuHandlers(handlers);
+  editGroup.addHydrogenMenuHandlers(handlers);
+  editGroup.addPartialMenuHandlers(handlers);
+  editGroup.addGroupMenuHandlers(handlers);
+  qmGroup.addGaussianMenus(handlers);
+  qmGroup.addOrbitalPlotMenus(handlers);
+  qmGroup.addMopacMenus(handlers);
+  qmGroup.addCndosMenus(handlers);
+  mdGroup.addGromacsMenus(handlers);
+  mdGroup.addLammpsMenus(handlers);
+  mdGroup.addAmberMenus(handlers);
+  qmGroup.addNWChemMenus(handlers);
+  fileGroup.addSuperimposeMenus(handlers);
+  qmGroup.addGamessMenus(handlers);
+  qmGroup.addConformerMenus(handlers);
+  mdGroup.addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
   addErmodMenus(*this, handlers);
-  addMDAnalysisMenus(handlers);
-  addFreeEnergyBarMenus(handlers);
-  addFileMenus(handlers);
-  addToolMenus(handlers);
-  addQEMenus(handlers);
-  addSpectrumMenus(handlers);
+  mdGroup.addMDAnalysisMenus(handlers);
+  mdGroup.addFreeEnergyBarMenus(handlers);
+  toolGroup.addToolMenus(handlers);
+  qmGroup.addQEMenus(handlers);
+  qmGroup.addSpectrumMenus(handlers);
   // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC
   // readers) ends in the window's finish, whichever handler it was: a new command cannot
   // forget it.
@@ -394,20 +234,12 @@ void TFormMain::buildMenu() {
     };
   }
   // Then the wrapping item the menu table checks is passed on to the cell, before any drawing.
-  ui::BuildMenu(*MainMenu1, MainMenuRows(), finishing);
-  packPbcClick("");
-}
-
-void TFormMain::jobSubmissionClick() {
-  if (item("superview").Checked()) {
-    ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
-    return;
-  }
-  if (auto* dialog = ui::app().form<remote::TFormSubmitJob>()) dialog->Show();
+  ui::BuildMenu(*Menu(), MainMenuRows(), finishing);
+  mdGroup.packPbcClick("");
 }
 
 void TFormMain::FormCreate() {
-  debug->Lines().Clear();
+  toolGroup.debug->Lines().Clear();
   item("test1").SetVisible(false);
   model::MolMultiplicity = 1;
   model::Store().UndoEnabled = true;
@@ -462,7 +294,7 @@ void TFormMain::FormCreate() {
     // Such a start opens no window: its messages go where a batch run's go, and a failure
     // is its exit status.
     try {
-      createShortcuts(true);
+      fileGroup.createShortcuts(true);
       model::ShowMessage(localeId == 1041
                              ? "Quorvalenのショートカットアイコンを作成しました."
                                "\r\n終了後にQuorvalenを再起動してください."
@@ -479,7 +311,7 @@ void TFormMain::FormCreate() {
   // BatchArgs is 1-based: slot 0 stays unused.
   for (int k = 1; k <= 8; ++k)
     model::BatchArgs[k] = m_commandLine.batchArgs[static_cast<std::size_t>(k - 1)];
-  if (!m_commandLine.file.empty()) inputdat->SetText(m_commandLine.file);
+  if (!m_commandLine.file.empty()) fileGroup.inputdat->SetText(m_commandLine.file);
   for (std::size_t i = 0; i < m_options.args.size(); ++i) {
     WriteDebugLog("param" + std::to_string(i + 1) + " " + m_options.args[i]);
   }
@@ -489,12 +321,12 @@ void TFormMain::FormCreate() {
   CopyIfMissing(appPath + "ferrunel/atoms_default.nano", appPath + "ferrunel/atoms.nano");
   // Zoom (shown as position/100), atom size (position/max) and bond width in pixels; the
   // settings read next may move them.
-  Slider1->SetRange(0, 300);
-  Slider1->SetPosition(100);
-  Slider2->SetRange(0, 100);
-  Slider2->SetPosition(25);
-  Slider3->SetRange(1, 20);
-  Slider3->SetPosition(10);
+  viewGroup.Slider1->SetRange(0, 300);
+  viewGroup.Slider1->SetPosition(100);
+  viewGroup.Slider2->SetRange(0, 100);
+  viewGroup.Slider2->SetPosition(25);
+  viewGroup.Slider3->SetRange(1, 20);
+  viewGroup.Slider3->SetPosition(10);
 
   // The user's settings live in the user's folder, as the program folder may be read-only
   // and serves every user; a program folder given by the caller keeps them beside it.
@@ -506,7 +338,7 @@ void TFormMain::FormCreate() {
     // A batch mode has no one to close a box: core messages go to its standard error.
     if (!warning.empty()) model::ShowMessage(warning);
     // "-ss": the shipped element table replaces the user's, saved with the settings at close.
-    if (m_commandLine.resetElements) ResetElementTable();
+    if (m_commandLine.resetElements) fileGroup.ResetElementTable();
   } catch (const std::exception& e) {
     model::ShowMessage(e.what());
   }
@@ -515,7 +347,7 @@ void TFormMain::FormCreate() {
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::applyBeadElements();
-  applyDisplayCheckStates();
+  viewGroup.applyDisplayCheckStates();
   // The choice of the Language items as the last close saved it; without one the language
   // follows what the start was given.
   if (const std::optional<int> saved = fileio::savedLanguage())
@@ -524,10 +356,10 @@ void TFormMain::FormCreate() {
   WriteDebugLog("langNo " + std::to_string(mainwindow::windowState().langNo));
   model::Language = DecideLanguage(mainwindow::windowState().langNo, localeId);
   ui::app().SetLanguage(model::Language);
-  CheckDuplicateElements();
+  fileGroup.CheckDuplicateElements();
   try {
     // A factor that is no number falls back to the shipped default rather than stopping start-up.
-    model::BondFactor = model::StrToFloatDot(Connect->Text());
+    model::BondFactor = model::StrToFloatDot(editGroup.Connect->Text());
   } catch (const std::exception&) {
     model::BondFactor = 1.15;
   }
@@ -546,7 +378,7 @@ void TFormMain::FormCreate() {
   FillElementCombo();
   FillGroupCombo();
   // The group buttons' first group: Repl has a group to put in from the start.
-  selectGroupEntry("-CH3");
+  editGroup.selectGroupEntry("-CH3");
   RefreshAtomList();
   WriteDebugLog("getdir " + model::WorkDir);
 
@@ -589,95 +421,25 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FormShow() {
   WriteDebugLog("FormShow " + std::to_string(Width()) + " " + std::to_string(Height()));
-  WriteDebugLog("button " + std::to_string(ChangeElm->Left()) + " " +
-                std::to_string(Button1->Top()));
+  WriteDebugLog("button " + std::to_string(editGroup.ChangeElm->Left()) + " " +
+                std::to_string(crystalGroup.Button1->Top()));
   // The size follows the designed layout once, at the first showing: the layout has been
   // stretched to the window since, and a window shown again (after the crystal builder, which
   // hides it) would grow each time. The right-hand panel needs 1024x768 to show whole.
   if (model::BatchMode.empty() && !m_viewShown) {
-    const int width = std::max(ChangeElm->Left() * 201 / 100, 1024);
+    const int width = std::max(editGroup.ChangeElm->Left() * 201 / 100, 1024);
     SetBounds(Left(), Top(), width, width * 75 / 100);
   }
   // The box and the menu item are one setting, which the GAMESS writer reads.
-  Check2->SetChecked(item("AllAtoms").Checked());
-  qm::gamess::WriteAllAtoms = Check2->Checked();
-  if (model::Language == "JP") switchCaptionsToJapanese();
+  qmGroup.Check2->SetChecked(item("AllAtoms").Checked());
+  qm::gamess::WriteAllAtoms = qmGroup.Check2->Checked();
+  if (model::Language == "JP") toolGroup.switchCaptionsToJapanese();
   showKeywordTexts();
-  UpdateStartMenuItems();
+  qmGroup.UpdateStartMenuItems();
   m_viewShown = true;
   FormResize();
   // The first full redraw opens the file of the command line.
   RedrawMainView();
-}
-
-void TFormMain::switchCaptionsToJapanese() {
-  for (const auto& entry : kJapaneseCaptions) item(entry.name).SetCaption(entry.text);
-  for (const auto& entry : kJapaneseHints) find<ui::Control>(entry.name).SetHint(entry.text);
-}
-
-void TFormMain::handOffCommandLineFile() {
-  if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
-  const std::string path = inputdat->Text();
-  // Cleared before the open, so that a redraw during the read does not open the file again.
-  inputdat->SetText("inputEND");
-  if (!openAsCurrentFile(path) && fileio::IsBatchModeWord(model::BatchMode)) {
-    // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
-    // done; a file that could not be read has had none. It closes as a batch run does.
-    fileio::BatchExitCode = 1;
-    if (fileio::hooks().endProgram)
-      fileio::hooks().endProgram(1);
-    else
-      ui::app().Terminate();
-    return;
-  }
-  // A file named on the command line that is not there leaves nothing to work on; the caller
-  // learns of it from the status as well as from the message.
-  if (!model::FileExists(model::CurrentFile)) {
-    fileio::BatchExitCode = 1;
-    ui::app().Terminate();
-  }
-}
-
-bool TFormMain::saveAsPrompt() {
-  return saveAsPrompt(model::CurrentFile);
-}
-
-bool TFormMain::saveAsPrompt(const std::string& proposed) {
-  std::string folder, name;
-  model::SplitDirName(proposed, folder, name);
-  // While the animation window shows an SD file, the shown record's stem is proposed, with
-  // the current file's extension so that the proposal names a format.
-  if (auto* animation = ui::app().form<animation::TFormAnimation>();
-      animation && animation->Visible() && fileio::animationSource().LabelProg == "SDF") {
-    if (const std::string stem = animation->sdffn(); !stem.empty())
-      name = stem + model::ExtractFileExt(name);
-  }
-  SaveDialog1->SetInitialDir(folder);
-  SaveDialog1->SetFileName(name);
-  SaveDialog1->SetFilter(fileio::Formats().saveFilter());
-  // The proposal keeps the opened file's format: its entry is the one shown.
-  std::string ext = model::ExtractFileExt(name);
-  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-  SaveDialog1->SetFilterIndex(SaveFilterIndex(ext));
-  fileio::SaveAsDone = false;
-  if (!SaveDialog1->Execute()) return false;
-  const std::string chosen = SaveDialog1->FileName();
-  // The dialog itself does not ask (its own question could not be scripted, nor answered in
-  // the user's language): an existing file, the one just opened included, is replaced only
-  // on Yes.
-  if (model::FileExists(chosen) &&
-      ui::MessageDlg(chosen + ui::LangText(" already exists.\nDo you want to replace it?",
-                                           " は既に存在します。\n置き換えますか?"),
-                     ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
-    return false;
-  fileio::SaveAsDone = fileio::saveFile(chosen);
-  if (fileio::SaveAsDone) {
-    setCurrentFile(chosen);
-    // The header names the file, and a format's writer may have renumbered or retitled it.
-    RefreshAtomList();
-    RedrawMainView();
-  }
-  return fileio::SaveAsDone;
 }
 
 bool TFormMain::FormCloseQuery() {
@@ -689,11 +451,11 @@ bool TFormMain::FormCloseQuery() {
                                       ui::mbYesNoCancel);
     if (answer == ui::mrCancel) return false;
     // A cancelled or failed save keeps the window open, so the molecule is not lost.
-    if (answer == ui::mrYes && !saveAsPrompt()) return false;
+    if (answer == ui::mrYes && !fileGroup.saveAsPrompt()) return false;
   }
   const std::string settings = model::workingSettingsFile();
   if (model::FileExists(settings)) {
-    storeDisplayCheckStates();
+    viewGroup.storeDisplayCheckStates();
     try {
       // Locked and merged like every other save: another instance closing at the same time
       // keeps its recent files and program paths.
@@ -721,168 +483,6 @@ bool TFormMain::FormCloseQuery() {
   }
   m_closeAgreed = true;
   return true;
-}
-
-void TFormMain::UpdateStartMenuItems() {
-  const bool jp = model::Language == "JP";
-  auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
-  for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
-    for (const fileio::StartMenuItem& start : engine.startItems) {
-      std::string& path = fileio::programPathInUse(start.programPathKey);
-      // A path that is gone falls back to the engine shipped in the program folder, if any.
-      if (!start.defaultProgram.empty() && !exists(path))
-        path = model::AppPath + start.defaultProgram;
-      ui::MenuItem& menuItem = item(start.itemName);
-      bool enabled = exists(path);
-      if (enabled) {
-        const std::string name = programName(path);
-        // The caption names the program actually set, so the user sees which one will run.
-        menuItem.SetCaption(jp ? start.number + name + " 実行& " : "Start " + start.number + name);
-        if (start.needsExecutable) {
-          // A batch file stands for a set-up the front end cannot start; a program can.
-          const std::string ext = upper(model::GetExtension(path));
-          enabled = ext == "EXE" || (ext != "BAT" && ::access(path.c_str(), X_OK) == 0);
-        }
-      }
-      menuItem.SetEnabled(enabled);
-      for (const std::string& other : start.alsoEnabled) item(other).SetEnabled(enabled);
-    }
-  }
-  item("jmol").SetEnabled(exists(model::JmolPath));
-  item("Mercury").SetEnabled(exists(model::MercuryPath));
-  item("MenuTutorial").SetVisible(jp);
-}
-
-void TFormMain::EditOutputFile(const std::string& suffix, const std::string& filter) {
-  model::SplitCurrentFile();
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + suffix);
-  OpenDialog1->SetFilter(filter);
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string path = OpenDialog1->FileName();
-  if (model::FileExists(path)) {
-    model::OpenInEditor(path, model::EditorPath);
-  } else {
-    ui::ShowMessage("ERROR:" + path + " not found");
-  }
-}
-
-void TFormMain::CheckDuplicateElements() {
-  for (int i = 0; i < model::nel; ++i) {
-    // Two rows with one symbol leave a file's atoms ambiguous; the user is told, so that the
-    // element file can be mended.
-    for (int j = i + 1; j < model::nel; ++j) {
-      if (!model::ElementSymbol[i].empty() &&
-          upper(model::ElementSymbol[i]) == upper(model::ElementSymbol[j])) {
-        // The line of the later entry, where the file that gave it is known.
-        const fileio::ElementTableSource& source = fileio::elementTableSource();
-        const std::string where = !source.file.empty() && j < source.entries
-                                      ? "\n" + source.file + ":" + std::to_string(j + 2)
-                                      : std::string();
-        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined" + where);
-      }
-    }
-  }
-}
-
-namespace {
-
-// The shipped settings as this version made them: "atoms_new.xjx", which the program folder's
-// "atoms.xjx" is a copy of where the installation has not replaced it.
-std::string shippedElementFile() {
-  const std::string fresh = model::AppPath + "atoms_new.xjx";
-  return model::FileExists(fresh) ? fresh : model::AppPath + "atoms.xjx";
-}
-
-}  // namespace
-
-// The shipped table replaces the user's; only the settings line and the element rows are
-// read back, the other settings stay as the user had them.
-void TFormMain::ResetElementTable() {
-  fileio::loadParam(shippedElementFile(), fileio::LoadElementTable);
-  UpdateStartMenuItems();
-}
-
-// The captions are set once at start, so the choice is only stored and takes effect on restart.
-void TFormMain::languageClick(int langNo, const char* message) {
-  mainwindow::windowState().langNo = langNo;
-  // Saved with the settings at close, for the next start to decide by.
-  fileio::chooseLanguage(langNo);
-  ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
-}
-
-namespace {
-
-// My Profile is the user's, as the working settings are: it lies beside them.
-std::string profileFile() {
-  return (fs::path(model::workingSettingsFile()).parent_path() / "quorva_myprof.xjx").string();
-}
-
-}  // namespace
-
-void TFormMain::saveMyprofClick() {
-  const std::string profile = profileFile();
-  if (model::FileExists(profile) &&
-      ui::MessageDlg("overwrite profile OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) {
-    return;
-  }
-  try {
-    fileio::saveParam(profile);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-}
-
-void TFormMain::loadMyprofClick() {
-  try {
-    fileio::loadParam(profileFile(), fileio::LoadAll);
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  UpdateStartMenuItems();
-}
-
-void TFormMain::initMyprofClick() {
-  try {
-    // Back to the shipped settings, but the recent-file list is the user's and is kept.
-    fileio::loadParam(shippedElementFile(), fileio::LoadAllButRecentFiles);
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  UpdateStartMenuItems();
-}
-
-void TFormMain::createShortcuts(bool rethrow) {
-  try {
-    platform::createShortcuts(mainwindow::desktopShortcut(model::AppPath));
-  } catch (const std::exception& e) {
-    if (rethrow) throw;
-    ui::ShowMessage(std::string("ERROR: ") + e.what());
-  }
-}
-
-void TFormMain::aboutClick() {
-  ui::MessageBox(
-      Caption() + "\n\nMolecular modelling with outside quantum-chemistry and MD engines.",
-      "About");
-}
-
-void TFormMain::packPbcClick(const std::string& name) {
-  // An empty name only passes the menu's choice on, as at start-up.
-  if (!name.empty()) {
-    if (item(name).Checked()) return;
-    for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
-      item(other).SetChecked(name == other);
-    }
-  }
-  // The cell's wrapping reads the choice when the view draws.
-  md::packMode = item("MenuPackPBC_Atom").Checked()  ? md::PackMode::Atom
-                 : item("MenuPackPBC_Mol").Checked() ? md::PackMode::Molecule
-                                                     : md::PackMode::None;
-  if (!name.empty()) RedrawMainView();
 }
 
 }  // namespace mainwindow

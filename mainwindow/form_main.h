@@ -8,26 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/crystal_command_group.h"
 #include "mainwindow/edit/atom_panel.h"
+#include "mainwindow/edit_command_group.h"
+#include "mainwindow/file_command_group.h"
+#include "mainwindow/md_command_group.h"
+#include "mainwindow/qm_command_group.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/tool_command_group.h"
 #include "mainwindow/view/main_view.h"
+#include "mainwindow/view_command_group.h"
 #include "platform/instance_lock.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
-namespace md {
-struct RunContext;
-}
-namespace qm {
-struct RunHost;
-}
 namespace ui {
 class MenuHandlers;
-class ToolBar;
-class ToolButton;
-}
-namespace qm::mopac {
-struct MopacRunHost;
 }
 namespace crystal::pointgroup {
 class TFormPointGroup;
@@ -62,43 +58,22 @@ class TFormMain : public ui::Form {
   explicit TFormMain(StartOptions options = {});
   ~TFormMain() override;
   // The Save As dialog for other windows (the remote-job dialog): true when it saved.
-  bool ShowSaveFile_C() { return saveAsPrompt(); }
+  bool ShowSaveFile_C() { return fileGroup.saveAsPrompt(); }
 
-  ui::MainMenu* MainMenu1;
-  ui::Memo* Text1;
-  ui::Memo* Text2;
-  ui::Memo* debug;
-  ui::Edit* Connect;
-  ui::Edit* inputdat;  // hidden: carries the command-line file to the first show
-  ui::CheckBox* Check2;
-  ui::Button* ChangeElm;
-  ui::Button* Button1;
-  ui::TrackBar* Slider1;
-  ui::TrackBar* Slider2;
-  ui::TrackBar* Slider3;
-  ui::OpenDialog* OpenDialog1;
-  ui::SaveDialog* SaveDialog1;
-  // Below the view: Open and Save first; other commands add their buttons behind them.
-  ui::ToolBar* ToolBar1;
-  ui::ToolButton *ToolButton1, *ToolButton2;
+  // The commands of each menu, with the controls they use.
+  FileCommandGroup fileGroup{*this};
 
-  // The view: the paint box inside its panel, the off-screen picture the layers draw on,
-  // and the drawing with its state.
-  ui::Panel* Panel1;
-  ui::PaintBox* Picture1;
+  EditCommandGroup editGroup{*this};
+  QmCommandGroup qmGroup{*this};
+  MdCommandGroup mdGroup{*this};
+  CrystalCommandGroup crystalGroup;
+  ToolCommandGroup toolGroup{*this};
+  ViewCommandGroup viewGroup{*this};
+
+  // The view: the off-screen picture the layers draw on, and the drawing with its state.
   ui::Bitmap Image2;
   view::MainView mainView{Image2};
-  ui::ListBox* List1;
-  ui::Edit *no, *no_z, *no_z2, *no_z3, *ina, *inb, *inc, *atomi;
-  ui::Edit *zoom, *AtomR, *stickW;
-  ui::ComboBox* NumCombo;
-  ui::RadioButton *RadioBS1, *RadioBS2;
-  ui::CheckBox *Check1, *Check3, *Mark2Draw;
-  ui::Button* wideButton;
-
-  // The atom edit panel and the selection history beside the list (form_main_panel.cpp).
-  ui::Edit *goed1, *goed2, *goed3, *no_temp;
-  ui::ComboBox *lopt1, *lopt2, *lopt3, *AtomCombo, *Combo1;
+  // The selection history beside the list (form_main_panel.cpp).
   int SavedAtomNo = 1, SavedRefNo1 = 1, SavedRefNo2 = 1, SavedRefNo3 = 1;
   // Keeps no, no_z, no_z2, no_z3 in step with the list's selection.
   void SyncSelectedAtom();
@@ -128,34 +103,11 @@ class TFormMain : public ui::Form {
   // What the CONFLEX and conformer-generator dialogs ask of this window (conformer_menu.cpp).
   qm::conformer::VorluneHost conformerHost();
 
-  // The atom commands other commands call (form_main_atoms.cpp). InnerDeleteFlag is set
-  // while a group deletion runs them: no question, no undo state of their own.
+  // Set while a group deletion runs the atom commands (editGroup): no question, no undo state
+  // of their own.
   bool InnerDeleteFlag = false;
-  void ButtonDelAtomClick();
-  void ChangeSelectedElement(const std::string& symbol);
-  void DeleteAtomRegenerating(int d);
-  // Replace Group: the current terminal atom becomes the group chosen in Combo1.
-  void partsAddClick();
-  // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
-  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is ButtonDelAtomClick, "Repl"
-  // partsAddClick and "Add Hydrogen" ToolButton5Click.
-  void AddButtonClick();
-  void ChangeElmClick();
-  void Csp3Click();
-  void Csp2Click();
-  void C6H6Click();
-  void ToolButton3Click();
-  void ToolButton4Click();
-  void ToolButton6Click();
-  // Combo1 selects the entry, or nothing when the list has none of that name.
-  void selectGroupEntry(const std::string& group);
-  // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
-  // net to the current atom.
-  void ToolButton5Click();
-  void N1AtomH2Click();
-  void N1AtomH3Click();
 
-  // Mouse editing on the view (form_main_mouse.cpp).
+  // The state of the mouse editing on the view (editGroup, form_main_mouse.cpp).
   bool DragFlag = false;
   bool MoveFlag = false;
   int xSTmouse = 0, ySTmouse = 0;
@@ -168,51 +120,21 @@ class TFormMain : public ui::Form {
   int PickedRef3 = 0;
   int SavedNoZ = 0;
   double& DragAngleTotal = mainView.fields.DragAngleTotal;
-  void Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y);
-  void Picture1MouseMove(ui::TShiftState shift, int x, int y);
-  void Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y);
-  void FormMouseWheel(int delta);
-  void FormGesture(const ui::TGestureEventInfo& info);
   // True when one of the fourteen edit-mode items other than `except` is checked.
   bool anyModeChecked(const char* except = nullptr) const;
 
   ui::MenuItem& item(const std::string& name) const;
 
   void FormCreate();
-  // MD > "Solvate/Build MD Cell...": the cell builder, modal, when bash is there.
-  static void CreateMDCellClick();
   void FormShow();
   bool FormCloseQuery();
-
-  void UpdateStartMenuItems();
 
   // Redraws the view from the store and the View menu's settings, then paints it.
   void RedrawMainView();
   void PaintMainView();
   void FormResize();
-  void Slider1Change();
-  void Slider2Change();
-  void Slider3Change();
-  void FullWindowClick();
-  void PatentClick();
-  void AtomColorClick();
-  void vdwClick();
-  void KeytxtClick();
-  void ApplyKeywordFontSize();
-  void FileExportImageClick();
-  void Picture2Click();
-  // Slider preview bookkeeping.
-  int slidercount = 0;
-  std::string zoom1, zoom2;
-  double atomrfac1 = 0, atomrfac2 = 0;
-  int stickw1 = 0, stickw2 = 0;
-  void EditOutputFile(const std::string& suffix, const std::string& filter);
-  // File commands and viewer launches (file_menu.cpp). NewMolecule and OpenMoleculeFile
-  // return false when the user cancelled (or a save failed) before anything was read.
-  void NewmolClick();
-  void OpenfileClick();
-  void ToolButton1Click();
-  void ToolButton2Click();
+  // NewMolecule and OpenMoleculeFile (file_menu.cpp) return false when the user cancelled
+  // (or a save failed) before anything was read.
   bool NewMolecule();
   bool OpenMoleculeFile(const std::string& path);
   // How a molecule came into the window, for finishArrival.
@@ -243,14 +165,6 @@ class TFormMain : public ui::Form {
   // The molecule replacement (model::MoleculeReplacements) the last finish saw.
   long long finishedReplacement() const { return m_finishedReplacement; }
   void UpdateRecentFileMenu();
-  void FormDropFiles(const std::vector<std::string>& files);
-  void N3DviewClick();
-  void jmolClick();
-  void MercuryClick();
-  void chimeViewClick();
-  void jobmanagerClick();
-  void CheckDuplicateElements();
-  void ResetElementTable();
 
   // The main window's own numbers taken once at start.
   int fhdiff = 0;
@@ -261,65 +175,17 @@ class TFormMain : public ui::Form {
   bool othersRunning() const { return m_othersRunning; }
 
  private:
+  friend class FileCommandGroup;
+  friend class EditCommandGroup;
+  friend class QmCommandGroup;
+  friend class MdCommandGroup;
+  friend class ToolCommandGroup;
+  friend class ViewCommandGroup;
+
   void buildMenu();
-  void handOffCommandLineFile();
-  bool saveAsPrompt();
-  // The same, the dialog proposing `proposed` in its folder.
-  bool saveAsPrompt(const std::string& proposed);
-  // Save: through Save As while the molecule has no file name (after New, at start).
-  bool saveUnderCurrentName();
-  // After a clean: says so when the small force field stood in for MMFF94.
-  void tellCleanFallback();
-  void switchCaptionsToJapanese();
-  void languageClick(int langNo, const char* message);
-  void saveMyprofClick();
-  void loadMyprofClick();
-  void initMyprofClick();
-  void aboutClick();
-  // The desktop entries; a failure is shown, or thrown on with `rethrow`.
-  void createShortcuts(bool rethrow = false);
-  void packPbcClick(const std::string& name);
-  void jobSubmissionClick();
 
   void buildView();
   void buildPanel();
-  void addEditMenuHandlers(ui::MenuHandlers& handlers);
-  void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
-  void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
-  // The partial commands and the Set values (form_main_partial.cpp).
-  void addPartialMenuHandlers(ui::MenuHandlers& handlers);
-  bool beginPartialCommand(const char* ownMode);
-  void partialDeleteClick();
-  void partialFixFreeClick();
-  void groupCentreClick();
-  void setBondLengthClick();
-  void setBondAngleClick();
-  void setDihedralClick();
-  // "Partially Copy": the Copy Group dialog, then the copies of the group.
-  void copyGroupClick();
-  // Starts a Set command: false when it may not run or only unchecked the Set item.
-  bool beginSetValue();
-  // Set unchecked and the view redrawn; after a change the list and panel follow.
-  void endSetValue(bool changed);
-  // The group commands (form_main_groups.cpp).
-  void addGroupMenuHandlers(ui::MenuHandlers& handlers);
-  void makeRingClick();
-  void SaveParts1Click();
-  void DeleteParts1Click();
-  void attachRingGroup(int atom, const std::string& group);
-  // Combo1 and the store's copy of its text show the group.
-  void chooseGroup(const std::string& group);
-  // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
-  void capCutAtom(int atom);
-  void deleteAtomNumbered(int atom);
-  bool listLineHasZmatrixValues(int line) const;
-  // The common start of an atom command: false under the superimpose lock or while a mode
-  // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.
-  bool beginAtomCommand(const char* ownMode);
-  void endChangeDihedral();
-  void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
-  // Text written over the view at (0, y), font size 10; red or the window's text colour.
-  void writeOnView(int y, const std::string& text, bool red);
   edit::AtomFields panelFields() const;
   void showPanelFields(const edit::AtomFields& fields);
   bool checkPanel();
@@ -328,131 +194,12 @@ class TFormMain : public ui::Form {
   void connectExit();
   int selectedListIndex() const;
   int fieldNumber(const ui::Edit& field) const;
-  void undoRedoClick(int redo);
-  void setCentreOfMass(bool on);
-  bool placeNewAtom(int x, int y);
-  void attachLastAtom(int reference);
-  void pickReference(int x, int y);
-  void dragRepaint(bool bigAsBs1);
-  void dragStep(ui::TShiftState shift, int x, int y);
-  void endDrag();
-  void addGestureAndMouse();
   int m_selectedIndex = -1;
-  void addViewMenuHandlers(ui::MenuHandlers& handlers);
   bool checked(const char* name) const;
   void toggle(const char* name);
   void toggleAndRedraw(const char* name);
   void syncViewFromControls();
   void syncControlsFromView();
-  void quickPreview(bool wireWhenChecked);
-  template <typename T>
-  void sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked);
-  void RadioBSClick(const char* method);
-  void methodClick(const char* method);
-  void methodSize(const char* method, int atomSize, int bondWidth);
-  void showSliders(bool shown);
-  int elementOfAtomi() const;
-  void loadColorSet(const std::string& setFile);
-  void pickColor(model::TRGB& colour);
-  void scaleInput(const std::string& caption, double& scale);
-  // The nine display check states of the settings file, from its third field on: Gradient,
-  // Multi. Bonds, Space-Filling Model, Mesh, the atom-size slider, the bond-width slider,
-  // the zoom slider, Backbone and Infomation.
-  void applyDisplayCheckStates();
-  void storeDisplayCheckStates();
-  // The Gaussian items (gaussian_menu.cpp).
-  void addGaussianMenus(ui::MenuHandlers& handlers);
-  void importGaussianKeywordsClick();
-  void editGaussianLogClick();
-  // The output dialog proposing the current file's listing, or <base> + the extension.
-  std::string chooseLog(const std::string& proposedExtension);
-  // "Edit .out(log) File": the chosen output in the text editor.
-  void editLogFile(const std::string& proposedExtension);
-  void formChkClick();
-  // The Quantum ESPRESSO animation imports (qe_import_menu.cpp).
-  void impQEAnimationClick();
-  void impQEAnimationMDClick();
-  bool askSaveChangedMolecule();
-  // The MOPAC items (mopac_menu.cpp), and the host of their runs.
-  void addMopacMenus(ui::MenuHandlers& handlers);
-  qm::mopac::MopacRunHost mopacRunHost();
-  // The GAMESS items (gamess_menu.cpp).
-  void addGamessMenus(ui::MenuHandlers& handlers);
-  void importGamessKeywordsClick();
-  void importRespChargesClick();
-  // The CNDO/S items (cndos_menu.cpp).
-  void addCndosMenus(ui::MenuHandlers& handlers);
-  // The GROMACS set-up and run (gromacs_menu.cpp).
-  void addGromacsMenus(ui::MenuHandlers& handlers);
-  // The LAMMPS and DPD items (lammps_menu.cpp).
-  void addLammpsMenus(ui::MenuHandlers& handlers);
-  // The Amber dialogs, runs and imports (amber_menu.cpp).
-  void addAmberMenus(ui::MenuHandlers& handlers);
-  void addOrbitalPlotMenus(ui::MenuHandlers& handlers);
-  // In an orbital mode with the plot window made: has the plot write its isosurface scene for
-  // the viewer and returns the scene's path; else empty, and nothing is written.
-  std::string exportOrbitalScene();
-  // The NWChem items (nwchem_menu.cpp).
-  void addNWChemMenus(ui::MenuHandlers& handlers);
-  void importNWChemKeywordsClick();
-  // The engine output an import reads: a changed molecule is saved first (and nothing
-  // imported), then the output is chosen, proposed with `extension` (gaussian_menu.cpp).
-  std::string chooseOutputToImport(bool mustExist, const std::string& extension);
-  // The file an import reads, proposed in the current file's folder as its base name with
-  // `extension`; empty when cancelled or missing (then named in the message `missingPrefix` +
-  // path + `missingSuffix`) (gaussian_menu.cpp).
-  std::string chooseInputToImport(const std::string& extension, const std::string& filter,
-                                  const std::string& missingPrefix = "",
-                                  const std::string& missingSuffix = " not found");
-  // What the windows give an engine run (gaussian_menu.cpp).
-  qm::RunHost engineRunHost();
-  // What every engine's start is told of the process, the one place it is read: the batch
-  // mode, the language, whether the molecule was edited and the user the job queue files the
-  // run under (gaussian_menu.cpp).
-  static qm::RunHost runEnvironment();
-  // What an MD run (Amber, GROMACS, LAMMPS) is told: runContextFromWindow with the window's
-  // "Run with JM" check and superimpose view (gromacs_menu.cpp).
-  md::RunContext mdRunContext();
-  // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
-  // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
-  std::optional<std::string> saveBeforeRun(const std::string& proposed);
-  // The same Save As without the question first (the GROMACS and QE runs ask their own).
-  std::optional<std::string> saveAsProposing(const std::string& proposed);
-  // File > Superimpose (superimpose_menu.cpp).
-  void addSuperimposeMenus(ui::MenuHandlers& handlers);
-  void superaddClick();
-  void superviewClick();
-  void superoneClick();
-  // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
-  void addCrystalMenus(ui::MenuHandlers& handlers);
-  // Others > Point Group Analysis (pointgroup_menu.cpp).
-  void addPointGroupMenus(ui::MenuHandlers& handlers);
-  // Others > Sterimol Parameters (sterimol_menu.cpp).
-  void addSterimolMenus(ui::MenuHandlers& handlers);
-  // Others > CONFLEX, Conformation Search, the SMILES imports (conformer_menu.cpp).
-  void addConformerMenus(ui::MenuHandlers& handlers);
-  // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
-  void addCellToolMenus(ui::MenuHandlers& handlers);
-  // Energy plots, trajectory analyses, solubility and solvent (md_analysis_menu.cpp).
-  void addMDAnalysisMenus(ui::MenuHandlers& handlers);
-  // Start BAR and Import BAR (free_energy_bar_menu.cpp).
-  void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
-  // The File commands and launches (file_menu.cpp), the remaining path items
-  // (program_path_menu.cpp).
-  void addFileMenus(ui::MenuHandlers& handlers);
-  // The tool bar under the view with Open, Save and the edit buttons (form_main.cpp).
-  void buildToolBar();
-  // The tool windows (tools_menu.cpp).
-  void addToolMenus(ui::MenuHandlers& handlers);
-  void addKeywordTextButtons();
-  void addProgramPathMenus(ui::MenuHandlers& handlers);
-  // Yes saves (under the current name, or through Save As) and goes on only when it saved.
-  bool askToSaveChanges(bool underCurrentName);
-  std::string chooseFileToEdit(const std::string& folder, const std::string& name,
-                               const std::string& filter);
-  // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
-  void addQEMenus(ui::MenuHandlers& handlers);
-  void addSpectrumMenus(ui::MenuHandlers& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -467,8 +214,6 @@ class TFormMain : public ui::Form {
   // The close was agreed to: the toolkit's own close of the window on the way out must not
   // ask the save question a second time.
   bool m_closeAgreed = false;
-  // The design font size of the keyword text boxes.
-  int m_keywordFontSize = 10;
   // The text of an atom panel field when it got the focus: an edit applies only when it differs.
   std::string m_editOldText;
 };

@@ -1,5 +1,5 @@
-// The main window's orientation, origin, mirror-image and undo commands, and the rotation
-// style items of the mouse.
+// The main window's edit modes, and the edit group's orientation, origin, mirror-image and undo
+// commands and the rotation style items of the mouse.
 #include "mainwindow/edit/orientation_commands.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/undo_shown.h"
@@ -29,105 +29,108 @@ bool TFormMain::anyModeChecked(const char* except) const {
   return false;
 }
 
-void TFormMain::undoRedoClick(int redo) {
-  if (IsSuperimposeLocked()) return;
+void EditCommandGroup::undoRedoClick(int redo) {
+  if (m_main.IsSuperimposeLocked()) return;
   model::RemoveDipoleArrow();
   // The picks are saved and put back around the list's refill.
   if (const model::UndoStep step = model::UndoOrRedo(redo); !step) {
     ui::ShowMessage(step.failure);
     return;
   }
-  SaveAtomFields();
-  RefreshAtomList();
-  RestoreAtomFields();
-  RedrawMainView();
+  m_main.SaveAtomFields();
+  m_main.RefreshAtomList();
+  m_main.RestoreAtomFields();
+  m_main.RedrawMainView();
 }
 
-void TFormMain::setCentreOfMass(bool on) {
-  item("Center").SetChecked(on);
+void EditCommandGroup::setCentreOfMass(bool on) {
+  m_main.item("Center").SetChecked(on);
   model::Store().CentreAtOrigin = on;
 }
 
-void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
+void EditCommandGroup::addMenus(ui::MenuHandlers& handlers) {
   handlers["undoEdit"] = [this] { undoRedoClick(0); };
   handlers["Redo"] = [this] { undoRedoClick(1); };
   for (const char* name : kRotationItems) {
     handlers[name] = [this, name] {
-      for (const char* other : kRotationItems) item(other).SetChecked(std::string(name) == other);
+      for (const char* other : kRotationItems)
+        m_main.item(other).SetChecked(std::string(name) == other);
     };
   }
   handlers["Move1"] = [this] {
     // The whole-molecule move waits while an edit mode holds the mouse.
-    if (anyModeChecked()) return;
-    toggle("Move1");
+    if (m_main.anyModeChecked()) return;
+    m_main.toggle("Move1");
   };
   handlers["Origin1"] = [this] {
-    PanOffsetX = PanOffsetY = 0;
-    mainView.state.ViewOffsetX = Picture1->Width() / 2;
-    mainView.state.ViewOffsetY = Picture1->Height() / 2;
-    RedrawMainView();
+    m_main.PanOffsetX = m_main.PanOffsetY = 0;
+    m_main.mainView.state.ViewOffsetX = m_main.viewGroup.Picture1->Width() / 2;
+    m_main.mainView.state.ViewOffsetY = m_main.viewGroup.Picture1->Height() / 2;
+    m_main.RedrawMainView();
   };
   handlers["Center"] = [this] {
-    if (item("Center").Checked()) {
+    if (m_main.item("Center").Checked()) {
       setCentreOfMass(false);
       model::ReanchorMolecule();
     } else {
       setCentreOfMass(true);
       model::CenterMolecule(0);
     }
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["Orientinit"] = [this] {
     edit::BackToDefaultOrientation();
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["Resetinit"] = [this] {
-    if (ShowingUndoFailure(false, [] { return edit::SetDefaultOrientation(); })) RedrawMainView();
+    if (ShowingUndoFailure(false, [] { return edit::SetDefaultOrientation(); }))
+      m_main.RedrawMainView();
   };
   handlers["reset3points"] = [this] {
-    SaveAtomFields();
+    m_main.SaveAtomFields();
     // The last three picks, oldest first.
-    if (!edit::ThreeDifferentAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) {
+    if (!edit::ThreeDifferentAtoms(m_main.SavedRefNo2, m_main.SavedRefNo1, m_main.SavedAtomNo)) {
       ui::ShowMessage("3points Error");
       return;
     }
-    const int p = SavedRefNo2, q = SavedRefNo1, r = SavedAtomNo;
+    const int p = m_main.SavedRefNo2, q = m_main.SavedRefNo1, r = m_main.SavedAtomNo;
     if (ShowingUndoFailure(false, [p, q, r] { return edit::SetDefaultByThreeAtoms(p, q, r); }))
-      RedrawMainView();
+      m_main.RedrawMainView();
   };
   handlers["SetOrigin"] = [this] {
     // An origin at an atom and centring at the centre of mass exclude each other.
-    if (item("Center").Checked()) {
+    if (m_main.item("Center").Checked()) {
       if (ui::MessageDlg(
               ui::LangText("Uncheck Center of Mass?", "重心原点のチェックを外しますか？"),
               ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
         return;
       setCentreOfMass(false);
     }
-    const int atom = fieldNumber(*no);
-    if (ShowingUndoFailure(false, [atom] { return edit::SetOriginAtAtom(atom); })) RedrawMainView();
+    const int atom = m_main.fieldNumber(*no);
+    if (ShowingUndoFailure(false, [atom] { return edit::SetOriginAtAtom(atom); }))
+      m_main.RedrawMainView();
   };
   handlers["invCoord"] = [this] {
-    if (IsSuperimposeLocked() || anyModeChecked()) return;
-    item("Move1").SetChecked(false);
+    if (m_main.IsSuperimposeLocked() || m_main.anyModeChecked()) return;
+    m_main.item("Move1").SetChecked(false);
     if (!ShowingUndoFailure(false, [] { return edit::MirrorImage(); })) return;
-    SaveAtomFields();
-    RefreshAtomList();
-    RestoreAtomFields();
-    RedrawMainView();
+    m_main.SaveAtomFields();
+    m_main.RefreshAtomList();
+    m_main.RestoreAtomFields();
+    m_main.RedrawMainView();
   };
   handlers["enantiomer"] = [this] {
-    if (IsSuperimposeLocked() || anyModeChecked()) return;
-    item("Move1").SetChecked(false);
-    SaveAtomFields();
+    if (m_main.IsSuperimposeLocked() || m_main.anyModeChecked()) return;
+    m_main.item("Move1").SetChecked(false);
+    m_main.SaveAtomFields();
     // Afterwards the current atom is the copy of the atom selected before it.
     // The copy follows the molecule, so atom k's twin is k plus the count before the copy.
-    SavedAtomNo = SavedRefNo1 + model::moleculeAtomCount();
+    m_main.SavedAtomNo = m_main.SavedRefNo1 + model::moleculeAtomCount();
     int before = 0;
     if (!ShowingUndoFailure(false, [&before] { return edit::DuplicateEnantiomer(before); })) return;
-    RefreshAtomList();
-    RestoreAtomFields();
-    RedrawMainView();
+    m_main.RefreshAtomList();
+    m_main.RestoreAtomFields();
+    m_main.RedrawMainView();
   };
 }
 

@@ -1,4 +1,4 @@
-// The main window's substituent-group commands: Build Ring, Save Group, Delete Group and the
+// The edit group's substituent-group commands: Build Ring, Save Group, Delete Group and the
 // buttons that choose a group.
 #include <exception>
 #include <filesystem>
@@ -36,16 +36,16 @@ void closeRing(int a, int b) {
 
 }  // namespace
 
-void TFormMain::chooseGroup(const std::string& group) {
+void EditCommandGroup::chooseGroup(const std::string& group) {
   Combo1->SetText(group);
   // The headless edit code reads the chosen group from the edit host, not from the combo.
   model::editHost().groupComboText = group;
 }
 
 // The selected atom becomes the bridging group; the new atoms follow at the molecule's end.
-void TFormMain::attachRingGroup(int atom, const std::string& group) {
-  selectAtomInList(atom);
-  SyncSelectedAtom();
+void EditCommandGroup::attachRingGroup(int atom, const std::string& group) {
+  m_main.selectAtomInList(atom);
+  m_main.SyncSelectedAtom();
   chooseGroup(group);
   // CurAtomIndex counts from 0, the atom fields from 1.
   model::Store().CurAtomIndex = atom - 1;
@@ -56,13 +56,13 @@ void TFormMain::attachRingGroup(int atom, const std::string& group) {
   }
 }
 
-void TFormMain::makeRingClick() {
-  if (IsSuperimposeLocked()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+void EditCommandGroup::makeRingClick() {
+  if (m_main.IsSuperimposeLocked()) return;
+  const int a = m_main.fieldNumber(*no), b = m_main.fieldNumber(*no_z);
   const edit::RingPlan plan = edit::PlanRing(a, b);
   if (plan.kind == edit::RingKind::None) return;
   // The group attachment bonds the new atoms among themselves only while this is checked.
-  item("makeRing").SetChecked(true);
+  m_main.item("makeRing").SetChecked(true);
   model::editHost().buildRingChecked = true;
   model::BeginModelEdit();
   if (BeginEditCommandShowing()) {
@@ -99,19 +99,19 @@ void TFormMain::makeRingClick() {
         break;
     }
     chooseGroup(group);
-    RefreshAtomList();
+    m_main.RefreshAtomList();
   }
-  item("makeRing").SetChecked(false);
+  m_main.item("makeRing").SetChecked(false);
   model::editHost().buildRingChecked = false;
   model::EndModelEdit();
-  RedrawMainView();
+  m_main.RedrawMainView();
 }
 
-void TFormMain::SaveParts1Click() {
-  if (IsSuperimposeLocked()) return;
+void EditCommandGroup::SaveParts1Click() {
+  if (m_main.IsSuperimposeLocked()) return;
   // AtomWork now holds each atom's bond count: a group is saved from an end atom.
   model::CountAtomBonds();
-  const int atom = fieldNumber(*no);
+  const int atom = m_main.fieldNumber(*no);
   model::MoleculeStore& s = model::Store();
   if (atom < 1 || atom > s.AtomCount || s.AtomWork[atom] > 1) {
     ui::MessageDlg(
@@ -123,12 +123,12 @@ void TFormMain::SaveParts1Click() {
   model::RemoveDipoleArrow();
   s.CurAtomIndex = atom - 1;
   if (ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); }))
-    FillGroupCombo();
-  RedrawMainView();
+    m_main.FillGroupCombo();
+  m_main.RedrawMainView();
 }
 
-void TFormMain::DeleteParts1Click() {
-  if (IsSuperimposeLocked()) return;
+void EditCommandGroup::DeleteParts1Click() {
+  if (m_main.IsSuperimposeLocked()) return;
   const std::string group = Combo1->Text();
   const bool fragments = group == "_FERRUNEL";
   std::string file;
@@ -160,12 +160,12 @@ void TFormMain::DeleteParts1Click() {
     ui::ShowMessage("cannot delete " + file + ": " + error.message());
     return;
   }
-  FillGroupCombo();
+  m_main.FillGroupCombo();
   // The combo falls back to an entry that is always there.
   chooseGroup(fragments ? "_FERRUNEL" : "-CH3");
 }
 
-void TFormMain::selectGroupEntry(const std::string& group) {
+void EditCommandGroup::selectGroupEntry(const std::string& group) {
   int index = -1;
   for (int i = 0; i < Combo1->Items().Count() && index < 0; ++i)
     if (Combo1->Items()[i] == group) index = i;
@@ -173,40 +173,40 @@ void TFormMain::selectGroupEntry(const std::string& group) {
   model::editHost().groupComboText = Combo1->Text();
 }
 
-void TFormMain::Csp3Click() {
+void EditCommandGroup::Csp3Click() {
   selectGroupEntry("-CH3");
 }
 
-void TFormMain::Csp2Click() {
+void EditCommandGroup::Csp2Click() {
   selectGroupEntry("-C2H3");
 }
 
-void TFormMain::C6H6Click() {
+void EditCommandGroup::C6H6Click() {
   selectGroupEntry("-C6H5");
 }
 
 // The tool buttons are the menu items' commands, so both keep one state.
-void TFormMain::AddButtonClick() {
-  item("addH").Click();
+void EditCommandGroup::AddButtonClick() {
+  m_main.item("addH").Click();
 }
 
-void TFormMain::ChangeElmClick() {
-  item("changeElement").Click();
+void EditCommandGroup::ChangeElmClick() {
+  m_main.item("changeElement").Click();
 }
 
-void TFormMain::ToolButton3Click() {
-  item("addBond").Click();
+void EditCommandGroup::ToolButton3Click() {
+  m_main.item("addBond").Click();
 }
 
-void TFormMain::ToolButton4Click() {
-  item("delBond").Click();
+void EditCommandGroup::ToolButton4Click() {
+  m_main.item("delBond").Click();
 }
 
-void TFormMain::ToolButton6Click() {
-  item("Clean").Click();
+void EditCommandGroup::ToolButton6Click() {
+  m_main.item("Clean").Click();
 }
 
-void TFormMain::addGroupMenuHandlers(ui::MenuHandlers& handlers) {
+void EditCommandGroup::addGroupMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["makeRing"] = [this] { makeRingClick(); };
   handlers["SaveParts1"] = [this] { SaveParts1Click(); };
   handlers["DeleteParts1"] = [this] { DeleteParts1Click(); };

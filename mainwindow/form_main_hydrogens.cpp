@@ -1,4 +1,4 @@
-// The main window's Add Hydrogens items and the "Add Hydrogen" tool button.
+// The edit group's Add Hydrogens items and the "Add Hydrogen" tool button.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -26,37 +26,37 @@
 
 namespace mainwindow {
 
-void TFormMain::N1AtomH2Click() {
+void EditCommandGroup::N1AtomH2Click() {
   model::WriteDebugLog("N1AtomH2Click");
-  const int atom = fieldNumber(*no);
+  const int atom = m_main.fieldNumber(*no);
   if (!ShowingUndoFailure(false, [atom] { return edit::AddTwoHydrogens(atom); })) return;
-  (void)ApplyAtomEditFields(0);
-  RedrawMainView();
+  (void)m_main.ApplyAtomEditFields(0);
+  m_main.RedrawMainView();
 }
 
-void TFormMain::N1AtomH3Click() {
+void EditCommandGroup::N1AtomH3Click() {
   model::WriteDebugLog("N1AtomH3Click");
-  const int atom = fieldNumber(*no);
+  const int atom = m_main.fieldNumber(*no);
   if (!ShowingUndoFailure(false, [atom] { return edit::AddThreeHydrogens(atom); })) return;
-  (void)ApplyAtomEditFields(0);
-  RedrawMainView();
+  (void)m_main.ApplyAtomEditFields(0);
+  m_main.RedrawMainView();
 }
 
-void TFormMain::deleteAtomNumbered(int atom) {
-  selectAtomInList(atom);
-  SyncSelectedAtom();
+void EditCommandGroup::deleteAtomNumbered(int atom) {
+  m_main.selectAtomInList(atom);
+  m_main.SyncSelectedAtom();
   ButtonDelAtomClick();
 }
 
 // Each press gives the atom one hydrogen more: the hydrogens it had are deleted and the new
 // set is placed together, so that they sit evenly about the atom.
-void TFormMain::ToolButton5Click() {
+void EditCommandGroup::ToolButton5Click() {
   model::MoleculeStore& s = model::Store();
   if (s.AtomCount == 0) return;
   const std::string symbol = atomi->Text();
   model::WriteDebugLog("ToolButton5Click " + symbol + " " + no->Text());
   model::SaveShownCellCorners();
-  int a = fieldNumber(*no);
+  int a = m_main.fieldNumber(*no);
   if (a < 1 || a > s.AtomCount) return;
   // No hydrogen on a dummy atom or on hydrogen itself.
   if (model::IsDummyElement(s.AtomElement[a]) || s.AtomElement[a] <= 1) return;
@@ -85,9 +85,9 @@ void TFormMain::ToolButton5Click() {
     const int countBefore = s.AtomCount;
     int deleted = 0;
     const auto select = [this](int atom) {
-      selectAtomInList(atom);
-      SyncSelectedAtom();
-      ShowSelectedAtom();
+      m_main.selectAtomInList(atom);
+      m_main.SyncSelectedAtom();
+      m_main.ShowSelectedAtom();
     };
     if (others == 0 && h <= 2) {
       model::WriteDebugLog("0 nhyd " + std::to_string(h));
@@ -105,7 +105,7 @@ void TFormMain::ToolButton5Click() {
           ui::ShowMessage(e.what());
         }
         model::editHost().groupComboText = group;
-        RefreshAtomList();
+        m_main.RefreshAtomList();
         select(a);
         if (attached) ChangeSelectedElement(symbol);
       } else {
@@ -137,7 +137,7 @@ void TFormMain::ToolButton5Click() {
     } else {
       model::WriteDebugLog("3 nhyd 0");
       s.CurAtomIndex = a - 1;
-      if (model::N1AtomH1_C() > 0) (void)ApplyAtomEditFields(0);
+      if (model::N1AtomH1_C() > 0) (void)m_main.ApplyAtomEditFields(0);
     }
     // PDB files keep a residue's atoms together: the new hydrogens go behind their atom.
     if (s.PdbMode) {
@@ -146,23 +146,23 @@ void TFormMain::ToolButton5Click() {
       if (s.AtomCount >= 2) s.AtomNA[2] = -1;
       model::StoreCartesianCopy();
       model::xyzint();
-      RefreshAtomList();
+      m_main.RefreshAtomList();
       if (h == 0 && others > 0)
         for (const std::string& note : model::pdbCheck()) ui::ShowMessage(note);
-      selectAtomInList(a);
-      SyncSelectedAtom();
+      m_main.selectAtomInList(a);
+      m_main.SyncSelectedAtom();
     }
   }
-  RefreshAtomList();
-  RedrawMainView();
+  m_main.RefreshAtomList();
+  m_main.RedrawMainView();
   model::EndModelEdit();
 }
 
-void TFormMain::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
+void EditCommandGroup::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
   const auto afterStore = [this](bool changed) {
     if (!changed) return;
-    RefreshAtomList();
-    RedrawMainView();
+    m_main.RefreshAtomList();
+    m_main.RedrawMainView();
   };
   handlers["adjustH"] = [afterStore] {
     afterStore(ShowingUndoFailure(false, [] { return model::AdjustStructure() >= 0; }));
@@ -174,7 +174,7 @@ void TFormMain::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
     afterStore(ShowingUndoFailure(false, [] { return model::DeleteHydrogens(); }));
   };
   handlers["N1AtomH1"] = [this, afterStore] {
-    model::Store().CurAtomIndex = fieldNumber(*no) - 1;
+    model::Store().CurAtomIndex = m_main.fieldNumber(*no) - 1;
     afterStore(ShowingUndoFailure(false, [] { return model::N1AtomH1_C() > 0; }));
   };
   handlers["N1AtomH2"] = [this] { N1AtomH2Click(); };

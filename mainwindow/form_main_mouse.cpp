@@ -1,5 +1,5 @@
-// Mouse editing on the main view: press, drag and release over the edit modes, the wheel and
-// the zoom gesture.
+// The edit group's mouse editing on the main view: press, drag and release over the edit
+// modes, the wheel and the zoom gesture.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,29 +73,27 @@ void moveMarked(double dx, double dy) {
 
 }  // namespace
 
-void TFormMain::addGestureAndMouse() {
-  ui::OnMouseDown(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
-    Picture1MouseDown(b, s, x, y);
-  });
-  ui::OnMouseMove(*Picture1,
+void EditCommandGroup::addGestureAndMouse() {
+  ui::OnMouseDown(*m_main.viewGroup.Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x,
+                                                     int y) { Picture1MouseDown(b, s, x, y); });
+  ui::OnMouseMove(*m_main.viewGroup.Picture1,
                   [this](ui::TShiftState s, int x, int y) { Picture1MouseMove(s, x, y); });
-  ui::OnMouseUp(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
-    Picture1MouseUp(b, s, x, y);
-  });
-  ui::OnMouseWheel(*this, [this](ui::TShiftState, int delta, int, int, bool& handled) {
+  ui::OnMouseUp(*m_main.viewGroup.Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x,
+                                                   int y) { Picture1MouseUp(b, s, x, y); });
+  ui::OnMouseWheel(m_main, [this](ui::TShiftState, int delta, int, int, bool& handled) {
     FormMouseWheel(delta);
     handled = true;
   });
-  ui::OnGesture(*this, [this](const ui::TGestureEventInfo& info, bool& handled) {
+  ui::OnGesture(m_main, [this](const ui::TGestureEventInfo& info, bool& handled) {
     FormGesture(info);
     handled = true;
   });
 }
 
-bool TFormMain::placeNewAtom(int x, int y) {
+bool EditCommandGroup::placeNewAtom(int x, int y) {
   if (!PushUndoShowing()) return false;
   model::MoleculeStore& s = model::Store();
-  const view::ViewState& v = mainView.state;
+  const view::ViewState& v = m_main.mainView.state;
   // The new atom lies in the screen plane at the depth of the selected atom (CurAtomIndex is
   // 0-based, the store's atoms 1-based).
   const int selected = std::clamp(s.CurAtomIndex + 1, 1, std::max(s.AtomCount, 1));
@@ -117,7 +115,7 @@ bool TFormMain::placeNewAtom(int x, int y) {
 
 // Hangs the last atom on the reference: its angle and dihedral refer to the reference's own
 // Z-matrix atoms, or to atoms 2 and 3 where the reference has none.
-void TFormMain::attachLastAtom(int reference) {
+void EditCommandGroup::attachLastAtom(int reference) {
   model::MoleculeStore& s = model::Store();
   const int last = s.AtomCount;
   s.AtomZ[last] = s.AtomZ[reference];
@@ -130,10 +128,10 @@ void TFormMain::attachLastAtom(int reference) {
   model::StoreCartesianCopy();
 }
 
-void TFormMain::pickReference(int x, int y) {
-  const int atom = view::FindAtomAtScreenPos(mainView, x, y);
-  const int current = fieldNumber(*no);
-  const bool change = checked("chNANBNC");
+void EditCommandGroup::pickReference(int x, int y) {
+  const int atom = view::FindAtomAtScreenPos(m_main.mainView, x, y);
+  const int current = m_main.fieldNumber(*no);
+  const bool change = m_main.checked("chNANBNC");
   // A Z-matrix line refers only to earlier atoms.
   if (atom == 0 || atom >= current) return;
   model::MoleculeStore& s = model::Store();
@@ -141,19 +139,19 @@ void TFormMain::pickReference(int x, int y) {
     ina->SetText(a);
     inb->SetText(b);
     inc->SetText(c);
-    if (!change) s.AtomZ[current] = s.AtomZ[PickedRef1];
+    if (!change) s.AtomZ[current] = s.AtomZ[m_main.PickedRef1];
     model::StoreCartesianCopy();
-    AddAtomStep = 0;
-    item("addAtom").SetChecked(false);
-    item("chNANBNC").SetChecked(false);
+    m_main.AddAtomStep = 0;
+    m_main.item("addAtom").SetChecked(false);
+    m_main.item("chNANBNC").SetChecked(false);
   };
   // Steps 2 to 4 pick the three reference atoms, each different from those picked before.
-  if (AddAtomStep == 2) {
-    PickedRef1 = atom;
-    AddAtomStep = 3;
-  } else if (AddAtomStep == 3 && atom != PickedRef1) {
-    PickedRef2 = atom;
-    AddAtomStep = 4;
+  if (m_main.AddAtomStep == 2) {
+    m_main.PickedRef1 = atom;
+    m_main.AddAtomStep = 3;
+  } else if (m_main.AddAtomStep == 3 && atom != m_main.PickedRef1) {
+    m_main.PickedRef2 = atom;
+    m_main.AddAtomStep = 4;
     // The third atom has a distance and an angle but no dihedral: two references finish it.
     if (current == 3 && s.AtomCount == 3) {
       if (!change) {
@@ -161,11 +159,11 @@ void TFormMain::pickReference(int x, int y) {
         lopt2->SetText("1");
         lopt3->SetText("0");
       }
-      finish(std::to_string(PickedRef1), std::to_string(PickedRef2), "0");
-      (void)ShowZmatValuesOfRefs();
+      finish(std::to_string(m_main.PickedRef1), std::to_string(m_main.PickedRef2), "0");
+      (void)m_main.ShowZmatValuesOfRefs();
     }
-  } else if (AddAtomStep == 4 && atom != PickedRef1 && atom != PickedRef2) {
-    PickedRef3 = atom;
+  } else if (m_main.AddAtomStep == 4 && atom != m_main.PickedRef1 && atom != m_main.PickedRef2) {
+    m_main.PickedRef3 = atom;
     model::BeginModelEdit();
     if (change && !PushUndoShowing()) {
       model::EndModelEdit();
@@ -173,23 +171,25 @@ void TFormMain::pickReference(int x, int y) {
     }
     if (!change)
       for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
-    finish(std::to_string(PickedRef1), std::to_string(PickedRef2), std::to_string(PickedRef3));
-    (void)ShowZmatValuesOfRefs();
+    finish(std::to_string(m_main.PickedRef1), std::to_string(m_main.PickedRef2),
+           std::to_string(m_main.PickedRef3));
+    (void)m_main.ShowZmatValuesOfRefs();
     model::EndModelEdit();
   }
 }
 
-void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
-  DragAngleTotal = 0;
-  MouseButtonDown = buttonNumber(button);
+void EditCommandGroup::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x,
+                                         int y) {
+  m_main.DragAngleTotal = 0;
+  m_main.MouseButtonDown = buttonNumber(button);
   // An empty molecule cannot be edited with the mouse.
   if (List1->Items().Count() == 0 || model::Store().AtomCount == 0) return;
-  if (checked("moveAtom") && !PushUndoShowing()) return;
+  if (m_main.checked("moveAtom") && !PushUndoShowing()) return;
   model::MoleculeStore& s = model::Store();
-  if (checked("addH")) {
-    SetCursor(ui::crDefault);
-    Picture1->SetCursor(ui::crDefault);
-    if (AddAtomStep == 1) {
+  if (m_main.checked("addH")) {
+    m_main.SetCursor(ui::crDefault);
+    m_main.viewGroup.Picture1->SetCursor(ui::crDefault);
+    if (m_main.AddAtomStep == 1) {
       if (!placeNewAtom(x, y)) return;
       const int last = s.AtomCount;
       int reference = 1;
@@ -207,65 +207,65 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
       }
       attachLastAtom(reference);
       model::BeginModelEdit();
-      (void)ShowZmatValuesOfRefs();
+      (void)m_main.ShowZmatValuesOfRefs();
       // Only the new atom's bonds are searched, not the whole molecule's.
       model::MakeBonds(-last, 1);
-      item("addH").SetChecked(false);
-      AddAtomStep = 0;
+      m_main.item("addH").SetChecked(false);
+      m_main.AddAtomStep = 0;
       model::EndModelEdit();
-      RedrawMainView();
+      m_main.RedrawMainView();
       return;
     }
-    const int atom = view::FindAtomAtScreenPos(mainView, x, y);
+    const int atom = view::FindAtomAtScreenPos(m_main.mainView, x, y);
     if (atom != 0 && atom != s.AtomCount) {
       attachLastAtom(atom);
-      (void)ShowZmatValuesOfRefs();
+      (void)m_main.ShowZmatValuesOfRefs();
       model::MakeBonds(-s.AtomCount, 1);
     }
-    item("addH").SetChecked(false);
-    AddAtomStep = 0;
-    RedrawMainView();
+    m_main.item("addH").SetChecked(false);
+    m_main.AddAtomStep = 0;
+    m_main.RedrawMainView();
     return;
   }
-  if (checked("addAtom") || checked("chNANBNC")) {
-    if (AddAtomStep == 1) {
+  if (m_main.checked("addAtom") || m_main.checked("chNANBNC")) {
+    if (m_main.AddAtomStep == 1) {
       if (!placeNewAtom(x, y)) return;
-      AddAtomStep = 2;
+      m_main.AddAtomStep = 2;
     } else {
       pickReference(x, y);
     }
-    RedrawMainView();
+    m_main.RedrawMainView();
     return;
   }
-  hitatom = 0;
+  m_main.hitatom = 0;
   bool pick = true;
-  for (const char* name : kNoPickModes) pick = pick && !checked(name);
-  if (pick) hitatom = view::FindAtomAtScreenPos(mainView, x, y);
+  for (const char* name : kNoPickModes) pick = pick && !m_main.checked(name);
+  if (pick) m_main.hitatom = view::FindAtomAtScreenPos(m_main.mainView, x, y);
   // While a PDB residue is edited, only the atoms of the work group can be picked.
-  if (hitatom != 0 && (!checked("PDBEdit") || s.AtomWork[hitatom] == 1)) {
-    if (edit::nmrShowing()) edit::nmrSelectAtom(hitatom);
+  if (m_main.hitatom != 0 && (!m_main.checked("PDBEdit") || s.AtomWork[m_main.hitatom] == 1)) {
+    if (edit::nmrShowing()) edit::nmrSelectAtom(m_main.hitatom);
     if (model::editHost().polymerDialogShown) {
-      model::editHost().nend = std::to_string(hitatom);
+      model::editHost().nend = std::to_string(m_main.hitatom);
       polymerChainEndChanged();
     }
     if (shift & ui::ssCtrl) {
       // Ctrl-click marks or unmarks the atom and leaves the selection as it is.
-      s.AtomMark[hitatom] = s.AtomMark[hitatom] == 1 ? 0 : 1;
+      s.AtomMark[m_main.hitatom] = s.AtomMark[m_main.hitatom] == 1 ? 0 : 1;
     } else {
-      selectAtomInList(hitatom);
-      SyncSelectedAtom();
+      m_main.selectAtomInList(m_main.hitatom);
+      m_main.SyncSelectedAtom();
     }
   }
   dragRepaint(false);
-  DragFlag = true;
-  xSTmouse = x;
-  ySTmouse = y;
-  MoveFlag = false;
+  m_main.DragFlag = true;
+  m_main.xSTmouse = x;
+  m_main.ySTmouse = y;
+  m_main.MoveFlag = false;
 }
 
-void TFormMain::dragRepaint(bool bigAsBs1) {
-  syncViewFromControls();
-  view::DisplayFlags& f = mainView.flags;
+void EditCommandGroup::dragRepaint(bool bigAsBs1) {
+  m_main.syncViewFromControls();
+  view::DisplayFlags& f = m_main.mainView.flags;
   const view::DisplayFlags kept = f;
   // The drag draws quickly: no space filling, no plot, and (while moving) big molecules as
   // flat discs.
@@ -275,61 +275,62 @@ void TFormMain::dragRepaint(bool bigAsBs1) {
     f.BS1 = true;
     f.BS2 = false;
   }
-  mainView.RedrawMainView();
+  m_main.mainView.RedrawMainView();
   f = kept;
 }
 
-void TFormMain::Picture1MouseMove(ui::TShiftState shift, int x, int y) {
+void EditCommandGroup::Picture1MouseMove(ui::TShiftState shift, int x, int y) {
   // A Ctrl-drag draws the marking rectangle over a fresh picture; the release marks the atoms.
-  if ((shift & ui::ssCtrl) && DragFlag) {
-    RedrawMainView();
-    ui::Canvas& canvas = mainView.Canvas();
+  if ((shift & ui::ssCtrl) && m_main.DragFlag) {
+    m_main.RedrawMainView();
+    ui::Canvas& canvas = m_main.mainView.Canvas();
     canvas.Pen.Style = ui::TPenStyle::Dot;
     canvas.Pen.Color = ui::clBlack;
     canvas.Pen.Width = 1;
     canvas.Brush.Style = ui::TBrushStyle::Clear;
-    canvas.Rectangle(std::min(xSTmouse, x), std::min(ySTmouse, y), std::max(xSTmouse, x),
-                     std::max(ySTmouse, y));
+    canvas.Rectangle(std::min(m_main.xSTmouse, x), std::min(m_main.ySTmouse, y),
+                     std::max(m_main.xSTmouse, x), std::max(m_main.ySTmouse, y));
     canvas.Pen.Style = ui::TPenStyle::Solid;
     canvas.Brush.Style = ui::TBrushStyle::Solid;
-    PaintMainView();
+    m_main.PaintMainView();
     return;
   }
-  if (DragFlag) dragStep(shift, x, y);
-  xSTmouse = x;
-  ySTmouse = y;
-  MoveFlag = true;
+  if (m_main.DragFlag) dragStep(shift, x, y);
+  m_main.xSTmouse = x;
+  m_main.ySTmouse = y;
+  m_main.MoveFlag = true;
 }
 
-void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
+void EditCommandGroup::dragStep(ui::TShiftState shift, int x, int y) {
   model::MoleculeStore& s = model::Store();
-  if (checked("changeDihed")) {
+  if (m_main.checked("changeDihed")) {
     const double value =
         // A degree per pixel: up or right turns the dihedral forwards.
-        model::StrToFloatDotDef(goed3->Text(), 0) - (y - ySTmouse) + (x - xSTmouse);
+        model::StrToFloatDotDef(goed3->Text(), 0) - (y - m_main.ySTmouse) + (x - m_main.xSTmouse);
     goed3->SetText(model::FloatToStrDot(value));
-    if (ApplyAtomEditFields(0)) RedrawMainView();
+    if (m_main.ApplyAtomEditFields(0)) m_main.RedrawMainView();
     return;
   }
-  const double dx = x - xSTmouse, dy = y - ySTmouse;
+  const double dx = x - m_main.xSTmouse, dy = y - m_main.ySTmouse;
   // A degree per pixel: vertical drags turn about x, horizontal ones about y.
   double ax = dy, ay = dx, az = 0;
-  const int current = std::clamp(fieldNumber(*no), 1, s.AtomCount);
+  const int current = std::clamp(m_main.fieldNumber(*no), 1, s.AtomCount);
   // no is the picked atom, no_z the one picked before it (the axis and centre atom).
-  const int previous = std::clamp(fieldNumber(*no_z), 1, s.AtomCount);
-  // Move Atoms works in Å per pixel of the view's own zoom, so a zoom slider at its lowest
-  // position cannot make one drag step infinite.
-  const double scale = std::max(mainView.state.ViewZoom, 0.05) / 34.0;
-  if (checked("moveAtom")) {
+  const int previous = std::clamp(m_main.fieldNumber(*no_z), 1, s.AtomCount);
+  // Move Atoms works in Å per pixel of the view's own m_main.viewGroup.zoom, so a zoom slider at
+  // its lowest position cannot make one drag step infinite.
+  const double scale = std::max(m_main.mainView.state.ViewZoom, 0.05) / 34.0;
+  if (m_main.checked("moveAtom")) {
     // 0.03 Å per pixel at the zoom shown as 1.
     s.AtomX[current] += 0.03 * dx / scale;
     s.AtomY[current] -= 0.03 * dy / scale;
     model::StoreCartesianCopy();
-    (void)ShowZmatValuesOfRefs();
+    (void)m_main.ShowZmatValuesOfRefs();
   }
-  if (checked("movGroup") || checked("moveOne")) moveMarked(0.03 * dx / scale, -0.03 * dy / scale);
-  if (checked("ZRotGroup")) {
-    const view::ViewState& v = mainView.state;
+  if (m_main.checked("movGroup") || m_main.checked("moveOne"))
+    moveMarked(0.03 * dx / scale, -0.03 * dy / scale);
+  if (m_main.checked("ZRotGroup")) {
+    const view::ViewState& v = m_main.mainView.state;
     const double cx = s.AtomX[previous], cy = s.AtomY[previous], cz = s.AtomZ[previous];
     // The sign depends on the side of the centre the pointer is on, so the group follows the
     // pointer round the centre.
@@ -345,13 +346,13 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
       s.AtomZ[i] = pz + cz;
     }
   }
-  if (checked("Move1")) {
-    PanOffsetX += x - xSTmouse;
-    PanOffsetY += y - ySTmouse;
-    mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
-    mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+  if (m_main.checked("Move1")) {
+    m_main.PanOffsetX += x - m_main.xSTmouse;
+    m_main.PanOffsetY += y - m_main.ySTmouse;
+    m_main.mainView.state.ViewOffsetX = m_main.viewGroup.Picture1->Width() / 2 + m_main.PanOffsetX;
+    m_main.mainView.state.ViewOffsetY = m_main.viewGroup.Picture1->Height() / 2 + m_main.PanOffsetY;
   }
-  const bool partialFree = checked("rotGroup"), partialAxis = checked("rotGroup2");
+  const bool partialFree = m_main.checked("rotGroup"), partialAxis = m_main.checked("rotGroup2");
   // The group turns about the picked atom, or about the bond from no_z to no.
   model::TVector3 centre;
   double k = 0, b = 0, u = 0;
@@ -369,31 +370,33 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
     u = std::fabs(sinK) > std::fabs(cosK) ? (sinK < 0 ? -dx : dx) : (cosK < 0 ? -dy : dy);
   }
   // The right or middle button, or a drag in the 40-pixel strip at the right edge, zooms.
-  if (MouseButtonDown != 0 || x >= Picture1->Width() - 40) {
-    hitatom = 0;
-    Slider1->SetPosition(Slider1->Position() + (y - ySTmouse));
+  if (m_main.MouseButtonDown != 0 || x >= m_main.viewGroup.Picture1->Width() - 40) {
+    m_main.hitatom = 0;
+    m_main.viewGroup.Slider1->SetPosition(m_main.viewGroup.Slider1->Position() +
+                                          (y - m_main.ySTmouse));
   } else {
     // A Shift-drag pans; the release turns panning off again.
-    if (shift & ui::ssShift) item("Move1").SetChecked(true);
-    const bool moved = checked("movGroup") || checked("moveOne") || checked("moveAtom") ||
-                       checked("Move1") || checked("ZRotGroup");
+    if (shift & ui::ssShift) m_main.item("Move1").SetChecked(true);
+    const bool moved = m_main.checked("movGroup") || m_main.checked("moveOne") ||
+                       m_main.checked("moveAtom") || m_main.checked("Move1") ||
+                       m_main.checked("ZRotGroup");
     if (!moved) {
       az = 0;
       if (!partialFree && !partialAxis) {
-        if (checked("rotXaxis")) {
+        if (m_main.checked("rotXaxis")) {
           ay = 0;
           // The view prints the angle turned about the locked axis.
-          DragAngleTotal += dy;
-        } else if (checked("rotYaxis")) {
+          m_main.DragAngleTotal += dy;
+        } else if (m_main.checked("rotYaxis")) {
           ax = 0;
-          DragAngleTotal += dx;
-        } else if (checked("rotZaxis")) {
-          const view::ViewState& v = mainView.state;
+          m_main.DragAngleTotal += dx;
+        } else if (m_main.checked("rotZaxis")) {
+          const view::ViewState& v = m_main.mainView.state;
           az = (x - v.ViewOffsetX) / v.ViewZoom <= 0 ? dy : -dy;
           az += (y - v.ViewOffsetY) / v.ViewZoom <= 0 ? -dx : dx;
           az /= 2;
           ax = ay = 0;
-          DragAngleTotal += az;
+          m_main.DragAngleTotal += az;
         }
       }
       if (partialFree) {
@@ -412,22 +415,24 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   dragRepaint(true);
 }
 
-void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
-  DragFlag = false;
+void EditCommandGroup::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x,
+                                       int y) {
+  m_main.DragFlag = false;
   // A click on the view takes the focus from the panel, so the wheel zooms again.
-  SetActiveControl(nullptr);
+  m_main.SetActiveControl(nullptr);
   model::MoleculeStore& s = model::Store();
   if (shift & ui::ssCtrl) {
-    model::MarkAtomsInRect(x, y, xSTmouse, ySTmouse, view::screenProjection(mainView));
-    RedrawMainView();
+    model::MarkAtomsInRect(x, y, m_main.xSTmouse, m_main.ySTmouse,
+                           view::screenProjection(m_main.mainView));
+    m_main.RedrawMainView();
     return;
   }
   // A click without a drag clears the marks.
-  if (!MoveFlag)
+  if (!m_main.MoveFlag)
     for (int i = 1; i <= s.AtomCount; ++i) s.AtomMark[i] = 0;
   bool orbital = false;
   for (const std::string_view name : view::kOrbitalModeItems)
-    orbital = orbital || checked(std::string(name).c_str());
+    orbital = orbital || m_main.checked(std::string(name).c_str());
   // The orbital plot is computed in the frame the user has turned to: its window gets the
   // frame's angles.
   if (orbital) {
@@ -442,30 +447,30 @@ void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, i
     model::WriteDebugLog("ang " + ax + " " + ay + " " + az);
     edit::setPlotAngles(ax, ay, az);
   }
-  if (hitatom != 0 && button == ui::MouseButton::Right) {
+  if (m_main.hitatom != 0 && button == ui::MouseButton::Right) {
     // Delete Atom and Replace Group on the atom under the pointer.
     // The menu command works on the selected atom, which the press picked.
-    item(shift & ui::ssShift ? "MenuDeleteAtom" : "addTemp").Click();
+    m_main.item(shift & ui::ssShift ? "MenuDeleteAtom" : "addTemp").Click();
     return;
   }
   endDrag();
 }
 
-void TFormMain::endDrag() {
-  if (checked("changeDihed")) {
-    item("changeDihed").SetChecked(false);
-    RefreshAtomList();
-    selectAtomInList(fieldNumber(*no));
-    SyncSelectedAtom();
+void EditCommandGroup::endDrag() {
+  if (m_main.checked("changeDihed")) {
+    m_main.item("changeDihed").SetChecked(false);
+    m_main.RefreshAtomList();
+    m_main.selectAtomInList(m_main.fieldNumber(*no));
+    m_main.SyncSelectedAtom();
   }
-  item("moveAtom").SetChecked(false);
-  item("Move1").SetChecked(false);
+  m_main.item("moveAtom").SetChecked(false);
+  m_main.item("Move1").SetChecked(false);
   bool partial = false;
   // A group moved by hand changes the Z-matrix: it is rebuilt from the new Cartesians once,
   // at the release, rather than at every step.
-  for (const char* name : kPartialModes) partial = partial || checked(name);
+  for (const char* name : kPartialModes) partial = partial || m_main.checked(name);
   if (!partial) {
-    RedrawMainView();
+    m_main.RedrawMainView();
     return;
   }
   model::BeginModelEdit();
@@ -473,38 +478,40 @@ void TFormMain::endDrag() {
   const std::string kept = no->Text();
   model::StoreCartesianCopy();
   model::xyzint();
-  RefreshAtomList();
-  selectAtomInList(fieldNumber(*no));
+  m_main.RefreshAtomList();
+  m_main.selectAtomInList(m_main.fieldNumber(*no));
   no->SetText(kept);
-  for (const char* name : kPartialModes) item(name).SetChecked(false);
-  no_z->SetText(std::to_string(SavedNoZ));
+  for (const char* name : kPartialModes) m_main.item(name).SetChecked(false);
+  no_z->SetText(std::to_string(m_main.SavedNoZ));
   model::EndModelEdit();
   model::ShiftShownCellToSavedOrigin();
-  RedrawMainView();
+  m_main.RedrawMainView();
   model::Store().MoleculeChanged = 1;
 }
 
-void TFormMain::FormMouseWheel(int delta) {
+void EditCommandGroup::FormMouseWheel(int delta) {
   // While a field of the panel has the focus the wheel is the field's.
-  if (ActiveControl() != nullptr || delta == 0) return;
-  const int position = Slider1->Position();
-  // Fine steps at low zoom, where a step of 5 would change the size by half.
+  if (m_main.ActiveControl() != nullptr || delta == 0) return;
+  const int position = m_main.viewGroup.Slider1->Position();
+  // Fine steps at low m_main.viewGroup.zoom, where a step of 5 would change the size by half.
   const int step = position <= 10 ? 1 : 5;
-  Slider1->SetPosition(delta > 0 ? position + step : position - step);
-  RedrawMainView();
+  m_main.viewGroup.Slider1->SetPosition(delta > 0 ? position + step : position - step);
+  m_main.RedrawMainView();
 }
 
-void TFormMain::FormGesture(const ui::TGestureEventInfo& info) {
+void EditCommandGroup::FormGesture(const ui::TGestureEventInfo& info) {
   if (info.GestureID != ui::igiZoom) return;
   if (!info.Begin) {
     const double ratio =
-        LastDistance == 0 ? 1.0 : static_cast<double>(info.Distance) / LastDistance;
+        m_main.LastDistance == 0 ? 1.0 : static_cast<double>(info.Distance) / m_main.LastDistance;
     const long step = std::lround((ratio - 1) * 300);
     // A step of the whole slider's range is a glitch in the reported distance and is dropped.
-    if (std::labs(step) < 300) Slider1->SetPosition(Slider1->Position() + static_cast<int>(step));
+    if (std::labs(step) < 300)
+      m_main.viewGroup.Slider1->SetPosition(m_main.viewGroup.Slider1->Position() +
+                                            static_cast<int>(step));
   }
-  LastDistance = info.Distance;
-  RedrawMainView();
+  m_main.LastDistance = info.Distance;
+  m_main.RedrawMainView();
 }
 
 }  // namespace mainwindow

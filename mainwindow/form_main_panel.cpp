@@ -1,5 +1,6 @@
-// The main window's atom list and atom edit panel: the selection history no, no_z, no_z2,
-// no_z3, the panel's edits and their undo states, and the element and group combos.
+// The main window's atom list and atom edit panel: the selection history editGroup.no,
+// editGroup.no_z, editGroup.no_z2, editGroup.no_z3, the panel's edits and their undo states, and
+// the element and group combos.
 #include <algorithm>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
@@ -28,7 +29,8 @@ namespace mainwindow {
 
 namespace {
 
-// The rest of the panel; no, atomi, ina .. inc and the flag combos are rows of the view.
+// The rest of the panel; editGroup.no, editGroup.atomi, ina .. inc and the flag combos are rows of
+// the view.
 const ui::Row kPanelRows[] = {
     {ui::Kind::ComboBox, "AtomCombo", "", {427, 372, 80, 21}, "", {}, ui::kShowHint, -1, "Element"},
     {ui::Kind::ComboBox, "Combo1", "", {512, 372, 80, 21}, "", {}, ui::kShowHint, -1, "Groups"},
@@ -40,51 +42,53 @@ const char* const kRefFields[] = {"ina", "inb", "inc"};
 
 void TFormMain::buildPanel() {
   ui::Build(*this, kPanelRows);
-  QV_BIND(goed1);
-  QV_BIND(goed2);
-  QV_BIND(goed3);
-  QV_BIND(no_temp);
-  QV_BIND(lopt1);
-  QV_BIND(lopt2);
-  QV_BIND(lopt3);
-  QV_BIND(AtomCombo);
-  QV_BIND(Combo1);
+  bind(editGroup.goed1, "goed1");
+  bind(editGroup.goed2, "goed2");
+  bind(editGroup.goed3, "goed3");
+  bind(editGroup.no_temp, "no_temp");
+  bind(editGroup.lopt1, "lopt1");
+  bind(editGroup.lopt2, "lopt2");
+  bind(editGroup.lopt3, "lopt3");
+  bind(editGroup.AtomCombo, "AtomCombo");
+  bind(editGroup.Combo1, "Combo1");
   // The Z-matrix lines are columns of numbers.
-  ui::TFont listFont = List1->Font();
+  ui::TFont listFont = editGroup.List1->Font();
   listFont.Name = "Courier New";
   listFont.Size = 7;
-  List1->SetFont(listFont);
+  editGroup.List1->SetFont(listFont);
   ui::OnChange(*this, {"no"}, [this] { ShowSelectedAtom(); });
   // The edit library sees no controls: the edit host carries what it reads from the panel.
-  ui::OnChange(*this, {"no_z"}, [this] { model::editHost().no_z = fieldNumber(*no_z); });
-  ui::OnChange(*this, {"Combo1"}, [this] { model::editHost().groupComboText = Combo1->Text(); });
+  ui::OnChange(*this, {"no_z"}, [this] { model::editHost().no_z = fieldNumber(*editGroup.no_z); });
+  ui::OnChange(*this, {"Combo1"},
+               [this] { model::editHost().groupComboText = editGroup.Combo1->Text(); });
   // Picking from the drop-down is a change too.
-  ui::OnSelect(*Combo1, Combo1->OnChange);
-  ui::OnDropDown(*Combo1, [this] { Combo1DropDown(); });
+  ui::OnSelect(*editGroup.Combo1, editGroup.Combo1->OnChange);
+  ui::OnDropDown(*editGroup.Combo1, [this] { Combo1DropDown(); });
   // Both take their choices from the list only: typed keys are swallowed.
-  for (ui::ComboBox* combo : {AtomCombo, Combo1})
+  for (ui::ComboBox* combo : {editGroup.AtomCombo, editGroup.Combo1})
     ui::OnKeyPress(*combo, [](char32_t& key) { key = 0; });
   // The text a field had when it got the focus: an edit applies only when it differs.
-  for (ui::Control* field : std::initializer_list<ui::Control*>{atomi, goed1, goed2, goed3, ina,
-                                                                inb, inc, lopt1, lopt2, lopt3})
+  for (ui::Control* field : std::initializer_list<ui::Control*>{
+           editGroup.atomi, editGroup.goed1, editGroup.goed2, editGroup.goed3, editGroup.ina,
+           editGroup.inb, editGroup.inc, editGroup.lopt1, editGroup.lopt2, editGroup.lopt3})
     ui::OnEnter(*field, [this, field] { m_editOldText = field->Text(); });
   // The field shows the symbol upper-cased while it is typed.
-  ui::OnKeyPress(*atomi, [this](char32_t& key) {
-    atomi->SetText(model::UpperCase(atomi->Text()));
+  ui::OnKeyPress(*editGroup.atomi, [this](char32_t& key) {
+    editGroup.atomi->SetText(model::UpperCase(editGroup.atomi->Text()));
     if (key != '\r') return;
     key = 0;
     // Enter applies the symbol as leaving the field would, once.
-    if (atomi->Text() == model::UpperCase(m_editOldText)) return;
-    m_editOldText = atomi->Text();
+    if (editGroup.atomi->Text() == model::UpperCase(m_editOldText)) return;
+    m_editOldText = editGroup.atomi->Text();
     applyPanelEdit(true);
   });
   ui::OnExit(*this, {"atomi"}, [this] {
-    atomi->SetText(model::UpperCase(atomi->Text()));
-    if (atomi->Text() == model::UpperCase(m_editOldText)) return;
-    m_editOldText = atomi->Text();
+    editGroup.atomi->SetText(model::UpperCase(editGroup.atomi->Text()));
+    if (editGroup.atomi->Text() == model::UpperCase(m_editOldText)) return;
+    m_editOldText = editGroup.atomi->Text();
     applyPanelEdit(true);
   });
-  for (ui::Edit* value : {goed1, goed2, goed3}) {
+  for (ui::Edit* value : {editGroup.goed1, editGroup.goed2, editGroup.goed3}) {
     ui::OnExit(*value, [this, value] {
       if (value->Text() == m_editOldText) return;
       m_editOldText = value->Text();
@@ -105,11 +109,11 @@ void TFormMain::buildPanel() {
       if (key != '\r') return;
       key = 0;
       // Atom 2's line has no third reference.
-      if (&field == inc && no->Text() == "2") return;
+      if (&field == editGroup.inc && editGroup.no->Text() == "2") return;
       referenceExit(field);
     });
   }
-  for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) {
+  for (ui::ComboBox* flag : {editGroup.lopt1, editGroup.lopt2, editGroup.lopt3}) {
     ui::OnClick(*flag, [this, flag] {
       if (flag->Text() == m_editOldText) return;
       m_editOldText = flag->Text();
@@ -117,7 +121,7 @@ void TFormMain::buildPanel() {
     });
   }
   ui::OnExit(*this, {"Connect"}, [this] { connectExit(); });
-  ui::OnKeyPress(*Connect, [this](char32_t& key) {
+  ui::OnKeyPress(*editGroup.Connect, [this](char32_t& key) {
     if (key != '\r') return;
     key = 0;
     connectExit();
@@ -126,9 +130,10 @@ void TFormMain::buildPanel() {
   // The debug switch: the log, the measurement fields and the other windows' debug aids
   // show or hide together.
   ui::OnClick(*this, "Button1", [this] {
-    const bool on = !no_z->Visible();
-    debug->SetVisible(on);
-    for (ui::Edit* field : {no_z, no_z2, no_z3, no_temp}) field->SetVisible(on);
+    const bool on = !editGroup.no_z->Visible();
+    toolGroup.debug->SetVisible(on);
+    for (ui::Edit* field : {editGroup.no_z, editGroup.no_z2, editGroup.no_z3, editGroup.no_temp})
+      field->SetVisible(on);
     if (auto* builder = ui::app().form<crystal::builder::TFormCrystalBuilder>())
       builder->DebugMode(on);
     if (auto* nano = ui::app().form<ferrunel::TFormNanoAnime>()) nano->textCheck->SetVisible(on);
@@ -147,26 +152,29 @@ int TFormMain::fieldNumber(const ui::Edit& field) const {
 }
 
 edit::AtomFields TFormMain::panelFields() const {
-  return {no->Text(),    atomi->Text(), goed1->Text(), goed2->Text(), goed3->Text(), lopt1->Text(),
-          lopt2->Text(), lopt3->Text(), ina->Text(),   inb->Text(),   inc->Text()};
+  return {editGroup.no->Text(),    editGroup.atomi->Text(), editGroup.goed1->Text(),
+          editGroup.goed2->Text(), editGroup.goed3->Text(), editGroup.lopt1->Text(),
+          editGroup.lopt2->Text(), editGroup.lopt3->Text(), editGroup.ina->Text(),
+          editGroup.inb->Text(),   editGroup.inc->Text()};
 }
 
 void TFormMain::showPanelFields(const edit::AtomFields& f) {
-  atomi->SetText(f.atomi);
-  goed1->SetText(f.goed1);
-  goed2->SetText(f.goed2);
-  goed3->SetText(f.goed3);
-  lopt1->SetText(f.lopt1);
-  lopt2->SetText(f.lopt2);
-  lopt3->SetText(f.lopt3);
-  ina->SetText(f.ina);
-  inb->SetText(f.inb);
-  inc->SetText(f.inc);
+  editGroup.atomi->SetText(f.atomi);
+  editGroup.goed1->SetText(f.goed1);
+  editGroup.goed2->SetText(f.goed2);
+  editGroup.goed3->SetText(f.goed3);
+  editGroup.lopt1->SetText(f.lopt1);
+  editGroup.lopt2->SetText(f.lopt2);
+  editGroup.lopt3->SetText(f.lopt3);
+  editGroup.ina->SetText(f.ina);
+  editGroup.inb->SetText(f.inb);
+  editGroup.inc->SetText(f.inc);
 }
 
 int TFormMain::selectedListIndex() const {
   // Past the full list the lines are no longer one per atom; the selection is kept here.
-  if (List1->Items().Count() == model::Store().AtomCount) return List1->ItemIndex();
+  if (editGroup.List1->Items().Count() == model::Store().AtomCount)
+    return editGroup.List1->ItemIndex();
   return m_selectedIndex;
 }
 
@@ -174,50 +182,51 @@ void TFormMain::selectAtomInList(int atom) {
   const int count = model::Store().AtomCount;
   if (count < 1) return;
   m_selectedIndex = std::clamp(atom, 1, count) - 1;
-  if (m_selectedIndex < List1->Items().Count()) List1->SetItemIndex(m_selectedIndex);
+  if (m_selectedIndex < editGroup.List1->Items().Count())
+    editGroup.List1->SetItemIndex(m_selectedIndex);
 }
 
 void TFormMain::SyncSelectedAtom() {
   const int index = selectedListIndex();
   if (index < 0) return;
   m_selectedIndex = index;
-  // A new pick pushes the earlier ones down (no, no_z, no_z2, no_z3), so the last picks name
-  // the bond, angle or dihedral the commands work on.
-  if (fieldNumber(*no) != index + 1) {
-    no_z3->SetText(no_z2->Text());
-    no_z2->SetText(no_z->Text());
-    no_z->SetText(no->Text());
+  // A new pick pushes the earlier ones down (editGroup.no, editGroup.no_z, editGroup.no_z2,
+  // editGroup.no_z3), so the last picks name the bond, angle or dihedral the commands work on.
+  if (fieldNumber(*editGroup.no) != index + 1) {
+    editGroup.no_z3->SetText(editGroup.no_z2->Text());
+    editGroup.no_z2->SetText(editGroup.no_z->Text());
+    editGroup.no_z->SetText(editGroup.no->Text());
     // An atom deleted since may have left the history past the end.
-    if (fieldNumber(*no_z2) > model::Store().AtomCount)
-      no_z2->SetText(std::to_string(model::Store().AtomCount));
+    if (fieldNumber(*editGroup.no_z2) > model::Store().AtomCount)
+      editGroup.no_z2->SetText(std::to_string(model::Store().AtomCount));
   }
-  no->SetText(std::to_string(index + 1));
+  editGroup.no->SetText(std::to_string(index + 1));
   model::Store().CurAtomIndex = index;
 }
 
 void TFormMain::FillAtomListZmat() {
-  List1->Items().Assign(edit::AtomListLines());
-  if (m_selectedIndex >= 0 && m_selectedIndex < List1->Items().Count())
-    List1->SetItemIndex(m_selectedIndex);
+  editGroup.List1->Items().Assign(edit::AtomListLines());
+  if (m_selectedIndex >= 0 && m_selectedIndex < editGroup.List1->Items().Count())
+    editGroup.List1->SetItemIndex(m_selectedIndex);
 }
 
 void TFormMain::FillAtomListQuick() {
-  List1->Items().Assign(edit::AtomListQuickLines());
-  if (m_selectedIndex >= 0 && m_selectedIndex < List1->Items().Count())
-    List1->SetItemIndex(m_selectedIndex);
+  editGroup.List1->Items().Assign(edit::AtomListQuickLines());
+  if (m_selectedIndex >= 0 && m_selectedIndex < editGroup.List1->Items().Count())
+    editGroup.List1->SetItemIndex(m_selectedIndex);
 }
 
 void TFormMain::RefreshAtomList() {
   FillAtomListZmat();
-  no_temp->SetText(model::editHost().no_temp);
+  editGroup.no_temp->SetText(model::editHost().no_temp);
   ShowSelectedAtom();
 }
 
 void TFormMain::ShowSelectedAtom() {
-  const edit::AtomFields f = edit::ShowAtomFields(no->Text());
+  const edit::AtomFields f = edit::ShowAtomFields(editGroup.no->Text());
   // A slip of the keyboard far past the end shows (and later appends) one atom only.
-  if (no->Text() != f.no) {
-    no->SetText(f.no);
+  if (editGroup.no->Text() != f.no) {
+    editGroup.no->SetText(f.no);
     return;
   }
   showPanelFields(f);
@@ -249,9 +258,9 @@ bool TFormMain::ApplyAtomEditFields(int keepPositions) {
 bool TFormMain::ShowZmatValuesOfRefs() {
   edit::AtomFields f = panelFields();
   if (!checkPanel() || !edit::MeasureAtomFields(f)) return false;
-  goed1->SetText(f.goed1);
-  goed2->SetText(f.goed2);
-  goed3->SetText(f.goed3);
+  editGroup.goed1->SetText(f.goed1);
+  editGroup.goed2->SetText(f.goed2);
+  editGroup.goed3->SetText(f.goed3);
   return ApplyAtomEditFields(0);
 }
 
@@ -266,7 +275,7 @@ void TFormMain::applyPanelEdit(bool makeBonds) {
 
 void TFormMain::referenceExit(ui::Edit& field) {
   if (field.Text() == m_editOldText) return;
-  const std::string a = ina->Text(), b = inb->Text(), c = inc->Text();
+  const std::string a = editGroup.ina->Text(), b = editGroup.inb->Text(), c = editGroup.inc->Text();
   // A line with a repeated reference is not finished yet: nothing is measured.
   if (a == b || b == c || a == c) return;
   m_editOldText = field.Text();
@@ -278,7 +287,7 @@ void TFormMain::referenceExit(ui::Edit& field) {
 }
 
 void TFormMain::connectExit() {
-  const std::string text = Connect->Text();
+  const std::string text = editGroup.Connect->Text();
   if (const auto invalid = model::InvalidFloat(text, "bond factor: " + text)) {
     ui::ShowMessage(*invalid);
     return;
@@ -292,24 +301,24 @@ void TFormMain::connectExit() {
 void TFormMain::List1Click() {
   if (item("addH").Checked()) {
     // The next click places an atom; the list keeps the atom it is attached to.
-    if (m_selectedIndex >= 0) List1->SetItemIndex(m_selectedIndex);
+    if (m_selectedIndex >= 0) editGroup.List1->SetItemIndex(m_selectedIndex);
     return;
   }
-  m_selectedIndex = List1->ItemIndex();
+  m_selectedIndex = editGroup.List1->ItemIndex();
   SyncSelectedAtom();
   RedrawMainView();
-  if (edit::nmrShowing()) edit::nmrSelectAtom(fieldNumber(*no));
+  if (edit::nmrShowing()) edit::nmrSelectAtom(fieldNumber(*editGroup.no));
   if (model::editHost().polymerDialogShown) {
-    model::editHost().nend = no->Text();
+    model::editHost().nend = editGroup.no->Text();
     polymerChainEndChanged();
   }
 }
 
 void TFormMain::SaveAtomFields() {
-  SavedAtomNo = fieldNumber(*no);
-  SavedRefNo1 = fieldNumber(*no_z);
-  SavedRefNo2 = fieldNumber(*no_z2);
-  SavedRefNo3 = fieldNumber(*no_z3);
+  SavedAtomNo = fieldNumber(*editGroup.no);
+  SavedRefNo1 = fieldNumber(*editGroup.no_z);
+  SavedRefNo2 = fieldNumber(*editGroup.no_z2);
+  SavedRefNo3 = fieldNumber(*editGroup.no_z3);
 }
 
 // Selected in this order, the history puts the reference back in no_z and the atom in no.
@@ -318,12 +327,12 @@ void TFormMain::RestoreAtomFields() {
   SyncSelectedAtom();
   selectAtomInList(SavedAtomNo);
   SyncSelectedAtom();
-  no_z2->SetText(std::to_string(SavedRefNo2));
-  no_z3->SetText(std::to_string(SavedRefNo3));
+  editGroup.no_z2->SetText(std::to_string(SavedRefNo2));
+  editGroup.no_z3->SetText(std::to_string(SavedRefNo3));
 }
 
 void TFormMain::FillElementCombo() {
-  AtomCombo->Clear();
+  editGroup.AtomCombo->Clear();
   for (int e = 0; e < model::nel; ++e) {
     const std::string& symbol = model::ElementSymbol[e];
     std::string two = symbol.substr(0, 1);
@@ -334,30 +343,30 @@ void TFormMain::FillElementCombo() {
     // number right-aligned in four.
     std::string entry = two + std::string(index.size() < 4 ? 4 - index.size() : 0, ' ') + index;
     if (!model::ElementTypeName[e].empty()) entry += " " + model::ElementTypeName[e];
-    AtomCombo->Items().Add(entry);
+    editGroup.AtomCombo->Items().Add(entry);
   }
   // Entries are in element order, so entry 1 is hydrogen.
-  if (AtomCombo->Items().Count() > 1) AtomCombo->SetItemIndex(1);
+  if (editGroup.AtomCombo->Items().Count() > 1) editGroup.AtomCombo->SetItemIndex(1);
 }
 
 // Listed afresh at each opening, so a group file saved meanwhile shows up.
 void TFormMain::Combo1DropDown() {
-  const std::string kept = Combo1->Text();
+  const std::string kept = editGroup.Combo1->Text();
   std::vector<std::string> names;
   (void)model::ListPartsFiles(names, model::AppPath);
-  Combo1->Items().Assign(names);
-  Combo1->SetItemIndex(Combo1->Items().IndexOf(kept));
-  model::editHost().groupComboText = Combo1->Text();
+  editGroup.Combo1->Items().Assign(names);
+  editGroup.Combo1->SetItemIndex(editGroup.Combo1->Items().IndexOf(kept));
+  model::editHost().groupComboText = editGroup.Combo1->Text();
 }
 
 void TFormMain::FillGroupCombo() {
-  const int kept = Combo1->ItemIndex();
+  const int kept = editGroup.Combo1->ItemIndex();
   std::vector<std::string> names;
   (void)model::ListPartsFiles(names, model::AppPath);
   std::sort(names.begin(), names.end());
-  Combo1->Items().Assign(names);
-  if (kept >= 0 && kept < Combo1->Items().Count()) Combo1->SetItemIndex(kept);
-  model::editHost().groupComboText = Combo1->Text();
+  editGroup.Combo1->Items().Assign(names);
+  if (kept >= 0 && kept < editGroup.Combo1->Items().Count()) editGroup.Combo1->SetItemIndex(kept);
+  model::editHost().groupComboText = editGroup.Combo1->Text();
 }
 
 bool TFormMain::IsSuperimposeLocked() {

@@ -1,4 +1,4 @@
-// The main window's partial commands (rotate, move, delete, fix or free, clean and centre a
+// The edit group's partial commands (rotate, move, delete, fix or free, clean and centre a
 // group) and the Set values for one bond length, angle or dihedral.
 #include <algorithm>
 #include <cstdint>
@@ -64,30 +64,30 @@ bool atomsInMolecule(std::initializer_list<int> atoms) {
 }  // namespace
 
 // A partial command takes over from the whole-molecule move.
-bool TFormMain::beginPartialCommand(const char* ownMode) {
-  if (IsSuperimposeLocked() || anyModeChecked(ownMode)) return false;
-  item("Move1").SetChecked(false);
+bool EditCommandGroup::beginPartialCommand(const char* ownMode) {
+  if (m_main.IsSuperimposeLocked() || m_main.anyModeChecked(ownMode)) return false;
+  m_main.item("Move1").SetChecked(false);
   return true;
 }
 
 // An atom left with no bond at all is deleted; one still bonded becomes the hydrogen that
 // caps the cut.
-void TFormMain::capCutAtom(int atom) {
-  RefreshAtomList();
-  selectAtomInList(atom);
-  SyncSelectedAtom();
+void EditCommandGroup::capCutAtom(int atom) {
+  m_main.RefreshAtomList();
+  m_main.selectAtomInList(atom);
+  m_main.SyncSelectedAtom();
   if (model::CountAtomBondsOf(atom) == 0) {
     DeleteAtomRegenerating(atom);
     return;
   }
   // Inner, so the element change takes no undo step of its own.
-  const bool inner = InnerDeleteFlag;
-  InnerDeleteFlag = true;
+  const bool inner = m_main.InnerDeleteFlag;
+  m_main.InnerDeleteFlag = true;
   ChangeSelectedElement("H");
-  InnerDeleteFlag = inner;
+  m_main.InnerDeleteFlag = inner;
 }
 
-void TFormMain::partialDeleteClick() {
+void EditCommandGroup::partialDeleteClick() {
   if (!beginPartialCommand("delGroup")) return;
   model::ClearCharges();
   model::RemoveDipoleArrow();
@@ -100,20 +100,20 @@ void TFormMain::partialDeleteClick() {
     edit::updateMoleculeSelection();
   };
   const auto uncheck = [this] {
-    item("delGroup").SetChecked(false);
-    RedrawMainView();
+    m_main.item("delGroup").SetChecked(false);
+    m_main.RedrawMainView();
   };
-  if (checked("delGroup")) {
+  if (m_main.checked("delGroup")) {
     uncheck();
     finish();
     return;
   }
-  SavedNoZ = fieldNumber(*no_z);
-  item("delGroup").SetChecked(true);
+  m_main.SavedNoZ = m_main.fieldNumber(*no_z);
+  m_main.item("delGroup").SetChecked(true);
   // The group is the user's marks, or else no's side of the bond seen from no_z.
-  const int userMarks = model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-  RedrawMainView();
-  if (!InnerDeleteFlag) {
+  const int userMarks = model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+  m_main.RedrawMainView();
+  if (!m_main.InnerDeleteFlag) {
     const int answer = ShowMsgDlg("Selection", "Delete or Leave?", "Delete", "Leave", "Cancel");
     if (answer == 0) {
       uncheck();
@@ -129,13 +129,13 @@ void TFormMain::partialDeleteClick() {
       no_z->SetText(atom);
     }
   }
-  int keep = fieldNumber(*no);
+  int keep = m_main.fieldNumber(*no);
   // Cut at a bond, the picked atom stays to cap the cut; marked atoms all go.
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) s.AtomWork[keep] = 0;
   const int references = edit::CountReferencesIntoGroup();
   model::WriteDebugLog("group delflag " + std::to_string(references));
   // Held connectivity refuses before the undo state: a refusal changes nothing.
-  if (references > 0 && checked("keepZmat")) {
+  if (references > 0 && m_main.checked("keepZmat")) {
     ui::ShowMessage("Unable to delete the atom.");
     uncheck();
     Combo1->SetText(groupText);
@@ -154,7 +154,7 @@ void TFormMain::partialDeleteClick() {
     } else {
       (void)model::DeleteMarkedAtoms(0);
       clearUserMarks(s.AtomCount);
-      RefreshAtomList();
+      m_main.RefreshAtomList();
     }
     uncheck();
     ui::ShowMessage("Connectivity is regenerated.");
@@ -169,22 +169,22 @@ void TFormMain::partialDeleteClick() {
   for (int i = s.AtomCount; i >= 1; --i) {
     if (s.AtomWork[i] != 1) continue;
     --s.MarkedCount;
-    selectAtomInList(i);
-    SyncSelectedAtom();
+    m_main.selectAtomInList(i);
+    m_main.SyncSelectedAtom();
     s.AtomWork[i] = 0;
     // Inner: this command has asked already and holds the undo step; the caller's flag comes
     // back after.
-    const bool inner = InnerDeleteFlag;
-    InnerDeleteFlag = true;
+    const bool inner = m_main.InnerDeleteFlag;
+    m_main.InnerDeleteFlag = true;
     ButtonDelAtomClick();
-    InnerDeleteFlag = inner;
+    m_main.InnerDeleteFlag = inner;
     // Each deletion below the kept atom moves its number down.
     if (i <= keep) --keep;
   }
-  RefreshAtomList();
+  m_main.RefreshAtomList();
   // no_z must name a remaining atom other than no.
-  int stop = std::min(fieldNumber(*no_z), s.AtomCount);
-  if (stop == fieldNumber(*no)) stop = fieldNumber(*no) - 1;
+  int stop = std::min(m_main.fieldNumber(*no_z), s.AtomCount);
+  if (stop == m_main.fieldNumber(*no)) stop = m_main.fieldNumber(*no) - 1;
   no_z->SetText(std::to_string(stop));
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) {
     edit::UndoRecordingPause pause;
@@ -192,83 +192,83 @@ void TFormMain::partialDeleteClick() {
   } else {
     clearUserMarks(s.AtomCount);
   }
-  selectAtomInList(keep);
-  SyncSelectedAtom();
+  m_main.selectAtomInList(keep);
+  m_main.SyncSelectedAtom();
   // Past 20000 atoms the list takes its quick form, without Z-matrix columns.
-  if (s.AtomCount > 20000) FillAtomListQuick();
+  if (s.AtomCount > 20000) m_main.FillAtomListQuick();
   uncheck();
   Combo1->SetText("-C6H5");
   finish();
 }
 
-void TFormMain::partialFixFreeClick() {
+void EditCommandGroup::partialFixFreeClick() {
   if (!beginPartialCommand("FixFree")) return;
-  if (checked("FixFree")) {
-    toggleAndRedraw("FixFree");
+  if (m_main.checked("FixFree")) {
+    m_main.toggleAndRedraw("FixFree");
     return;
   }
-  SavedNoZ = fieldNumber(*no_z);
-  item("FixFree").SetChecked(true);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-  RedrawMainView();
+  m_main.SavedNoZ = m_main.fieldNumber(*no_z);
+  m_main.item("FixFree").SetChecked(true);
+  (void)model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+  m_main.RedrawMainView();
   const int answer = ShowMsgDlg("Selection", "Fix or Free?", "Fix", "Free", "Cancel");
-  item("FixFree").SetChecked(false);
+  m_main.item("FixFree").SetChecked(false);
   if (answer == 0 || !BeginEditCommandShowing()) {
-    RedrawMainView();
+    m_main.RedrawMainView();
     return;
   }
-  SaveAtomFields();
+  m_main.SaveAtomFields();
   // Fix holds the group's coordinates in an optimisation ("0"); Free lets them vary ("1").
   edit::SetGroupOptimisationFlags(answer == 1 ? "0" : "1");
-  FillAtomListZmat();
-  ShowSelectedAtom();
-  RestoreAtomFields();
+  m_main.FillAtomListZmat();
+  m_main.ShowSelectedAtom();
+  m_main.RestoreAtomFields();
   model::Store().MoleculeChanged = 1;
-  RedrawMainView();
+  m_main.RedrawMainView();
 }
 
-void TFormMain::groupCentreClick() {
+void EditCommandGroup::groupCentreClick() {
   if (!beginPartialCommand("GroupCenter") || model::Store().AtomCount <= 2) return;
-  item("GroupCenter").SetChecked(true);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-  RedrawMainView();
+  m_main.item("GroupCenter").SetChecked(true);
+  (void)model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+  m_main.RedrawMainView();
   if (ui::MessageDlg("Group Center?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes &&
       BeginEditCommandShowing()) {
     const int atom = edit::AddDummyAtGroupCentre();
-    FillAtomListZmat();
-    selectAtomInList(atom);
-    SyncSelectedAtom();
+    m_main.FillAtomListZmat();
+    m_main.selectAtomInList(atom);
+    m_main.SyncSelectedAtom();
   }
-  item("GroupCenter").SetChecked(false);
-  RedrawMainView();
+  m_main.item("GroupCenter").SetChecked(false);
+  m_main.RedrawMainView();
 }
 
-bool TFormMain::beginSetValue() {
+bool EditCommandGroup::beginSetValue() {
   if (!beginPartialCommand("ChangeValue")) return false;
-  if (checked("ChangeValue")) {
-    toggleAndRedraw("ChangeValue");
+  if (m_main.checked("ChangeValue")) {
+    m_main.toggleAndRedraw("ChangeValue");
     return false;
   }
-  item("ChangeValue").SetChecked(true);
+  m_main.item("ChangeValue").SetChecked(true);
   return true;
 }
 
-void TFormMain::endSetValue(bool changed) {
-  item("ChangeValue").SetChecked(false);
+void EditCommandGroup::endSetValue(bool changed) {
+  m_main.item("ChangeValue").SetChecked(false);
   if (changed) {
-    RefreshAtomList();
-    RestoreAtomFields();
+    m_main.RefreshAtomList();
+    m_main.RestoreAtomFields();
     model::Store().MoleculeChanged = 1;
   }
-  RedrawMainView();
+  m_main.RedrawMainView();
 }
 
 // The group is A's side of the bond seen from B; a refusal unchecks Set and redraws.
-void TFormMain::setBondLengthClick() {
+void EditCommandGroup::setBondLengthClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+  const int a = m_main.fieldNumber(*no), b = m_main.fieldNumber(*no_z);
   (void)model::MarkGroup(b, a);
-  RedrawMainView();
+  m_main.RedrawMainView();
   model::MoleculeStore& s = model::Store();
   // Two numbers of one atom have no bond to stretch.
   if (s.AtomCount < 2 || a == b || !atomsInMolecule({a, b})) {
@@ -282,16 +282,17 @@ void TFormMain::setBondLengthClick() {
     endSetValue(false);
     return;
   }
-  SaveAtomFields();
+  m_main.SaveAtomFields();
   edit::SetGroupBondLength(a, b, length);
   endSetValue(true);
 }
 
-void TFormMain::setBondAngleClick() {
+void EditCommandGroup::setBondAngleClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2);
+  const int a = m_main.fieldNumber(*no), b = m_main.fieldNumber(*no_z),
+            c = m_main.fieldNumber(*no_z2);
   (void)model::MarkGroup(b, a);
-  RedrawMainView();
+  m_main.RedrawMainView();
   model::MoleculeStore& s = model::Store();
   // The third atom must lie outside the group, or the angle would turn with it.
   if (!atomsInMolecule({a, b, c}) || s.AtomWork[c] == 1) {
@@ -307,17 +308,17 @@ void TFormMain::setBondAngleClick() {
     endSetValue(false);
     return;
   }
-  SaveAtomFields();
+  m_main.SaveAtomFields();
   edit::SetGroupBondAngle(a, b, c, angle);
   endSetValue(true);
 }
 
-void TFormMain::setDihedralClick() {
+void EditCommandGroup::setDihedralClick() {
   if (!beginSetValue()) return;
-  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2),
-            d = fieldNumber(*no_z3);
+  const int a = m_main.fieldNumber(*no), b = m_main.fieldNumber(*no_z),
+            c = m_main.fieldNumber(*no_z2), d = m_main.fieldNumber(*no_z3);
   (void)model::MarkGroup(c, b);
-  RedrawMainView();
+  m_main.RedrawMainView();
   model::MoleculeStore& s = model::Store();
   // The fourth atom must stay put outside the group, or the dihedral would turn with it.
   if (!atomsInMolecule({a, b, c, d}) || s.AtomWork[d] == 1) {
@@ -331,7 +332,7 @@ void TFormMain::setDihedralClick() {
   double dihedral = 0;
   bool changed = false;
   if (typedValue("Dihedral Angle？", text, dihedral)) {
-    SaveAtomFields();
+    m_main.SaveAtomFields();
     // The store takes the turn as one undo step of its own, so no edit command is begun here.
     changed = ShowingUndoFailure(false, [a, b, c, delta = dihedral - current] {
       return model::SetDihedralOfGroup(a, b, c, delta);
@@ -340,16 +341,16 @@ void TFormMain::setDihedralClick() {
   endSetValue(changed);
 }
 
-void TFormMain::copyGroupClick() {
-  if (IsSuperimposeLocked() || anyModeChecked()) return;
-  item("Move1").SetChecked(false);
+void EditCommandGroup::copyGroupClick() {
+  if (m_main.IsSuperimposeLocked() || m_main.anyModeChecked()) return;
+  m_main.item("Move1").SetChecked(false);
   auto* dialog = ui::app().form<TFormCopyGroup>();
   if (!dialog || dialog->ShowModal() != ui::mrOk) return;
   const edit::CopyGrid grid = edit::ReadCopyGrid(dialog->values());
   model::RemoveDipoleArrow();
-  SavedNoZ = fieldNumber(*no_z);
-  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-  RedrawMainView();
+  m_main.SavedNoZ = m_main.fieldNumber(*no_z);
+  (void)model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+  m_main.RedrawMainView();
   model::MoleculeStore& s = model::Store();
   int groupSize = 0;
   for (int i = 1; i <= s.AtomCount; ++i) groupSize += s.AtomWork[i] == 1;
@@ -364,45 +365,45 @@ void TFormMain::copyGroupClick() {
   // Copies are laid out along the molecule's own axes, not the turned view's.
   (void)edit::CopyMarkedGroupInView(grid);
   model::AssignElementNumbers();
-  FillAtomListZmat();
+  m_main.FillAtomListZmat();
   model::CenterMolecule(0);
-  selectAtomInList(s.AtomCount);
-  SyncSelectedAtom();
+  m_main.selectAtomInList(s.AtomCount);
+  m_main.SyncSelectedAtom();
   // The copies get their bonds from distances, as they have none of their own yet.
   model::MakeBonds(0, 1);
-  RedrawMainView();
+  m_main.RedrawMainView();
   s.MoleculeChanged = 1;
 }
 
-void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
+void EditCommandGroup::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["copyGroup"] = [this] { copyGroupClick(); };
   for (const char* mode : kDragModes) {
     handlers[mode] = [this, mode] {
       if (!beginPartialCommand(mode)) return;
-      if (checked(mode)) {
-        toggleAndRedraw(mode);
+      if (m_main.checked(mode)) {
+        m_main.toggleAndRedraw(mode);
         return;
       }
       // The release puts no_z back from here once the drag has rebuilt the Z-matrix.
-      SavedNoZ = fieldNumber(*no_z);
+      m_main.SavedNoZ = m_main.fieldNumber(*no_z);
       // The undo state is taken before the first drag, so one undo puts the whole move back.
       if (!BeginEditCommandShowing()) return;
-      item(mode).SetChecked(true);
-      (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-      RedrawMainView();
+      m_main.item(mode).SetChecked(true);
+      (void)model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+      m_main.RedrawMainView();
     };
   }
   handlers["delGroup"] = [this] { partialDeleteClick(); };
   handlers["FixFree"] = [this] { partialFixFreeClick(); };
   handlers["cleanGroup"] = [this] {
     if (!beginPartialCommand("cleanGroup")) return;
-    item("cleanGroup").SetChecked(true);
-    (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
-    RedrawMainView();
+    m_main.item("cleanGroup").SetChecked(true);
+    (void)model::MarkGroup(m_main.fieldNumber(*no_z), m_main.fieldNumber(*no));
+    m_main.RedrawMainView();
     const bool cleaned = ShowingUndoFailure(false, [] { return model::CleanGroup(1); });
-    item("cleanGroup").SetChecked(false);
-    if (cleaned) RefreshAtomList();
-    RedrawMainView();
+    m_main.item("cleanGroup").SetChecked(false);
+    if (cleaned) m_main.RefreshAtomList();
+    m_main.RedrawMainView();
     // After the redraw, so the user sees the cleaned group behind the notice.
     if (cleaned) tellCleanFallback();
   };

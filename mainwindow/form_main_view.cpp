@@ -94,33 +94,10 @@ const ui::Row kViewRows[] = {
 };
 // clang-format on
 
-// The display check states of the settings file, in field order from its third field.
-enum DisplayCheck {
-  kGradientState,
-  kMultiBondsState,
-  kSpaceFillState,
-  kMeshState,
-  kAtomSizeState,   // Slider2 position
-  kBondWidthState,  // Slider3 position
-  kZoomState,       // Slider1 position
-  kBackboneState,
-  kInformationState,
-};
-
 // The modes that work on the AtomWork group, whose members the overlay marks.
 const char* const kGroupModeItems[] = {"rotGroup",    "rotGroup2",  "movGroup", "moveAtom",
                                        "delGroup",    "ZRotGroup",  "FixFree",  "cleanGroup",
                                        "ChangeValue", "GroupCenter"};
-
-ui::TColor colorOf(const model::TRGB& c) {
-  return ui::RGB(c.r, c.g, c.b);
-}
-
-model::TRGB rgbOf(ui::TColor c) {
-  return model::TRGB::Create(static_cast<std::uint8_t>(ui::GetRValue(c)),
-                             static_cast<std::uint8_t>(ui::GetGValue(c)),
-                             static_cast<std::uint8_t>(ui::GetBValue(c)));
-}
 
 // The first five characters of the dot-decimal text, as the slider edits show it.
 std::string sliderText(double value) {
@@ -131,87 +108,88 @@ std::string sliderText(double value) {
 
 void TFormMain::buildView() {
   ui::Build(*this, kViewRows);
-  QV_BIND(Panel1);
-  QV_BIND(Picture1);
-  QV_BIND(List1);
-  QV_BIND(no);
-  QV_BIND(no_z);
-  QV_BIND(no_z2);
-  QV_BIND(no_z3);
-  QV_BIND(ina);
-  QV_BIND(inb);
-  QV_BIND(inc);
-  QV_BIND(atomi);
-  QV_BIND(zoom);
-  QV_BIND(AtomR);
-  QV_BIND(stickW);
-  QV_BIND(NumCombo);
-  QV_BIND(RadioBS1);
-  QV_BIND(RadioBS2);
-  QV_BIND(Check1);
-  QV_BIND(Check3);
-  QV_BIND(Mark2Draw);
-  QV_BIND(wideButton);
-  QV_BIND(Text1);
+  bind(viewGroup.Panel1, "Panel1");
+  bind(viewGroup.Picture1, "Picture1");
+  bind(editGroup.List1, "List1");
+  bind(editGroup.no, "no");
+  bind(editGroup.no_z, "no_z");
+  bind(editGroup.no_z2, "no_z2");
+  bind(editGroup.no_z3, "no_z3");
+  bind(editGroup.ina, "ina");
+  bind(editGroup.inb, "inb");
+  bind(editGroup.inc, "inc");
+  bind(editGroup.atomi, "atomi");
+  bind(viewGroup.zoom, "zoom");
+  bind(viewGroup.AtomR, "AtomR");
+  bind(viewGroup.stickW, "stickW");
+  bind(viewGroup.NumCombo, "NumCombo");
+  bind(viewGroup.RadioBS1, "RadioBS1");
+  bind(viewGroup.RadioBS2, "RadioBS2");
+  bind(viewGroup.Check1, "Check1");
+  bind(viewGroup.Check3, "Check3");
+  bind(viewGroup.Mark2Draw, "Mark2Draw");
+  bind(viewGroup.wideButton, "wideButton");
+  bind(qmGroup.Text1, "Text1");
   // The view draws into Image2 off screen; a paint only copies it, so uncovering the window
   // needs no redraw.
-  ui::OnPaint(*Picture1, [this] { Picture1->Canvas().Draw(0, 0, Image2); });
+  ui::OnPaint(*viewGroup.Picture1, [this] { viewGroup.Picture1->Canvas().Draw(0, 0, Image2); });
   mainView.onPaint = [this] { PaintMainView(); };
   mainView.setCursor = [this](int cursor) {
     SetCursor(cursor);
-    Panel1->SetCursor(cursor);
+    viewGroup.Panel1->SetCursor(cursor);
   };
   // The command line's file waits for the first full redraw, when the view has its size.
-  mainView.deferredOpen = [this] { handOffCommandLineFile(); };
-  Image2.SetSize(Picture1->Width(), Picture1->Height());
-  NumCombo->SetItemIndex(0);
+  mainView.deferredOpen = [this] { fileGroup.handOffCommandLineFile(); };
+  Image2.SetSize(viewGroup.Picture1->Width(), viewGroup.Picture1->Height());
+  viewGroup.NumCombo->SetItemIndex(0);
   // The sliders beside their edits; FormResize keeps them at the window's right edge.
   int sliderTop = 500;
-  for (ui::TrackBar* slider : {Slider1, Slider2, Slider3}) {
+  for (ui::TrackBar* slider : {viewGroup.Slider1, viewGroup.Slider2, viewGroup.Slider3}) {
     slider->SetBounds(530, sliderTop, 150, 18);
     sliderTop += 18;
   }
-  ui::OnClick(*this, "RadioBS1", [this] { RadioBSClick("BS1"); });
-  ui::OnClick(*this, "RadioBS2", [this] { RadioBSClick("BS2"); });
+  ui::OnClick(*this, "RadioBS1", [this] { viewGroup.RadioBSClick("BS1"); });
+  ui::OnClick(*this, "RadioBS2", [this] { viewGroup.RadioBSClick("BS2"); });
   ui::OnClick(*this, "Check2", [this] {
-    item("AllAtoms").SetChecked(Check2->Checked());
+    item("AllAtoms").SetChecked(qmGroup.Check2->Checked());
     // The GAMESS writer writes dummy atoms too while "All Atoms" is on.
-    qm::gamess::WriteAllAtoms = Check2->Checked();
+    qm::gamess::WriteAllAtoms = qmGroup.Check2->Checked();
     RedrawMainView();
   });
   ui::OnClick(*this, "Check3", [this] {
-    item("Mark").SetChecked(Check3->Checked());
+    item("Mark").SetChecked(viewGroup.Check3->Checked());
     RedrawMainView();
   });
   ui::OnClick(*this, "Check1", [this] {
-    item("Number").SetChecked(Check1->Checked());
+    item("Number").SetChecked(viewGroup.Check1->Checked());
     // The label choice matters only while labels are shown.
-    NumCombo->SetEnabled(Check1->Checked());
+    viewGroup.NumCombo->SetEnabled(viewGroup.Check1->Checked());
     RedrawMainView();
   });
   ui::OnChange(*this, {"NumCombo"}, [this] { RedrawMainView(); });
   ui::OnClick(*this, "wideButton", [this] {
-    wideButton->SetCaption(wideButton->Caption() == "<-->" ? ">-<" : "<-->");
+    viewGroup.wideButton->SetCaption(viewGroup.wideButton->Caption() == "<-->" ? ">-<" : "<-->");
     FormResize();
   });
   // Only a Ctrl-click: the small picture hides the developer's test button and batch field.
   ui::OnMouseDown(find<ui::Control>("Picture2"),
                   [this](ui::MouseButton, ui::TShiftState shift, int, int) {
-                    if (shift & ui::ssCtrl) Picture2Click();
+                    if (shift & ui::ssCtrl) viewGroup.Picture2Click();
                   });
-  ui::OnChange(*this, {"Slider1"}, [this] { Slider1Change(); });
-  ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
-  ui::OnChange(*this, {"Slider3"}, [this] { Slider3Change(); });
+  ui::OnChange(*this, {"Slider1"}, [this] { viewGroup.Slider1Change(); });
+  ui::OnChange(*this, {"Slider2"}, [this] { viewGroup.Slider2Change(); });
+  ui::OnChange(*this, {"Slider3"}, [this] { viewGroup.Slider3Change(); });
   ui::OnResize(*this, [this] { FormResize(); });
   // The core asks for a redraw through the handler list; the window answers with a full one.
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
   view::setTheMainView(&mainView);
 }
 
-void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
+void ViewCommandGroup::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["MaxWin"] = [this] {
-    SetWindowState(WindowState() == ui::TWindowState::Maximized ? ui::TWindowState::Normal
-                                                                : ui::TWindowState::Maximized);
+    m_main.SetWindowState(m_main.WindowState() == ui::TWindowState::Maximized
+                              ? ui::TWindowState::Normal
+                              : ui::TWindowState::Maximized);
   };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
   // Each colour scheme is a shipped element file copied over atoms.xjx in the program folder.
@@ -229,27 +207,29 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["vdw"] = [this] { vdwClick(); };
   handlers["N44to12"] = [] { model::bond44to21(); };
   handlers["save12mol"] = [this] {
-    toggle("save12mol");
+    m_main.toggle("save12mol");
     // The mol writer reads the check through its own flag.
-    fileio::SaveMolWithKekuleBonds = item("save12mol").Checked();
+    fileio::SaveMolWithKekuleBonds = m_main.item("save12mol").Checked();
   };
-  handlers["setDipoleOn"] = [this] { toggleAndRedraw("setDipoleOn"); };
+  handlers["setDipoleOn"] = [this] { m_main.toggleAndRedraw("setDipoleOn"); };
   handlers["setDipoleScale"] = [this] {
-    scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);
+    scaleInput("Dipole Moment Scale", m_main.mainView.state.DipoleScale);
   };
-  handlers["chargeScale"] = [this] { scaleInput("Charge", mainView.state.ChargeScale); };
+  handlers["chargeScale"] = [this] { scaleInput("Charge", m_main.mainView.state.ChargeScale); };
   for (const char* name : {"meSh", "chargeNum", "chargeGraph", "molinfo", "viewAxis", "MultiBonds",
                            "Gradient", "Backbone", "spaceFill"}) {
-    handlers[name] = [this, name] { toggleAndRedraw(name); };
+    handlers[name] = [this, name] { m_main.toggleAndRedraw(name); };
   }
   handlers["SliderOn"] = [this] {
-    toggle("SliderOn");
-    showSliders(item("SliderOn").Checked());
+    m_main.toggle("SliderOn");
+    showSliders(m_main.item("SliderOn").Checked());
   };
   // The boxes' clicks keep the items in step and redraw.
-  handlers["Number"] = [this] { Check1->SetChecked(!item("Number").Checked()); };
-  handlers["AllAtoms"] = [this] { Check2->SetChecked(!item("AllAtoms").Checked()); };
-  handlers["Mark"] = [this] { Check3->SetChecked(!item("Mark").Checked()); };
+  handlers["Number"] = [this] { Check1->SetChecked(!m_main.item("Number").Checked()); };
+  handlers["AllAtoms"] = [this] {
+    m_main.qmGroup.Check2->SetChecked(!m_main.item("AllAtoms").Checked());
+  };
+  handlers["Mark"] = [this] { Check3->SetChecked(!m_main.item("Mark").Checked()); };
   handlers["Keytxt"] = [this] { KeytxtClick(); };
   handlers["defaultbs"] = [this] { methodSize("defaultbs", 25, 10); };
   handlers["slimbs"] = [this] { methodSize("slimbs", 8, 4); };
@@ -259,21 +239,21 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   // One slider step is 0.01 of the zoom shown.
   handlers["Zoomin"] = [this] {
     Slider1->SetPosition(Slider1->Position() + 1);
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["Zoomout"] = [this] {
     Slider1->SetPosition(Slider1->Position() - 1);
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["Perspect"] = [this] {
-    toggle("Perspect");
+    m_main.toggle("Perspect");
     // 0 draws a parallel projection; at 0.3 an atom one molecule size nearer is drawn 30 %
     // larger.
-    mainView.state.PerspectiveStrength = item("Perspect").Checked() ? 0.3 : 0;
-    RedrawMainView();
+    m_main.mainView.state.PerspectiveStrength = m_main.item("Perspect").Checked() ? 0.3 : 0;
+    m_main.RedrawMainView();
   };
   handlers["copyClip"] = [this] {
-    view::CopyViewToClipboard(Image2, Picture1->Width(), Picture1->Height());
+    view::CopyViewToClipboard(m_main.Image2, Picture1->Width(), Picture1->Height());
   };
   handlers["FileExportImage"] = [this] { FileExportImageClick(); };
 }
@@ -300,9 +280,9 @@ void TFormMain::syncViewFromControls() {
   f.BS2 = checked("BS2");
   f.Wire = checked("Wire");
   f.spaceFill = checked("spaceFill");
-  f.Check3 = Check3->Checked();
-  f.Check1 = Check1->Checked();
-  f.Check2 = Check2->Checked();
+  f.Check3 = viewGroup.Check3->Checked();
+  f.Check1 = viewGroup.Check1->Checked();
+  f.Check2 = qmGroup.Check2->Checked();
   f.Backbone = checked("Backbone");
   f.MultiBonds = checked("MultiBonds");
   f.Gradient = checked("Gradient");
@@ -320,33 +300,33 @@ void TFormMain::syncViewFromControls() {
     f.orbitalMode = f.orbitalMode || checked(std::string(name).c_str());
   f.groupMode = false;
   for (const char* name : kGroupModeItems) f.groupMode = f.groupMode || checked(name);
-  f.Mark2Draw = Mark2Draw->Checked();
+  f.Mark2Draw = viewGroup.Mark2Draw->Checked();
   f.changeDihedral = checked("changeDihed");
   f.addAtomMode = checked("addH");
   f.zmatAddMode = checked("addAtom") || checked("chNANBNC");
 
   view::ViewFields& v = mainView.fields;
-  v.no = no->Text();
-  v.no_z = no_z->Text();
-  v.no_z2 = no_z2->Text();
-  v.no_z3 = no_z3->Text();
-  v.ina = ina->Text();
-  v.inb = inb->Text();
-  v.inc = inc->Text();
-  v.zoom = zoom->Text();
-  v.AtomR = AtomR->Text();
-  v.stickW = stickW->Text();
-  v.NumCombo = NumCombo->Text();
-  v.listHasSelection = List1->ItemIndex() >= 0;
+  v.no = editGroup.no->Text();
+  v.no_z = editGroup.no_z->Text();
+  v.no_z2 = editGroup.no_z2->Text();
+  v.no_z3 = editGroup.no_z3->Text();
+  v.ina = editGroup.ina->Text();
+  v.inb = editGroup.inb->Text();
+  v.inc = editGroup.inc->Text();
+  v.zoom = viewGroup.zoom->Text();
+  v.AtomR = viewGroup.AtomR->Text();
+  v.stickW = viewGroup.stickW->Text();
+  v.NumCombo = viewGroup.NumCombo->Text();
+  v.listHasSelection = editGroup.List1->ItemIndex() >= 0;
   v.Language = model::Language;
 }
 
 void TFormMain::syncControlsFromView() {
   // The layers repair the measurement fields they draw from.
   const view::ViewFields& v = mainView.fields;
-  if (no_z->Text() != v.no_z) no_z->SetText(v.no_z);
-  if (no_z2->Text() != v.no_z2) no_z2->SetText(v.no_z2);
-  if (no_z3->Text() != v.no_z3) no_z3->SetText(v.no_z3);
+  if (editGroup.no_z->Text() != v.no_z) editGroup.no_z->SetText(v.no_z);
+  if (editGroup.no_z2->Text() != v.no_z2) editGroup.no_z2->SetText(v.no_z2);
+  if (editGroup.no_z3->Text() != v.no_z3) editGroup.no_z3->SetText(v.no_z3);
 }
 
 void TFormMain::RedrawMainView() {
@@ -369,19 +349,19 @@ void TFormMain::redrawPlayedFrame() {
 }
 
 void TFormMain::PaintMainView() {
-  Picture1->Canvas().Draw(0, 0, Image2);
-  Picture1->Invalidate();
+  viewGroup.Picture1->Canvas().Draw(0, 0, Image2);
+  viewGroup.Picture1->Invalidate();
 }
 
-void TFormMain::quickPreview(bool wireWhenChecked) {
-  syncViewFromControls();
-  mainView.DrawQuickPreview(wireWhenChecked);
+void ViewCommandGroup::quickPreview(bool wireWhenChecked) {
+  m_main.syncViewFromControls();
+  m_main.mainView.DrawQuickPreview(wireWhenChecked);
 }
 
 // A slider sends a change for every step of a drag and the same value once more when the
 // drag ends: the steps draw the quick preview and the repeat the full picture.
 template <typename T>
-void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
+void ViewCommandGroup::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
   // The count only tells the first steps of a drag from the later ones; it wraps long before
   // overflow.
   if (++slidercount > 30000) slidercount = 10;
@@ -392,42 +372,42 @@ void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWh
   } else if (slidercount < 2 || latest != previous) {
     quickPreview(wireWhenChecked);
   } else {
-    RedrawMainView();
+    m_main.RedrawMainView();
     latest = reset;
     slidercount = 0;
   }
 }
 
-void TFormMain::Slider1Change() {
-  mainView.state.ViewZoom = view::ViewZoomOfSlider(Slider1->Position());
+void ViewCommandGroup::Slider1Change() {
+  m_main.mainView.state.ViewZoom = view::ViewZoomOfSlider(Slider1->Position());
   zoom->SetText(sliderText(Slider1->Position() / 100.0));
   sliderStep(zoom1, zoom2, zoom->Text(), std::string("-1"), true);
 }
 
-void TFormMain::Slider2Change() {
+void ViewCommandGroup::Slider2Change() {
   const double factor = static_cast<double>(Slider2->Position()) / std::max(Slider2->Max(), 1);
-  mainView.state.AtomSizeFactor = factor;
+  m_main.mainView.state.AtomSizeFactor = factor;
   AtomR->SetText(sliderText(factor));
   sliderStep(atomrfac1, atomrfac2, factor, -1.0, false);
 }
 
-void TFormMain::Slider3Change() {
-  mainView.Canvas().Pen.Width = Slider3->Position();
+void ViewCommandGroup::Slider3Change() {
+  m_main.mainView.Canvas().Pen.Width = Slider3->Position();
   stickW->SetText(std::to_string(Slider3->Position()));
   sliderStep(stickw1, stickw2, Slider3->Position(), -1, false);
 }
 
-void TFormMain::RadioBSClick(const char* method) {
+void ViewCommandGroup::RadioBSClick(const char* method) {
   for (const char* name : {"BS1", "BS2", "Wire"})
-    item(name).SetChecked(name == std::string(method));
-  RedrawMainView();
+    m_main.item(name).SetChecked(name == std::string(method));
+  m_main.RedrawMainView();
 }
 
 // Checking a radio button fires its click, RadioBSClick, which redraws; the wire model has
 // no button, so it redraws here.
-void TFormMain::methodClick(const char* method) {
+void ViewCommandGroup::methodClick(const char* method) {
   const std::string name = method;
-  for (const char* other : {"BS1", "BS2", "Wire"}) item(other).SetChecked(name == other);
+  for (const char* other : {"BS1", "BS2", "Wire"}) m_main.item(other).SetChecked(name == other);
   if (name == "BS1") {
     RadioBS1->SetChecked(true);
   } else if (name == "BS2") {
@@ -435,37 +415,37 @@ void TFormMain::methodClick(const char* method) {
   } else {
     RadioBS1->SetChecked(false);
     RadioBS2->SetChecked(false);
-    RedrawMainView();
+    m_main.RedrawMainView();
   }
 }
 
-void TFormMain::methodSize(const char* method, int atomSize, int bondWidth) {
-  item("defaultbs").SetChecked(std::string(method) == "defaultbs");
-  item("slimbs").SetChecked(std::string(method) == "slimbs");
+void ViewCommandGroup::methodSize(const char* method, int atomSize, int bondWidth) {
+  m_main.item("defaultbs").SetChecked(std::string(method) == "defaultbs");
+  m_main.item("slimbs").SetChecked(std::string(method) == "slimbs");
   Slider2->SetPosition(atomSize);
   Slider3->SetPosition(bondWidth);
-  RedrawMainView();
+  m_main.RedrawMainView();
 }
 
-void TFormMain::showSliders(bool shown) {
+void ViewCommandGroup::showSliders(bool shown) {
   for (const char* name : {"zoom", "AtomR", "stickW", "Slider1", "Slider2", "Slider3", "Check1",
                            "Check2", "Check3", "NumCombo"})
-    find<ui::Control>(name).SetVisible(shown);
+    m_main.find<ui::Control>(name).SetVisible(shown);
 }
 
 // Full window hides the whole right-hand column, so the view takes all the window's width.
-void TFormMain::FullWindowClick() {
-  toggle("FullWindow");
-  const bool full = item("FullWindow").Checked();
-  FormResize();
+void ViewCommandGroup::FullWindowClick() {
+  m_main.toggle("FullWindow");
+  const bool full = m_main.item("FullWindow").Checked();
+  m_main.FormResize();
   for (const char* name :
        {"zoom",   "AtomR",       "stickW",      "Slider1",  "Slider2",   "Slider3",
         "Check1", "Check2",      "Check3",      "NumCombo", "Text1",     "Text2",
         "List1",  "no",          "atomi",       "goed1",    "goed2",     "goed3",
         "ina",    "inb",         "inc",         "Button1",  "lopt1",     "lopt2",
         "lopt3",  "text1Button", "text2Button", "undotext", "wideButton"})
-    find<ui::Control>(name).SetVisible(!full);
-  item("SliderOn").SetChecked(!full);
+    m_main.find<ui::Control>(name).SetVisible(!full);
+  m_main.item("SliderOn").SetChecked(!full);
 }
 
 void TFormMain::FormResize() {
@@ -483,28 +463,30 @@ void TFormMain::FormResize() {
     find<ui::Control>(name).SetBounds(x + dx, top, find<ui::Control>(name).Width(),
                                       find<ui::Control>(name).Height());
   };
-  const int panelWidth = item("FullWindow").Checked() ? w - 8 : x - 4 - Panel1->Left();
+  const int panelWidth = item("FullWindow").Checked() ? w - 8 : x - 4 - viewGroup.Panel1->Left();
   const int panelHeight = h - 103;
-  Panel1->SetBounds(Panel1->Left(), Panel1->Top(), std::max(panelWidth, 0),
-                    std::max(panelHeight, 0));
-  Picture1->SetBounds(0, 0, Panel1->Width(), Panel1->Height());
-  ToolBar1->SetTop(Panel1->Top() + Panel1->Height() + 2);
-  Image2.SetSize(Picture1->Width(), Picture1->Height());
-  model::WriteDebugLog("panel1_size " + std::to_string(Panel1->Width()) + "," +
-                       std::to_string(Panel1->Height()));
+  viewGroup.Panel1->SetBounds(viewGroup.Panel1->Left(), viewGroup.Panel1->Top(),
+                              std::max(panelWidth, 0), std::max(panelHeight, 0));
+  viewGroup.Picture1->SetBounds(0, 0, viewGroup.Panel1->Width(), viewGroup.Panel1->Height());
+  editGroup.ToolBar1->SetTop(viewGroup.Panel1->Top() + viewGroup.Panel1->Height() + 2);
+  Image2.SetSize(viewGroup.Picture1->Width(), viewGroup.Picture1->Height());
+  model::WriteDebugLog("panel1_size " + std::to_string(viewGroup.Panel1->Width()) + "," +
+                       std::to_string(viewGroup.Panel1->Height()));
   // The molecule's origin is drawn at the view's middle, moved by the user's pan.
-  mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
-  mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+  mainView.state.ViewOffsetX = viewGroup.Picture1->Width() / 2 + PanOffsetX;
+  mainView.state.ViewOffsetY = viewGroup.Picture1->Height() / 2 + PanOffsetY;
 
   // The texts widen to the left with the <--> button.
-  const bool narrow = wideButton->Caption() == "<-->";
+  const bool narrow = viewGroup.wideButton->Caption() == "<-->";
   const int textWidth = narrow ? kColumn : 509;
   ui::Control& text1Button = find<ui::Control>("text1Button");
   ui::Control& text2Button = find<ui::Control>("text2Button");
   // "*" on the small button means the keyword text is spread to 250 pixels; "o" keeps 106.
-  Text1->SetBounds(right - textWidth, 4, textWidth, text1Button.Caption() == "*" ? 250 : 106);
+  qmGroup.Text1->SetBounds(right - textWidth, 4, textWidth,
+                           text1Button.Caption() == "*" ? 250 : 106);
   text1Button.SetBounds(right - 16, 4 + 106 - 16, text1Button.Width(), text1Button.Height());
-  if (text1Button.Caption() == "*") text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
+  if (text1Button.Caption() == "*")
+    text1Button.SetTop(qmGroup.Text1->Top() + qmGroup.Text1->Height() - 16);
 
   // Under the keyword text: undo, the width button and the logo.
   const int tools = 4 + 106 + 4;
@@ -514,8 +496,8 @@ void TFormMain::FormResize() {
   place("testButton1", 80, tools);
   place("Image1", kColumn - 100, tools);
   place("Picture2", kColumn - 117, tools);
-  inputdat->SetLeft(x + kColumn - 140);
-  inputdat->SetTop(tools);
+  fileGroup.inputdat->SetLeft(x + kColumn - 140);
+  fileGroup.inputdat->SetTop(tools);
 
   // The rows under the list, from the bottom of the window up; the tail text keeps at least
   // a few lines.
@@ -525,13 +507,13 @@ void TFormMain::FormResize() {
   // the tail text; the list above keeps at least 116 pixels, with the combo row 48 above the
   // block.
   const int top = tail - 146;
-  List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
-  no->SetTop(top);
+  editGroup.List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
+  editGroup.no->SetTop(top);
   place("AtomCombo", 2, top - 48);
   place("Combo1", 87, top - 48);
-  ChangeElm->SetBounds(x + 171, top - 49, 40, 23);
+  editGroup.ChangeElm->SetBounds(x + 171, top - 49, 40, 23);
   place("Label2", 169, top - 19);
-  Connect->SetBounds(x + 200, top - 22, 30, 18);
+  editGroup.Connect->SetBounds(x + 200, top - 22, 30, 18);
   const struct {
     const char* name;
     int dx;
@@ -547,16 +529,17 @@ void TFormMain::FormResize() {
   place("no_z", 175, top + 46);
   place("no_z2", 199, top + 46);
   place("no_z3", 223, top + 46);
-  Button1->SetBounds(x, top + 24, Button1->Width(), Button1->Height());
-  debug->SetBounds(debug->Left(), top - 68, debug->Width(), 130);
+  crystalGroup.Button1->SetBounds(x, top + 24, crystalGroup.Button1->Width(),
+                                  crystalGroup.Button1->Height());
+  toolGroup.debug->SetBounds(toolGroup.debug->Left(), top - 68, toolGroup.debug->Width(), 130);
   place("RadioBS1", 13, top + 46);
   place("RadioBS2", 70, top + 46);
   place("Check1", 13, top + 66);
   place("NumCombo", 33, top + 64);
   place("Check3", 181, top + 66);
-  Check2->SetBounds(x + 250, top + 66, 90, 17);
+  qmGroup.Check2->SetBounds(x + 250, top + 66, 90, 17);
   place("Mark2Draw", 181, top + 46);
-  for (ui::Edit* edit : {zoom, AtomR, stickW}) edit->SetHeight(18);
+  for (ui::Edit* edit : {viewGroup.zoom, viewGroup.AtomR, viewGroup.stickW}) edit->SetHeight(18);
   const char* const kSliderRows[][3] = {{"zoomlabel", "zoom", "Slider1"},
                                         {"atomlabel", "AtomR", "Slider2"},
                                         {"stickLabel", "stickW", "Slider3"}};
@@ -567,14 +550,15 @@ void TFormMain::FormResize() {
     place(kSliderRows[row][1], 73, y);
     place(kSliderRows[row][2], 105, y);
   }
-  Text2->SetBounds(right - textWidth, text2Button.Caption() == "*" ? top - 48 : tail, textWidth, 0);
-  Text2->SetHeight(std::max(bottom - Text2->Top(), 0));
-  text2Button.SetBounds(right - 16, Text2->Top() + Text2->Height() - 18, text2Button.Width(),
-                        text2Button.Height());
+  qmGroup.Text2->SetBounds(right - textWidth, text2Button.Caption() == "*" ? top - 48 : tail,
+                           textWidth, 0);
+  qmGroup.Text2->SetHeight(std::max(bottom - qmGroup.Text2->Top(), 0));
+  text2Button.SetBounds(right - 16, qmGroup.Text2->Top() + qmGroup.Text2->Height() - 18,
+                        text2Button.Width(), text2Button.Height());
 
   // The batch field holds "inputEND" once the command-line file is open; an orbital file
   // waiting there is drawn by its own import instead.
-  const std::string pending = inputdat->Text();
+  const std::string pending = fileGroup.inputdat->Text();
   if (pending.empty()) {
     RedrawMainView();
   } else {
@@ -584,189 +568,6 @@ void TFormMain::FormResize() {
       RedrawMainView();
     }
   }
-}
-
-// A developer's switch: shows the test button and the batch field, and updates the start
-// items.
-void TFormMain::Picture2Click() {
-  ui::Control& test = find<ui::Control>("testButton1");
-  test.SetVisible(!test.Visible());
-  inputdat->SetVisible(!inputdat->Visible());
-  UpdateStartMenuItems();
-}
-
-int TFormMain::elementOfAtomi() const {
-  int element = 0;
-  // The last row with the symbol wins; an unknown symbol falls back to row 0 (so not
-  // model::ElementIndexOf, which takes the first and answers -1).
-  const std::string symbol = model::UpperCase(atomi->Text());
-  for (int e = 0; e < model::nel; ++e)
-    if (model::UpperCase(model::ElementSymbol[e]) == symbol) element = e;
-  return element;
-}
-
-void TFormMain::loadColorSet(const std::string& setFile) {
-  std::vector<double> radii(static_cast<std::size_t>(std::max(model::nel, 0)));
-  // Kept aside: reading the scheme's element rows would put its radii in place of the user's.
-  for (int e = 0; e < model::nel; ++e) radii[static_cast<std::size_t>(e)] = model::ElementRadius[e];
-  const std::string appPath = model::AppPath;
-  try {
-    model::CopyFileReplacing(appPath + setFile, appPath + "atoms.xjx");
-    fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  UpdateStartMenuItems();
-  // The user's display radii survive a change of colours.
-  for (int e = 0; e < model::nel; ++e)
-    model::ElementEntries.radius[e] =
-        static_cast<std::size_t>(e) < radii.size() ? radii[static_cast<std::size_t>(e)] : 0;
-  RedrawMainView();
-}
-
-// Patent drawings are printed without colour: atoms, bonds and background all turn white,
-// shading and multiple bonds off, and the choice is saved as the working settings.
-void TFormMain::PatentClick() {
-  for (int e = 0; e <= model::kLastElementIndex; ++e)
-    // ElementRGB rows 1 to 3 are red, green and blue.
-    for (int c = 1; c <= 3; ++c) model::ElementEntries.rgb[c][e] = 255;
-  fileio::BackColor = fileio::BondColor = model::TRGB{255, 255, 255};
-  item("Gradient").SetChecked(false);
-  item("MultiBonds").SetChecked(false);
-  try {
-    fileio::saveWorkingSettings(model::workingSettingsFile());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  RedrawMainView();
-}
-
-void TFormMain::AtomColorClick() {
-  const int e = elementOfAtomi();
-  ui::ColorDialog dialog("ColorDialog1");
-  dialog.SetColor(
-      ui::RGB(model::ElementRGB[1][e], model::ElementRGB[2][e], model::ElementRGB[3][e]));
-  if (dialog.Execute()) {
-    int r, g, b;
-    model::ColorToRGBParts(dialog.Color(), r, g, b);
-    model::ElementEntries.rgb[1][e] = r;
-    model::ElementEntries.rgb[2][e] = g;
-    model::ElementEntries.rgb[3][e] = b;
-  }
-  RedrawMainView();
-}
-
-void TFormMain::pickColor(model::TRGB& colour) {
-  ui::ColorDialog dialog("ColorDialog1");
-  dialog.SetColor(colorOf(colour));
-  if (dialog.Execute()) colour = rgbOf(dialog.Color());
-  RedrawMainView();
-}
-
-void TFormMain::vdwClick() {
-  const int e = elementOfAtomi();
-  std::string value = model::FormatFloatDot("####0.####", model::ElementRadius[e]);
-  const bool ok =
-      view::InputValueDialog("Change Value", "VDW radii of " + model::ElementSymbol[e], value);
-  if (ok && model::IsRealNumber(value)) {
-    model::ElementEntries.radius[e] = model::StrToFloatDot(value);
-  } else {
-    if (ok) ui::ShowMessage("Invaild Value");
-    item("ChangeValue").SetChecked(false);
-  }
-  RedrawMainView();
-}
-
-void TFormMain::scaleInput(const std::string& caption, double& scale) {
-  std::string value = model::FormatFloatDot("###0.##", scale);
-  if (!view::InputValueDialog(caption, "Scale？", value)) return;
-  try {
-    scale = model::StrToFloatDot(value);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  RedrawMainView();
-}
-
-void TFormMain::KeytxtClick() {
-  std::string value = std::to_string(m_keywordFontSize);
-  if (!view::InputValueDialog("Keyword Font Size", "Size？", value)) return;
-  try {
-    m_keywordFontSize = model::StrToInt(value);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-    return;
-  }
-  ApplyKeywordFontSize();
-}
-
-void TFormMain::ApplyKeywordFontSize() {
-  for (ui::Memo* text : {Text1, Text2}) {
-    ui::TFont font = text->Font();
-    font.Size = m_keywordFontSize;
-    text->SetFont(font);
-  }
-}
-
-void TFormMain::FileExportImageClick() {
-  const std::string saved = model::CurrentFile;
-  std::string folder, name;
-  model::SplitDirName(model::CurrentFile, folder, name);
-  SaveDialog1->SetInitialDir(folder);
-  SaveDialog1->SetFileName(model::GetBaseName(model::CurrentFile));
-  SaveDialog1->SetFilter("Bitmap(*.bmp)|*.bmp|JPEG(*.jpg)|*.jpg");
-  SaveDialog1->SetFilterIndex(1);
-  if (!SaveDialog1->Execute()) return;
-  std::string file = SaveDialog1->FileName();
-  const std::string ext = model::LowerCase(model::GetExtension(file));
-  if (ext.empty()) {
-    // A name without extension takes the chosen filter's; the index is 1-based, 2 is JPEG.
-    file += SaveDialog1->FilterIndex() == 2 ? ".jpg" : ".bmp";
-  } else if (ext != "bmp" && ext != "jpg") {
-    ui::ShowMessage("ERROR: unsupported format");
-    return;
-  }
-  if (model::FileExists(file) &&
-      ui::MessageDlg(ui::LangText("WARNING: Are you sure you want to overwrite the file?",
-                                  "WARNING: ファイルを上書きしてもよろしいですか?"),
-                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
-    return;
-  try {
-    view::SaveViewImage(Image2, Picture1->Width(), Picture1->Height(), file);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-  model::CurrentFile = saved;
-  RedrawMainView();
-}
-
-void TFormMain::applyDisplayCheckStates() {
-  const auto& states = fileio::DisplayCheckStates;
-  item("Gradient").SetChecked(states[kGradientState] != 0);
-  item("MultiBonds").SetChecked(states[kMultiBondsState] != 0);
-  item("spaceFill").SetChecked(states[kSpaceFillState] != 0);
-  item("meSh").SetChecked(states[kMeshState] != 0);
-  Slider2->SetPosition(states[kAtomSizeState]);
-  Slider3->SetPosition(states[kBondWidthState]);
-  Slider1->SetPosition(states[kZoomState]);
-  item("Backbone").SetChecked(states[kBackboneState] != 0);
-  item("molinfo").SetChecked(states[kInformationState] != 0);
-}
-
-void TFormMain::storeDisplayCheckStates() {
-  auto& states = fileio::DisplayCheckStates;
-  states[kGradientState] = item("Gradient").Checked();
-  states[kMultiBondsState] = item("MultiBonds").Checked();
-  states[kSpaceFillState] = item("spaceFill").Checked();
-  states[kMeshState] = item("meSh").Checked();
-  states[kAtomSizeState] = Slider2->Position();
-  states[kBondWidthState] = Slider3->Position();
-  states[kZoomState] = Slider1->Position();
-  states[kBackboneState] = item("Backbone").Checked();
-  states[kInformationState] = item("molinfo").Checked();
 }
 
 }  // namespace mainwindow

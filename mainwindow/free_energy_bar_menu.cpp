@@ -14,11 +14,11 @@
 
 namespace mainwindow {
 
-void TFormMain::addFreeEnergyBarMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addFreeEnergyBarMenus(ui::MenuHandlers& handlers) {
   handlers["SetupBAR"] = [this] {
     if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) {
       linkWindowFile(window->windowFile);
-      window->runWithJM = [this] { return item("RunWithJM").Checked(); };
+      window->runWithJM = [this] { return m_main.item("RunWithJM").Checked(); };
       window->Setup();
     }
   };

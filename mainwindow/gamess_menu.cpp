@@ -53,15 +53,15 @@ qm::KeywordDialogResult showSetup() {
 
 }  // namespace
 
-void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addGamessMenus(ui::MenuHandlers& handlers) {
   // "Save As xyz" follows the keyword text the dialog leaves.
   const auto syncXyz = [this] {
-    if (auto* xyz = tryFind<ui::MenuItem>("xyzSave")) xyz->SetChecked(qm::SaveAsXyz);
+    if (auto* xyz = m_main.tryFind<ui::MenuItem>("xyzSave")) xyz->SetChecked(qm::SaveAsXyz);
   };
   handlers["gamessParam"] = [this, syncXyz] {
     (void)showSetup();
     syncXyz();
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["impgamesspar"] = [this, syncXyz] {
     importGamessKeywordsClick();
@@ -94,7 +94,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
     });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   // Two GAMESS programs may be installed (GAMESS and Firefly), each with its own path.
   handlers["gamessRun1"] = [run] { run(model::GamessPath1); };
@@ -104,22 +104,23 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     handlers[name] = [this] {
       const std::string file = chooseOutputToImport(false, ".out");
       if (!file.empty()) runGuarded([&] { (void)g::ImportGamessFrequencies(file); });
-      showKeywordTexts();
+      m_main.showKeywordTexts();
     };
   // Asks for the listing, except while an orbital plot is shown, whose source it would replace.
   for (const char* name : {"impGamessAnime", "importGamessAnime"})
     handlers[name] = [this] {
-      if (item("impMopacMO").Checked()) return;
+      if (m_main.item("impMopacMO").Checked()) return;
       const std::string file = chooseOutputToImport(true, ".out");
       if (!file.empty()) runGuarded([&] { qm::impGamessAnimeC(file); });
-      showKeywordTexts();
+      m_main.showKeywordTexts();
     };
   const auto punchGroups = [this](const char* group) {
-    const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
-                                        "LogFile(*.pun)|*.pun*|All(*.*)|*.*");
+    const std::string file =
+        chooseFile(*m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".pun",
+                   "LogFile(*.pun)|*.pun*|All(*.*)|*.*");
     if (file.empty() || !model::FileExists(file)) return;
     runGuarded([&] { (void)g::ImportPunchGroups(file, group); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   for (const char* name : {"impVECpunch", "importVECpun"})
     handlers[name] = [punchGroups] { punchGroups("$VEC"); };
@@ -141,10 +142,11 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   };
   // An FMO listing carries no geometry; its input is asked for when it is not beside it.
   g::gamessImportHooks().chooseFmoInput = [this](const std::string& proposed) {
-    OpenDialog1->SetTitle("corresponding GAMESS input file");
-    const std::string file = chooseFile(*OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
+    m_main.fileGroup.OpenDialog1->SetTitle("corresponding GAMESS input file");
+    const std::string file =
+        chooseFile(*m_main.fileGroup.OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
     // Cleared again, so later open dialogs do not carry this title.
-    OpenDialog1->SetTitle("");
+    m_main.fileGroup.OpenDialog1->SetTitle("");
     if (file.empty() || model::FileExists(file)) return file;
     // A name typed for no file: the fragments are then shown on an empty molecule.
     ui::ShowMessage(file + " not found");
@@ -152,11 +154,12 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-void TFormMain::importGamessKeywordsClick() {
+void QmCommandGroup::importGamessKeywordsClick() {
   // Split first, so the proposed name is the current file's own.
   model::SplitCurrentFile();
-  const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".inp",
-                                      "*.inp|*.inp|*.gms|*.gms|All(*.*)|*.*");
+  const std::string file =
+      chooseFile(*m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".inp",
+                 "*.inp|*.inp|*.gms|*.gms|All(*.*)|*.*");
   if (file.empty()) return;
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");
@@ -171,19 +174,20 @@ void TFormMain::importGamessKeywordsClick() {
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     qm::SaveAsXyz = k.saveAsXyz;
     renameCurrentFileFor("gamess-input");
-    showKeywordTexts();
+    m_main.showKeywordTexts();
     model::Redraw();
   });
 }
 
-void TFormMain::importRespChargesClick() {
+void QmCommandGroup::importRespChargesClick() {
   // The scripts run under this system's bash.
   if (!model::FileExists("/bin/bash")) {
     ShowProgramNotFound("bash");
     return;
   }
-  const std::string punch = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
-                                       "GAMESS Punch File(*.pun)|*.pun*|All(*.*)|*.*");
+  const std::string punch =
+      chooseFile(*m_main.fileGroup.OpenDialog1, model::CurrentBaseName + ".pun",
+                 "GAMESS Punch File(*.pun)|*.pun*|All(*.*)|*.*");
   if (punch.empty()) return;
   g::RespHost host;
   host.confirmOverwrite = [](const std::string& name) {
@@ -193,13 +197,14 @@ void TFormMain::importRespChargesClick() {
   };
   host.showUserCharges = [this] {
     // The fitted charges show as labels at once: labels on, "User Charge" chosen.
-    Check1->SetChecked(true);
-    NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
+    m_main.viewGroup.Check1->SetChecked(true);
+    m_main.viewGroup.NumCombo->SetItemIndex(
+        m_main.viewGroup.NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();
   };
   host.tell = [](const std::string& note) { ui::ShowMessage(note); };
   runGuarded([&] { (void)g::ImportRespCharges(punch, host); });
-  showKeywordTexts();
+  m_main.showKeywordTexts();
 }
 
 }  // namespace mainwindow

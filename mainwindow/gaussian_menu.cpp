@@ -74,7 +74,7 @@ qm::KeywordDialogResult showSetup() {
 
 }  // namespace
 
-void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addGaussianMenus(ui::MenuHandlers& handlers) {
   const auto importFile = [this](bool mustExist) {
     return chooseOutputToImport(mustExist, ".log");
   };
@@ -82,14 +82,14 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   const auto animation = [this, importFile](int mode) {
     const std::string file = importFile(true);
     if (!file.empty()) runGuarded([&] { g::impGaussAnimeC(mode, file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   const auto orbitalsBy = [this, importFile](const std::function<int(const std::string&)>& import) {
     const std::string file = importFile(true);
     if (file.empty()) return;
     model::AddRecentFile(file);
     runGuarded([&] { (void)import(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   const auto orbitals = [orbitalsBy](const char* kind) {
     orbitalsBy([kind](const std::string& file) { return g::impLogMOC(kind, file); });
@@ -97,7 +97,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   const auto frequencies = [this, importFile] {
     const std::string file = importFile(false);
     if (!file.empty()) runGuarded([&] { (void)g::ImportGaussianFrequencies(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   // Each import sits in the engine's own menu and under File > Import: both names, one command.
   for (const char* name : {"impGaussAnime", "importGaussAnime"})
@@ -120,7 +120,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
 
   handlers["gaussParam"] = [this] {
     (void)showSetup();
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
@@ -133,7 +133,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
     });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };
   handlers["formChk"] = [this] { formChkClick(); };
@@ -147,13 +147,13 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& extension) {
+std::string QmCommandGroup::chooseOutputToImport(bool mustExist, const std::string& extension) {
   if (model::Store().MoleculeChanged > 0) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
     // Only No goes on to the import, which replaces the molecule; Yes saves and leaves the
     // import for another try.
-    if (answer == ui::mrYes) (void)saveAsPrompt();
+    if (answer == ui::mrYes) (void)m_main.fileGroup.saveAsPrompt();
     if (answer != ui::mrNo) return {};
   }
   const std::string file = chooseLog(extension);
@@ -164,7 +164,7 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
   return file;
 }
 
-qm::RunHost TFormMain::runEnvironment() {
+qm::RunHost QmCommandGroup::runEnvironment() {
   qm::RunHost host;
   host.keywordText = qm::KeywordText;
   host.batchMode = !model::BatchMode.empty();
@@ -183,30 +183,30 @@ qm::RunHost TFormMain::runEnvironment() {
   return host;
 }
 
-qm::RunHost TFormMain::engineRunHost() {
+qm::RunHost QmCommandGroup::engineRunHost() {
   qm::RunHost host = runEnvironment();
   host.showProgramNotFound = ShowProgramNotFound;
-  host.superimposeOn = [this] { return item("superview").Checked(); };
+  host.superimposeOn = [this] { return m_main.item("superview").Checked(); };
   host.saveChangedMolecule = [this](const std::string& proposed) {
     return saveBeforeRun(proposed);
   };
   host.saveInputAs = [this](const std::string& proposed) { return saveAsProposing(proposed); };
-  host.runWithJM = item("RunWithJM").Checked();
+  host.runWithJM = m_main.item("RunWithJM").Checked();
   host.noteWorkFolder = NoteWorkFolder;
   return host;
 }
 
 // The engine reads the molecule from a file, so a changed molecule is saved before a run.
-std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed) {
+std::optional<std::string> QmCommandGroup::saveBeforeRun(const std::string& proposed) {
   if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
       ui::mrYes)
     return std::nullopt;
   return saveAsProposing(proposed);
 }
 
-std::optional<std::string> TFormMain::saveAsProposing(const std::string& proposed) {
+std::optional<std::string> QmCommandGroup::saveAsProposing(const std::string& proposed) {
   // Save As makes the file it wrote the current one.
-  if (!saveAsPrompt(proposed)) return std::nullopt;
+  if (!m_main.fileGroup.saveAsPrompt(proposed)) return std::nullopt;
   return model::CurrentFile;
 }
 
@@ -221,15 +221,16 @@ std::string adoptWrittenInput(const std::string& written) {
   return written;
 }
 
-std::string TFormMain::chooseInputToImport(const std::string& extension, const std::string& filter,
-                                           const std::string& missingPrefix,
-                                           const std::string& missingSuffix) {
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + extension);
-  OpenDialog1->SetFilter(filter);
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return {};
-  const std::string file = OpenDialog1->FileName();
+std::string QmCommandGroup::chooseInputToImport(const std::string& extension,
+                                                const std::string& filter,
+                                                const std::string& missingPrefix,
+                                                const std::string& missingSuffix) {
+  m_main.fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  m_main.fileGroup.OpenDialog1->SetFileName(model::CurrentBaseName + extension);
+  m_main.fileGroup.OpenDialog1->SetFilter(filter);
+  m_main.fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!m_main.fileGroup.OpenDialog1->Execute()) return {};
+  const std::string file = m_main.fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(file)) {
     ui::ShowMessage(missingPrefix + file + missingSuffix);
     return {};
@@ -237,7 +238,7 @@ std::string TFormMain::chooseInputToImport(const std::string& extension, const s
   return file;
 }
 
-void TFormMain::importGaussianKeywordsClick() {
+void QmCommandGroup::importGaussianKeywordsClick() {
   const std::string file = chooseInputToImport(".gjf", "*.gjf|*.gjf|*.com|*.com|All(*.*)|*.*");
   if (file.empty()) return;
   runGuarded([&] {
@@ -250,31 +251,32 @@ void TFormMain::importGaussianKeywordsClick() {
     model::Store().MolCharge = k.charge;
     model::MolMultiplicity = k.multiplicity;
     renameCurrentFileFor("gaussian-input");
-    showKeywordTexts();
+    m_main.showKeywordTexts();
     model::Redraw();
   });
 }
 
-std::string TFormMain::chooseLog(const std::string& proposedExtension) {
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
+std::string QmCommandGroup::chooseLog(const std::string& proposedExtension) {
+  m_main.fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
   // A current log or output file is proposed itself; otherwise the molecule's name with the
   // engine's extension. Filter 1 is .log, 2 is .out.
-  OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
-                               ? model::CurrentFileName
-                               : model::CurrentBaseName + proposedExtension);
-  OpenDialog1->SetFilter(kLogFilter);
-  OpenDialog1->SetFilterIndex(extensionBegins("log")   ? 1
-                              : extensionBegins("out") ? 2
-                              : proposedExtension == ".log" ? 1
-                                                            : 2);
-  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+  m_main.fileGroup.OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
+                                                ? model::CurrentFileName
+                                                : model::CurrentBaseName + proposedExtension);
+  m_main.fileGroup.OpenDialog1->SetFilter(kLogFilter);
+  m_main.fileGroup.OpenDialog1->SetFilterIndex(extensionBegins("log")        ? 1
+                                               : extensionBegins("out")      ? 2
+                                               : proposedExtension == ".log" ? 1
+                                                                             : 2);
+  return m_main.fileGroup.OpenDialog1->Execute() ? m_main.fileGroup.OpenDialog1->FileName()
+                                                 : std::string();
 }
 
-void TFormMain::editGaussianLogClick() {
+void QmCommandGroup::editGaussianLogClick() {
   editLogFile(".log");
 }
 
-void TFormMain::editLogFile(const std::string& proposedExtension) {
+void QmCommandGroup::editLogFile(const std::string& proposedExtension) {
   const std::string file = chooseLog(proposedExtension);
   if (file.empty()) return;
   if (!model::FileExists(file)) {
@@ -296,14 +298,14 @@ void TFormMain::editLogFile(const std::string& proposedExtension) {
   });
 }
 
-void TFormMain::formChkClick() {
-  if (item("impGamessAnime").Checked()) return;
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + ".chk");
-  OpenDialog1->SetFilter("Chk File(*.chk)|*.chk|All(*.*)|*.*");
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string chk = OpenDialog1->FileName();
+void QmCommandGroup::formChkClick() {
+  if (m_main.item("impGamessAnime").Checked()) return;
+  m_main.fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  m_main.fileGroup.OpenDialog1->SetFileName(model::CurrentBaseName + ".chk");
+  m_main.fileGroup.OpenDialog1->SetFilter("Chk File(*.chk)|*.chk|All(*.*)|*.*");
+  m_main.fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!m_main.fileGroup.OpenDialog1->Execute()) return;
+  const std::string chk = m_main.fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(chk)) {
     ui::ShowMessage(chk + " is not found");
     return;

@@ -19,14 +19,15 @@
 
 namespace mainwindow {
 
-md::RunContext TFormMain::mdRunContext() {
-  return md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked());
+md::RunContext MdCommandGroup::mdRunContext() {
+  return md::runContextFromWindow(m_main.item("RunWithJM").Checked(),
+                                  m_main.item("superview").Checked());
 }
 
-void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addGromacsMenus(ui::MenuHandlers& handlers) {
   // The run goes on with the file Save As chose.
   const auto saveAs = [this](const std::string& proposed) {
-    return saveAsProposing(proposed);
+    return m_main.qmGroup.saveAsProposing(proposed);
   };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.
@@ -41,7 +42,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
     return form;
   };
   gromacs::StartHooks& hooks = gromacs::startHooks();
-  hooks.superimposeOn = [this] { return item("superview").Checked(); };
+  hooks.superimposeOn = [this] { return m_main.item("superview").Checked(); };
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
@@ -56,7 +57,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
            : answer == ui::mrNo ? gromacs::ImportHooks::Answer::No
                                 : gromacs::ImportHooks::Answer::Cancel;
   };
-  imports.orbitalPlotShown = [this] { return item("impMopacMO").Checked(); };
+  imports.orbitalPlotShown = [this] { return m_main.item("impMopacMO").Checked(); };
   hooks.saveTopAndGro = [dialog]() -> std::optional<std::string> {
     auto* form = dialog();
     if (!form || !form->FrameForceField->SaveTopAndGro()) return std::nullopt;

@@ -33,7 +33,7 @@ Form& window() {
 
 }  // namespace
 
-void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addLammpsMenus(ui::MenuHandlers& handlers) {
   // A settings file that cannot be read is said, and the defaults stand.
   try {
     lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath, model::UserFolder(),

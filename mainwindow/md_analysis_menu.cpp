@@ -29,7 +29,7 @@ std::function<void()> withWindow(Open open) {
 
 }  // namespace
 
-void TFormMain::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
   using mdtools::TFormGroAnalysis;
   using mdtools::TFormMDEnergyGraph;
   using mdtools::TMDsolver;

@@ -17,7 +17,7 @@
 
 namespace mainwindow {
 
-void TFormMain::addCellToolMenus(ui::MenuHandlers& handlers) {
+void MdCommandGroup::addCellToolMenus(ui::MenuHandlers& handlers) {
   handlers["CreateExpandBox"] = [] {
     if (auto* window = ui::app().form<mdtools::TFormCreateExpandBox>()) window->Show();
   };

@@ -45,10 +45,10 @@ qm::KeywordDialogResult showSetup() {
 
 }  // namespace
 
-qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
+qm::mopac::MopacRunHost QmCommandGroup::mopacRunHost() {
   m::MopacRunHost host;
   host.run = runEnvironment();
-  host.run.superimposeOn = [this] { return item("superview").Checked(); };
+  host.run.superimposeOn = [this] { return m_main.item("superview").Checked(); };
   host.run.saveChangedMolecule = [this, saveAsked = host.run.saveAsked](
                                      const std::string& proposed) -> std::optional<std::string> {
     // A batch mode has no one to answer; "-y" has tried to save already when it was given,
@@ -68,7 +68,7 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
     return saveAsProposing(proposed);
   };
   // The queue only when the job manager is there to take it.
-  host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
+  host.run.runWithJM = m::RunMopacWithJM == 1 && m_main.item("jobmanager").Enabled();
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
   host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
@@ -83,7 +83,7 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   return host;
 }
 
-void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addMopacMenus(ui::MenuHandlers& handlers) {
   // The importers' common start: a changed molecule is saved first, then the file chosen.
   const auto chooseFile = [this](const std::string& ext, const char* filter,
                                  bool saveGoesOn) -> std::string {
@@ -94,7 +94,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       if (answer == ui::mrYes) {
         // Without saveGoesOn, Yes saves under a new name and leaves the import for another try.
         if (!saveGoesOn) {
-          (void)saveAsPrompt();
+          (void)m_main.fileGroup.saveAsPrompt();
           return {};
         }
         (void)fileio::saveFile(model::CurrentFile);
@@ -107,7 +107,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     if (!file.empty())
       // The import makes the file's folder the current one, where the plot files lie.
       runGuarded([&] { (void)m::impMopacMOC(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   const auto charges = [chooseFile] {
     const std::string file = chooseFile(".arc", "MOPAC(*.arc)|*.arc|All(*.*)|*.*", true);
@@ -138,7 +138,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
 
   handlers["mopacParam"] = [this] {
     (void)showSetup();
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["impMopacPar"] = [this] {
     const std::string file = chooseInputToImport(".dat", "*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
@@ -149,10 +149,10 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       qm::KeywordText = head;
       renameCurrentFileFor("mopac-input");
     });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["runMopacJM"] = [this] {
-    ui::MenuItem& jm = item("runMopacJM");
+    ui::MenuItem& jm = m_main.item("runMopacJM");
     jm.SetChecked(!jm.Checked());
     m::RunMopacWithJM = jm.Checked() ? 1 : 0;
   };
@@ -169,17 +169,21 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
         // header names the file the window now holds.
         if (!r.currentFile.empty()) {
           setCurrentFile(r.currentFile);
-          RedrawMainView();
+          m_main.RedrawMainView();
         }
       });
-      showKeywordTexts();
+      m_main.showKeywordTexts();
     };
   };
   handlers["Mopac6"] = start(&model::MopacPath1);
   handlers["Mopac7"] = start(&model::MopacPath2);
   handlers["Mopac93"] = start(&model::MopacPath3);
-  handlers["mopacLog"] = [this] { EditOutputFile(".out", "OutFile(*.out)|*.out*|All(*.*)|*.*"); };
-  handlers["mopacArc"] = [this] { EditOutputFile(".arc", "ArcFile(*.arc)|*.arc*|All(*.*)|*.*"); };
+  handlers["mopacLog"] = [this] {
+    m_main.fileGroup.EditOutputFile(".out", "OutFile(*.out)|*.out*|All(*.*)|*.*");
+  };
+  handlers["mopacArc"] = [this] {
+    m_main.fileGroup.EditOutputFile(".arc", "ArcFile(*.arc)|*.arc*|All(*.*)|*.*");
+  };
   const auto programPath = [this](const char* caption, const std::string* path) {
     return [this, caption, path] {
       auto* dialog = ui::app().form<TFormProgramPath>();

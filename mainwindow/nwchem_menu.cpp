@@ -36,25 +36,25 @@ qm::KeywordDialogResult showSetup() {
 
 }  // namespace
 
-void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addNWChemMenus(ui::MenuHandlers& handlers) {
   const auto animation = [this] {
     // Nothing while the orbital-plot mode is on.
-    if (item("impMopacMO").Checked()) return;
+    if (m_main.item("impMopacMO").Checked()) return;
     const std::string file = chooseOutputToImport(true, ".out");
     if (!file.empty()) runGuarded([&] { n::ImportNWChemAnimation(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   const auto orbitals = [this] {
     const std::string file = chooseOutputToImport(true, ".out");
     if (file.empty()) return;
     model::AddRecentFile(file);
     runGuarded([&] { (void)n::importNWChemMO(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   const auto frequencies = [this] {
     const std::string file = chooseOutputToImport(false, ".out");
     if (!file.empty()) runGuarded([&] { (void)n::ImportNWChemFrequencies(file); });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   for (const char* name : {"impNWChemAnime", "importNWChemAnime"}) handlers[name] = animation;
   for (const char* name : {"impNWchemMO", "importNWchemMO"}) handlers[name] = orbitals;
@@ -62,7 +62,7 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
 
   handlers["NWChemParam"] = [this] {
     (void)showSetup();
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };
   handlers["NWChemRun"] = [this] {
@@ -72,10 +72,11 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
     });
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   };
   handlers["nwchemLog"] = [this] {
-    EditOutputFile(".out", "LogFile(*.out)|*.out*|LogFile(*.log)|*.log*|All(*.*)|*.*");
+    m_main.fileGroup.EditOutputFile(".out",
+                                    "LogFile(*.out)|*.out*|LogFile(*.log)|*.log*|All(*.*)|*.*");
   };
   handlers["NwChemProgLoc"] = [this] {
     auto* dialog = ui::app().form<TFormProgramPath>();
@@ -86,7 +87,7 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-void TFormMain::importNWChemKeywordsClick() {
+void QmCommandGroup::importNWChemKeywordsClick() {
   const std::string file = chooseInputToImport(".nw", "*.nw|*.nw|All(*.*)|*.*");
   if (file.empty()) return;
   runGuarded([&] {
@@ -97,7 +98,7 @@ void TFormMain::importNWChemKeywordsClick() {
     // The NWChem keywords all go in the head: a tail left by another engine is dropped.
     qm::TailText.clear();
     renameCurrentFileFor("nwchem-input");
-    showKeywordTexts();
+    m_main.showKeywordTexts();
     model::Redraw();
   });
 }

@@ -155,9 +155,9 @@ void installOrbitalPlots() {
   host.setMenuChecked = [](const std::string& item, bool on) {
     if (TFormMain* main = mainForm()) main->item(item).SetChecked(on);
   };
-  host.zoom = [] { return mainForm() ? editValue(mainForm()->zoom, 1) : 1.0; };
-  host.atomRadius = [] { return mainForm() ? editValue(mainForm()->AtomR, 1) : 1.0; };
-  host.stickWidth = [] { return mainForm() ? editValue(mainForm()->stickW, 5) : 5.0; };
+  host.zoom = [] { return mainForm() ? editValue(mainForm()->viewGroup.zoom, 1) : 1.0; };
+  host.atomRadius = [] { return mainForm() ? editValue(mainForm()->viewGroup.AtomR, 1) : 1.0; };
+  host.stickWidth = [] { return mainForm() ? editValue(mainForm()->viewGroup.stickW, 5) : 5.0; };
   host.RedrawMainView = [] {
     if (TFormMain* main = mainForm()) main->RedrawMainView();
   };
@@ -201,7 +201,7 @@ void installOrbitalPlots() {
     qm::nwchem::CubeHost cubeHost;
     cubeHost.status = [plot](const std::string& text) { plot->LabelMsg->SetCaption(text); };
     TFormMain* main = mainForm();
-    cubeHost.debugShown = main && main->debug->Visible();
+    cubeHost.debugShown = main && main->toolGroup.debug->Visible();
     cubeHost.appPath = model::AppPath;
     cubeHost.basisLabel = qm::nwchem::NWChemBasisLabel;
     cubeHost.nwchemPath = model::NWChemPath;
@@ -223,7 +223,7 @@ void installOrbitalPlots() {
   };
 }
 
-void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   const auto cube = [] {
     if (o::TFormMOPlot* plot = plotWindow()) o::impCubeC(*plot, "");
   };
@@ -235,7 +235,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
     model::ResetViewFrame();
     qm::undotextStack();
     o::impFchkC(*plot, "");
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   for (const char* name : {"impCube", "importGaussCube"}) handlers[name] = cube;
   for (const char* name : {"impFchk", "importGaussFchk"}) handlers[name] = fchk;
@@ -244,10 +244,10 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-std::string TFormMain::exportOrbitalScene() {
+std::string QmCommandGroup::exportOrbitalScene() {
   bool orbitalMode = false;
   for (const std::string_view name : view::kOrbitalModeItems)
-    orbitalMode = orbitalMode || item(std::string(name)).Checked();
+    orbitalMode = orbitalMode || m_main.item(std::string(name)).Checked();
   o::TFormMOPlot* plot = plotWindow();
   if (!orbitalMode || !plot) return {};
   plot->ExportVrml(0);

@@ -26,10 +26,10 @@ void bindItem(TFormMain& main, const char* name, std::function<void()> fn) {
 void connect(TFormMain& main, pio::TFormPIO& dialog, pio::TFormPIOSummary& summary) {
   dialog.FormPIOSummary = &summary;
   pio::PioHost& h = dialog.host;
-  h.StartAtom = [&main] { return model::StrToIntDef(model::Trim(main.no->Text()), 0); };
-  h.StopAtom = [&main] { return model::StrToIntDef(model::Trim(main.no_z->Text()), 0); };
-  h.Mark2Draw = [&main] { return main.Mark2Draw->Checked(); };
-  h.SetMark2Draw = [&main](bool on) { main.Mark2Draw->SetChecked(on); };
+  h.StartAtom = [&main] { return model::StrToIntDef(model::Trim(main.editGroup.no->Text()), 0); };
+  h.StopAtom = [&main] { return model::StrToIntDef(model::Trim(main.editGroup.no_z->Text()), 0); };
+  h.Mark2Draw = [&main] { return main.viewGroup.Mark2Draw->Checked(); };
+  h.SetMark2Draw = [&main](bool on) { main.viewGroup.Mark2Draw->SetChecked(on); };
   h.RedrawMainView = [&main] { main.RedrawMainView(); };
   // The start items' captions name the GAMESS programs set, which the dialog offers.
   h.GamessStartCaptions = [&main] {
@@ -63,7 +63,7 @@ void installPioWindows(TFormMain& main, ui::Application& app) {
   bindItem(main, "pioGAMESS", [&gamess] { gamess.Show(); });
 
   auto& fmoutil = app.CreateForm<fmo::TFormFMOUtil>();
-  fmoutil.host.DebugShown = [&main] { return main.debug->Visible(); };
+  fmoutil.host.DebugShown = [&main] { return main.toolGroup.debug->Visible(); };
   fmoutil.host.currentFile = currentFilePath;
   fmoutil.host.openAsCurrent = [](const std::string& path) { (void)openAsCurrentFile(path); };
   // Bound, yet disabled until the debug button enables it.

@@ -1,5 +1,5 @@
-// Others > Point Group Analysis: the window, its drawing over the main view, and the close
-// that a new molecule makes.
+// The point-group window's hooks into the main window, its drawing over the main view, and
+// the close that a new molecule makes.
 #include "crystal/pointgroup/forms/form_point_group.h"
 #include "crystal/pointgroup/forms/symmetry_drawing.h"
 #include "mainwindow/edit/undo_discipline.h"
@@ -8,15 +8,8 @@
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
 #include "ui/application.h"
-#include "ui/menu_rows.h"
 
 namespace mainwindow {
-
-void TFormMain::addPointGroupMenus(ui::MenuHandlers& handlers) {
-  handlers["PGAnalysis"] = [] {
-    if (auto* window = ui::app().form<crystal::pointgroup::TFormPointGroup>()) window->Show();
-  };
-}
 
 void ClosePointGroupWindow() {
   if (auto* window = ui::app().form<crystal::pointgroup::TFormPointGroup>())

@@ -65,8 +65,8 @@ void installPolymerWindows(TFormMain& main, ui::Application& app) {
   auto& chain = app.CreateForm<mdtools::TFormAddPolymer>();
   mdtools::MonomerHost& monomer = mdtools::monomerHost();
   // The earlier pick is the monomer's head, the last one its tail.
-  monomer.headAtom = [&main] { return atomField(main.no_z); };
-  monomer.tailAtom = [&main] { return atomField(main.no); };
+  monomer.headAtom = [&main] { return atomField(main.editGroup.no_z); };
+  monomer.tailAtom = [&main] { return atomField(main.editGroup.no); };
   monomer.askName = [&name](int head, int tail) { return name.Setup(head, tail); };
   monomer.selectAtom = [&main](int atom) {
     main.selectAtomInList(atom);
@@ -74,14 +74,14 @@ void installPolymerWindows(TFormMain& main, ui::Application& app) {
   };
   monomer.redraw = [&main] { main.RedrawMainView(); };
   mdtools::AddPolymerHost& host = chain.host;
-  host.no = [&main] { return atomField(main.no); };
-  host.no_z = [&main] { return atomField(main.no_z); };
+  host.no = [&main] { return atomField(main.editGroup.no); };
+  host.no_z = [&main] { return atomField(main.editGroup.no_z); };
   host.setFields = [&main](int no, int no_z) {
-    main.no->SetText(std::to_string(no));
-    main.no_z->SetText(std::to_string(no_z));
+    main.editGroup.no->SetText(std::to_string(no));
+    main.editGroup.no_z->SetText(std::to_string(no_z));
   };
   host.selectAtom = monomer.selectAtom;
-  host.selectGroup = [&main](const std::string& group) { main.selectGroupEntry(group); };
+  host.selectGroup = [&main](const std::string& group) { main.editGroup.selectGroupEntry(group); };
   host.saveAtomFields = [&main] { main.SaveAtomFields(); };
   host.restoreAtomFields = [&main] { main.RestoreAtomFields(); };
   host.refreshAtomList = [&main] { main.RefreshAtomList(); };

@@ -40,7 +40,7 @@ constexpr PathItem kPathItems[] = {
 
 }  // namespace
 
-void TFormMain::addProgramPathMenus(ui::MenuHandlers& handlers) {
+void FileCommandGroup::addProgramPathMenus(ui::MenuHandlers& handlers) {
   for (const PathItem& path : kPathItems) {
     handlers[path.itemName] = [this, path] {
       auto* dialog = ui::app().form<TFormProgramPath>();
@@ -48,7 +48,7 @@ void TFormMain::addProgramPathMenus(ui::MenuHandlers& handlers) {
       if (!dialog || !entry) return;
       if (path.filter) dialog->Label1->SetCaption(path.filter);
       (void)EditProgramPath(*dialog, path.caption, fileio::programPathInUse(*entry),
-                            [this] { UpdateStartMenuItems(); });
+                            [this] { m_main.qmGroup.UpdateStartMenuItems(); });
     };
   }
 }

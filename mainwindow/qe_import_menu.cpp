@@ -16,27 +16,27 @@
 
 namespace mainwindow {
 
-bool TFormMain::askSaveChangedMolecule() {
+bool QmCommandGroup::askSaveChangedMolecule() {
   if (model::Store().MoleculeChanged <= 0) return true;
   const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                     ui::mbYesNoCancel);
   if (answer == ui::mrCancel) return false;
   // Unlike the engine imports, Yes saves and the import goes on.
-  if (answer == ui::mrYes) (void)saveAsPrompt();
+  if (answer == ui::mrYes) (void)m_main.fileGroup.saveAsPrompt();
   return true;
 }
 
-void TFormMain::impQEAnimationClick() {
-  if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
+void QmCommandGroup::impQEAnimationClick() {
+  if (m_main.item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
   model::SplitCurrentFile();
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::LowerCase(model::CurrentExt).starts_with("pwout")
-                               ? model::CurrentBaseName + ".pwout"
-                               : model::CurrentFileName);
-  OpenDialog1->SetFilter("PWSCF OutFile(*.pwout)|*.pwout|All(*.*)|*.*");
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string file = OpenDialog1->FileName();
+  m_main.fileGroup.OpenDialog1->SetInitialDir(model::CurrentFolder);
+  m_main.fileGroup.OpenDialog1->SetFileName(model::LowerCase(model::CurrentExt).starts_with("pwout")
+                                                ? model::CurrentBaseName + ".pwout"
+                                                : model::CurrentFileName);
+  m_main.fileGroup.OpenDialog1->SetFilter("PWSCF OutFile(*.pwout)|*.pwout|All(*.*)|*.*");
+  m_main.fileGroup.OpenDialog1->SetFilterIndex(1);
+  if (!m_main.fileGroup.OpenDialog1->Execute()) return;
+  const std::string file = m_main.fileGroup.OpenDialog1->FileName();
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");
     return;
@@ -50,8 +50,8 @@ void TFormMain::impQEAnimationClick() {
   setCurrentFile(file);
 }
 
-void TFormMain::impQEAnimationMDClick() {
-  if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
+void QmCommandGroup::impQEAnimationMDClick() {
+  if (m_main.item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
   model::SplitCurrentFile();
   const std::string input = chooseInputToImport(
       ".pwin", "QE Input file (*.pwin)|*.pwin|all(*.*)|*.*", "ERROR: failed to open ", "");
@@ -63,12 +63,12 @@ void TFormMain::impQEAnimationMDClick() {
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
                                    {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};
   for (int i = 0; i < 2; ++i) {
-    OpenDialog1->SetInitialDir(folder);
-    OpenDialog1->SetFileName(prefix + kinds[i][0]);
-    OpenDialog1->SetFilter(kinds[i][1]);
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return;
-    files[i] = OpenDialog1->FileName();
+    m_main.fileGroup.OpenDialog1->SetInitialDir(folder);
+    m_main.fileGroup.OpenDialog1->SetFileName(prefix + kinds[i][0]);
+    m_main.fileGroup.OpenDialog1->SetFilter(kinds[i][1]);
+    m_main.fileGroup.OpenDialog1->SetFilterIndex(1);
+    if (!m_main.fileGroup.OpenDialog1->Execute()) return;
+    files[i] = m_main.fileGroup.OpenDialog1->FileName();
     if (!model::FileExists(files[i])) {
       ui::ShowMessage(files[i] + " not found");
       return;

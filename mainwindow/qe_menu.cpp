@@ -54,8 +54,8 @@ void showLowdinCharges(TFormMain& main, const std::vector<double>& charges) {
   if (store.LowdinCharge.size() <= store.AtomCount) store.LowdinCharge.resize(store.AtomCount + 1);
   for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
   store.LowdinCount = store.AtomCount;
-  main.Check1->SetChecked(true);
-  main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
+  main.viewGroup.Check1->SetChecked(true);
+  main.viewGroup.NumCombo->SetItemIndex(main.viewGroup.NumCombo->Items().IndexOf("Lowdin Charge"));
   model::Redraw();
 }
 
@@ -65,13 +65,14 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     return ui::app().dialogs().folderDialog(caption, initialDir);
   };
   post.chooseOpenFile = [&main](const std::string& title, const std::string& initialDir,
-                               const std::string& fileName, const std::string& filter) {
-    main.OpenDialog1->SetTitle(title);
-    main.OpenDialog1->SetInitialDir(initialDir);
-    main.OpenDialog1->SetFileName(fileName);
-    main.OpenDialog1->SetFilter(filter);
-    main.OpenDialog1->SetFilterIndex(1);
-    return main.OpenDialog1->Execute() ? main.OpenDialog1->FileName() : std::string();
+                                const std::string& fileName, const std::string& filter) {
+    main.fileGroup.OpenDialog1->SetTitle(title);
+    main.fileGroup.OpenDialog1->SetInitialDir(initialDir);
+    main.fileGroup.OpenDialog1->SetFileName(fileName);
+    main.fileGroup.OpenDialog1->SetFilter(filter);
+    main.fileGroup.OpenDialog1->SetFilterIndex(1);
+    return main.fileGroup.OpenDialog1->Execute() ? main.fileGroup.OpenDialog1->FileName()
+                                                 : std::string();
   };
   post.readIntoMainMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
   post.confirmOverwrite = [](const std::string& path) {
@@ -108,7 +109,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   handlers["FDMNESParam"] = [&main] {
     auto& dialog = resultWindow<solid::TFormFDMNESKeywords>();
     // Asked when the dialog needs it, so it takes the atom selected at that moment.
-    dialog.selectedAtomText = [&main] { return main.no->Text(); };
+    dialog.selectedAtomText = [&main] { return main.editGroup.no->Text(); };
     dialog.Setup();
   };
   handlers["FDMNESRun"] = [] {
@@ -127,7 +128,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 
 }  // namespace
 
-void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
       const solid::QEStart start = solid::TQE::Start(
@@ -175,15 +176,15 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   };
   hooks.environment = [this] {
     qm::RunHost host = runEnvironment();
-    host.runWithJM = item("RunWithJM").Checked();
-    host.superimposeOn = [this] { return item("superview").Checked(); };
+    host.runWithJM = m_main.item("RunWithJM").Checked();
+    host.superimposeOn = [this] { return m_main.item("superview").Checked(); };
     return host;
   };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
   handlers["QERun"] = run;
-  addQEResultMenus(*this, handlers);
+  addQEResultMenus(m_main, handlers);
 }
 
 }  // namespace mainwindow

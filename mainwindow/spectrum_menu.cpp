@@ -109,7 +109,7 @@ void installSpectrumWindows() {
   };
 }
 
-void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
+void QmCommandGroup::addSpectrumMenus(ui::MenuHandlers& handlers) {
   handlers["mosfParam"] = [this] {
     // A starting MOSF head (CNDO/S with CI, 50 states); the current file takes the .mos
     // extension of MOSF's input.
@@ -118,11 +118,11 @@ void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
     model::CurrentFile =
         (std::filesystem::path(model::CurrentFolder) / (model::CurrentBaseName + ".mos")).string();
     model::SplitCurrentFile();
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["mosF"] = [this] {
     // A superimposed view holds several molecules, and MOSF runs on one.
-    if (item("superview").Checked()) {
+    if (m_main.item("superview").Checked()) {
       ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
       return;
     }
@@ -131,7 +131,7 @@ void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
     followMainWindow(*uv);
     spectra::MosfRunHost host;
     host.saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
-      if (!saveAsPrompt(proposed)) return std::nullopt;
+      if (!m_main.fileGroup.saveAsPrompt(proposed)) return std::nullopt;
       return model::CurrentFile;
     };
     spectra::StartMosf(*uv, host);

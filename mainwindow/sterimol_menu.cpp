@@ -1,23 +1,16 @@
-// Others > Sterimol Parameters: the window and its hooks into the main window.
+// The Sterimol window's hooks into the main window.
 #include "analysis/sterimol/forms/form_sterimol_param.h"
 #include "mainwindow/form_main.h"
 #include "model/number_text.h"
 #include "ui/application.h"
-#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
 
-void TFormMain::addSterimolMenus(ui::MenuHandlers& handlers) {
-  handlers["sterimolparam"] = [] {
-    if (auto* window = ui::app().form<sterimol::TFormSterimolParam>()) window->Setup();
-  };
-}
-
 void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window) {
-  window.host.StartAtom = [&main] { return model::StrToIntDef(main.no->Text(), 0); };
-  window.host.StopAtom = [&main] { return model::StrToIntDef(main.no_z->Text(), 0); };
-  window.host.SetMark2Draw = [&main](bool on) { main.Mark2Draw->SetChecked(on); };
+  window.host.StartAtom = [&main] { return model::StrToIntDef(main.editGroup.no->Text(), 0); };
+  window.host.StopAtom = [&main] { return model::StrToIntDef(main.editGroup.no_z->Text(), 0); };
+  window.host.SetMark2Draw = [&main](bool on) { main.viewGroup.Mark2Draw->SetChecked(on); };
   window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
 }
 

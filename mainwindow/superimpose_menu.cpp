@@ -26,23 +26,24 @@ int atomField(const ui::Edit* edit) {
 
 }  // namespace
 
-void TFormMain::addSuperimposeMenus(ui::MenuHandlers& handlers) {
+void FileCommandGroup::addSuperimposeMenus(ui::MenuHandlers& handlers) {
   handlers["superadd"] = [this] { superaddClick(); };
   handlers["superview"] = [this] { superviewClick(); };
   handlers["superone"] = [this] { superoneClick(); };
 }
 
-void TFormMain::superaddClick() {
-  SaveAtomFields();
+void FileCommandGroup::superaddClick() {
+  m_main.SaveAtomFields();
   // The molecules are laid over each other by the last three atoms picked.
-  if (!superimpose::SuperimposeAdd(atomField(no), atomField(no_z), atomField(no_z2))) {
+  if (!superimpose::SuperimposeAdd(atomField(m_main.editGroup.no), atomField(m_main.editGroup.no_z),
+                                   atomField(m_main.editGroup.no_z2))) {
     ui::ShowMessage("3points Error");
     return;
   }
   if (auto* window = superimposeWindow()) window->BuildView(1);
 }
 
-void TFormMain::superviewClick() {
+void FileCommandGroup::superviewClick() {
   superimpose::TFormSuperimpose* window = superimposeWindow();
   if (window == nullptr) return;
   if (superimpose::superimposeSet().viewOn)
@@ -51,11 +52,11 @@ void TFormMain::superviewClick() {
     window->BuildView(1);
 }
 
-void TFormMain::superoneClick() {
-  SaveAtomFields();
+void FileCommandGroup::superoneClick() {
+  m_main.SaveAtomFields();
   superimpose::SuperimposeOneMol();
-  restoreFieldsAfterOneMol();
-  RedrawMainView();
+  m_main.restoreFieldsAfterOneMol();
+  m_main.RedrawMainView();
 }
 
 void TFormMain::restoreFieldsAfterOneMol() {
@@ -95,7 +96,8 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
   };
   window.host.restoreFieldsAfterOneMol = [&main] { main.restoreFieldsAfterOneMol(); };
   window.host.pickedAtoms = [&main] {
-    return std::array<int, 3>{atomField(main.no), atomField(main.no_z), atomField(main.no_z2)};
+    return std::array<int, 3>{atomField(main.editGroup.no), atomField(main.editGroup.no_z),
+                              atomField(main.editGroup.no_z2)};
   };
   fileio::hooks().SuperimposeAddMolecule = [&window](int order) {
     if (superimpose::superimposeSet().viewOn)

@@ -44,7 +44,7 @@ Window* tool() {
 
 }  // namespace
 
-void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
+void ToolCommandGroup::addToolMenus(ui::MenuHandlers& handlers) {
   handlers["Grep1"] = [] {
     if (auto* window = tool<tools::TFormGrep>()) window->Show();
   };
@@ -52,7 +52,7 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
     auto* window = tool<tools::TFormDipoleMoment>();
     if (!window) return;
     // The tool windows know no main window: each gets its redraw as it opens.
-    window->RedrawMainView = [this] { RedrawMainView(); };
+    window->RedrawMainView = [this] { m_main.RedrawMainView(); };
     window->Show();
   };
   handlers["povPar"] = [this] {
@@ -61,12 +61,12 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
     // Asked when the scene is written, so it takes the view's settings of that moment.
     window->viewInputs = [this] {
       tools::PovViewInputs inputs;
-      inputs.zoom = zoom->Text();
-      inputs.atomScale = AtomR->Text();
-      inputs.stickWidth = stickW->Text();
-      inputs.perspective = item("Perspect").Checked();
-      inputs.packByMolecule = item("MenuPackPBC_Mol").Checked();
-      inputs.packed = !item("MenuPackPBC_None").Checked();
+      inputs.zoom = m_main.viewGroup.zoom->Text();
+      inputs.atomScale = m_main.viewGroup.AtomR->Text();
+      inputs.stickWidth = m_main.viewGroup.stickW->Text();
+      inputs.perspective = m_main.item("Perspect").Checked();
+      inputs.packByMolecule = m_main.item("MenuPackPBC_Mol").Checked();
+      inputs.packed = !m_main.item("MenuPackPBC_None").Checked();
       inputs.background = {fileio::BackColor.r, fileio::BackColor.g, fileio::BackColor.b};
       const view::ShownCell cell = view::CurrentShownCell();
       inputs.cellShown = cell.CellShown;
@@ -77,30 +77,30 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
   };
   handlers["PDBEdit"] = [this] {
     auto* window = tool<tools::TFormPDBEditor>();
-    if (!window || IsSuperimposeLocked()) return;
-    if (anyModeChecked()) return;
+    if (!window || m_main.IsSuperimposeLocked()) return;
+    if (m_main.anyModeChecked()) return;
     // The editor works on the atoms from the earlier pick to the last one.
-    window->host.rangeFirst = [this] { return no_z->Text(); };
-    window->host.rangeLast = [this] { return no->Text(); };
-    window->host.selectedResidue = [this] { return lopt1->Text(); };
-    window->host.setEditChecked = [this](bool on) { item("PDBEdit").SetChecked(on); };
-    window->host.RedrawMainView = [this] { RedrawMainView(); };
+    window->host.rangeFirst = [this] { return m_main.editGroup.no_z->Text(); };
+    window->host.rangeLast = [this] { return m_main.editGroup.no->Text(); };
+    window->host.selectedResidue = [this] { return m_main.editGroup.lopt1->Text(); };
+    window->host.setEditChecked = [this](bool on) { m_main.item("PDBEdit").SetChecked(on); };
+    window->host.RedrawMainView = [this] { m_main.RedrawMainView(); };
     window->host.afterDelete = [this] {
       // The picked numbers may be gone with the residue: the history starts again from atom 1.
-      SavedNoZ = 1;
-      no_z->SetText("1");
-      RefreshAtomList();
-      selectAtomInList(model::Store().AtomCount);
-      SyncSelectedAtom();
+      m_main.SavedNoZ = 1;
+      m_main.editGroup.no_z->SetText("1");
+      m_main.RefreshAtomList();
+      m_main.selectAtomInList(model::Store().AtomCount);
+      m_main.SyncSelectedAtom();
     };
     // Residue editing takes over from the whole-molecule move.
-    item("Move1").SetChecked(false);
+    m_main.item("Move1").SetChecked(false);
     model::ClearCharges();
     model::RemoveDipoleArrow();
     // A range that is no number keeps the window shut; List has said why.
     if (!window->List()) return;
     window->Show();
-    RedrawMainView();
+    m_main.RedrawMainView();
   };
   handlers["directEdit"] = [this] {
     auto* window = tool<tools::TFormDirectEditor>();
@@ -113,14 +113,14 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       if (answer == ui::mrYes && !fileio::saveFile(model::CurrentFile)) return;
     }
     // The edited file read back is an arrival as any opened file.
-    window->afterRead = [this] { finishArrival({.internalCoordinatesBuilt = true}); };
+    window->afterRead = [this] { m_main.finishArrival({.internalCoordinatesBuilt = true}); };
     window->Show();
   };
   handlers["batchjob"] = [this] {
     auto* window = tool<tools::TFormSequentialJob>();
     if (!window) return;
     // The edited file read back is an arrival as any opened file.
-    window->afterRead = [this] { finishArrival({.internalCoordinatesBuilt = true}); };
+    window->afterRead = [this] { m_main.finishArrival({.internalCoordinatesBuilt = true}); };
     window->Show();
   };
   handlers["MolecularLibrary"] = [this] {
@@ -131,13 +131,13 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       return view::MolecularFormulaOfCounts();
     };
     window->cellShown = [] { return view::CurrentShownCell().CellShown; };
-    window->saveAs = [this] { return saveAsPrompt(); };
+    window->saveAs = [this] { return m_main.fileGroup.saveAsPrompt(); };
     // A molecule loaded from the library ends as every arrival does; nothing else of the
     // window's changes the molecule.
     window->RedrawMainView = [this] {
-      finishPendingArrival();
-      showKeywordTexts();
-      RedrawMainView();
+      m_main.finishPendingArrival();
+      m_main.showKeywordTexts();
+      m_main.RedrawMainView();
     };
     window->Setup();
   };
@@ -154,17 +154,17 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-void TFormMain::addKeywordTextButtons() {
-  auto& undo = find<ui::Label>("undotext");
+void ToolCommandGroup::addKeywordTextButtons() {
+  auto& undo = m_main.find<ui::Label>("undotext");
   undo.SetCaption("undo");
   ui::OnClick(undo, [this] {
     // Swapped, not restored: a second click brings the newer texts back.
     std::swap(qm::KeywordText, qm::KeywordUndo1);
     std::swap(qm::TailText, qm::KeywordUndo2);
-    showKeywordTexts();
+    m_main.showKeywordTexts();
   });
-  auto& text1Button = find<ui::Button>("text1Button");
-  auto& text2Button = find<ui::Button>("text2Button");
+  auto& text1Button = m_main.find<ui::Button>("text1Button");
+  auto& text2Button = m_main.find<ui::Button>("text2Button");
   for (ui::Button* button : {&text1Button, &text2Button}) {
     button->SetCaption("o");
     button->SetHint("Spread,Reduce");
@@ -173,11 +173,11 @@ void TFormMain::addKeywordTextButtons() {
   // FormResize sizes the texts by the captions.
   ui::OnClick(text1Button, [this, &text1Button] {
     text1Button.SetCaption(text1Button.Caption() == "o" ? "*" : "o");
-    FormResize();
+    m_main.FormResize();
   });
   ui::OnClick(text2Button, [this, &text2Button] {
     text2Button.SetCaption(text2Button.Caption() == "o" ? "*" : "o");
-    FormResize();
+    m_main.FormResize();
   });
 }
 

@@ -46,7 +46,7 @@ TEST_F(AtomCommandsTest, DeletingTheOnlyAtomAsksFirst) {
   form.item("MenuDeleteAtom").Click();
   EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"Delete OK?", "Delete OK?"}));
   EXPECT_EQ(model::Store().AtomCount, 0);
-  EXPECT_EQ(form.List1->Items().Count(), 0);
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 0);
   EXPECT_EQ(undoCount(), 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(AtomCommandsTest, ChangeElementKeepsAStandardBondStandard) {
     TFormMain& form = start(atoms);
     pick(form, 10);
     const model::StoreSnapshot before = model::TakeStoreSnapshot();
-    form.AtomCombo->SetText(c.symbol);
+    form.editGroup.AtomCombo->SetText(c.symbol);
     form.item("changeElement").Click();
     EXPECT_NEAR(distance(9, 10), c.expected < 0 ? cov("C") + cov("Cl") : c.expected, 1e-6);
     EXPECT_EQ(model::Store().AtomCount, 10);
@@ -207,7 +207,7 @@ TEST_F(AtomCommandsTest, ARefusedExchangeIsShownAndChangesNothing) {
     if (form.item("keepZmat").Checked() != c.hold) form.item("keepZmat").Click();
     pick(form, 1);
     pick(form, 2);
-    form.no->SetText(c.second);
+    form.editGroup.no->SetText(c.second);
     const model::StoreSnapshot before = model::TakeStoreSnapshot();
     dialogs.answerMessage(ui::mrOk);
     form.item("excAtom").Click();
@@ -302,9 +302,9 @@ TEST_F(AtomCommandsTest, AddDummyAtomGoesBehindThePickedAtom) {
   ASSERT_EQ(model::Store().AtomCount, 9);
   EXPECT_EQ(model::Store().AtomSymbol[3], "X");
   EXPECT_EQ(model::Store().AtomNA[3], 2);
-  EXPECT_EQ(form.List1->ItemIndex(), 2);
+  EXPECT_EQ(form.editGroup.List1->ItemIndex(), 2);
   EXPECT_EQ(model::Store().CurAtomIndex, 2);
-  EXPECT_EQ(form.no->Text(), "3");
+  EXPECT_EQ(form.editGroup.no->Text(), "3");
   expectOneUndoStep(form, before, 0);
 }
 

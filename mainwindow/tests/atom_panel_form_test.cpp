@@ -26,9 +26,9 @@ TEST_F(AtomPanelFormTest, SelectionsFillTheHistoryNewestFirst) {
   for (int atom : {5, 7, 9}) pick(form, atom);
   auto expectHistory = [&](const char* label) {
     SCOPED_TRACE(label);
-    EXPECT_EQ(form.no->Text(), "9");
-    EXPECT_EQ(form.no_z->Text(), "7");
-    EXPECT_EQ(form.no_z2->Text(), "5");
+    EXPECT_EQ(form.editGroup.no->Text(), "9");
+    EXPECT_EQ(form.editGroup.no_z->Text(), "7");
+    EXPECT_EQ(form.editGroup.no_z2->Text(), "5");
     EXPECT_EQ(model::Store().CurAtomIndex, 8);
     EXPECT_EQ(model::editHost().no_z, 7);
   };
@@ -37,13 +37,13 @@ TEST_F(AtomPanelFormTest, SelectionsFillTheHistoryNewestFirst) {
   expectHistory("9 again");
   // The store's own selection request goes through the same history.
   model::hooks().selectAtom(3);
-  EXPECT_EQ(form.no->Text(), "3");
-  EXPECT_EQ(form.no_z->Text(), "9");
+  EXPECT_EQ(form.editGroup.no->Text(), "3");
+  EXPECT_EQ(form.editGroup.no_z->Text(), "9");
   // The panel shows the selected atom.
-  EXPECT_EQ(form.atomi->Text(), "C");
-  EXPECT_EQ(form.goed1->Text(), "1.54");
-  EXPECT_EQ(form.goed2->Text(), "112");
-  EXPECT_EQ(form.ina->Text(), "2");
+  EXPECT_EQ(form.editGroup.atomi->Text(), "C");
+  EXPECT_EQ(form.editGroup.goed1->Text(), "1.54");
+  EXPECT_EQ(form.editGroup.goed2->Text(), "112");
+  EXPECT_EQ(form.editGroup.ina->Text(), "2");
 }
 
 TEST_F(AtomPanelFormTest, EachAppliedEditPushesOneUndoState) {
@@ -56,12 +56,12 @@ TEST_F(AtomPanelFormTest, EachAppliedEditPushesOneUndoState) {
     bool enter;
     int pushed;
   } cases[] = {
-      {"unchanged value", form.goed1, "1.54", false, 0},
-      {"Enter, then leaving", form.goed1, "1.4", true, 1},
-      {"leaving", form.goed2, "109.5", false, 1},
-      {"dihedral with Enter", form.goed3, "60", true, 1},
-      {"symbol with Enter", form.atomi, "n", true, 1},
-      {"symbol unchanged", form.atomi, "N", false, 0},
+      {"unchanged value", form.editGroup.goed1, "1.54", false, 0},
+      {"Enter, then leaving", form.editGroup.goed1, "1.4", true, 1},
+      {"leaving", form.editGroup.goed2, "109.5", false, 1},
+      {"dihedral with Enter", form.editGroup.goed3, "60", true, 1},
+      {"symbol with Enter", form.editGroup.atomi, "n", true, 1},
+      {"symbol unchanged", form.editGroup.atomi, "N", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -76,9 +76,9 @@ TEST_F(AtomPanelFormTest, EachAppliedEditPushesOneUndoState) {
   EXPECT_EQ(s.MoleculeChanged, 1);
   EXPECT_TRUE(form.item("undoEdit").Enabled());
   // A changed flag is one edit too.
-  form.lopt2->userEnter();
+  form.editGroup.lopt2->userEnter();
   const int before = undoCount();
-  ASSERT_TRUE(form.lopt2->userSelect(0));
+  ASSERT_TRUE(form.editGroup.lopt2->userSelect(0));
   EXPECT_EQ(undoCount(), before + 1);
   EXPECT_EQ(s.AtomFlagText[2][6], "0");
 }
@@ -88,10 +88,10 @@ TEST_F(AtomPanelFormTest, ReferencesApplyOnlyWhenAllThreeDiffer) {
   pick(form, 6);
   const double to1 = model::Distance3D(1, 6, 1);
   const int before = undoCount();
-  type(*form.ina, "4", true);  // 4, 4, 3: two equal
+  type(*form.editGroup.ina, "4", true);  // 4, 4, 3: two equal
   EXPECT_EQ(undoCount(), before);
   EXPECT_EQ(model::Store().AtomNA[6], 5);
-  type(*form.inb, "5", true);  // 4, 5, 3
+  type(*form.editGroup.inb, "5", true);  // 4, 5, 3
   EXPECT_EQ(undoCount(), before + 1);
   EXPECT_EQ(model::Store().AtomNA[6], 4);
   EXPECT_EQ(model::Store().AtomNB[6], 5);
@@ -99,9 +99,9 @@ TEST_F(AtomPanelFormTest, ReferencesApplyOnlyWhenAllThreeDiffer) {
   EXPECT_NEAR(model::Distance3D(1, 6, 1), to1, 1e-9);
   // Enter in the dihedral reference does nothing at atom 2.
   pick(form, 2);
-  form.inc->userEnter();
-  form.inc->userSetText("7");
-  form.inc->userKeyPress(U'\r');
+  form.editGroup.inc->userEnter();
+  form.editGroup.inc->userSetText("7");
+  form.editGroup.inc->userKeyPress(U'\r');
   EXPECT_EQ(undoCount(), before + 1);
 }
 
@@ -114,10 +114,10 @@ TEST_F(AtomPanelFormTest, FieldsWithoutNumbersAreRefusedAndChangeNothing) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"bond length", form.goed1, "1.4.2", "Invalid bond length: 1.4.2"},
-      {"angle", form.goed2, "", "Invalid bond angle: "},
-      {"reference", form.ina, "x", "Invalid bond reference: x"},
-      {"bond factor", form.Connect, "wide", "Invalid bond factor: wide"},
+      {"bond length", form.editGroup.goed1, "1.4.2", "Invalid bond length: 1.4.2"},
+      {"angle", form.editGroup.goed2, "", "Invalid bond angle: "},
+      {"reference", form.editGroup.ina, "x", "Invalid bond reference: x"},
+      {"bond factor", form.editGroup.Connect, "wide", "Invalid bond factor: wide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -125,7 +125,7 @@ TEST_F(AtomPanelFormTest, FieldsWithoutNumbersAreRefusedAndChangeNothing) {
     const double factor = model::BondFactor;
     dialogs.answerMessage(ui::mrOk);
     // Enter and leaving would each tell the bond factor's refusal.
-    type(*c.field, c.text, c.field != form.Connect);
+    type(*c.field, c.text, c.field != form.editGroup.Connect);
     EXPECT_EQ(dialogs.messages().back(), c.message);
     EXPECT_TRUE(model::TakeStoreSnapshot() == before);
     EXPECT_EQ(model::BondFactor, factor);
@@ -133,22 +133,22 @@ TEST_F(AtomPanelFormTest, FieldsWithoutNumbersAreRefusedAndChangeNothing) {
     pick(form, 5);
     pick(form, 6);
   }
-  type(*form.Connect, "1.3", true);
+  type(*form.editGroup.Connect, "1.3", true);
   EXPECT_EQ(model::BondFactor, 1.3);
   EXPECT_EQ(undoCount(), 0);
 }
 
 TEST_F(AtomPanelFormTest, ANumberPastTheEndShowsAndAppendsOneAtom) {
   TFormMain& form = start();
-  form.no->userSetText("4000");
-  EXPECT_EQ(form.no->Text(), "11");
-  EXPECT_EQ(form.ina->Text(), "9");         // the values of the last atom
-  type(*form.ina, "10", true);              // 10, 8, 7
+  form.editGroup.no->userSetText("4000");
+  EXPECT_EQ(form.editGroup.no->Text(), "11");
+  EXPECT_EQ(form.editGroup.ina->Text(), "9");  // the values of the last atom
+  type(*form.editGroup.ina, "10", true);       // 10, 8, 7
   EXPECT_EQ(model::Store().AtomCount, 10);  // the measure needs an atom that exists
-  type(*form.goed1, "1.1", true);
+  type(*form.editGroup.goed1, "1.1", true);
   EXPECT_EQ(model::Store().AtomCount, 11);
-  EXPECT_EQ(form.List1->Items().Count(), 11);
-  EXPECT_EQ(form.no->Text(), "11");
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 11);
+  EXPECT_EQ(form.editGroup.no->Text(), "11");
 }
 
 TEST_F(AtomPanelFormTest, AddAtomModeKeepsTheListAndCombosTakeNoLetters) {
@@ -156,34 +156,34 @@ TEST_F(AtomPanelFormTest, AddAtomModeKeepsTheListAndCombosTakeNoLetters) {
   pick(form, 4);
   form.item("addH").SetChecked(true);
   pick(form, 8);
-  EXPECT_EQ(form.no->Text(), "4");
-  EXPECT_EQ(form.List1->ItemIndex(), 3);
+  EXPECT_EQ(form.editGroup.no->Text(), "4");
+  EXPECT_EQ(form.editGroup.List1->ItemIndex(), 3);
   form.item("addH").SetChecked(false);
-  for (ui::ComboBox* combo : {form.AtomCombo, form.Combo1}) {
+  for (ui::ComboBox* combo : {form.editGroup.AtomCombo, form.editGroup.Combo1}) {
     const std::string text = combo->Text();
     EXPECT_EQ(combo->userKeyPress(U'x'), 0u);
     EXPECT_EQ(combo->Text(), text);
   }
   // The element combo: symbol in two characters, the index in four.
-  EXPECT_EQ(form.AtomCombo->Items()[6].substr(0, 6), "C    6");
+  EXPECT_EQ(form.editGroup.AtomCombo->Items()[6].substr(0, 6), "C    6");
 }
 
 // Opening the group list reads the program folder's parts files again and keeps the choice.
 TEST_F(AtomPanelFormTest, TheGroupListIsReadAgainWhenItOpens) {
   TFormMain& form = start();
   std::ofstream(program.path() / "-ch3.xjy") << "1\n";
-  ASSERT_TRUE(form.Combo1->userDropDown());
-  const int methyl = form.Combo1->Items().IndexOf("-CH3");
+  ASSERT_TRUE(form.editGroup.Combo1->userDropDown());
+  const int methyl = form.editGroup.Combo1->Items().IndexOf("-CH3");
   ASSERT_GE(methyl, 0);
-  ASSERT_TRUE(form.Combo1->userSelect(methyl));
-  EXPECT_EQ(form.Combo1->Items().IndexOf("-OH"), -1);
+  ASSERT_TRUE(form.editGroup.Combo1->userSelect(methyl));
+  EXPECT_EQ(form.editGroup.Combo1->Items().IndexOf("-OH"), -1);
   std::ofstream(program.path() / "-oh.xjy") << "1\n";
-  ASSERT_TRUE(form.Combo1->userDropDown());
-  EXPECT_GE(form.Combo1->Items().IndexOf("-OH"), 0);
-  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  ASSERT_TRUE(form.editGroup.Combo1->userDropDown());
+  EXPECT_GE(form.editGroup.Combo1->Items().IndexOf("-OH"), 0);
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
   std::filesystem::remove(program.path() / "-ch3.xjy");
-  ASSERT_TRUE(form.Combo1->userDropDown());
-  EXPECT_EQ(form.Combo1->ItemIndex(), -1);
+  ASSERT_TRUE(form.editGroup.Combo1->userDropDown());
+  EXPECT_EQ(form.editGroup.Combo1->ItemIndex(), -1);
 }
 
 TEST_F(AtomPanelFormTest, EditsRefuseWhileSuperimposed) {

@@ -112,7 +112,7 @@ TEST_F(ConformerMenuTest, ShieldingsShowTheNmrWindowAndPicksGoBothWays) {
   EXPECT_EQ(nmr->select->Text().rfind("3H  32.8200 ppm", 0), 0u);
   // ... and a stick's pick selects the atom in the main window.
   nmr->selectAtom(1);
-  EXPECT_EQ(main.no->Text(), "1");
+  EXPECT_EQ(main.editGroup.no->Text(), "1");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class CopyGroupMenuTest : public mainwindow::testing::EditFormFixture {
     TFormMain& form = start(kWater);
     app->CreateForm<mainwindow::TFormCopyGroup>();
     // The whole molecule from atom 1, nothing to stop at.
-    form.no_z->SetText("0");
+    form.editGroup.no_z->SetText("0");
     return form;
   }
   // The dialog is answered with these texts (nothing: left as they are) and OK or Cancel.
@@ -78,7 +78,7 @@ class CopyGroupMenuTest : public mainwindow::testing::EditFormFixture {
         {"H", 0.96, 108.0, 175, 3, 2, 1}, {"C", 1.52, 111.0, -65, 2, 1, 3}};
     form.item("Center").SetChecked(false);
     loadMolecule(form, atoms);
-    form.no_z->SetText("0");
+    form.editGroup.no_z->SetText("0");
     model::ResetViewFrame();
     model::ResetPlotFrame();
     model::SaveAtom1Anchor();
@@ -100,7 +100,7 @@ TEST_F(CopyGroupMenuTest, DefaultsCopyTheWaterOnce) {
   ASSERT_EQ(s.AtomCount, 6);
   EXPECT_EQ(model::CountMolecules(), 2);
   for (int k = 1; k <= 3; ++k) EXPECT_NEAR(distance(k, k + 3), 5.0, 1e-6);
-  EXPECT_EQ(form.List1->Items().Count(), 6);
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 6);
   expectOneUndoStep(form, before, 0);
 }
 
@@ -131,7 +131,7 @@ TEST_F(CopyGroupMenuTest, CountsStepsAndRefusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     loadMolecule(form, kWater);
-    form.no_z->SetText("0");
+    form.editGroup.no_z->SetText("0");
     const int undoBefore = undoCount();
     answerDialog(c.texts, c.ok);
     if (*c.message) dialogs.answerMessage(ui::mrOk);
@@ -144,7 +144,7 @@ TEST_F(CopyGroupMenuTest, CountsStepsAndRefusals) {
   }
   // "5,0" fell back to 5.0 along x and 0 along y: the second row sits on the first.
   loadMolecule(form, kWater);
-  form.no_z->SetText("0");
+  form.editGroup.no_z->SetText("0");
   answerDialog({{"EditDiffX", "5.0"},
                 {"EditDiffY", "5,0"},
                 {"EditNumberX", "1"},

@@ -47,11 +47,11 @@ TEST_F(CrystalMenuTest, OpensTheBuilderInPlaceOfTheMainWindow) {
   }
 
   // The hidden Debug button switches the builder's debug menu on and off.
-  main->Button1->Click();
+  main->crystalGroup.Button1->Click();
   main->item("CrystalBuilder").userClick();
   EXPECT_TRUE(builder->find<ui::MenuItem>("MenuDebug").Visible());
   builder->userClose();
-  main->Button1->Click();
+  main->crystalGroup.Button1->Click();
   main->item("CrystalBuilder").userClick();
   EXPECT_FALSE(builder->find<ui::MenuItem>("MenuDebug").Visible());
 }

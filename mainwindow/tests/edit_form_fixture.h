@@ -49,7 +49,9 @@ class EditFormFixture : public ShellFixture {
     form.RedrawMainView();
   }
   // The user clicks atom `atom` in the list.
-  static void pick(TFormMain& form, int atom) { ASSERT_TRUE(form.List1->userSelect(atom - 1)); }
+  static void pick(TFormMain& form, int atom) {
+    ASSERT_TRUE(form.editGroup.List1->userSelect(atom - 1));
+  }
   // The user enters the field, replaces its text and leaves it (Enter first when asked).
   static void type(ui::Edit& field, const std::string& text, bool enter = false) {
     field.userEnter();

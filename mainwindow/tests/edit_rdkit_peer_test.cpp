@@ -66,8 +66,8 @@ TEST_F(EditRdkitPeerTest, TolueneFromMethaneByReplaceGroup) {
                            {"H", 1.09, 109.5, 120, 1, 2, 3},
                            {"H", 1.09, 109.5, -120, 1, 2, 3}});
   form.Combo1DropDown();
-  form.C6H6Click();
-  ASSERT_EQ(form.Combo1->Text(), "-C6H5");
+  form.editGroup.C6H6Click();
+  ASSERT_EQ(form.editGroup.Combo1->Text(), "-C6H5");
   pick(form, 1);
   pick(form, 2);
   form.item("addTemp").Click();
@@ -116,7 +116,8 @@ TEST_F(EditRdkitPeerTest, FilesJustOpenedAreEditedAndSavedBack) {
       EXPECT_GE(s.AtomNA[i], 1) << "atom " << i;
       EXPECT_LT(s.AtomNA[i], i) << "atom " << i;
     }
-    EXPECT_EQ(form.List1->Items()[3].find(" 0 0 0"), std::string::npos) << form.List1->Items()[3];
+    EXPECT_EQ(form.editGroup.List1->Items()[3].find(" 0 0 0"), std::string::npos)
+        << form.editGroup.List1->Items()[3];
 
     pick(form, 9);
     form.item("MenuDeleteAtom").Click();
@@ -125,12 +126,12 @@ TEST_F(EditRdkitPeerTest, FilesJustOpenedAreEditedAndSavedBack) {
     double x = 0, y = 0;
     form.mainView.screenPosition(3, x, y);
     const int px = static_cast<int>(x) + 12, py = static_cast<int>(y) + 12;
-    ASSERT_TRUE(form.Picture1->userMouseDown(ui::MouseButton::Left, 0, px, py));
-    ASSERT_TRUE(form.Picture1->userMouseUp(ui::MouseButton::Left, 0, px, py));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseDown(ui::MouseButton::Left, 0, px, py));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseUp(ui::MouseButton::Left, 0, px, py));
     ASSERT_EQ(s.AtomCount, 9);
     EXPECT_EQ(s.AtomNA[9], 3);
     pick(form, 9);
-    form.AtomCombo->SetText("N");
+    form.editGroup.AtomCombo->SetText("N");
     form.item("changeElement").Click();
     ASSERT_EQ(s.AtomSymbol[9], "N");
     form.item("addHAll").Click();

@@ -301,14 +301,14 @@ TEST_F(FileMenuTest, SaveAsXyzRewritesTheKeywordText) {
   form.item("xyzSave").SetChecked(false);
   EXPECT_TRUE(form.item("xyzSave").userClick());
   EXPECT_TRUE(form.item("xyzSave").Checked());
-  EXPECT_EQ(form.Text1->Text(), " $CONTRL RUNTYP=OPTIMIZE COORD=UNIQUE\r\n $END");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), " $CONTRL RUNTYP=OPTIMIZE COORD=UNIQUE\r\n $END");
 }
 
 TEST_F(FileMenuTest, JmolGetsAMolFileBelowAThousandAtomsElseAPdbFile) {
   auto& form = start();
   const std::string record = work.file("jmol.args");
   model::JmolPath = recorder("jmol/jmol", record);
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   for (const int atoms : {999, 1000}) {
     SCOPED_TRACE(atoms);
     fs::remove(record);
@@ -327,7 +327,7 @@ TEST_F(FileMenuTest, JmolGetsAMolFileBelowAThousandAtomsElseAPdbFile) {
   }
   model::JmolPath = work.file("nothere/jmol");
   dialogs.answerMessage(ui::mrOk);
-  form.jmolClick();
+  form.fileGroup.jmolClick();
   EXPECT_EQ(dialogs.messages().back(), model::JmolPath + " Nothing");
   model::JmolPath.clear();
 }
@@ -336,7 +336,7 @@ TEST_F(FileMenuTest, MercuryAndTheJobManagerStartFromArgumentVectors) {
   auto& form = start();
   const std::string record = work.file("mercury.args");
   model::MercuryPath = recorder("my tools/mercury", record);
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   model::CurrentFile = work.file("a b;c.cif");
   EXPECT_TRUE(form.item("Mercury").userClick());
   std::vector<std::string> lines = recorded(record);
@@ -353,7 +353,7 @@ TEST_F(FileMenuTest, MercuryAndTheJobManagerStartFromArgumentVectors) {
 
   const std::string jm = work.file("jm.args");
   fs::copy_file(recorder("dowmark", jm), program.file("dowmark"));
-  form.jobmanagerClick();
+  form.fileGroup.jobmanagerClick();
   lines = recorded(jm);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], model::kJobManagerStartWord);
@@ -430,7 +430,7 @@ TEST_F(FileMenuTest, NewStartsAMoleculeWithoutAFileThatSaveMustName) {
   ASSERT_TRUE(form.item("Openfile").userClick());
   const FileState before = stateOf(opened);
   // An edit, then New without saving it.
-  form.List1->userSelect(2);
+  form.editGroup.List1->userSelect(2);
   form.item("MenuDeleteAtom").Click();
   ASSERT_EQ(model::Store().MoleculeChanged, 1);
   dialogs.answerMessage(ui::mrNo);
@@ -449,7 +449,7 @@ TEST_F(FileMenuTest, NewStartsAMoleculeWithoutAFileThatSaveMustName) {
     if (saver[0] == 'm')
       ASSERT_TRUE(form.item("Savefile").userClick());
     else
-      ASSERT_TRUE(form.ToolButton2->userClick());
+      ASSERT_TRUE(form.fileGroup.ToolButton2->userClick());
     EXPECT_EQ(dialogs.asked().back().file.kind, ui::FileDialogKind::Save);
     EXPECT_EQ(dialogs.asked().back().file.initialDir, work.path().string());
     EXPECT_EQ(model::CurrentFile, methane);
@@ -529,13 +529,13 @@ TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
   auto& form = start();
   const std::string file = xyz("t.xyz", "Ne");
   dialogs.answerFile(file);
-  EXPECT_TRUE(form.ToolButton1->userClick());
+  EXPECT_TRUE(form.fileGroup.ToolButton1->userClick());
   EXPECT_EQ(model::CurrentFile, file);
-  EXPECT_EQ(form.ToolButton2->Left(), form.ToolButton1->Width());
+  EXPECT_EQ(form.fileGroup.ToolButton2->Left(), form.fileGroup.ToolButton1->Width());
 
   // A plain save under the current name, no dialog.
   model::Store().MoleculeChanged = 1;
-  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_TRUE(form.fileGroup.ToolButton2->userClick());
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
   EXPECT_EQ(dialogs.asked().size(), 1u);
 
@@ -543,7 +543,7 @@ TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
   model::CurrentFile = work.file("run.ARC");
   model::Store().MoleculeChanged = 1;
   dialogs.answerFile(std::nullopt);
-  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_TRUE(form.fileGroup.ToolButton2->userClick());
   EXPECT_EQ(dialogs.asked().back().file.kind, ui::FileDialogKind::Save);
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
 }
@@ -593,18 +593,18 @@ TEST_F(FileMenuTest, KeywordTextUndoAfterEachDialogsSet) {
   auto& undo = form.find<ui::Label>("undotext");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    EXPECT_TRUE(form.Text1->userSetText("user keywords"));
-    EXPECT_TRUE(form.Text2->userSetText("user tail"));
+    EXPECT_TRUE(form.qmGroup.Text1->userSetText("user keywords"));
+    EXPECT_TRUE(form.qmGroup.Text2->userSetText("user tail"));
     app->headlessLoop().onModal(
         [&](ui::Form& f) { EXPECT_TRUE(f.find<ui::Button>(c.button).userClick()); });
     EXPECT_TRUE(form.item(c.item).userClick());
-    const std::string set = form.Text1->Text();
+    const std::string set = form.qmGroup.Text1->Text();
     EXPECT_NE(set, "user keywords");
     EXPECT_TRUE(undo.userClick());
-    EXPECT_EQ(form.Text1->Text(), "user keywords");
-    EXPECT_EQ(form.Text2->Text(), "user tail");
+    EXPECT_EQ(form.qmGroup.Text1->Text(), "user keywords");
+    EXPECT_EQ(form.qmGroup.Text2->Text(), "user tail");
     EXPECT_TRUE(undo.userClick());
-    EXPECT_EQ(form.Text1->Text(), set);
+    EXPECT_EQ(form.qmGroup.Text1->Text(), set);
   }
   // The Quantum ESPRESSO dialog keeps the texts through its hook, installed when it is shown.
   EXPECT_TRUE(form.item("QEParam").userClick());
@@ -612,7 +612,7 @@ TEST_F(FileMenuTest, KeywordTextUndoAfterEachDialogsSet) {
   ASSERT_NE(qe, nullptr);
   ASSERT_TRUE(qe->beforeKeywordWrite);
   qe->ButtonCancel->userClick();
-  EXPECT_TRUE(form.Text1->userSetText("&CONTROL"));
+  EXPECT_TRUE(form.qmGroup.Text1->userSetText("&CONTROL"));
   qe->beforeKeywordWrite();
   EXPECT_EQ(qm::KeywordUndo1, "&CONTROL");
 }
@@ -624,15 +624,15 @@ TEST_F(FileMenuTest, KeywordTextButtonsAndTheDirectEditor) {
 
   auto& spread = form.find<ui::Button>("text1Button");
   EXPECT_TRUE(spread.userClick());
-  EXPECT_EQ(form.Text1->Height(), 250);
-  EXPECT_EQ(spread.Top(), form.Text1->Top() + 250 - 16);
+  EXPECT_EQ(form.qmGroup.Text1->Height(), 250);
+  EXPECT_EQ(spread.Top(), form.qmGroup.Text1->Top() + 250 - 16);
   EXPECT_TRUE(spread.userClick());
-  EXPECT_EQ(form.Text1->Height(), 106);
+  EXPECT_EQ(form.qmGroup.Text1->Height(), 106);
   EXPECT_EQ(spread.Caption(), "o");
 
   // Typing in a keyword memo makes the molecule changed; the editor then asks, and No
   // shows the file as saved.
-  EXPECT_TRUE(form.Text1->userSetText("AM1 PRECISE"));
+  EXPECT_TRUE(form.qmGroup.Text1->userSetText("AM1 PRECISE"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   model::CurrentFile = xyz("d.xyz", "He");
   dialogs.answerMessage(ui::mrNo);

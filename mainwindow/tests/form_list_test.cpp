@@ -78,17 +78,17 @@ TEST_F(FormListTest, KeywordMemoIsDisabledWhileMopacSetupShows) {
   mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
   auto& main = *app->form<mainwindow::TFormMain>();
   main.Show();
-  ASSERT_TRUE(main.Text1->Enabled());
+  ASSERT_TRUE(main.qmGroup.Text1->Enabled());
   bool shown = false;
   app->headlessLoop().onModal([&](ui::Form& f) {
     shown = true;
     EXPECT_EQ(f.Caption(), "MOPAC Setup");
-    EXPECT_FALSE(main.Text1->Enabled());
+    EXPECT_FALSE(main.qmGroup.Text1->Enabled());
     EXPECT_TRUE(f.find<ui::Button>("quit").userClick());
   });
   EXPECT_TRUE(main.item("mopacParam").userClick());
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(main.Text1->Enabled());
+  EXPECT_TRUE(main.qmGroup.Text1->Enabled());
 }
 
 // The remote-job dialog's ERmod and BAR fetch asks the free-energy dialog, which takes the

@@ -69,10 +69,10 @@ TEST_F(GamessMenuTest, TheGamessItemsAreEnabled) {
 // "All Atoms" on the panel decides whether the GAMESS input keeps the dummy atoms.
 TEST_F(GamessMenuTest, AllAtomsKeepsTheDummyAtomsInTheInput) {
   auto& form = start();
-  const bool before = form.Check2->Checked();
-  form.Check2->userClick();
+  const bool before = form.qmGroup.Check2->Checked();
+  form.qmGroup.Check2->userClick();
   EXPECT_EQ(qm::gamess::WriteAllAtoms, !before);
-  form.Check2->userClick();
+  form.qmGroup.Check2->userClick();
   EXPECT_EQ(qm::gamess::WriteAllAtoms, before);
 }
 
@@ -93,10 +93,11 @@ TEST_F(GamessMenuTest, ProcessorsNodesAndPunchGroups) {
 
   dialogs.answerFile(copy("water.pun"));
   EXPECT_TRUE(form.item("impHESSpunch").userClick());
-  EXPECT_EQ(form.Text2->Text().rfind(" $HESS\r\nENERGY IS", 0), 0u) << form.Text2->Text();
+  EXPECT_EQ(form.qmGroup.Text2->Text().rfind(" $HESS\r\nENERGY IS", 0), 0u)
+      << form.qmGroup.Text2->Text();
   dialogs.answerFile(work.file("water.pun"));
   EXPECT_TRUE(form.item("importVECpun").userClick());
-  EXPECT_NE(form.Text2->Text().find(" $VEC\r\n"), std::string::npos);
+  EXPECT_NE(form.qmGroup.Text2->Text().find(" $VEC\r\n"), std::string::npos);
 }
 
 TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
@@ -105,14 +106,14 @@ TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
   EXPECT_TRUE(form.item("impGamessMO").userClick());
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
-  EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
+  EXPECT_EQ(form.qmGroup.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
   dialogs.answerFile(work.file("water_opt_freq.out"));
   EXPECT_TRUE(form.item("importGamessHess").userClick());
   EXPECT_EQ(model::Store().VibCount, 9);
 
   dialogs.answerFile(work.write("k.inp", " $CONTRL COORD=ZMT $END\n $DATA\nmine\nC1\nO\n $END\n"));
   EXPECT_TRUE(form.item("impgamesspar").userClick());
-  EXPECT_EQ(form.Text1->Text(), " $CONTRL COORD=ZMTMPC $END\r\n $DATA\r\nmine\r\nC1");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), " $CONTRL COORD=ZMTMPC $END\r\n $DATA\r\nmine\r\nC1");
   EXPECT_EQ(model::Store().MolTitle, "mine");
   EXPECT_FALSE(qm::SaveAsXyz);
   EXPECT_EQ(model::CurrentFileName, "water_opt_freq.inp");
@@ -153,15 +154,15 @@ TEST_F(GamessMenuTest, AnimationImportsTheListingsSteps) {
     EXPECT_EQ(fileio::animationSource().LabelProg, "XYZ");
     EXPECT_FALSE(fileio::animationSource().List1.empty());
     EXPECT_EQ(model::CurrentFile, work.file("water_opt_freq.out"));
-    EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
+    EXPECT_EQ(form.qmGroup.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
   }
   // The keyword text the import replaced comes back with "undo".
-  EXPECT_TRUE(form.Text1->userSetText("user keywords"));
+  EXPECT_TRUE(form.qmGroup.Text1->userSetText("user keywords"));
   model::Store().MoleculeChanged = 0;
   dialogs.answerFile(work.file("water_opt_freq.out"));
   EXPECT_TRUE(form.item("impGamessAnime").userClick());
   EXPECT_TRUE(form.find<ui::Label>("undotext").userClick());
-  EXPECT_EQ(form.Text1->Text(), "user keywords");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), "user keywords");
   const std::size_t asked = dialogs.asked().size();
   form.item("impMopacMO").SetChecked(true);
   EXPECT_TRUE(form.item("impGamessAnime").userClick());

@@ -52,7 +52,7 @@ TEST_F(GaussianMenuTest, OrbitalImportReadsTheChosenOutput) {
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
   EXPECT_TRUE(work.exists("for008"));
-  EXPECT_EQ(form.Text1->Text().rfind("%nprocshared=2\r\n", 0), 0u);
+  EXPECT_EQ(form.qmGroup.Text1->Text().rfind("%nprocshared=2\r\n", 0), 0u);
   // A missing output is named.
   dialogs.answerFile(work.file("gone.log"));
   dialogs.answerMessage(ui::mrOk);
@@ -99,8 +99,8 @@ TEST_F(GaussianMenuTest, KeywordImportTakesTheInputsHeadAndKeepsTheMolecule) {
                                 "%chk=a\r\n# hf/sto-3g\r\n\r\nmine\r\n\r\n-1 2\r\n"
                                 "H 0 0 0\r\n\r\n--Link1--\r\n"));
   EXPECT_TRUE(form.item("impgausspar").userClick());
-  EXPECT_EQ(form.Text1->Text(), "%chk=a\r\n# hf/sto-3g\r\n\r\nmine\r\n\r\n-1 2");
-  EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), "%chk=a\r\n# hf/sto-3g\r\n\r\nmine\r\n\r\n-1 2");
+  EXPECT_EQ(form.qmGroup.Text2->Text(), "--Link1--\r\n");
   EXPECT_EQ(model::Store().MolCharge, -1);
   EXPECT_EQ(model::Store().MolTitle, "mine");
   EXPECT_EQ(model::Store().AtomCount, 0);
@@ -111,7 +111,7 @@ TEST_F(GaussianMenuTest, PathDialogSetsTheProgramAndItsStartItem) {
   auto& form = start();
   const std::string g09 = work.write("g09/g09", "");
   model::GaussianPath.clear();
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   app->headlessLoop().onModal([&](ui::Form& f) {
     auto& dialog = dynamic_cast<TFormProgramPath&>(f);
     EXPECT_EQ(dialog.Caption(), "Gaussian Program Path");
@@ -148,7 +148,7 @@ TEST_F(GaussianMenuTest, FormChkConvertsTheCheckpointAndOpensTheResult) {
   model::EditorPath = script("editor",
                              "cd \"$(dirname \"$0\")\" && echo \"$1\" > edited.part && "
                              "mv edited.part edited.txt\n");
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   const std::string chk = work.write("run.chk", "binary");
   dialogs.answerFile(chk);
   EXPECT_TRUE(form.item("formChk").userClick());

@@ -42,9 +42,9 @@ class GroupCommandsTest : public mainwindow::testing::EditFormFixture {
   }
   // The user picks the entry in the group combo.
   static void chooseInCombo(TFormMain& form, const std::string& entry) {
-    for (int i = 0; i < form.Combo1->Items().Count(); ++i)
-      if (form.Combo1->Items()[i] == entry) {
-        ASSERT_TRUE(form.Combo1->userSelect(i));
+    for (int i = 0; i < form.editGroup.Combo1->Items().Count(); ++i)
+      if (form.editGroup.Combo1->Items()[i] == entry) {
+        ASSERT_TRUE(form.editGroup.Combo1->userSelect(i));
         return;
       }
     FAIL() << entry << " is not in the group list";
@@ -57,7 +57,7 @@ class GroupCommandsTest : public mainwindow::testing::EditFormFixture {
 
 TEST_F(GroupCommandsTest, BuildRingClosesASixMemberedRing) {
   TFormMain& form = start(kEthylene);
-  form.Combo1->SetText("-OH");
+  form.editGroup.Combo1->SetText("-OH");
   model::editHost().groupComboText = "-OH";
   pick(form, 3);
   pick(form, 5);
@@ -83,7 +83,7 @@ TEST_F(GroupCommandsTest, BuildRingClosesASixMemberedRing) {
     }
   EXPECT_FALSE(form.item("makeRing").Checked());
   EXPECT_FALSE(model::editHost().buildRingChecked);
-  EXPECT_EQ(form.Combo1->Text(), "-OH");
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-OH");
   EXPECT_EQ(model::editHost().groupComboText, "-OH");
   expectOneUndoStep(form, before, 0);
 }
@@ -138,8 +138,9 @@ TEST_F(GroupCommandsTest, DeleteGroupRemovesOnlyUserGroups) {
   dialogs.answerMessage(ui::mrYes);
   form.item("DeleteParts1").Click();
   EXPECT_FALSE(std::filesystem::exists(program.path() / "mine.xjy"));
-  EXPECT_EQ(form.Combo1->Text(), "-CH3");
-  for (int i = 0; i < form.Combo1->Items().Count(); ++i) EXPECT_NE(form.Combo1->Items()[i], "MINE");
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
+  for (int i = 0; i < form.editGroup.Combo1->Items().Count(); ++i)
+    EXPECT_NE(form.editGroup.Combo1->Items()[i], "MINE");
 }
 
 // The fragment entry deletes what the open dialog returns only when it is a group file of
@@ -166,7 +167,7 @@ TEST_F(GroupCommandsTest, DeleteGroupRefusesFilesElsewhere) {
   dialogs.answerMessage(ui::mrYes);
   form.item("DeleteParts1").Click();
   EXPECT_FALSE(std::filesystem::exists(fragments / "ring.xjy"));
-  EXPECT_EQ(form.Combo1->Text(), "_FERRUNEL");
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "_FERRUNEL");
 }
 
 TEST_F(GroupCommandsTest, SaveGroupNeedsAnEndAtom) {
@@ -182,27 +183,27 @@ TEST_F(GroupCommandsTest, SaveGroupNeedsAnEndAtom) {
   EXPECT_TRUE(std::filesystem::exists(program.path() / "methyl.xjy"));
   EXPECT_TRUE(model::TakeStoreSnapshot().atoms == before.atoms);
   bool listed = false;
-  for (int i = 0; i < form.Combo1->Items().Count(); ++i)
-    listed |= form.Combo1->Items()[i] == "METHYL";
+  for (int i = 0; i < form.editGroup.Combo1->Items().Count(); ++i)
+    listed |= form.editGroup.Combo1->Items()[i] == "METHYL";
   EXPECT_TRUE(listed);
 }
 
 TEST_F(GroupCommandsTest, GroupButtonsChooseTheirGroup) {
   TFormMain& form = start(kMethane);
   form.Combo1DropDown();
-  form.C6H6Click();
-  EXPECT_EQ(form.Combo1->Text(), "-C6H5");
-  form.Csp2Click();
-  EXPECT_EQ(form.Combo1->Text(), "-C2H3");
-  form.Csp3Click();
-  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  form.editGroup.C6H6Click();
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-C6H5");
+  form.editGroup.Csp2Click();
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-C2H3");
+  form.editGroup.Csp3Click();
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
   EXPECT_EQ(model::editHost().groupComboText, "-CH3");
   // Without the file the entry is gone, and nothing is chosen.
   std::filesystem::remove(program.path() / "-c2h3.xjy");
   form.Combo1DropDown();
-  form.Csp2Click();
-  EXPECT_EQ(form.Combo1->ItemIndex(), -1);
-  EXPECT_EQ(form.Combo1->Text(), "");
+  form.editGroup.Csp2Click();
+  EXPECT_EQ(form.editGroup.Combo1->ItemIndex(), -1);
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "");
 }
 
 // The tool buttons are their menu items: Add Bond cycles, Delete Bond lowers, Clean cleans.
@@ -210,16 +211,16 @@ TEST_F(GroupCommandsTest, ToolButtonsRunTheirItems) {
   TFormMain& form = start(kEthylene);
   pick(form, 3);
   pick(form, 5);
-  form.ToolButton3Click();
+  form.editGroup.ToolButton3Click();
   EXPECT_EQ(bondType(3, 5), 1);
-  form.ToolButton4Click();
+  form.editGroup.ToolButton4Click();
   EXPECT_EQ(bondType(3, 5), 0);
   EXPECT_EQ(undoCount(), 2);
-  for (int i = 0; i < form.AtomCombo->Items().Count(); ++i)
-    if (form.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) {
-      ASSERT_TRUE(form.AtomCombo->userSelect(i));
+  for (int i = 0; i < form.editGroup.AtomCombo->Items().Count(); ++i)
+    if (form.editGroup.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) {
+      ASSERT_TRUE(form.editGroup.AtomCombo->userSelect(i));
     }
-  form.ChangeElm->userClick();
+  form.editGroup.ChangeElm->userClick();
   EXPECT_EQ(model::Store().AtomSymbol[5], "Cl");
 }
 
@@ -247,13 +248,13 @@ TEST_F(GroupCommandsTest, EditButtonsOnTheToolBarRunTheirCommands) {
   for (const auto& expected : kBar) {
     SCOPED_TRACE(expected.name);
     auto& button = form.find<ui::ToolButton>(expected.name);
-    EXPECT_EQ(button.Parent(), form.ToolBar1);
+    EXPECT_EQ(button.Parent(), form.editGroup.ToolBar1);
     EXPECT_EQ(button.Caption(), expected.caption);
     EXPECT_EQ(button.Hint(), expected.hint);
     EXPECT_EQ(button.Left(), left);
     left += button.Width();
   }
-  EXPECT_LE(form.ToolBar1->Left() + left, form.Panel1->Width());
+  EXPECT_LE(form.editGroup.ToolBar1->Left() + left, form.viewGroup.Panel1->Width());
 
   auto click = [&form](const char* name) {
     ASSERT_TRUE(form.find<ui::ToolButton>(name).userClick());
@@ -263,7 +264,7 @@ TEST_F(GroupCommandsTest, EditButtonsOnTheToolBarRunTheirCommands) {
   click("AddButton");
   EXPECT_FALSE(form.item("addH").Checked());
   for (const char* name : {"C6H6", "Csp2", "Csp3"}) click(name);
-  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
   pick(form, 3);
   pick(form, 5);
   click("ToolButton3");

@@ -122,7 +122,7 @@ TEST_F(HydrogenCommandsTest, AllAtomsAndDeleteHydrogensAreOneStepEach) {
   TFormMain& form = start(kEthaneSkeleton);
   form.item("addHAll").Click();
   EXPECT_EQ(formula(), "C2H6N0O0");
-  EXPECT_EQ(form.List1->Items().Count(), 8);
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 8);
   // The view's information line follows at once: formula and mass of the molecule now.
   EXPECT_NE(form.mainView.MoleculeInfoLines().at(1).find("  C2H6  30.07  "), std::string::npos)
       << form.mainView.MoleculeInfoLines().at(1);
@@ -139,7 +139,7 @@ TEST_F(HydrogenCommandsTest, ReplaceGroupTakesOnlyTerminalAtoms) {
   form.item("N1AtomH1").Click();
   ASSERT_EQ(formula(), "C1H4N0O0");
   pick(form, 5);
-  form.Combo1->SetText("-C6H5");
+  form.editGroup.Combo1->SetText("-C6H5");
   model::editHost().groupComboText = "-C6H5";
   const int undo = undoCount();
   form.item("addTemp").Click();

@@ -34,7 +34,7 @@ TEST_F(JmolPeerTest, ReadsTheMolAndPdbFilesWithEveryAtom) {
     model::Store().BondCount = 0;
     // A zigzag chain of carbons 1.5 Å apart.
     for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, i * 1.3, (i % 2) * 0.75, 0);
-    form.jmolClick();
+    form.fileGroup.jmolClick();
     for (int i = 0; i < 2400 && !fs::exists(record); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string file = work.read("jmol.args");

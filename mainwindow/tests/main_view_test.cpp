@@ -82,16 +82,16 @@ TEST_F(MainViewTest, SliderDragPreviewsInBs1AndEndsWithTheFullPicture) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
     if (step.end)
-      ASSERT_TRUE(form.Slider1->userEndTrack());
+      ASSERT_TRUE(form.viewGroup.Slider1->userEndTrack());
     else
-      ASSERT_TRUE(form.Slider1->userSetPosition(step.position));
+      ASSERT_TRUE(form.viewGroup.Slider1->userSetPosition(step.position));
     EXPECT_EQ(paints, step.paints);
     EXPECT_EQ(shaded(form), step.shaded);
   }
   EXPECT_DOUBLE_EQ(form.mainView.state.ViewZoom, 140 * 34 / 100.0);
-  EXPECT_EQ(form.zoom->Text(), "1.4");
+  EXPECT_EQ(form.viewGroup.zoom->Text(), "1.4");
   // The picture reaches the paint box.
-  EXPECT_TRUE(form.Picture1->bitmap() == form.Image2);
+  EXPECT_TRUE(form.viewGroup.Picture1->bitmap() == form.Image2);
 }
 
 // A batch run draws nothing: its window is looked at by no one, and a file's title of megabytes
@@ -121,17 +121,17 @@ TEST_F(MainViewTest, ABatchRunDrawsNothing) {
 
 TEST_F(MainViewTest, SizeAndWidthSlidersShowTheirValues) {
   TFormMain& form = start();
-  form.Slider2->SetPosition(50);
-  EXPECT_EQ(form.AtomR->Text(), "0.5");
+  form.viewGroup.Slider2->SetPosition(50);
+  EXPECT_EQ(form.viewGroup.AtomR->Text(), "0.5");
   EXPECT_DOUBLE_EQ(form.mainView.state.AtomSizeFactor, 0.5);
-  form.Slider3->SetPosition(4);
-  EXPECT_EQ(form.stickW->Text(), "4");
-  form.Slider1->SetPosition(0);
+  form.viewGroup.Slider3->SetPosition(4);
+  EXPECT_EQ(form.viewGroup.stickW->Text(), "4");
+  form.viewGroup.Slider1->SetPosition(0);
   EXPECT_DOUBLE_EQ(form.mainView.state.ViewZoom, 0.05);
-  EXPECT_EQ(form.zoom->Text(), "0");
-  form.Slider1->SetPosition(300);
+  EXPECT_EQ(form.viewGroup.zoom->Text(), "0");
+  form.viewGroup.Slider1->SetPosition(300);
   form.item("Zoomin").Click();
-  EXPECT_EQ(form.Slider1->Position(), 300);
+  EXPECT_EQ(form.viewGroup.Slider1->Position(), 300);
 }
 
 TEST_F(MainViewTest, ModelItemsAndRadioButtonsKeepOneModel) {
@@ -150,10 +150,10 @@ TEST_F(MainViewTest, ModelItemsAndRadioButtonsKeepOneModel) {
     EXPECT_EQ(form.item("BS1").Checked(), c.bs1);
     EXPECT_EQ(form.item("BS2").Checked(), c.bs2);
     EXPECT_EQ(form.item("Wire").Checked(), c.wire);
-    EXPECT_EQ(form.RadioBS1->Checked(), c.radio1);
-    EXPECT_EQ(form.RadioBS2->Checked(), c.radio2);
+    EXPECT_EQ(form.viewGroup.RadioBS1->Checked(), c.radio1);
+    EXPECT_EQ(form.viewGroup.RadioBS2->Checked(), c.radio2);
   }
-  form.RadioBS1->userClick();
+  form.viewGroup.RadioBS1->userClick();
   EXPECT_TRUE(form.item("BS1").Checked());
   EXPECT_FALSE(form.item("BS2").Checked());
 }
@@ -193,25 +193,25 @@ TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   // The right-hand column, 352 wide, keeps 8 pixels from the client area's right edge and 4
   // from the view.
   const int column = form.ClientWidth() - 8 - 352;
-  EXPECT_EQ(form.Panel1->Width(), column - 4);
-  EXPECT_EQ(form.Panel1->Height(), 700 - 103);
-  EXPECT_EQ(form.Image2.Width(), form.Panel1->Width());
-  EXPECT_EQ(form.mainView.state.ViewOffsetX, form.Panel1->Width() / 2);
-  EXPECT_EQ(form.List1->Left(), column);
-  EXPECT_EQ(form.List1->Width(), 352);
+  EXPECT_EQ(form.viewGroup.Panel1->Width(), column - 4);
+  EXPECT_EQ(form.viewGroup.Panel1->Height(), 700 - 103);
+  EXPECT_EQ(form.Image2.Width(), form.viewGroup.Panel1->Width());
+  EXPECT_EQ(form.mainView.state.ViewOffsetX, form.viewGroup.Panel1->Width() / 2);
+  EXPECT_EQ(form.editGroup.List1->Left(), column);
+  EXPECT_EQ(form.editGroup.List1->Width(), 352);
   // Each layout is logged and redraws the view.
-  const std::string log = form.debug->Text();
+  const std::string log = form.toolGroup.debug->Text();
   EXPECT_NE(log.find("FormSize 1000,700"), std::string::npos);
-  EXPECT_NE(log.find("panel1_size " + std::to_string(form.Panel1->Width()) + ",597"),
+  EXPECT_NE(log.find("panel1_size " + std::to_string(form.viewGroup.Panel1->Width()) + ",597"),
             std::string::npos);
   EXPECT_NE(log.find("inputdat inputEND"), std::string::npos);
   form.item("FullWindow").Click();
-  EXPECT_EQ(form.Panel1->Width(), 992);
-  EXPECT_FALSE(form.List1->Visible());
-  EXPECT_FALSE(form.Slider1->Visible());
+  EXPECT_EQ(form.viewGroup.Panel1->Width(), 992);
+  EXPECT_FALSE(form.editGroup.List1->Visible());
+  EXPECT_FALSE(form.viewGroup.Slider1->Visible());
   EXPECT_FALSE(form.item("SliderOn").Checked());
   form.item("FullWindow").Click();
-  EXPECT_TRUE(form.List1->Visible());
+  EXPECT_TRUE(form.editGroup.List1->Visible());
   EXPECT_TRUE(form.item("SliderOn").Checked());
 }
 
@@ -235,8 +235,8 @@ TEST_F(MainViewTest, PartialChargesOfAReadAreShownAtTheAtoms) {
   read.molecule.hasCharges = true;
   fileio::storeReadResult(read);
   ASSERT_EQ(model::Store().UserChargeCount, 4);
-  form.Check1->SetChecked(true);
-  form.NumCombo->SetItemIndex(form.NumCombo->Items().IndexOf("User Charge"));
+  form.viewGroup.Check1->SetChecked(true);
+  form.viewGroup.NumCombo->SetItemIndex(form.viewGroup.NumCombo->Items().IndexOf("User Charge"));
   form.RedrawMainView();
   double q = 0;
   EXPECT_EQ(form.mainView.AtomLabel(3, q), "-0.5502");
@@ -298,7 +298,7 @@ TEST_F(MainViewTest, StoreRedrawRequestRedrawsTheView) {
 
 TEST_F(MainViewTest, VdwRadiusTakesANumberAndRefusesOtherText) {
   TFormMain& form = start();
-  form.atomi->SetText("c");
+  form.editGroup.atomi->SetText("c");
   dialogs.answerInput("1.9");
   form.item("vdw").Click();
   EXPECT_EQ(model::ElementRadius[6], 1.9);

@@ -351,7 +351,7 @@ TEST_F(ShellTest, SecondInstanceTakesTheNextFolderAndRemovesNothing) {
 
 TEST_F(ShellTest, StartUpIsLoggedIntoTheDebugMemo) {
   auto& form = start({"mol.xyz"});
-  const std::string log = form.debug->Text();
+  const std::string log = form.toolGroup.debug->Text();
   for (const std::string& line :
        std::vector<std::string>{"Quorvalen V6.019", "AppPath " + prog(), "StackPathNo 1",
                                 "param1 mol.xyz", "langNo 2"}) {
@@ -368,7 +368,7 @@ TEST_F(ShellTest, OutputFileOpensInTheEditorOrSaysItIsMissing) {
   model::CurrentFile = (root / "w" / "mol.xyz").string();
   dialogs.answerFile((root / "w" / "gone.out").string());
   dialogs.answerMessage(ui::mrOk);
-  form.EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+  form.fileGroup.EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
   ASSERT_EQ(dialogs.asked().size(), 2u);
   EXPECT_EQ(dialogs.asked()[0].file.fileName, "mol.out");
   EXPECT_EQ(dialogs.asked()[0].file.initialDir, (root / "w").string());
@@ -376,7 +376,7 @@ TEST_F(ShellTest, OutputFileOpensInTheEditorOrSaysItIsMissing) {
   EXPECT_EQ(dialogs.messages()[0], "ERROR:" + (root / "w" / "gone.out").string() + " not found");
 
   dialogs.answerFile(std::nullopt);
-  form.EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
+  form.fileGroup.EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
   EXPECT_EQ(dialogs.asked().size(), 3u);
 }
 
@@ -398,7 +398,7 @@ TEST_F(ShellTest, BatchModeFromTheCommandLine) {
   auto& form = start({"-f", "mol.pdb", "-opdb"});
   EXPECT_EQ(model::BatchMode, "-opdb");
   // Neither folder holds it: the name is the working folder's, the one the user meant.
-  EXPECT_EQ(form.inputdat->Text(), model::WorkDir + "/mol.pdb");
+  EXPECT_EQ(form.fileGroup.inputdat->Text(), model::WorkDir + "/mol.pdb");
   EXPECT_EQ(form.Width(), 100);
   EXPECT_EQ(form.Height(), 100);
 }
@@ -564,7 +564,7 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   for (const char* name : {"gaussRun", "formChk", "Mopac6", "Mopac7", "Mopac93", "NWChemRun"})
     ui::OnClick(form.item(name), [] {});
 
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   EXPECT_EQ(form.item("gaussRun").Caption(), "Start G09");
   EXPECT_TRUE(form.item("gaussRun").Enabled());
   EXPECT_TRUE(form.item("formChk").Enabled());
@@ -578,7 +578,7 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   EXPECT_FALSE(form.item("MenuTutorial").Visible());
 
   model::Language = "JP";
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   EXPECT_EQ(form.item("gaussRun").Caption(), "G09 実行& ");
   EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
   EXPECT_TRUE(form.item("MenuTutorial").Visible());
@@ -595,7 +595,7 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   model::MopacPath3 = (root / "MOPACX.exe").string();
   model::NWChemPath = (root / "nwchem.exe").string();
   model::GaussianPath = (root / "g09.exe").string();
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   // The MOPAC and NWChem items have their commands (mopac_menu.cpp, nwchem_menu.cpp).
   EXPECT_TRUE(form.item("NWChemRun").Enabled());
   // The job-manager items have their commands (file_menu.cpp) and dowmark is there.
@@ -640,10 +640,10 @@ TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
             "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
             "--Link1--\r\n");
   ASSERT_TRUE(mainwindow::openAsCurrentFile((root / "w.gjf").string()));
-  EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1");
-  EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1");
+  EXPECT_EQ(form.qmGroup.Text2->Text(), "--Link1--\r\n");
   // An edit in the memo is the keyword text the writers use.
-  ASSERT_TRUE(form.Text1->userSetText("# B3LYP/6-31G(d)\r\n"));
+  ASSERT_TRUE(form.qmGroup.Text1->userSetText("# B3LYP/6-31G(d)\r\n"));
   EXPECT_EQ(qm::KeywordText, "# B3LYP/6-31G(d)\r\n");
   qm::KeywordText.clear();
   qm::TailText.clear();
@@ -680,7 +680,7 @@ TEST_F(ShellTest, DuplicateElementSymbolsAreReported) {
   model::ElementEntries.symbol[50] = "CL";
   const std::string keep50 = "Sn";
   dialogs.answerMessage(ui::mrOk);
-  form.CheckDuplicateElements();
+  form.fileGroup.CheckDuplicateElements();
   model::ElementEntries.symbol[17] = keep;
   model::ElementEntries.symbol[50] = keep50;
   ASSERT_EQ(dialogs.messages().size(), 1u);

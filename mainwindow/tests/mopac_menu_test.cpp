@@ -64,7 +64,7 @@ TEST_F(MopacMenuTest, TheMopacItemsAreEnabled) {
   // The job manager is there, so the queue choice is offered.
   std::ofstream(program.path() / "dowmark") << "";
   auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
-  form.UpdateStartMenuItems();
+  form.qmGroup.UpdateStartMenuItems();
   for (const char* name :
        {"impMopacPar",      "runMopacJM",        "Mopac6",           "Mopac7",
         "Mopac93",          "mopacLog",          "mopacArc",         "impMopacMO",
@@ -173,7 +173,7 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
   EXPECT_TRUE(form.item("CNDOSparam").userClick());
   EXPECT_TRUE(shown);
   EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n")) << qm::KeywordText;
-  EXPECT_EQ(form.Text1->Text(), qm::KeywordText);
+  EXPECT_EQ(form.qmGroup.Text1->Text(), qm::KeywordText);
   EXPECT_EQ(model::CurrentExt, "cnd");
   EXPECT_TRUE(work.exists("w.cnd"));
 }
@@ -196,7 +196,7 @@ TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
   EXPECT_TRUE(form.item("cndosSpec").userClick());
   EXPECT_EQ(model::Store().AtomCount, 5);
   EXPECT_EQ(model::Store().ExcCount, 1000);
-  EXPECT_EQ(form.Text1->Text().rfind("thiophene", 0), 0u);
+  EXPECT_EQ(form.qmGroup.Text1->Text().rfind("thiophene", 0), 0u);
   model::messageHandlers().remove(sink);
   EXPECT_EQ(said, (std::vector<std::string>{"The UV-Vis window is not available in this version"}));
 }

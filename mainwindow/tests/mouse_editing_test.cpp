@@ -37,20 +37,20 @@ class MouseEditingTest : public mainwindow::testing::EditFormFixture {
   }
   static void click(TFormMain& form, ui::TPoint p, ui::TShiftState shift = 0,
                     MouseButton button = MouseButton::Left) {
-    ASSERT_TRUE(form.Picture1->userMouseDown(button, shift, p.X, p.Y));
-    ASSERT_TRUE(form.Picture1->userMouseUp(button, shift, p.X, p.Y));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseDown(button, shift, p.X, p.Y));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseUp(button, shift, p.X, p.Y));
   }
   // Press, moves in steps of (dx, dy), release.
   static void drag(TFormMain& form, ui::TPoint from, int dx, int dy, int steps,
                    ui::TShiftState shift = 0, MouseButton button = MouseButton::Left) {
-    ASSERT_TRUE(form.Picture1->userMouseDown(button, shift, from.X, from.Y));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseDown(button, shift, from.X, from.Y));
     ui::TPoint p = from;
     for (int i = 0; i < steps; ++i) {
       p.X += dx;
       p.Y += dy;
-      ASSERT_TRUE(form.Picture1->userMouseMove(shift, p.X, p.Y));
+      ASSERT_TRUE(form.viewGroup.Picture1->userMouseMove(shift, p.X, p.Y));
     }
-    ASSERT_TRUE(form.Picture1->userMouseUp(button, shift, p.X, p.Y));
+    ASSERT_TRUE(form.viewGroup.Picture1->userMouseUp(button, shift, p.X, p.Y));
   }
   static std::vector<double> coordinates() {
     const model::MoleculeStore& s = model::Store();
@@ -86,11 +86,11 @@ TEST_F(MouseEditingTest, APressOnAnEmptyMoleculeDoesNothing) {
 TEST_F(MouseEditingTest, ClicksSelectAndMarkAndACtrlDragMarksARectangle) {
   TFormMain& form = start(kChain);
   click(form, at(form, 3));
-  EXPECT_EQ(form.no->Text(), "3");
-  EXPECT_EQ(form.List1->ItemIndex(), 2);
+  EXPECT_EQ(form.editGroup.no->Text(), "3");
+  EXPECT_EQ(form.editGroup.List1->ItemIndex(), 2);
   click(form, at(form, 2), ui::ssCtrl);
   EXPECT_EQ(model::Store().AtomMark[2], 1);
-  EXPECT_EQ(form.no->Text(), "3");  // Ctrl marks instead of selecting
+  EXPECT_EQ(form.editGroup.no->Text(), "3");  // Ctrl marks instead of selecting
   click(form, at(form, 4), ui::ssCtrl);
   click(form, at(form, 4), ui::ssCtrl);
   EXPECT_EQ(model::Store().AtomMark[4], 0);
@@ -109,7 +109,7 @@ TEST_F(MouseEditingTest, ClicksSelectAndMarkAndACtrlDragMarksARectangle) {
 TEST_F(MouseEditingTest, DragsRotatePanAndZoomWithoutUndoStates) {
   TFormMain& form = start(kChain);
   const double bond = model::Distance3D(1, 1, 4);
-  const int width = form.Picture1->Width();
+  const int width = form.viewGroup.Picture1->Width();
   struct Case {
     const char* label;
     const char* mode;
@@ -141,11 +141,11 @@ TEST_F(MouseEditingTest, DragsRotatePanAndZoomWithoutUndoStates) {
     SCOPED_TRACE(c.label);
     if (*c.mode) form.item(c.mode).SetChecked(true);
     const std::vector<double> before = coordinates();
-    const int position = form.Slider1->Position();
+    const int position = form.viewGroup.Slider1->Position();
     const int pan = form.PanOffsetX;
     drag(form, c.from, c.dx, c.dy, 5, c.shift, c.button);
     EXPECT_EQ(moved(before), c.turns);
-    EXPECT_EQ(form.Slider1->Position() - position, c.zoomSteps);
+    EXPECT_EQ(form.viewGroup.Slider1->Position() - position, c.zoomSteps);
     EXPECT_EQ(form.PanOffsetX != pan, c.pans);
     EXPECT_NEAR(model::Distance3D(1, 1, 4), bond, 1e-9);
     EXPECT_EQ(undoCount(), 0);
@@ -168,18 +168,18 @@ TEST_F(MouseEditingTest, WheelAndPinchStepTheZoomSlider) {
   } wheels[] = {{10, 120, 11}, {10, -120, 9}, {11, 120, 16}, {11, -120, 6}};
   for (const Wheel& w : wheels) {
     SCOPED_TRACE(std::to_string(w.from) + " " + std::to_string(w.delta));
-    form.Slider1->SetPosition(w.from);
+    form.viewGroup.Slider1->SetPosition(w.from);
     ASSERT_TRUE(form.userMouseWheel(0, w.delta, 10, 10));
-    EXPECT_EQ(form.Slider1->Position(), w.to);
+    EXPECT_EQ(form.viewGroup.Slider1->Position(), w.to);
   }
   // A field with the focus keeps the wheel.
-  form.SetActiveControl(form.goed1);
-  form.Slider1->SetPosition(50);
+  form.SetActiveControl(form.editGroup.goed1);
+  form.viewGroup.Slider1->SetPosition(50);
   form.userMouseWheel(0, 120, 10, 10);
-  EXPECT_EQ(form.Slider1->Position(), 50);
+  EXPECT_EQ(form.viewGroup.Slider1->Position(), 50);
   click(form, kEmpty);
   form.userMouseWheel(0, 120, 10, 10);
-  EXPECT_EQ(form.Slider1->Position(), 55);
+  EXPECT_EQ(form.viewGroup.Slider1->Position(), 55);
 
   struct Pinch {
     const char* label;
@@ -195,7 +195,7 @@ TEST_F(MouseEditingTest, WheelAndPinchStepTheZoomSlider) {
     SCOPED_TRACE(p.label);
     const int id = std::string(p.label) == "other gesture" ? 260 : ui::igiZoom;
     EXPECT_TRUE(form.userGesture({id, p.distance, p.begin}));
-    EXPECT_EQ(form.Slider1->Position(), p.to);
+    EXPECT_EQ(form.viewGroup.Slider1->Position(), p.to);
   }
   EXPECT_EQ(undoCount(), 0);
 }
@@ -222,11 +222,11 @@ TEST_F(MouseEditingTest, AddAtomAttachesToTheNearestHeavyAtom) {
     click(form, {p.X + 12, p.Y + 12});
     EXPECT_EQ(model::Store().AtomCount, n + 1);
     EXPECT_EQ(model::Store().AtomNA[n + 1], c.reference);
-    EXPECT_EQ(form.no->Text(), std::to_string(n + 1));
+    EXPECT_EQ(form.editGroup.no->Text(), std::to_string(n + 1));
     EXPECT_FALSE(form.item("addH").Checked());
     EXPECT_EQ(form.AddAtomStep, 0);
     EXPECT_EQ(undoCount(), 1);
-    EXPECT_EQ(form.List1->Items().Count(), n + 1);
+    EXPECT_EQ(form.editGroup.List1->Items().Count(), n + 1);
   }
 }
 
@@ -276,8 +276,8 @@ TEST_F(MouseEditingTest, MoveAtomsStaysFiniteAtTheLowestZoom) {
   form.selectAtomInList(4);
   form.SyncSelectedAtom();
   form.item("moveAtom").SetChecked(true);
-  form.Slider1->SetPosition(0);
-  EXPECT_EQ(form.zoom->Text(), "0");
+  form.viewGroup.Slider1->SetPosition(0);
+  EXPECT_EQ(form.viewGroup.zoom->Text(), "0");
   const double before = model::Distance3D(1, 4, 1);
   drag(form, {60, 60}, 2, 0, 3);
   EXPECT_TRUE(std::isfinite(model::Store().AtomX[4]));
@@ -303,7 +303,7 @@ TEST_F(MouseEditingTest, PartialRotationTurnsTheGroupAboutTheBond) {
   EXPECT_GT(std::fabs(model::CalcDihedral(1, 4, 1, 2, 3) - dihedral), 1e-3);
   EXPECT_FALSE(form.item("rotGroup2").Checked());
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
-  EXPECT_EQ(form.no_z->Text(), "1");
+  EXPECT_EQ(form.editGroup.no_z->Text(), "1");
 }
 
 // A group turned by hand, about the picked atom or about a bond, in a turned view with a cell:
@@ -412,7 +412,7 @@ TEST_F(MouseEditingTest, OtherWindowsHearTheView) {
   model::CalcPlotFrameAngles();
   EXPECT_NEAR(model::StrToFloatDot(angles[0]), model::Store().ViewAngleX, 1e-12);
   EXPECT_NE(model::Store().ViewAngleX, 0);  // the plot frame turned with the molecule
-  EXPECT_NE(form.debug->Text().find("ang " + angles[0] + " "), std::string::npos);
+  EXPECT_NE(form.toolGroup.debug->Text().find("ang " + angles[0] + " "), std::string::npos);
   hooks = {};
   model::editHost() = {};
 }
@@ -430,23 +430,23 @@ TEST_F(MouseEditingTest, BigMoleculesMoveAsFlatDiscs) {
       if (c == dark) return true;
     return false;
   };
-  ASSERT_TRUE(form.Picture1->userMouseDown(MouseButton::Left, 0, 60, 60));
+  ASSERT_TRUE(form.viewGroup.Picture1->userMouseDown(MouseButton::Left, 0, 60, 60));
   EXPECT_TRUE(shaded());  // the press draws the chosen model
-  ASSERT_TRUE(form.Picture1->userMouseMove(0, 62, 61));
+  ASSERT_TRUE(form.viewGroup.Picture1->userMouseMove(0, 62, 61));
   EXPECT_FALSE(shaded());
-  ASSERT_TRUE(form.Picture1->userMouseUp(MouseButton::Left, 0, 62, 61));
+  ASSERT_TRUE(form.viewGroup.Picture1->userMouseUp(MouseButton::Left, 0, 62, 61));
   EXPECT_TRUE(shaded());
 }
 
 TEST_F(MouseEditingTest, DebugButtonShowsTheHiddenFields) {
   TFormMain& form = start(kChain);
-  EXPECT_FALSE(form.no_z->Visible());
-  ASSERT_TRUE(form.Button1->userClick());
-  EXPECT_TRUE(form.no_z->Visible());
-  EXPECT_TRUE(form.no_temp->Visible());
-  EXPECT_EQ(form.debug->Visible(), true);
-  ASSERT_TRUE(form.Button1->userClick());
-  EXPECT_FALSE(form.no_z3->Visible());
+  EXPECT_FALSE(form.editGroup.no_z->Visible());
+  ASSERT_TRUE(form.crystalGroup.Button1->userClick());
+  EXPECT_TRUE(form.editGroup.no_z->Visible());
+  EXPECT_TRUE(form.editGroup.no_temp->Visible());
+  EXPECT_EQ(form.toolGroup.debug->Visible(), true);
+  ASSERT_TRUE(form.crystalGroup.Button1->userClick());
+  EXPECT_FALSE(form.editGroup.no_z3->Visible());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(NWChemMenuTest, ImportsReadTheChosenOutput) {
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
   EXPECT_TRUE(work.exists("for008"));
-  EXPECT_NE(form.Text1->Text().find("TASK scf optimize"), std::string::npos);
+  EXPECT_NE(form.qmGroup.Text1->Text().find("TASK scf optimize"), std::string::npos);
 
   dialogs.answerFile(out);
   EXPECT_TRUE(form.item("impNWChemAnime").userClick());
@@ -88,7 +88,7 @@ TEST_F(NWChemMenuTest, KeywordImportAndSetupFillTheKeywordText) {
   dialogs.answerFile(
       work.write("k.nw", "start\r\ngeometry\r\n O 0 0 0\r\nend\r\ntask scf energy\r\n"));
   EXPECT_TRUE(form.item("impNWChemPar").userClick());
-  EXPECT_EQ(form.Text1->Text(), "start\r\ngeometry\r\nend\r\ntask scf energy\r\n");
+  EXPECT_EQ(form.qmGroup.Text1->Text(), "start\r\ngeometry\r\nend\r\ntask scf energy\r\n");
   EXPECT_EQ(model::Store().AtomCount, 0);
   EXPECT_EQ(model::CurrentFileName, "w.nw");
   app->headlessLoop().onModal([&](ui::Form& f) {
@@ -96,7 +96,7 @@ TEST_F(NWChemMenuTest, KeywordImportAndSetupFillTheKeywordText) {
     EXPECT_TRUE(f.find<ui::Button>("ButtonSet").userClick());
   });
   EXPECT_TRUE(form.item("NWChemParam").userClick());
-  EXPECT_EQ(form.Text1->Text(),
+  EXPECT_EQ(form.qmGroup.Text1->Text(),
             "ECHO\r\n\r\nSTART\r\nTITLE \"\"\r\n\r\nSCF\r\n  \r\n  \r\nEND\r\n\r\nGEOMETRY\r\n"
             "END\r\n\r\nTASK SCF energy\r\n");
   // A missing NWChem program is named.

@@ -131,11 +131,11 @@ TEST_F(OrbitalPlotMenuTest, DraggingTheMoleculeReplotsWithTheNewAngles) {
   const fs::path job = fs::path(orbitals::TFormMOPlot::workingFolder()) / "for009b";
   fs::remove(job);
   // In the view's corner, away from the atoms and from the zoom strip on the right.
-  ASSERT_GT(form.Picture1->Width(), 60);
-  ASSERT_EQ(form.List1->Items().Count(), 3) << "the atom list shows the plot's molecule";
-  ASSERT_TRUE(form.Picture1->userMouseDown(ui::MouseButton::Left, 0, 10, 10));
-  for (int y : {13, 16, 19}) ASSERT_TRUE(form.Picture1->userMouseMove(0, 10, y));
-  ASSERT_TRUE(form.Picture1->userMouseUp(ui::MouseButton::Left, 0, 10, 19));
+  ASSERT_GT(form.viewGroup.Picture1->Width(), 60);
+  ASSERT_EQ(form.editGroup.List1->Items().Count(), 3) << "the atom list shows the plot's molecule";
+  ASSERT_TRUE(form.viewGroup.Picture1->userMouseDown(ui::MouseButton::Left, 0, 10, 10));
+  for (int y : {13, 16, 19}) ASSERT_TRUE(form.viewGroup.Picture1->userMouseMove(0, 10, y));
+  ASSERT_TRUE(form.viewGroup.Picture1->userMouseUp(ui::MouseButton::Left, 0, 10, 19));
   const model::MoleculeStore& s = model::Store();
   EXPECT_TRUE(s.ViewAngleX != 0 || s.ViewAngleY != 0 || s.ViewAngleZ != 0);
   EXPECT_EQ(plot->EditRotX->Text(), model::FloatToStrDot(s.ViewAngleX));
@@ -184,7 +184,7 @@ TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithGaussiansCubegen) {
   EXPECT_EQ(work.read("cubegen.args"), "0 MO=5 " + work.file("w.fchk") + " w_5.cube 50 H\n");
   EXPECT_EQ(plot->Caption(), "Cube Plot");
   EXPECT_EQ(model::Store().AtomCount, 3);
-  EXPECT_EQ(form.List1->Items().Count(), 3);
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 3);
 }
 
 TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {

@@ -41,7 +41,7 @@ TEST_F(OrientationMenuTest, TheCommandsAreThereAndUndoFollowsTheHistory) {
   form.item("Resetinit").Click();
   EXPECT_FALSE(form.item("Redo").Enabled());
   EXPECT_EQ(model::Store().RedoCount, 0);
-  EXPECT_EQ(form.List1->Items().Count(), 10);
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 10);
 }
 
 TEST_F(OrientationMenuTest, ViewCommandsPushNothing) {
@@ -54,7 +54,7 @@ TEST_F(OrientationMenuTest, ViewCommandsPushNothing) {
     EXPECT_EQ(model::Store().UndoCount, 0);
   }
   EXPECT_EQ(form.PanOffsetX, 0);
-  EXPECT_EQ(form.mainView.state.ViewOffsetX, form.Picture1->Width() / 2);
+  EXPECT_EQ(form.mainView.state.ViewOffsetX, form.viewGroup.Picture1->Width() / 2);
   EXPECT_TRUE(form.item("rotFree").Checked());
   EXPECT_FALSE(form.item("rotXaxis").Checked());
   // The Center item and the store's centring are one setting.
@@ -107,9 +107,9 @@ TEST_F(OrientationMenuTest, EnantiomerSelectsTheCopyOfThePreviousAtom) {
   form.item("enantiomer").Click();
   EXPECT_EQ(model::Store().AtomCount, 20);
   EXPECT_EQ(model::Store().BondCount, 18);
-  EXPECT_EQ(form.List1->Items().Count(), 20);
-  EXPECT_EQ(form.no->Text(), "13");
-  EXPECT_EQ(form.no_z->Text(), "3");
+  EXPECT_EQ(form.editGroup.List1->Items().Count(), 20);
+  EXPECT_EQ(form.editGroup.no->Text(), "13");
+  EXPECT_EQ(form.editGroup.no_z->Text(), "3");
   EXPECT_FALSE(form.item("Move1").Checked());
   EXPECT_EQ(model::Store().UndoCount, 1);
 }

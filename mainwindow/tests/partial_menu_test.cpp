@@ -137,7 +137,7 @@ TEST_F(PartialMenuTest, AnEndGroupGoesAtomByAtom) {
   EXPECT_EQ(s.AtomSymbol[9], "H");
   EXPECT_NEAR(distance(8, 9), cov("C") + cov("H"), 1e-6);
   for (int i = 4; i <= 8; ++i) EXPECT_EQ(s.AtomNA[i], i - 1);
-  EXPECT_EQ(form.Combo1->Text(), "-C6H5");
+  EXPECT_EQ(form.editGroup.Combo1->Text(), "-C6H5");
   expectOneUndoStep(form, before, 0);
 }
 
@@ -312,7 +312,7 @@ TEST_F(PartialMenuTest, SetBondLengthAfterAddHydrogensKeepsTheZmatrixFinite) {
     for (int i = 1; i <= s.AtomCount; ++i)
       for (int k = 1; k <= 3; ++k)
         EXPECT_TRUE(std::isfinite(s.AtomGeo[k][i])) << "atom " << i << " value " << k;
-    for (const std::string& line : form.List1->Items().lines())
+    for (const std::string& line : form.editGroup.List1->Items().lines())
       EXPECT_EQ(model::LowerCase(line).find("nan"), std::string::npos) << line;
   }
   EXPECT_TRUE(dialogs.messages().empty());

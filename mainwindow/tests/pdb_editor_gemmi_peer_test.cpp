@@ -36,8 +36,8 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
   // Saved as read, both locations are there again.
   ASSERT_TRUE(fileio::saveFile(work.file("serine_ab.pdb")));
   EXPECT_EQ(gemmiSites(work.file("serine_ab.pdb")), "8 4");
-  form.no_z->SetText("1");
-  form.no->SetText("8");
+  form.editGroup.no_z->SetText("1");
+  form.editGroup.no->SetText("8");
   form.item("PDBEdit").Click();
   ASSERT_TRUE(editor.Visible());
   ASSERT_TRUE(editor.selAB_1->userClick());

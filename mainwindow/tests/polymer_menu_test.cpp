@@ -43,8 +43,8 @@ class PolymerMenuTest : public testing::ShellFixture {
     for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
     for (auto [a, b] : bonds) model::addBond(a, b, 1);
     main->RefreshAtomList();
-    if (head > 0) main->no_z->SetText(std::to_string(head));
-    if (tail > 0) main->no->SetText(std::to_string(tail));
+    if (head > 0) main->editGroup.no_z->SetText(std::to_string(head));
+    if (tail > 0) main->editGroup.no->SetText(std::to_string(tail));
     return main;
   }
 };
@@ -88,8 +88,8 @@ TEST_F(PolymerMenuTest, RegisterMonomerNamesTheSelectedEnds) {
   });
   main->item("RegisterMonomer").Click();
   EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(main->no->Text(), "3");
-  EXPECT_EQ(main->no_z->Text(), "1");
+  EXPECT_EQ(main->editGroup.no->Text(), "3");
+  EXPECT_EQ(main->editGroup.no_z->Text(), "1");
   model::MonomerBackbone.clear();
 }
 
@@ -108,10 +108,10 @@ TEST_F(PolymerMenuTest, AtomListClicksReachTheChainEnd) {
   TFormMain* main = showCarbons(3, {});
   main->item("Polymer").Click();
   auto* chain = app->form<mdtools::TFormAddPolymer>();
-  ASSERT_TRUE(main->List1->userSelect(1));
+  ASSERT_TRUE(main->editGroup.List1->userSelect(1));
   EXPECT_EQ(chain->nend->Text(), "2");
   chain->Close();
-  ASSERT_TRUE(main->List1->userSelect(2));
+  ASSERT_TRUE(main->editGroup.List1->userSelect(2));
   EXPECT_EQ(chain->nend->Text(), "2");
   EXPECT_FALSE(model::editHost().polymerDialogShown);
 }

@@ -67,7 +67,7 @@ TEST_F(SpectrumMenuTest, MosfParameterWritesAMopacStyleInput) {
   orbitals::testing::fillWaterModes(false, false);
   for (int i = 1; i <= 3; ++i) model::Store().AtomSymbol[i] = i == 1 ? "O" : "H";
   ASSERT_TRUE(main.item("mosfParam").userClick());
-  EXPECT_EQ(main.Text1->Text(), "CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
+  EXPECT_EQ(main.qmGroup.Text1->Text(), "CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
   EXPECT_EQ(model::CurrentFile, work.file("water.mos"));
   ASSERT_TRUE(fileio::saveFile(model::CurrentFile));
   const std::string mos = work.read("water.mos");

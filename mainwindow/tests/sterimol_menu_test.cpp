@@ -32,16 +32,16 @@ TEST_F(SterimolMenuTest, TheSelectedAtomsBondGivesTheGroup) {
   const int cl = model::addAtom("Cl", 17, 0, 1.77, 0);
   model::addBond(c, cl, 1);
   // The chlorine selected after the carbon: the flood from it stops at the carbon.
-  main->no_z->SetText(std::to_string(c));
-  main->no->SetText(std::to_string(cl));
+  main->editGroup.no_z->SetText(std::to_string(c));
+  main->editGroup.no->SetText(std::to_string(cl));
   main->item("sterimolparam").Click();
   ASSERT_TRUE(window->Visible());
   ASSERT_TRUE(window->ButtonCalc->userClick());
   EXPECT_EQ(window->EditL->Text(), " 3.5200");
   EXPECT_EQ(window->EditNatom->Text(), "1");
-  EXPECT_TRUE(main->Mark2Draw->Checked());
+  EXPECT_TRUE(main->viewGroup.Mark2Draw->Checked());
   window->FormDeactivate();
-  EXPECT_FALSE(main->Mark2Draw->Checked());
+  EXPECT_FALSE(main->viewGroup.Mark2Draw->Checked());
 }
 
 }  // namespace

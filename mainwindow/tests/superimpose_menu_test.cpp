@@ -37,9 +37,9 @@ class SuperimposeMenuTest : public testing::ShellFixture {
     for (int i = 0; i < atoms; ++i)
       (void)model::addAtom(element == 8 ? "O" : "C", element, 1.5 * i, 0.7 * (i % 2), 0);
     for (int i = 1; i < atoms; ++i) (void)model::addBond(i, i + 1, 1);
-    main->no->SetText("3");
-    main->no_z->SetText("2");
-    main->no_z2->SetText("1");
+    main->editGroup.no->SetText("3");
+    main->editGroup.no_z->SetText("2");
+    main->editGroup.no_z2->SetText("1");
   }
   TFormMain* main = nullptr;
 };
@@ -87,35 +87,35 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
 // molecule that is left.
 TEST_F(SuperimposeMenuTest, ThePanelFieldsFollowTheShownAtoms) {
   storeMolecule(5, 6);
-  main->no->SetText("5");
+  main->editGroup.no->SetText("5");
   main->item("superadd").userClick();
   // Opening the view refills the atom list and puts the panel's atoms back.
-  EXPECT_EQ(main->no->Text(), "5");
-  EXPECT_EQ(main->no_z->Text(), "2");
+  EXPECT_EQ(main->editGroup.no->Text(), "5");
+  EXPECT_EQ(main->editGroup.no_z->Text(), "2");
   storeMolecule(3, 8);
   main->item("superadd").userClick();
   auto& window = *app->form<superimpose::TFormSuperimpose>();
   ASSERT_EQ(model::Store().AtomCount, 8);
 
   // Deleting the five-atom entry leaves three atoms: the selected atom is held to the last.
-  main->no->SetText("5");
+  main->editGroup.no->SetText("5");
   window.ComboBox1->SetItemIndex(1);
   window.Button2->userClick();
   ASSERT_EQ(model::Store().AtomCount, 3);
-  EXPECT_EQ(main->no->Text(), "3");
-  EXPECT_EQ(main->no_z->Text(), "2");
+  EXPECT_EQ(main->editGroup.no->Text(), "3");
+  EXPECT_EQ(main->editGroup.no_z->Text(), "2");
 
   // One Mol. (closing) brings back the molecule shown before the view, fields in range.
   window.Button1->userClick();
   EXPECT_FALSE(main->item("superview").Checked());
   ASSERT_EQ(model::Store().AtomCount, 5);
-  EXPECT_EQ(main->no->Text(), "3");
-  EXPECT_EQ(main->no_z2->Text(), "1");
+  EXPECT_EQ(main->editGroup.no->Text(), "3");
+  EXPECT_EQ(main->editGroup.no_z2->Text(), "1");
 }
 
 TEST_F(SuperimposeMenuTest, AddRefusesTwoEqualAtoms) {
   storeMolecule(3, 6);
-  main->no->SetText("2");
+  main->editGroup.no->SetText("2");
   dialogs.answerMessage(ui::mrOk);
   main->item("superadd").userClick();
   EXPECT_EQ(dialogs.messages().back(), "3points Error");

@@ -180,7 +180,7 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
   }
 
   int atomLines() {
-    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->editGroup.List1));
     return list ? list->count() : -1;
   }
 
@@ -190,7 +190,7 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
     return all;
   }
 
-  QImage view() { return binding->widgetOf(*main->Picture1)->grab().toImage(); }
+  QImage view() { return binding->widgetOf(*main->viewGroup.Picture1)->grab().toImage(); }
 
   void save(const QImage& shot, const std::string& name) {
     shot.save(QString::fromStdString((root / name).string()));
@@ -855,7 +855,7 @@ TEST_F(ArrivalsBuildersGui, TheBuildersWindowsHandTheirMoleculeToTheFinish) {
   ASSERT_TRUE(library->Visible());
   // The library stores a molecule as a MOPAC input, under the keyword text when it is a MOPAC
   // head (otherwise MOPAC's setup window asks for one): the user has typed one.
-  auto* keywords = qobject_cast<QPlainTextEdit*>(binding->widgetOf(*main->Text1));
+  auto* keywords = qobject_cast<QPlainTextEdit*>(binding->widgetOf(*main->qmGroup.Text1));
   ASSERT_NE(keywords, nullptr);
   keywords->setFocus(Qt::OtherFocusReason);
   QTest::keyClicks(keywords, "PM7");

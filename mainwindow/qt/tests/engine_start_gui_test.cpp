@@ -390,7 +390,7 @@ class EngineStartGui : public ::testing::Test {
     std::string* program =
         programPathKey.empty() ? nullptr : &fileio::programPathInUse(programPathKey);
     if (program) *program = standIn.string();
-    main->UpdateStartMenuItems();
+    main->qmGroup.UpdateStartMenuItems();
     for (const auto& entry : fs::directory_iterator(root / "work"))
       if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif" &&
           entry.path() != opened)
@@ -506,7 +506,7 @@ class EngineStartGui : public ::testing::Test {
   // naming the file before the run would).
   void expectViewCurrent() {
     QApplication::processEvents();
-    QWidget* view = binding->widgetOf(*main->Picture1);
+    QWidget* view = binding->widgetOf(*main->viewGroup.Picture1);
     ASSERT_NE(view, nullptr);
     const QImage shown = view->grab().toImage();
     main->RedrawMainView();
@@ -561,7 +561,7 @@ TEST_F(EngineStartGui, MopacSetupWritesTheInputOfAnOpenedSdFile) {
 TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
   if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
   model::MopacPath1 = "/usr/bin/mopac";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openSdf();
   std::string caption;
   runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
@@ -762,7 +762,7 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), content);
     }
   }
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
 }
 
 // Every Start item of the engine table whose engine has a keyword dialog, on an opened SD file
@@ -821,7 +821,7 @@ TEST_F(EngineStartGui, ASetWhoseWriteFailsKeepsTheDialogAndStartsNothing) {
     }
   }
   EXPECT_GE(swept, 5);
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   model::messageHandlers().remove(shown);
 }
 
@@ -839,7 +839,7 @@ TEST_F(EngineStartGui, AQuantumEspressoCutoffBelowTheFloorIsRefusedBeforeAnythin
   fs::copy_file(upf, root / "qe" / "pseudo" / upf.filename());
   model::QEProgramPath = pw.string();
   solid::qeKeywords() = solid::QEKeywords{};
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openFile(root / "work" / "si.cif", 2);
   const fs::path input = root / "work" / "si.pwin";
   // The cut-off typed as the user types it, and Set pressed.
@@ -894,7 +894,7 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
   if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
     GTEST_SKIP() << "qvbatch and lommerin are not built";
   model::NWChemPath = "/usr/bin/nwchem";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openSdf();
   const JobEnd job(root, root / "prog" / "qvbatch");
   runItem("MenuQM2", "NWChemRun", [&](ui::Form* dialog) {
@@ -946,7 +946,7 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
       std::hypot(s.AtomX[1] - s.AtomX[2], s.AtomY[1] - s.AtomY[2], s.AtomZ[1] - s.AtomZ[2]);
   EXPECT_NEAR(co, 1.2167, 0.001);
   // The atom list shows that molecule too: the oxygen's row holds the new bond length.
-  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->editGroup.List1));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 4);
   EXPECT_NE(list->item(1)->text().toStdString().find("1.2167"), std::string::npos)
@@ -971,7 +971,7 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedCif) {
   if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
     GTEST_SKIP() << "qvbatch and lommerin are not built";
   model::QEProgramPath = "/usr/bin/pw.x";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openFile(root / "work" / "si.cif", 2);
   // The ultrasoft PBE file the kinds prefer, at half again its own minimum of 44/175 Ry.
   runQuantumEspresso("si", "Si", "Si.pbe-nl-rrkjus_psl.1.0.0.UPF", 2, "70.", "280.");
@@ -1174,7 +1174,7 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
     GTEST_SKIP() << "qvbatch and lommerin are not built";
   model::QEProgramPath = "/usr/bin/pw.x";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openFile(root / "work" / "hydrogen.sdf", 2);
   QAction* lammps = mainwindow::testing::actionFor(window, main->item("MenuLAMMPS").Caption(),
                               main->item("KeywordsSetupLammps").Caption());
@@ -1358,7 +1358,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         program = realMopac                   ? "/usr/bin/mopac"
                   : setup.engine == "mopac" ? queuedMopac.string()
                                             : standIn.string();
-        main->UpdateStartMenuItems();
+        main->qmGroup.UpdateStartMenuItems();
         setJobManager(queued);
         freshSdf();
         const fs::path queueFolder = model::UserFile("");
@@ -1423,7 +1423,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         }
         setJobManager(false);
         program.clear();
-        main->UpdateStartMenuItems();
+        main->qmGroup.UpdateStartMenuItems();
         // What the run left, so that the next door writes afresh and asks nothing.
         std::error_code ec;
         for (const char* ext : {".bat", ".out", ".arc", ".aux", ".log"}) {
@@ -1628,7 +1628,7 @@ TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
   std::ofstream(root / "qe" / "pseudo" / "Si.pz-vbc.UPF") << "";
   model::QEProgramPath = pw.string();
   solid::qeKeywords() = solid::QEKeywords{};
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   openFile(root / "work" / "si.cif", 2);
   runItem(menuOf("QEParam"), "QEParam", [](ui::Form*) {});
   auto* dialog = app->form<solid::TFormQEKeywords>();

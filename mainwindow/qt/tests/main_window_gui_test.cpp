@@ -141,7 +141,8 @@ TEST(MainWindowGui, ShowsItsMenusKeepsTheLanguageForTheNextStartAndClosesThrough
         mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
     ui::qt::QtBinding binding(app);
     EXPECT_EQ(mainwindow::windowState().langNo, 2);
-    EXPECT_NE(form.debug->Text().find("langNo 2"), std::string::npos) << form.debug->Text();
+    EXPECT_NE(form.toolGroup.debug->Text().find("langNo 2"), std::string::npos)
+        << form.toolGroup.debug->Text();
     app.Terminate();
   }
   fileio::chooseLanguage(std::nullopt);
@@ -192,11 +193,11 @@ TEST(MainWindowGui, ShowsTheMoleculeInItsView) {
     model::Store().MolTitle = "benzene";
     form.RedrawMainView();
     QApplication::processEvents();
-    QWidget* paintBox = binding.widgetOf(*form.Picture1);
+    QWidget* paintBox = binding.widgetOf(*form.viewGroup.Picture1);
     ASSERT_NE(paintBox, nullptr);
     const QImage shot = paintBox->grab().toImage();
-    ASSERT_EQ(shot.width(), form.Picture1->Width());
-    ASSERT_EQ(shot.height(), form.Picture1->Height());
+    ASSERT_EQ(shot.width(), form.viewGroup.Picture1->Width());
+    ASSERT_EQ(shot.height(), form.viewGroup.Picture1->Height());
     int differing = 0;
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 0; x < shot.width(); ++x) {
@@ -239,8 +240,8 @@ TEST(MainWindowGui, AnOpenedLargeMoleculeIsCentredAndFitted) {
     QApplication::processEvents();
     ASSERT_TRUE(form.OpenMoleculeFile(file.string()));
     QApplication::processEvents();
-    EXPECT_LT(form.Slider1->Position(), 100);
-    const QImage shot = binding.widgetOf(*form.Picture1)->grab().toImage();
+    EXPECT_LT(form.viewGroup.Slider1->Position(), 100);
+    const QImage shot = binding.widgetOf(*form.viewGroup.Picture1)->grab().toImage();
     const QRgb background = shot.pixel(shot.width() / 2, 2);
     int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
     // The header's three lines above and the axis triad below are not the molecule.
@@ -289,7 +290,7 @@ TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
     form.RefreshAtomList();
     form.RedrawMainView();
     QApplication::processEvents();
-    QWidget* paintBox = binding.widgetOf(*form.Picture1);
+    QWidget* paintBox = binding.widgetOf(*form.viewGroup.Picture1);
     ASSERT_NE(paintBox, nullptr);
     auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
       QMouseEvent event(type, QPointF(p), paintBox->mapToGlobal(QPointF(p)), button, held,
@@ -301,8 +302,8 @@ TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
     const QPoint atom(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     mouse(QEvent::MouseButtonPress, atom, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, atom, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(form.no->Text(), "3");
-    auto* list = qobject_cast<QListWidget*>(binding.widgetOf(*form.List1));
+    EXPECT_EQ(form.editGroup.no->Text(), "3");
+    auto* list = qobject_cast<QListWidget*>(binding.widgetOf(*form.editGroup.List1));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentRow(), 2);
 
@@ -314,7 +315,7 @@ TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
     EXPECT_NE(model::Store().AtomX[1], before);
     EXPECT_EQ(model::Store().UndoCount, 0);
 
-    const int position = form.Slider1->Position();
+    const int position = form.viewGroup.Slider1->Position();
     QWheelEvent wheel(QPointF(40, 40), paintBox->mapToGlobal(QPointF(40, 40)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     // A real wheel event climbs from the paint box to the window; one sent by code stays
@@ -322,7 +323,7 @@ TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
     auto* window = qobject_cast<QMainWindow*>(binding.windowOf(form));
     ASSERT_NE(window, nullptr);
     QCoreApplication::sendEvent(window->centralWidget(), &wheel);
-    EXPECT_EQ(form.Slider1->Position(), position + 5);
+    EXPECT_EQ(form.viewGroup.Slider1->Position(), position + 5);
     QApplication::processEvents();
     EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
         QString::fromStdString((root / "mouse_editing.png").string())));
@@ -525,7 +526,7 @@ TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
     auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
     form.Show();
     QWidget* window = binding.windowOf(form);
-    EXPECT_EQ(form.Combo1->Text(), "-CH3");
+    EXPECT_EQ(form.editGroup.Combo1->Text(), "-CH3");
     // No bare numbers in the File menu before anything was opened.
     EXPECT_FALSE(form.item("usedfile1").Visible());
     for (const std::string& file : {a, b, pdb}) EXPECT_TRUE(form.OpenMoleculeFile(file));
@@ -578,7 +579,7 @@ TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
                                   "PM6 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n"
                                   " H 0.957 1 0 1 0 1\r\n H -0.24 1 0.927 1 0 1\r\n\r\n");
     EXPECT_TRUE(form.OpenMoleculeFile(mop));
-    EXPECT_EQ(form.Text1->Text().rfind("PM6", 0), 0u) << form.Text1->Text();
+    EXPECT_EQ(form.qmGroup.Text1->Text().rfind("PM6", 0), 0u) << form.qmGroup.Text1->Text();
     const std::string cif = write("nacl.cif", R"(data_NaCl
 _cell_length_a 5.64
 _cell_length_b 5.64
@@ -597,7 +598,7 @@ Na1 Na 0 0 0
 Cl1 Cl 0.5 0.5 0.5
 )");
     EXPECT_TRUE(form.OpenMoleculeFile(cif));
-    EXPECT_EQ(form.Text1->Text(), "");
+    EXPECT_EQ(form.qmGroup.Text1->Text(), "");
     app.setDialogs(nullptr);
     app.Terminate();
   }
@@ -640,11 +641,11 @@ TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took.count(), 30.0) << "the window was held";
     ASSERT_EQ(model::Store().AtomCount, 3);
-    EXPECT_TRUE(form.Text1->Text().find(title) != std::string::npos);
-    auto* memo = qobject_cast<QPlainTextEdit*>(binding.widgetOf(*form.Text1));
+    EXPECT_TRUE(form.qmGroup.Text1->Text().find(title) != std::string::npos);
+    auto* memo = qobject_cast<QPlainTextEdit*>(binding.widgetOf(*form.qmGroup.Text1));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->toPlainText().contains(QString::fromStdString(title)));
-    EXPECT_EQ(form.Text1->Text().rfind("PM7 1SCF\r\n" + title + "\r\n", 0), 0u);
+    EXPECT_EQ(form.qmGroup.Text1->Text().rfind("PM7 1SCF\r\n" + title + "\r\n", 0), 0u);
 
     const fs::path saved = root / "saved.mop";
     dialogs.answerFile(saved.string());

@@ -92,7 +92,7 @@ class OrbitalMapGui : public mainwindow::testing::FreshHomeWindow {
     QApplication::processEvents();
   }
 
-  QImage view() { return binding->widgetOf(*main->Picture1)->grab().toImage(); }
+  QImage view() { return binding->widgetOf(*main->viewGroup.Picture1)->grab().toImage(); }
 
   void save(const QImage& image, const std::string& shot) {
     image.save(QString::fromStdString((root / shot).string()));

@@ -521,7 +521,7 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
               ->programPathKey);
       const fs::path standIn = standInFor(d.item);
       program = standIn.string();
-      main->UpdateStartMenuItems();
+      main->qmGroup.UpdateStartMenuItems();
       if (!main->item(d.jmItem).Checked()) trigger(menuOfItem(d.jmItem), d.jmItem);
       ASSERT_TRUE(main->item(d.jmItem).Checked());
       clearWork();
@@ -590,7 +590,7 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
         EXPECT_NE(text.find(standIn.filename().string()), std::string::npos) << text;
       }
       program.clear();
-      main->UpdateStartMenuItems();
+      main->qmGroup.UpdateStartMenuItems();
     }
 }
 
@@ -612,7 +612,7 @@ TEST_F(QueueRefusalGui, TheQuantumEspressoStartIsQueuedOrRefusedThroughItsSetupW
                                     "Si1 Si 0.00 0.00 0.00\nSi2 Si 0.25 0.25 0.25\n";
   const std::string savedPw = model::QEProgramPath;
   model::QEProgramPath = "/usr/bin/pw.x";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   runWithJM();
   qm::KeywordText.clear();
   qm::TailText.clear();

@@ -91,7 +91,7 @@ class ReadOnlyActionsGui : public mainwindow::testing::FreshHomeWindow {
 
   // A click on the atom's line of the main window's atom list.
   void pickAtom(int atom) {
-    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->editGroup.List1));
     ASSERT_NE(list, nullptr);
     ASSERT_LT(atom - 1, list->count());
     const QRect line = list->visualItemRect(list->item(atom - 1));
@@ -163,8 +163,8 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
                        ASSERT_NE(polymer, nullptr);
                        pickAtom(2);
                        pickAtom(5);
-                       ASSERT_EQ(main->no->Text(), "5");
-                       ASSERT_EQ(main->no_z->Text(), "2");
+                       ASSERT_EQ(main->editGroup.no->Text(), "5");
+                       ASSERT_EQ(main->editGroup.no_z->Text(), "2");
                        dialogs.answerFile(unit.string());
                        click(*polymer, "monomer");
                        polymer->Close();
@@ -246,7 +246,7 @@ TEST_F(ReadOnlyActionsGui, AnAtomPanelValueMovesOnlyTheAtomsItReaches) {
   if (main->item("Center").Checked()) trigger("MenuEdit2", "Center");
   main->RedrawMainView();
   pickAtom(9);
-  ASSERT_EQ(main->no->Text(), "9");
+  ASSERT_EQ(main->editGroup.no->Text(), "9");
   model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomNA[9], 3);
   std::vector<double> others, frame;
@@ -258,7 +258,7 @@ TEST_F(ReadOnlyActionsGui, AnAtomPanelValueMovesOnlyTheAtomsItReaches) {
       frames.insert(frames.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
   };
   take(others, frame);
-  auto* field = qobject_cast<QLineEdit*>(binding->widgetOf(*main->goed1));
+  auto* field = qobject_cast<QLineEdit*>(binding->widgetOf(*main->editGroup.goed1));
   ASSERT_NE(field, nullptr);
   // Into the field as the user clicks into it, its text replaced.
   QApplication::setActiveWindow(window);

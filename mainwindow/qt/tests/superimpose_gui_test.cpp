@@ -86,9 +86,9 @@ TEST_F(SuperimposeGui, TheMoleculeBroughtBackFromTheViewKeepsItsChains) {
   ASSERT_NE(before.find("HOH C 101"), std::string::npos) << before;
 
   auto& setWindow = *app->form<superimpose::TFormSuperimpose>();
-  typeAtom(*main->no, "3");
-  typeAtom(*main->no_z, "2");
-  typeAtom(*main->no_z2, "1");
+  typeAtom(*main->editGroup.no, "3");
+  typeAtom(*main->editGroup.no_z, "2");
+  typeAtom(*main->editGroup.no_z2, "1");
   trigger("superimpose", "superadd");
   QWidget* shown = binding->windowOf(setWindow);
   ASSERT_NE(shown, nullptr);

@@ -74,11 +74,11 @@ class UserPathsGui : public mainwindow::testing::FreshHomeWindow {
 
   // The atom list's lines as the window shows them.
   int atomLines() {
-    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->editGroup.List1));
     return list ? list->count() : -1;
   }
 
-  QImage view() { return binding->widgetOf(*main->Picture1)->grab().toImage(); }
+  QImage view() { return binding->widgetOf(*main->viewGroup.Picture1)->grab().toImage(); }
 
   // The view as it is on the screen is the view of the molecule now: drawing it again
   // changes no pixel.
@@ -355,7 +355,7 @@ TEST_F(UserPathsGui, AFreshStartHasItsMoleculeAndDrawingWorksAtOnce) {
   EXPECT_EQ(s.AtomSymbol[1], "C");
   EXPECT_EQ(atomLines(), 5);
   EXPECT_EQ(s.MoleculeChanged, 0) << "the start's molecule is no edit";
-  QWidget* paintBox = binding->widgetOf(*main->Picture1);
+  QWidget* paintBox = binding->widgetOf(*main->viewGroup.Picture1);
   ASSERT_NE(paintBox, nullptr);
   QApplication::setActiveWindow(window);
   paintBox->setFocus();

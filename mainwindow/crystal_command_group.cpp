@@ -1,19 +1,22 @@
-// The crystal builder's entry in the main window: the Solid menu's "Crystal Builder" (the hidden
-// "Debug" button switches the builder's debug mode with the panel's hidden fields).
+#include "mainwindow/crystal_command_group.h"
+
 #include "crystal/builder/forms/form_crystal_builder.h"
-#include "mainwindow/form_main.h"
+#include "crystal/pointgroup/forms/form_point_group.h"
 #include "ui/application.h"
 #include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
 
-void TFormMain::addCrystalMenus(ui::MenuHandlers& handlers) {
+void CrystalCommandGroup::addMenus(ui::MenuHandlers& handlers) {
   handlers["CrystalBuilder"] = [] {
     auto* builder = ui::app().form<crystal::builder::TFormCrystalBuilder>();
     if (builder == nullptr) return;
     builder->ChangeMode(crystal::SOLID_MODE_CRYSTAL);
     builder->Show();
+  };
+  handlers["PGAnalysis"] = [] {
+    if (auto* window = ui::app().form<crystal::pointgroup::TFormPointGroup>()) window->Show();
   };
 }
 
