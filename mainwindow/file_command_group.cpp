@@ -19,7 +19,7 @@
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/element_table.h"
 #include "model/paths.h"

@@ -9,7 +9,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/user_folder.h"
+#include "model/user_folder.h"
 #include "mainwindow/view/view_services.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

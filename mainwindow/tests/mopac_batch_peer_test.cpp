@@ -124,7 +124,7 @@ TEST_F(MopacBatchPeerTest, ARunMopacRefusesSaysSoWithMopacsReasonAndAGoodOneDoes
     // The listing the window opens goes to an editor that shows nothing.
     model::EditorPath = "/bin/true";
     model::Store().MoleculeChanged = 0;
-    form.UpdateStartMenuItems();
+    form.qmGroup.UpdateStartMenuItems();
     const std::size_t before = dialogs.messages().size();
     if (*c.reason == 0) {
       ASSERT_TRUE(form.item("Mopac6").userClick());
