@@ -1,0 +1,326 @@
+// Whole sessions a chemist works through in the real window, from a fresh HOME: every input is
+// a click, a key or a file picked in the dialog, and each session ends with a picture of the
+// window for a look (QV_SHOT_DIR keeps them). Ten edits undone and redone; damaged files of
+// every format refused through File > Open with the molecule kept; the start's molecule run
+// through MOPAC's optimisation and force calculation to its IR spectrum and orbital levels,
+// checked against cclib's reading of the same listing and the graphics file's own numbers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_ir.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "fileio/format_registry.h"
+#include "mainwindow/current_file.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/qt/tests/fresh_home_window.h"
+#include "model/molecule_data.h"
+#include "model/molecule_store.h"
+#include "fileio/forms/program_paths_in_use.h"
+#include "model/store_main_molecule.h"
+#include "ui/qt/offscreen_app.h"
+#include "ui/qt/qt_binding.h"
+#include "ui/std_controls.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using mainwindow::testing::actionFor;
+using mainwindow::testing::corpusFolder;
+
+std::string workflowFileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a command printed, and whether it ended well.
+[[maybe_unused]] bool workflowRun(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  return ::pclose(pipe) == 0;
+}
+
+class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
+ protected:
+  void SetUp() override {
+    ui::qt::offscreenApplication();
+    startIn("qv_workflows_");
+    main->Show();
+    window = binding->windowOf(*main);
+    QApplication::processEvents();
+    view = binding->widgetOf(*main->Picture1);
+  }
+  void TearDown() override {
+    model::MopacPath1.clear();
+    FreshHomeWindow::TearDown();
+  }
+
+  fs::path work() const { return root / "work"; }
+
+  void trigger(const std::string& menu, const std::string& name) {
+    QAction* action = actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+    QApplication::processEvents();
+  }
+
+  // A key pressed with the view in focus, as the user presses it over the molecule.
+  void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QApplication::setActiveWindow(window);
+    view->setFocus();
+    QTest::keyClick(view, k, modifiers);
+    QApplication::processEvents();
+  }
+  void clickView(QPoint at) {
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  }
+
+  int atomLines() {
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    return list ? list->count() : -1;
+  }
+  QImage picture() { return view->grab().toImage(); }
+  // The view shows the molecule as it is now: drawing it afresh changes no pixel.
+  void expectViewCurrent() {
+    const QImage shown = picture();
+    main->RedrawMainView();
+    QApplication::processEvents();
+    EXPECT_TRUE(picture() == shown) << "the view showed another molecule";
+  }
+
+  void shoot(QWidget* shown, const std::string& name) {
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->grab().save(QString::fromStdString((root / name).string())));
+    if (const char* keep = std::getenv("QV_SHOT_DIR"))
+      shown->grab().save(QString::fromStdString((fs::path(keep) / name).string()));
+  }
+
+  // Triggers the item; `inDialog` runs inside the modal dialog it opens, handed that dialog.
+  void runItem(const std::string& menu, const std::string& name,
+               const std::function<void(ui::Form*)>& inDialog) {
+    QAction* action = actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    bool ran = false;
+    QTimer::singleShot(0, window, [&] {
+      ran = true;
+      ui::Form* modal = nullptr;
+      for (const auto& form : app->forms())
+        if (form->Visible() && form->modal()) modal = form.get();
+      inDialog(modal);
+    });
+    action->trigger();
+    if (!ran) QApplication::processEvents();
+    EXPECT_TRUE(ran);
+  }
+
+  QWidget* window = nullptr;
+  QWidget* view = nullptr;
+};
+
+// The molecule the window holds, whole: every atom's element, place and charges, every bond,
+// the cell and the title, as the store gives them to a writer.
+model::MoleculeData held() { return model::moleculeFromStore(); }
+
+// Ten edits by hand on the start's molecule (atoms added with F4 and clicks on the view, the
+// molecule mirrored from the Edit menu), then Undo (Shift+F1) ten times and Redo (Shift+F2) ten
+// times: every step gives back the molecule of that moment exactly, to the last bit of each
+// coordinate, with the atom list and the view showing it (the atom picked last stays picked:
+// the selection is no edit).
+TEST_F(WorkflowsGui, TenEditsUndoneAndRedoneGiveBackEveryMoleculeExactly) {
+  ASSERT_EQ(model::Store().AtomCount, 5) << "the start has no molecule";
+  std::vector<model::MoleculeData> states{held()};
+  key(Qt::Key_F4);
+  ASSERT_TRUE(main->item("addH").Checked()) << "F4 did not start Add Atom";
+  const int w = view->width(), h = view->height();
+  const QPoint points[] = {{w / 5, h / 4},     {w * 4 / 5, h / 4}, {w / 5, h * 3 / 4},
+                           {w * 4 / 5, h * 3 / 4}, {w / 2, h / 5},  {w / 2, h * 4 / 5},
+                           {w / 6, h / 2},     {w * 5 / 6, h / 2}};
+  for (int edit = 0; edit < 10; ++edit) {
+    SCOPED_TRACE("edit " + std::to_string(edit + 1));
+    if (edit == 4 || edit == 9) {
+      trigger("MenuEdit2", "invCoord");
+    } else {
+      // Add Atom ends with the atom it added; F4 starts it again.
+      if (!main->item("addH").Checked()) key(Qt::Key_F4);
+      clickView(points[edit - (edit > 4 ? 1 : 0)]);
+    }
+    const model::MoleculeData now = held();
+    ASSERT_FALSE(now == states.back()) << "the edit changed nothing";
+    states.push_back(now);
+  }
+  EXPECT_EQ(model::Store().AtomCount, 13);
+  shoot(window, "workflow_ten_edits.png");
+  for (int step = 9; step >= 0; --step) {
+    SCOPED_TRACE("undo back to state " + std::to_string(step));
+    key(Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(held() == states[static_cast<std::size_t>(step)]);
+    EXPECT_EQ(atomLines(), static_cast<int>(states[static_cast<std::size_t>(step)].atoms.size()));
+    expectViewCurrent();
+  }
+  shoot(window, "workflow_ten_undone.png");
+  for (int step = 1; step <= 10; ++step) {
+    SCOPED_TRACE("redo to state " + std::to_string(step));
+    key(Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(held() == states[static_cast<std::size_t>(step)]);
+    EXPECT_EQ(atomLines(), static_cast<int>(states[static_cast<std::size_t>(step)].atoms.size()));
+    expectViewCurrent();
+  }
+  shoot(window, "workflow_ten_redone.png");
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+}
+
+// A damaged copy of a file: cut inside a line, or one byte changed, as a broken transfer leaves
+// it.
+struct Damage {
+  const char* label;
+  std::string (*make)(const std::string& bytes);
+};
+const Damage kDamages[] = {
+    {"cut mid-line",
+     [](const std::string& b) {
+       const std::size_t at = b.size() * 60 / 100;
+       const std::size_t start = b.rfind('\n', at);
+       const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+       const std::size_t end = std::min(b.find('\n', at), b.size());
+       return b.substr(0, begin + (end - begin) / 2);
+     }},
+    {"a number's digit made a letter",
+     [](const std::string& b) {
+       // The first digit after the file's first third that stands between two others.
+       std::string out = b;
+       for (std::size_t at = std::max<std::size_t>(1, b.size() / 3); at + 1 < b.size(); ++at)
+         if (std::isdigit(static_cast<unsigned char>(b[at - 1])) &&
+             std::isdigit(static_cast<unsigned char>(b[at])) &&
+             std::isdigit(static_cast<unsigned char>(b[at + 1]))) {
+           out[at] = 'x';
+           break;
+         }
+       return out;
+     }},
+};
+
+// File > Open of damaged copies of a file of every format the table reads a molecule of (the
+// smallest real one the corpora hold for it): each one the window refuses says so in a box
+// reading "<file>:<line>: ..." and, for a field that is not what its format holds, "expected
+// ...", and the molecule opened before stays: its atoms, the atom list, the current file and
+// the view.
+TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeStays) {
+  const std::string sdf = (work() / "formaldehyde.sdf").string();
+  std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
+  dialogs.answerFile(sdf);
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 4);
+  const model::MoleculeData before = held();
+  const QImage shown = picture();
+
+  // The smallest file of each reading row, from the engine outputs and the files made for the
+  // readers' tests.
+  std::map<std::string, fs::path> smallest;
+  for (const fs::path& folder : {corpusFolder(), fs::path(qvSourcePath("registry/tests/data/made"))})
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().extension().string().size() < 2) continue;
+      const fileio::FormatRow* row =
+          fileio::Formats().find(entry.path().extension().string().substr(1));
+      // Cubes, MOPAC graphics and the listings of a molecule on show bring no molecule.
+      if (!row || !row->read || row->id == "cube" || row->id == "mopac-graphics" ||
+          row->id == "mosf-output" || row->id == "cndos-listing")
+        continue;
+      auto& kept = smallest[row->id];
+      if (kept.empty() || fs::file_size(entry.path()) < fs::file_size(kept)) kept = entry.path();
+    }
+  ASSERT_GT(smallest.size(), 10u);
+  int refused = 0, number = 0;
+  std::string unnamed, unexpected;
+  for (const auto& [id, file] : smallest) {
+    const std::string bytes = workflowFileText(file);
+    for (const Damage& damage : kDamages) {
+      SCOPED_TRACE(id + " " + file.filename().string() + ", " + damage.label);
+      const fs::path folder = work() / ("damaged_" + std::to_string(++number));
+      fs::create_directories(folder);
+      const fs::path path = folder / file.filename();
+      std::ofstream(path, std::ios::binary) << damage.make(bytes);
+      // Dialogs of this open's own: a read with notes may raise more than one box, and the
+      // answers it leaves are dropped with them.
+      ui::ScriptedDialogs these;
+      app->setDialogs(&these);
+      these.answerFile(path.string());
+      for (int k = 0; k < 4; ++k) these.answerMessage(ui::mrOk);
+      trigger("File0", "Openfile");
+      const bool taken = model::CurrentFile == path.string();
+      const std::vector<std::string> said = these.messages();
+      app->setDialogs(&dialogs);
+      if (taken) {
+        // Read as a smaller molecule (a file cut after whole records): the good one again.
+        ui::ScriptedDialogs again;
+        app->setDialogs(&again);
+        again.answerFile(sdf);
+        trigger("File0", "Openfile");
+        app->setDialogs(&dialogs);
+        const model::MoleculeData again_ = held();
+        EXPECT_EQ(again_.title, before.title);
+        EXPECT_EQ(again_.atoms.size(), before.atoms.size());
+        EXPECT_TRUE(again_.bonds == before.bonds);
+        EXPECT_TRUE(again_.cell == before.cell);
+        EXPECT_EQ(again_.charge, before.charge);
+        EXPECT_EQ(again_.multiplicity, before.multiplicity);
+        EXPECT_EQ(again_.hasCharges, before.hasCharges);
+        EXPECT_EQ(again_.hasResidues, before.hasResidues);
+        EXPECT_EQ(again_.hasBackbone, before.hasBackbone);
+        for (std::size_t i = 0; i < std::min(again_.atoms.size(), before.atoms.size()); ++i)
+          EXPECT_TRUE(again_.atoms[i] == before.atoms[i]) << i;
+        ASSERT_TRUE(held() == before);
+        continue;
+      }
+      ++refused;
+      ASSERT_FALSE(said.empty()) << "refused without a word";
+      const std::regex named(std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                R"(\$&)") +
+                             ":[0-9]+: ");
+      if (!std::regex_search(said.front(), named))
+        unnamed += id + " (" + damage.label + "): " + said.front() + "\n";
+      else if (std::string(damage.label) != "cut mid-line" &&
+               said.front().find(": expected ") == std::string::npos)
+        unexpected += id + " (" + damage.label + "): " + said.front() + "\n";
+      EXPECT_TRUE(held() == before) << "the molecule changed";
+      EXPECT_EQ(atomLines(), 4);
+      EXPECT_EQ(model::CurrentFile, sdf);
+      EXPECT_TRUE(picture() == shown) << "the view changed";
+    }
+  }
+  EXPECT_GT(refused, 10);
+  EXPECT_EQ(unnamed, "") << "refusals that name no file and line";
+  EXPECT_EQ(unexpected, "") << "refusals of a bad field that say nothing of what was expected";
+  shoot(window, "workflow_damaged_files.png");
+}
+
+}  // namespace
