@@ -32,6 +32,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -151,6 +152,13 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
 // the cell and the title, as the store gives them to a writer.
 model::MoleculeData held() { return model::moleculeFromStore(); }
 
+// The molecule without the sides of a cell it does not have: a file without a cell opened
+// after one with leaves the last cell's sides in the store, unused.
+model::MoleculeData withoutUnsetCell(model::MoleculeData m) {
+  if (!m.cell.set) m.cell = {};
+  return m;
+}
+
 // Ten edits by hand on the start's molecule (atoms added with F4 and clicks on the view, the
 // molecule mirrored from the Edit menu), then Undo (Shift+F1) ten times and Redo (Shift+F2) ten
 // times: every step gives back the molecule of that moment exactly, to the last bit of each
@@ -199,6 +207,13 @@ TEST_F(WorkflowsGui, TenEditsUndoneAndRedoneGiveBackEveryMoleculeExactly) {
   EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
 }
 
+// Rows whose reading is a window's (a cube plot, MOPAC graphics, a listing of the molecule on
+// show): they bring no molecule of their own.
+bool bringsNoMolecule(const fileio::FormatRow& row) {
+  return row.id == "cube" || row.id == "mopac-graphics" || row.id == "mosf-output" ||
+         row.id == "cndos-listing";
+}
+
 // A damaged copy of a file: cut inside a line, or one byte changed, as a broken transfer leaves
 // it.
 struct Damage {
@@ -241,25 +256,78 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
   trigger("File0", "Openfile");
   ASSERT_EQ(model::Store().AtomCount, 4);
   const model::MoleculeData before = held();
-  const QImage shown = picture();
 
-  // The smallest file of each reading row, from the engine outputs and the files made for the
-  // readers' tests.
+  // The files of each reading row (of each engine, for the engine outputs' row), from the
+  // engine outputs, the files made for the readers' tests and the readers' fuzzing seeds,
+  // smallest first.
+  std::map<std::string, std::vector<fs::path>> files;
+  std::vector<fs::path> found;
+  for (const fs::path& folder : {corpusFolder(), fs::path(qvSourcePath("registry/tests/data/made")),
+                                 fs::path(qvSourcePath("registry/fuzz/seeds"))})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) found.push_back(entry.path());
+  // The tree's own files of the formats neither holds.
+  for (const char* file : {"mainwindow/qt/tests/data/pept_three_residues.p2n",
+                           "mainwindow/qt/tests/data/water.trj", "engines/solid/tests/data/si_relax.pwin",
+                           "engines/solid/tests/data/si_relax.pwout"})
+    found.push_back(qvSourcePath(file));
+  for (const fs::path& path : found) {
+    if (path.extension().string().size() < 2) continue;
+    const fileio::FormatRow* row = fileio::Formats().find(path.extension().string().substr(1));
+    if (!row || !row->read || bringsNoMolecule(*row)) continue;
+    std::string key = row->id;
+    if (const fileio::EngineRow* engine = fileio::outputEngineOf(path.string()))
+      key += " " + engine->id;
+    files[key].push_back(path);
+  }
+  int number = 0;
+  // Opens a file through the menu with dialogs of this open's own (a read with notes may raise
+  // more than one box; the answers it leaves are dropped with them): what the boxes said, and
+  // whether the file became the window's.
+  const auto open = [&](const fs::path& path, std::vector<std::string>& said) {
+    ui::ScriptedDialogs these;
+    app->setDialogs(&these);
+    if (model::Store().MoleculeChanged > 0) these.answerMessage(ui::mrNo);
+    these.answerFile(path.string());
+    for (int k = 0; k < 4; ++k) these.answerMessage(ui::mrOk);
+    trigger("File0", "Openfile");
+    said = these.messages();
+    app->setDialogs(&dialogs);
+    return model::CurrentFile == path.string();
+  };
+  // The smallest file of each that the window opens whole, from a copy of the test's own.
   std::map<std::string, fs::path> smallest;
-  for (const fs::path& folder : {corpusFolder(), fs::path(qvSourcePath("registry/tests/data/made"))})
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file() || entry.path().extension().string().size() < 2) continue;
-      const fileio::FormatRow* row =
-          fileio::Formats().find(entry.path().extension().string().substr(1));
-      // Cubes, MOPAC graphics and the listings of a molecule on show bring no molecule.
-      if (!row || !row->read || row->id == "cube" || row->id == "mopac-graphics" ||
-          row->id == "mosf-output" || row->id == "cndos-listing")
-        continue;
-      auto& kept = smallest[row->id];
-      if (kept.empty() || fs::file_size(entry.path()) < fs::file_size(kept)) kept = entry.path();
+  for (auto& [key, candidates] : files) {
+    std::sort(candidates.begin(), candidates.end(), [](const fs::path& a, const fs::path& b) {
+      return fs::file_size(a) < fs::file_size(b);
+    });
+    for (const fs::path& file : candidates) {
+      const fs::path copy = work() / ("whole_" + std::to_string(++number)) / file.filename();
+      fs::create_directories(copy.parent_path());
+      fs::copy_file(file, copy);
+      std::vector<std::string> said;
+      if (open(copy, said)) {
+        smallest[key] = file;
+        break;
+      }
     }
+  }
+  std::vector<std::string> said;
+  ASSERT_TRUE(open(sdf, said));
+  ASSERT_TRUE(withoutUnsetCell(held()) == withoutUnsetCell(before));
+  // What a refusal must leave on the screen.
+  QImage shown = picture();
   ASSERT_GT(smallest.size(), 10u);
-  int refused = 0, number = 0;
+  // Every reading row has its file, but those of which no real file is at hand here: the
+  // program's own scenes, MOSF decks and Ferrunel trajectories.
+  std::string without;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    bool has = false;
+    for (const auto& entry : smallest) has = has || entry.first.rfind(row.id, 0) == 0;
+    if (row.read && !bringsNoMolecule(row) && !has) without += " " + row.id;
+  }
+  EXPECT_EQ(without, " scene mosf-input ferrunel") << ": reading rows without a file opened whole";
+  int refused = 0;
   std::string unnamed, unexpected;
   for (const auto& [id, file] : smallest) {
     const std::string bytes = workflowFileText(file);
@@ -269,36 +337,11 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
       fs::create_directories(folder);
       const fs::path path = folder / file.filename();
       std::ofstream(path, std::ios::binary) << damage.make(bytes);
-      // Dialogs of this open's own: a read with notes may raise more than one box, and the
-      // answers it leaves are dropped with them.
-      ui::ScriptedDialogs these;
-      app->setDialogs(&these);
-      these.answerFile(path.string());
-      for (int k = 0; k < 4; ++k) these.answerMessage(ui::mrOk);
-      trigger("File0", "Openfile");
-      const bool taken = model::CurrentFile == path.string();
-      const std::vector<std::string> said = these.messages();
-      app->setDialogs(&dialogs);
-      if (taken) {
+      if (open(path, said)) {
         // Read as a smaller molecule (a file cut after whole records): the good one again.
-        ui::ScriptedDialogs again;
-        app->setDialogs(&again);
-        again.answerFile(sdf);
-        trigger("File0", "Openfile");
-        app->setDialogs(&dialogs);
-        const model::MoleculeData again_ = held();
-        EXPECT_EQ(again_.title, before.title);
-        EXPECT_EQ(again_.atoms.size(), before.atoms.size());
-        EXPECT_TRUE(again_.bonds == before.bonds);
-        EXPECT_TRUE(again_.cell == before.cell);
-        EXPECT_EQ(again_.charge, before.charge);
-        EXPECT_EQ(again_.multiplicity, before.multiplicity);
-        EXPECT_EQ(again_.hasCharges, before.hasCharges);
-        EXPECT_EQ(again_.hasResidues, before.hasResidues);
-        EXPECT_EQ(again_.hasBackbone, before.hasBackbone);
-        for (std::size_t i = 0; i < std::min(again_.atoms.size(), before.atoms.size()); ++i)
-          EXPECT_TRUE(again_.atoms[i] == before.atoms[i]) << i;
-        ASSERT_TRUE(held() == before);
+        ASSERT_TRUE(open(sdf, said));
+        ASSERT_TRUE(withoutUnsetCell(held()) == withoutUnsetCell(before));
+        shown = picture();
         continue;
       }
       ++refused;
@@ -311,7 +354,7 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
       else if (std::string(damage.label) != "cut mid-line" &&
                said.front().find(": expected ") == std::string::npos)
         unexpected += id + " (" + damage.label + "): " + said.front() + "\n";
-      EXPECT_TRUE(held() == before) << "the molecule changed";
+      EXPECT_TRUE(withoutUnsetCell(held()) == withoutUnsetCell(before)) << "the molecule changed";
       EXPECT_EQ(atomLines(), 4);
       EXPECT_EQ(model::CurrentFile, sdf);
       EXPECT_TRUE(picture() == shown) << "the view changed";
