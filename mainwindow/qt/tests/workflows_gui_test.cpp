@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -43,6 +45,7 @@
 #include "model/store_main_molecule.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
+#include "ui/list_controls.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"
 
@@ -59,7 +62,7 @@ std::string workflowFileText(const fs::path& file) {
 }
 
 // What a command printed, and whether it ended well.
-[[maybe_unused]] bool workflowRun(const std::string& command, std::string& out) {
+bool workflowRun(const std::string& command, std::string& out) {
   out.clear();
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return false;
@@ -72,7 +75,13 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
-    startIn("qv_workflows_");
+    // The MOPAC graphics converters the MO import starts and the runs' batch programs,
+    // shipped beside the program.
+    startIn("qv_workflows_", [](const fs::path& prog) {
+      for (const char* program : {"jorumbek", "welvish", "qvbatch", "lommerin"})
+        if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
+          fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
+    });
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
@@ -80,6 +89,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
   }
   void TearDown() override {
     model::MopacPath1.clear();
+    model::EditorPath.clear();
     FreshHomeWindow::TearDown();
   }
 
@@ -364,6 +374,182 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
   EXPECT_EQ(unnamed, "") << "refusals that name no file and line";
   EXPECT_EQ(unexpected, "") << "refusals of a bad field that say nothing of what was expected";
   shoot(window, "workflow_damaged_files.png");
+}
+
+// The numbers of a text, in order: the fields that read whole as numbers.
+std::vector<double> numbersOf(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  for (std::string field; in >> field;) {
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    if (end != field.c_str() && *end == '\0') out.push_back(value);
+  }
+  return out;
+}
+
+// The lines of a list as the window shows them.
+std::vector<std::string> shownLines(ui::qt::QtBinding& binding, ui::ListBox& list) {
+  std::vector<std::string> lines;
+  if (auto* shown = qobject_cast<QListWidget*>(binding.widgetOf(list)))
+    for (int k = 0; k < shown->count(); ++k) lines.push_back(shown->item(k)->text().toStdString());
+  return lines;
+}
+
+// The start's molecule (methane) saved as a MOPAC input from the setup dialog, optimised with
+// the dialog's EF and then, with FORCE typed into the method box, its vibrations calculated by
+// the real MOPAC: Import > Force(out) shows the IR spectrum, whose modes are the frequencies and
+// intensities cclib reads from the same listing; Import > MO(mgf) of the graphics file and the
+// MO plot's energy-level button show the orbital energies the graphics file holds, the HOMO
+// named.
+TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsSpectrumAndLevels) {
+  if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
+  ASSERT_EQ(model::Store().AtomCount, 5);
+  model::MopacPath1 = "/usr/bin/mopac";
+  // The listing opens in the text editor after each run: here a program that does nothing.
+  model::EditorPath = "/bin/true";
+  main->UpdateStartMenuItems();
+  const fs::path input = work() / "methane.dat";
+  // The setup dialog with `method` typed into its method box, and Set clicked.
+  const auto setUp = [&](const std::string& menu, const std::string& item, const std::string& method) {
+    runItem(menu, item, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
+      auto* box = qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
+      ASSERT_NE(box, nullptr);
+      ASSERT_NE(box->lineEdit(), nullptr);
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), QString::fromStdString(method));
+      EXPECT_EQ(box->currentText().toStdString(), method);
+      shoot(binding->windowOf(*dialog), "workflow_mopac_" + method + "_setup.png");
+      QWidget* set = nullptr;
+      for (const auto& component : dialog->components())
+        if (auto* button = dynamic_cast<ui::Button*>(component.get());
+            button && button->Caption() == "Set" && button->Visible())
+          set = binding->widgetOf(*button);
+      ASSERT_NE(set, nullptr);
+      QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
+    });
+  };
+  const auto startMopac = [&] {
+    runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
+      if (!dialog) return;
+      ADD_FAILURE() << "Start asked again: " << dialog->Caption();
+      dialog->Close();
+    });
+  };
+  // The start's molecule has no file: Save As names it, as a MOPAC input set up in the dialog.
+  dialogs.answerFile(input.string());
+  setUp("File0", "ShowSaveFile", "EF");
+  ASSERT_TRUE(fs::exists(input));
+  EXPECT_EQ(model::CurrentFile, input.string());
+  // Start runs the input's keywords as set, without asking again.
+  startMopac();
+  const fs::path listing = work() / "methane.out", archive = work() / "methane.arc";
+  ASSERT_TRUE(fs::exists(archive)) << workflowFileText(listing);
+  EXPECT_EQ(model::CurrentFile, archive.string());
+  // Set writes the optimised molecule over the input it came from, asking first.
+  dialogs.answerMessage(ui::mrYes);
+  setUp("setmopac", "mopacParam", "FORCE");
+  startMopac();
+  const std::string out = workflowFileText(listing);
+  ASSERT_NE(out.find("JOB ENDED NORMALLY"), std::string::npos) << out;
+  ASSERT_EQ(out.find("Gradient in FORCE is too large"), std::string::npos)
+      << "EF left no stationary point";
+  for (const std::string& m : dialogs.messages())
+    if (m.find("already exists. Overwrite?") == std::string::npos) ADD_FAILURE() << "told: " << m;
+
+  // Import > Force(out): the IR spectrum.
+  dialogs.answerFile(listing.string());
+  trigger("ImportFileMOPAC", "importMopacForce");
+  auto* ir = app->form<orbitals::TFormIR>();
+  ASSERT_NE(ir, nullptr);
+  ASSERT_TRUE(ir->Visible());
+  EXPECT_EQ(ir->Caption(), "IR Spectrum");
+  shoot(binding->windowOf(*ir), "workflow_mopac_ir.png");
+  // cclib reads the listing's frequencies once for each distinct value, and no intensities
+  // from this MOPAC's listing: the window's modes give the same distinct frequencies.
+  std::string cclib;
+  ASSERT_TRUE(workflowRun("/usr/bin/python3 -c \"import cclib,sys; "
+                          "print(' '.join(map(str, cclib.parser.MOPAC(sys.argv[1]).parse().vibfreqs)))\" '" +
+                              listing.string() + "' 2>/dev/null",
+                          cclib))
+      << "cclib could not read " << listing;
+  const std::vector<double> freqs = numbersOf(cclib);
+  ASSERT_FALSE(freqs.empty()) << cclib;
+  const model::MoleculeStore& s = model::Store();
+  // Methane's nine modes: 3N - 6.
+  ASSERT_EQ(s.VibCount, 9);
+  ASSERT_EQ(s.VibIRCount, 9);
+  // The list shows each mode's frequency (the scale factor is 1 at first) and IR intensity.
+  const std::vector<std::string> modes = shownLines(*binding, *ir->ListBox1);
+  ASSERT_EQ(modes.size(), 9u);
+  std::set<long> distinct, theirs;
+  for (int k = 1; k <= s.VibCount; ++k) {
+    SCOPED_TRACE("mode " + std::to_string(k) + ": " + modes[static_cast<std::size_t>(k - 1)]);
+    distinct.insert(std::lround(s.VibFreq[k] * 10));
+    const std::vector<double> shown = numbersOf(modes[static_cast<std::size_t>(k - 1)]);
+    ASSERT_GE(shown.size(), 2u);
+    // The list rounds to whole wave numbers.
+    EXPECT_NEAR(shown[0], s.VibFreq[k], 0.5);
+    // Three decimals, as the list shows them.
+    EXPECT_NEAR(shown[1], s.VibIR[k], 0.00051);
+  }
+  // The listing's mode table gives a tenth of a wave number, its summary (cclib's) a hundredth.
+  for (const double f : freqs) theirs.insert(std::lround(f * 10));
+  EXPECT_EQ(distinct, theirs);
+  ir->Close();
+
+  // Import > MO(mgf) of the graphics file, and the energy levels from the MO plot's button.
+  const fs::path graphics = work() / "methane.mgf";
+  ASSERT_TRUE(fs::exists(graphics));
+  dialogs.answerFile(graphics.string());
+  trigger("ImportFileMOPAC", "importMopacMO");
+  for (const std::string& m : dialogs.messages())
+    if (m.find("already exists. Overwrite?") == std::string::npos) ADD_FAILURE() << "told: " << m;
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->Visible());
+  QWidget* button = binding->widgetOf(*plot->eigenv);
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  QApplication::processEvents();
+  ASSERT_NE(plot->FormEnergyLevel, nullptr);
+  ASSERT_TRUE(plot->FormEnergyLevel->Visible());
+  shoot(binding->windowOf(*plot->FormEnergyLevel), "workflow_mopac_levels.png");
+  // The graphics file's orbitals: " ORBITAL <occupation> <number> <energy in eV>".
+  std::vector<std::pair<int, double>> orbitals;
+  {
+    std::istringstream in(workflowFileText(graphics));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string word;
+      int occupation = 0, orbital = 0;
+      double energy = 0;
+      if (fields >> word && word == "ORBITAL" && fields >> occupation >> orbital >> energy)
+        orbitals.emplace_back(occupation, energy);
+    }
+  }
+  ASSERT_EQ(orbitals.size(), 8u);
+  int homo = 0;
+  for (std::size_t k = 0; k < orbitals.size(); ++k)
+    if (orbitals[k].first > 0) homo = static_cast<int>(k) + 1;
+  EXPECT_EQ(plot->FormEnergyLevel->Label1->Caption(), "HOMO=" + std::to_string(homo));
+  // Highest first, in hartree at first.
+  const std::vector<std::string> levels = shownLines(*binding, *plot->FormEnergyLevel->Alpha);
+  ASSERT_EQ(levels.size(), orbitals.size());
+  constexpr double kEvPerHartree = 27.211386;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    SCOPED_TRACE(levels[k]);
+    const std::vector<double> shown = numbersOf(levels[k]);
+    ASSERT_EQ(shown.size(), 2u);
+    const std::size_t orbital = orbitals.size() - 1 - k;
+    EXPECT_EQ(shown[0], static_cast<double>(orbital + 1));
+    EXPECT_NEAR(shown[1], orbitals[orbital].second / kEvPerHartree, 0.00006);
+  }
+  plot->FormEnergyLevel->Close();
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  shoot(window, "workflow_mopac_view.png");
 }
 
 }  // namespace
