@@ -402,7 +402,7 @@ std::vector<std::string> shownLines(ui::qt::QtBinding& binding, ui::ListBox& lis
 // intensities cclib reads from the same listing; Import > MO(mgf) of the graphics file and the
 // MO plot's energy-level button show the orbital energies the graphics file holds, the HOMO
 // named.
-TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsSpectrumAndLevels) {
+TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
   ASSERT_EQ(model::Store().AtomCount, 5);
   model::MopacPath1 = "/usr/bin/mopac";
