@@ -3,7 +3,8 @@
 // window for a look (QV_SHOT_DIR keeps them). Ten edits undone and redone; damaged files of
 // every format refused through File > Open with the molecule kept; the start's molecule run
 // through MOPAC's optimisation and force calculation to its IR spectrum and orbital levels,
-// checked against cclib's reading of the same listing and the graphics file's own numbers.
+// and contours, checked against cclib's reading of the same listing and the graphics file's
+// own numbers.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -75,10 +76,10 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
-    // The MOPAC graphics converters the MO import starts and the runs' batch programs,
-    // shipped beside the program.
+    // The MOPAC graphics converters the MO import starts, the grid and contour programs of
+    // 2D and the runs' batch programs, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
-      for (const char* program : {"jorumbek", "welvish", "qvbatch", "lommerin"})
+      for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2", "qvbatch", "lommerin"})
         if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
           fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
     });
@@ -401,7 +402,7 @@ std::vector<std::string> shownLines(ui::qt::QtBinding& binding, ui::ListBox& lis
 // the real MOPAC: Import > Force(out) shows the IR spectrum, whose modes are the frequencies and
 // intensities cclib reads from the same listing; Import > MO(mgf) of the graphics file and the
 // MO plot's energy-level button show the orbital energies the graphics file holds, the HOMO
-// named.
+// named; 2D draws the HOMO's contours, or says which program it lacks.
 TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
   ASSERT_EQ(model::Store().AtomCount, 5);
@@ -548,6 +549,29 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
     EXPECT_NEAR(shown[1], orbitals[orbital].second / kEvPerHartree, 0.00006);
   }
   plot->FormEnergyLevel->Close();
+  // 2D without the grid generator in the program folder says which program is missing; with
+  // it, the HOMO's contours come on the view, the molecule kept.
+  QWidget* twoD = binding->widgetOf(*plot->Button2D);
+  ASSERT_NE(twoD, nullptr);
+  const QImage before2D = picture();
+  const fs::path generator = root / "prog" / "openCubegen";
+  fs::rename(generator, root / "generator_aside");
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerMessage(ui::mrOk);
+  QTest::mouseClick(twoD, Qt::LeftButton, {}, twoD->rect().center());
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.messages().size(), told + 1);
+  EXPECT_EQ(dialogs.messages().back(),
+            "not available: " + generator.string() +
+                " not found: an engine's orbitals are gridded by it, in the program folder");
+  EXPECT_TRUE(picture() == before2D);
+  fs::rename(root / "generator_aside", generator);
+  QTest::mouseClick(twoD, Qt::LeftButton, {}, twoD->rect().center());
+  QApplication::processEvents();
+  const std::vector<std::string> all = dialogs.messages();
+  for (const std::string& m : std::vector<std::string>(all.begin() + static_cast<long>(told) + 1, all.end()))
+    if (m.find("already exists. Overwrite?") == std::string::npos) ADD_FAILURE() << "told: " << m;
+  EXPECT_FALSE(picture() == before2D) << "2D drew nothing";
   EXPECT_EQ(model::Store().AtomCount, 5);
   shoot(window, "workflow_mopac_view.png");
 }
