@@ -2,7 +2,7 @@
 // a click, a key or a file picked in the dialog, and each session ends with a picture of the
 // window for a look (QV_SHOT_DIR keeps them). Ten edits undone and redone; damaged files of
 // every format refused through File > Open with the molecule kept; the start's molecule run
-// through MOPAC's optimisation and force calculation to its IR spectrum and orbital levels,
+// through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels
 // and contours, checked against cclib's reading of the same listing and the graphics file's
 // own numbers.
 #include <gtest/gtest.h>
