@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "viewer/forms/form_gl_main.h"
+#include "viewer/forms/form_preference.h"
+#include "viewer/viewer_model.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
@@ -79,7 +83,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     // The MOPAC graphics converters the MO import starts, the grid and contour programs of
     // 2D and the runs' batch programs, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
-      for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2", "qvbatch", "lommerin"})
+      for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2", "ostrun", "qvbatch", "lommerin"})
         if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
           fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
     });
@@ -402,7 +406,8 @@ std::vector<std::string> shownLines(ui::qt::QtBinding& binding, ui::ListBox& lis
 // the real MOPAC: Import > Force(out) shows the IR spectrum, whose modes are the frequencies and
 // intensities cclib reads from the same listing; Import > MO(mgf) of the graphics file and the
 // MO plot's energy-level button show the orbital energies the graphics file holds, the HOMO
-// named; 2D draws the HOMO's contours, or says which program it lacks.
+// named; 2D draws the HOMO's contours, or says which program it lacks; 3D grids it into a
+// cube whose two lobes the viewer sentrel shows as surfaces.
 TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
   ASSERT_EQ(model::Store().AtomCount, 5);
@@ -573,6 +578,51 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
     if (m.find("already exists. Overwrite?") == std::string::npos) ADD_FAILURE() << "told: " << m;
   EXPECT_FALSE(picture() == before2D) << "2D drew nothing";
   EXPECT_EQ(model::Store().AtomCount, 5);
+
+  // 3D: the HOMO gridded into a cube and its surfaces handed to the viewer sentrel. The
+  // program folder's sentrel keeps the scene it is started with where the test reads it; the
+  // test then shows that scene in the viewer's own window.
+  const fs::path handed = root / "handed.gld";
+  {
+    std::ofstream(root / "prog" / "sentrel")
+        << "#!/bin/sh\ncp \"$1\" '" << handed.string() << ".part' && mv '" << handed.string()
+        << ".part' '" << handed.string() << "'\n";
+    fs::permissions(root / "prog" / "sentrel", fs::perms::owner_all);
+  }
+  QWidget* threeD = binding->widgetOf(*plot->Button3D);
+  ASSERT_NE(threeD, nullptr);
+  const std::size_t before3D = dialogs.messages().size();
+  QTest::mouseClick(threeD, Qt::LeftButton, {}, threeD->rect().center());
+  QApplication::processEvents();
+  for (std::size_t k = before3D; k < dialogs.messages().size(); ++k)
+    ADD_FAILURE() << "told: " << dialogs.messages()[k];
+  // The viewer is started without waiting; the copy it leaves is the handshake.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!fs::exists(handed) && std::chrono::steady_clock::now() < until)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(fs::exists(handed)) << "the viewer was not started";
+  auto& viewer = app->CreateForm<viewer::TglFormMain>();
+  auto& preferences = app->CreateForm<viewer::TFormPreference>(viewer);
+  viewer.SetPreferences(&preferences);
+  viewer.SetParameters({handed.string()});
+  viewer.Show();
+  viewer.MakeDisplayList();
+  viewer.drawgl();
+  QApplication::processEvents();
+  // The molecule and the orbital's two lobes, of opposite sign.
+  EXPECT_EQ(viewer.model().frames[1].atomCount, 5);
+  ASSERT_EQ(viewer.model().surfaceCount, 2);
+  for (int k = 1; k <= 2; ++k) EXPECT_GT(viewer.model().surfaces[static_cast<std::size_t>(k)].polygonCount, 20);
+  QWidget* area = binding->widgetOf(*viewer.GLArea);
+  ASSERT_NE(area, nullptr);
+  const QImage scene = area->grab().toImage();
+  const QColor corner = scene.pixelColor(2, 2);
+  int drawn = 0;
+  for (int y = 0; y < scene.height(); y += 4)
+    for (int x = 0; x < scene.width(); x += 4) drawn += scene.pixelColor(x, y) != corner;
+  EXPECT_GT(drawn, 100) << "the viewer shows nothing";
+  shoot(binding->windowOf(viewer), "workflow_mopac_viewer.png");
+  viewer.Close();
   shoot(window, "workflow_mopac_view.png");
 }
 
