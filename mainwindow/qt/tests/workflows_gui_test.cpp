@@ -17,7 +17,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -48,6 +55,7 @@
 #include "model/molecule_store.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/store_main_molecule.h"
+#include "platform/process.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/list_controls.h"
@@ -624,6 +632,172 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   shoot(binding->windowOf(viewer), "workflow_mopac_viewer.png");
   viewer.Close();
   shoot(window, "workflow_mopac_view.png");
+}
+
+// The end of a job the window started without waiting: the batch interpreter is wrapped so
+// that once the whole batch is over its exit status goes into a FIFO the test reads.
+class WorkflowJobEnd {
+ public:
+  WorkflowJobEnd(const fs::path& folder, const fs::path& interpreter) : m_fifo(folder / "job_end") {
+    EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
+    // Held open for writing too, so the open need not wait for the batch.
+    m_fd = ::open(m_fifo.c_str(), O_RDWR | O_CLOEXEC);
+    const fs::path wrapper = folder / "qvbatch_and_signal";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                              "export OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1\n"
+                           << '\'' << interpreter.string() << "' \"$@\"\n"
+                           << "echo $? > '" << m_fifo.string() << "'\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    platform::setBatchInterpreter(wrapper);
+  }
+  ~WorkflowJobEnd() {
+    platform::setBatchInterpreter({});
+    std::error_code ec;
+    fs::remove(m_fifo, ec);
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  // The batch's exit status; none only when the run never started.
+  std::optional<int> status() const {
+    pollfd p{m_fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&p, 1, 250'000)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return std::nullopt;
+    char text[16] = {};
+    if (::read(m_fd, text, sizeof text - 1) <= 0) return std::nullopt;
+    return std::atoi(text);
+  }
+
+ private:
+  fs::path m_fifo;
+  int m_fd = -1;
+};
+
+// Silicon's two-atom primitive cell, as a CIF in P1.
+constexpr const char* kWorkflowSiliconCif = R"(data_Si
+_symmetry_space_group_name_H-M 'P 1'
+_cell_length_a 3.8396
+_cell_length_b 3.8396
+_cell_length_c 3.8396
+_cell_angle_alpha 60
+_cell_angle_beta 60
+_cell_angle_gamma 60
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Si1 Si 0.00 0.00 0.00
+Si2 Si 0.25 0.25 0.25
+)";
+
+// The electrons a density cube holds: its values summed over the cell, times a voxel's volume.
+double electronsOf(const fs::path& cube) {
+  std::istringstream in(workflowFileText(cube));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  int atoms = 0;
+  double origin[3];
+  in >> atoms >> origin[0] >> origin[1] >> origin[2];
+  int n[3];
+  double axis[3][3];
+  for (int k = 0; k < 3; ++k) in >> n[k] >> axis[k][0] >> axis[k][1] >> axis[k][2];
+  for (int a = 0; a < std::abs(atoms); ++a) {
+    double skip;
+    for (int f = 0; f < 5; ++f) in >> skip;
+  }
+  double sum = 0, value = 0;
+  long count = 0;
+  while (in >> value) {
+    sum += value;
+    ++count;
+  }
+  if (count != static_cast<long>(n[0]) * n[1] * n[2]) return -1;
+  const double volume = axis[0][0] * (axis[1][1] * axis[2][2] - axis[1][2] * axis[2][1]) -
+                        axis[0][1] * (axis[1][0] * axis[2][2] - axis[1][2] * axis[2][0]) +
+                        axis[0][2] * (axis[1][0] * axis[2][1] - axis[1][1] * axis[2][0]);
+  return sum * std::fabs(volume);
+}
+
+// A silicon crystal opened from its CIF (the cell's volume and density shown as gemmi gives
+// them), run through pw.x from Solid > Start Quantum
+// ESPRESSO with the dialog's defaults, and its electron density taken from Import > Electron
+// Density: the cube pp.x writes holds the cell's eight valence electrons.
+TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCube) {
+  if (!fs::exists("/usr/bin/pw.x") || !fs::exists("/usr/bin/pp.x"))
+    GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
+  if (!fs::is_directory("/usr/share/espresso/pseudo"))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  model::EditorPath = "/bin/true";
+  main->UpdateStartMenuItems();
+  const fs::path cif = work() / "si.cif";
+  std::ofstream(cif) << kWorkflowSiliconCif;
+  dialogs.answerFile(cif.string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  // The header's cell volume and density are gemmi's of the same file.
+  std::string gemmi;
+  ASSERT_TRUE(workflowRun("/usr/bin/python3 -c \"import gemmi,sys; s=gemmi.read_small_structure(sys.argv[1]); "
+                          "m=sum(a.element.weight*a.occ for a in s.get_all_unit_cell_sites()); "
+                          "print(s.cell.volume, m/(s.cell.volume*0.602214076))\" '" +
+                              cif.string() + "' 2>/dev/null",
+                          gemmi))
+      << "gemmi could not read " << cif;
+  const std::vector<double> theirs = numbersOf(gemmi);
+  ASSERT_EQ(theirs.size(), 2u) << gemmi;
+  std::string cellLine;
+  for (const std::string& line : main->mainView.MoleculeInfoLines())
+    if (line.rfind("Vol=", 0) == 0) cellLine = line;
+  ASSERT_FALSE(cellLine.empty()) << "the header shows no cell";
+  std::smatch shown;
+  ASSERT_TRUE(std::regex_search(cellLine, shown, std::regex(R"(Vol=([0-9.,]+) Rho=([0-9.]+))"))) << cellLine;
+  std::string volumeText = shown[1];
+  std::erase(volumeText, ',');
+  EXPECT_NEAR(std::stod(volumeText), theirs[0], 0.00005 + 1e-9) << cellLine;
+  EXPECT_NEAR(std::stod(shown[2]), theirs[1], 0.00005 + 1e-9) << cellLine;
+  {
+    const WorkflowJobEnd job(root, root / "prog" / "qvbatch");
+    runItem("MenuSolid", "QERun", [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->Caption(), "Quantum ESPRESSO Setup");
+      shoot(binding->windowOf(*dialog), "workflow_qe_setup.png");
+      for (const auto& component : dialog->components())
+        if (auto* button = dynamic_cast<ui::Button*>(component.get());
+            button && button->Caption() == "Set" && button->Visible()) {
+          QWidget* set = binding->widgetOf(*button);
+          QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
+          return;
+        }
+      ADD_FAILURE() << "no Set";
+    });
+    ASSERT_EQ(job.status(), std::optional<int>(0));
+  }
+  const fs::path output = work() / "si.pwout";
+  ASSERT_TRUE(fs::exists(output));
+  const std::string listing = workflowFileText(output);
+  ASSERT_NE(listing.find("convergence has been achieved"), std::string::npos) << listing;
+  ASSERT_NE(listing.find("JOB DONE"), std::string::npos);
+  // File > Open of the output, then its density.
+  dialogs.answerFile(output.string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::CurrentFile, output.string());
+  std::string data;
+  for (const auto& entry : fs::directory_iterator(work()))
+    if (entry.is_directory()) data = entry.path().string();
+  ASSERT_FALSE(data.empty()) << "no output folder";
+  dialogs.answerFolder(data);
+  trigger("MenuSolidImport", "impQEElectronDensity");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  const fs::path cube = fs::path(data) / "3drho.cube";
+  ASSERT_TRUE(fs::exists(cube)) << (dialogs.messages().empty() ? "" : dialogs.messages().back());
+  EXPECT_NEAR(electronsOf(cube), 8.0, 0.02);
+  shoot(window, "workflow_qe_density.png");
+  model::QEProgramPath.clear();
 }
 
 }  // namespace
