@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -43,6 +44,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "engines/solid/forms/form_qe_band_structure.h"
 #include "viewer/forms/form_gl_main.h"
 #include "viewer/forms/form_preference.h"
 #include "viewer/viewer_model.h"
@@ -165,6 +167,23 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     action->trigger();
     if (!ran) QApplication::processEvents();
     EXPECT_TRUE(ran);
+  }
+
+  // Picks the item of a drop-down list as the user does: a click opens it, the arrow keys go
+  // to the item and Return takes it.
+  void chooseIn(ui::Form& form, const std::string& name, const std::string& item) {
+    auto* box = qobject_cast<QComboBox*>(binding->widgetOf(form.find<ui::Control>(name)));
+    ASSERT_NE(box, nullptr) << name;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(box->view()->isVisible()) << name << " did not open";
+    const int from = box->currentIndex(), to = box->findText(QString::fromStdString(item));
+    ASSERT_GE(to, 0) << name << " has no " << item;
+    for (int k = from; k < to; ++k) QTest::keyClick(box->view(), Qt::Key_Down);
+    for (int k = to; k < from; ++k) QTest::keyClick(box->view(), Qt::Key_Up);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(box->currentText().toStdString(), item) << name;
   }
 
   QWidget* window = nullptr;
@@ -725,8 +744,9 @@ double electronsOf(const fs::path& cube) {
 // A silicon crystal opened from its CIF (the cell's volume and density shown as gemmi gives
 // them), run through pw.x from Solid > Start Quantum
 // ESPRESSO with the dialog's defaults, and its electron density taken from Import > Electron
-// Density: the cube pp.x writes holds the cell's eight valence electrons.
-TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCube) {
+// Density: the cube pp.x writes holds the cell's eight valence electrons. A second run with the
+// DOS preset and Import > Density of States draw the states dos.x gives for the run.
+TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   if (!fs::exists("/usr/bin/pw.x") || !fs::exists("/usr/bin/pp.x"))
     GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
   if (!fs::is_directory("/usr/share/espresso/pseudo"))
@@ -797,6 +817,71 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCube) {
   ASSERT_TRUE(fs::exists(cube)) << (dialogs.messages().empty() ? "" : dialogs.messages().back());
   EXPECT_NEAR(electronsOf(cube), 8.0, 0.02);
   shoot(window, "workflow_qe_density.png");
+
+  // The density of states: the crystal again, Start with the dialog's DOS preset on a 4x4x4
+  // mesh typed in (pw.x's non-SCF run on the SCF's data), then Import > Density of States.
+  dialogs.answerFile(cif.string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  {
+    const WorkflowJobEnd job(root, root / "prog" / "qvbatch");
+    // Set writes the input over the first run's, and the run its output, asking first.
+    dialogs.answerMessage(ui::mrYes);
+    dialogs.answerMessage(ui::mrYes);
+    runItem("MenuSolid", "QERun", [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      chooseIn(*dialog, "ComboBoxPreset", "DOS");
+      // The non-SCF run goes on from the SCF run's folder.
+      chooseIn(*dialog, "ComboBoxTypeOutDir", "Continue");
+      auto* mesh = qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(mesh->toPlainText().toStdString(), "8 8 8 1 1 1");
+      mesh->setFocus();
+      mesh->selectAll();
+      QTest::keyClicks(mesh, "4 4 4 1 1 1");
+      ASSERT_EQ(mesh->toPlainText().toStdString(), "4 4 4 1 1 1");
+      shoot(binding->windowOf(*dialog), "workflow_qe_dos_setup.png");
+      for (const auto& component : dialog->components())
+        if (auto* button = dynamic_cast<ui::Button*>(component.get());
+            button && button->Caption() == "Set" && button->Visible()) {
+          QWidget* set = binding->widgetOf(*button);
+          QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
+          return;
+        }
+      ADD_FAILURE() << "no Set";
+    });
+    ASSERT_EQ(job.status(), std::optional<int>(0));
+  }
+  EXPECT_EQ(dialogs.pending(), 0u);
+  const std::string states = workflowFileText(output);
+  ASSERT_NE(states.find("Band Structure Calculation"), std::string::npos) << states;
+  ASSERT_NE(states.find("JOB DONE"), std::string::npos);
+  // The two questions were the overwrites; nothing else was said.
+  EXPECT_EQ(dialogs.messages().size(), 2u);
+  dialogs.answerFolder(data);
+  dialogs.answerFile(output.string());
+  trigger("MenuSolidImport", "impQEdos");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  const std::vector<std::string> told = dialogs.messages();
+  for (std::size_t k = 2; k < told.size(); ++k) ADD_FAILURE() << "told: " << told[k];
+  auto* shownStates = app->form<solid::TFormQEBandStructure>();
+  ASSERT_NE(shownStates, nullptr);
+  ASSERT_TRUE(shownStates->Visible());
+  EXPECT_EQ(shownStates->Caption(), "Density of States");
+  shoot(binding->windowOf(*shownStates), "workflow_qe_dos.png");
+  // What the window drew is what dos.x gives for the run, asked with its defaults.
+  const fs::path drawn = fs::path(data) / "dos.dat";
+  ASSERT_TRUE(fs::exists(drawn));
+  std::ofstream(root / "reference.in") << "&dos\n  prefix = 'xj',\n  outdir = '" << data
+                                       << "',\n  fildos = '" << (root / "reference.dat").string()
+                                       << "',\n/\n";
+  std::string ran;
+  ASSERT_TRUE(workflowRun("cd '" + root.string() + "' && OMP_NUM_THREADS=1 dos.x -in reference.in > reference.log 2>&1", ran));
+  const std::vector<double> ours = numbersOf(workflowFileText(drawn)),
+                            reference = numbersOf(workflowFileText(root / "reference.dat"));
+  ASSERT_GT(reference.size(), 100u);
+  ASSERT_EQ(ours.size(), reference.size());
+  for (std::size_t k = 0; k < ours.size(); ++k) ASSERT_EQ(ours[k], reference[k]) << "value " << k;
   model::QEProgramPath.clear();
 }
 
