@@ -885,4 +885,101 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   model::QEProgramPath.clear();
 }
 
+// The Amber set-up dialogs from their menu items, on the start's molecule: the first
+// number field it shows typed into as no number, OK refuses it in a box and keeps the dialog
+// open, Cancel then closes it, nothing is written, and the dialog opened again shows the value
+// as it was.
+TEST_F(WorkflowsGui, TheAmberSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) {
+  const struct {
+    const char* menu;
+    const char* item;
+  } setups[] = {{"MenuAmber", "KeywordsSetupLeap"}, {"MenuAmber", "KeywordsSetupAmber"}};
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.path().extension() != ".png")
+        names.push_back(entry.path().string() + " " +
+                      (entry.is_regular_file() ? std::to_string(fs::file_size(entry.path())) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto button = [&](ui::Form& form, const std::string& caption) -> QWidget* {
+    for (const auto& component : form.components())
+      if (auto* b = dynamic_cast<ui::Button*>(component.get()); b && b->Caption() == caption && b->Visible())
+        return binding->widgetOf(*b);
+    return nullptr;
+  };
+  // The item's dialog, modal or not, handed to `inDialog`; closed afterwards if still open.
+  const auto withDialog = [&](const char* menu, const char* item,
+                              const std::function<void(ui::Form&)>& inDialog) {
+    std::set<ui::Form*> shownBefore;
+    for (const auto& form : app->forms())
+      if (form->Visible()) shownBefore.insert(form.get());
+    bool handed = false;
+    const auto hand = [&](ui::Form* dialog) {
+      if (!dialog) return;
+      handed = true;
+      inDialog(*dialog);
+      if (dialog->Visible()) dialog->Close();
+    };
+    runItem(menu, item, hand);
+    if (handed) return;
+    for (const auto& form : app->forms())
+      if (form->Visible() && !shownBefore.count(form.get())) {
+        hand(form.get());
+        return;
+      }
+    ADD_FAILURE() << item << " showed no dialog";
+  };
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.item);
+    const std::vector<std::string> before = listing();
+    std::string field, value;
+    const std::size_t told = dialogs.messages().size();
+    withDialog(setup.menu, setup.item, [&](ui::Form& form) {
+      ui::Form* dialog = &form;
+      for (const auto& component : dialog->components()) {
+        auto* edit = dynamic_cast<ui::Edit*>(component.get());
+        if (!edit || !edit->Visible() || !edit->Enabled()) continue;
+        auto* shown = qobject_cast<QLineEdit*>(binding->widgetOf(*edit));
+        if (!shown || !shown->isVisible() || shown->isReadOnly()) continue;
+        const std::string text = shown->text().toStdString();
+        char* end = nullptr;
+        (void)std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') continue;
+        field = edit->Name();
+        value = text;
+        shown->setFocus();
+        shown->selectAll();
+        QTest::keyClicks(shown, QString::fromStdString(text + "x"));
+        break;
+      }
+      ASSERT_FALSE(field.empty()) << "no number field shows";
+      shoot(binding->windowOf(*dialog), std::string("workflow_refused_") + setup.item + ".png");
+      QWidget* ok = button(*dialog, "OK");
+      ASSERT_NE(ok, nullptr);
+      dialogs.answerMessage(ui::mrOk);
+      QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+      QApplication::processEvents();
+      EXPECT_TRUE(dialog->Visible()) << field << " = " << value << "x was taken";
+      QWidget* cancel = button(*dialog, "Cancel");
+      ASSERT_NE(cancel, nullptr);
+      if (dialog->Visible()) QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    EXPECT_EQ(dialogs.messages().size(), told + 1) << field << ": no refusal";
+    EXPECT_EQ(listing(), before) << "a refused dialog wrote";
+    if (field.empty()) continue;
+    // Opened again, the dialog shows the value from before.
+    withDialog(setup.menu, setup.item, [&](ui::Form& form) {
+      ui::Form* dialog = &form;
+      auto* shown = qobject_cast<QLineEdit*>(binding->widgetOf(dialog->find<ui::Control>(field)));
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->text().toStdString(), value);
+      QWidget* cancel = button(*dialog, "Cancel");
+      ASSERT_NE(cancel, nullptr);
+      QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+  }
+}
+
 }  // namespace
