@@ -2,29 +2,24 @@
 // a click, a key or a file picked in the dialog, and each session ends with a picture of the
 // window for a look (QV_SHOT_DIR keeps them). Ten edits undone and redone; damaged files of
 // every format refused through File > Open with the molecule kept; the start's molecule run
-// through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels
-// and contours, checked against cclib's reading of the same listing and the graphics file's
-// own numbers.
+// through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels,
+// contours and the viewer's surfaces, checked against cclib's reading of the same listing and
+// the graphics file's own numbers; a crystal through pw.x to its density cube and density of
+// states, checked against gemmi and dos.x; the Amber set-up dialogs refusing a bad number.
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,24 +40,25 @@
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
-#include "viewer/forms/form_gl_main.h"
-#include "viewer/forms/form_preference.h"
-#include "viewer/viewer_model.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
+#include "mainwindow/qt/tests/job_end.h"
 #include "model/molecule_data.h"
 #include "model/molecule_store.h"
-#include "fileio/forms/program_paths_in_use.h"
 #include "model/store_main_molecule.h"
 #include "platform/process.h"
+#include "ui/list_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
-#include "ui/list_controls.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"
+#include "viewer/forms/form_gl_main.h"
+#include "viewer/forms/form_preference.h"
+#include "viewer/viewer_model.h"
 
 namespace fs = std::filesystem;
 
@@ -653,46 +649,6 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   shoot(window, "workflow_mopac_view.png");
 }
 
-// The end of a job the window started without waiting: the batch interpreter is wrapped so
-// that once the whole batch is over its exit status goes into a FIFO the test reads.
-class WorkflowJobEnd {
- public:
-  WorkflowJobEnd(const fs::path& folder, const fs::path& interpreter) : m_fifo(folder / "job_end") {
-    EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
-    // Held open for writing too, so the open need not wait for the batch.
-    m_fd = ::open(m_fifo.c_str(), O_RDWR | O_CLOEXEC);
-    const fs::path wrapper = folder / "qvbatch_and_signal";
-    std::ofstream(wrapper) << "#!/bin/sh\n"
-                              "export OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
-                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1\n"
-                           << '\'' << interpreter.string() << "' \"$@\"\n"
-                           << "echo $? > '" << m_fifo.string() << "'\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
-    platform::setBatchInterpreter(wrapper);
-  }
-  ~WorkflowJobEnd() {
-    platform::setBatchInterpreter({});
-    std::error_code ec;
-    fs::remove(m_fifo, ec);
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  // The batch's exit status; none only when the run never started.
-  std::optional<int> status() const {
-    pollfd p{m_fd, POLLIN, 0};
-    int ready = 0;
-    while ((ready = ::poll(&p, 1, 250'000)) < 0 && errno == EINTR) {
-    }
-    if (ready <= 0) return std::nullopt;
-    char text[16] = {};
-    if (::read(m_fd, text, sizeof text - 1) <= 0) return std::nullopt;
-    return std::atoi(text);
-  }
-
- private:
-  fs::path m_fifo;
-  int m_fd = -1;
-};
-
 // Silicon's two-atom primitive cell, as a CIF in P1.
 constexpr const char* kWorkflowSiliconCif = R"(data_Si
 _symmetry_space_group_name_H-M 'P 1'
@@ -780,7 +736,7 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   EXPECT_NEAR(std::stod(volumeText), theirs[0], 0.00005 + 1e-9) << cellLine;
   EXPECT_NEAR(std::stod(shown[2]), theirs[1], 0.00005 + 1e-9) << cellLine;
   {
-    const WorkflowJobEnd job(root, root / "prog" / "qvbatch");
+    const mainwindow::testing::JobEnd job(root, root / "prog" / "qvbatch");
     runItem("MenuSolid", "QERun", [&](ui::Form* dialog) {
       ASSERT_NE(dialog, nullptr);
       ASSERT_EQ(dialog->Caption(), "Quantum ESPRESSO Setup");
@@ -824,7 +780,7 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   trigger("File0", "Openfile");
   ASSERT_EQ(model::Store().AtomCount, 2);
   {
-    const WorkflowJobEnd job(root, root / "prog" / "qvbatch");
+    const mainwindow::testing::JobEnd job(root, root / "prog" / "qvbatch");
     // Set writes the input over the first run's, and the run its output, asking first.
     dialogs.answerMessage(ui::mrYes);
     dialogs.answerMessage(ui::mrYes);
