@@ -5,7 +5,7 @@
 // through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels,
 // contours and the viewer's surfaces, checked against cclib's reading of the same listing and
 // the graphics file's own numbers; a crystal through pw.x to its density cube and density of
-// states, checked against gemmi and dos.x; the Amber set-up dialogs refusing a bad number.
+// states, checked against gemmi and dos.x; the MD set-up dialogs refusing a bad number.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -841,15 +841,17 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   model::QEProgramPath.clear();
 }
 
-// The Amber set-up dialogs from their menu items, on the start's molecule: the first
+// The GROMACS and Amber set-up dialogs from their menu items, on the start's molecule: the first
 // number field it shows typed into as no number, OK refuses it in a box and keeps the dialog
 // open, Cancel then closes it, nothing is written, and the dialog opened again shows the value
 // as it was.
-TEST_F(WorkflowsGui, TheAmberSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) {
+TEST_F(WorkflowsGui, TheMdSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) {
   const struct {
     const char* menu;
     const char* item;
-  } setups[] = {{"MenuAmber", "KeywordsSetupLeap"}, {"MenuAmber", "KeywordsSetupAmber"}};
+  } setups[] = {{"MenuGromacs", "KeywordsSetupGromacs"},
+                {"MenuAmber", "KeywordsSetupLeap"},
+                {"MenuAmber", "KeywordsSetupAmber"}};
   const auto listing = [&] {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(root))
