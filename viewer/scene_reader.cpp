@@ -295,6 +295,15 @@ void ReadWithLines(ViewerModel& m, LineFile& file, const std::function<void()>& 
       body();
     } catch (const model::ParseError&) {
       throw;
+    } catch (const NumberFieldError& e) {
+      // The file ending inside its frame: at the field, or with the field cut.
+      if (file.exhausted() && !file.lastLineEnded()) {
+        if (e.found() == "''") throw FileEndsInFrame::wanting(m.path, file.lineNumber(), e.expected());
+        throw FileEndsInFrame(m.path, file.lineNumber(),
+                              "expected " + e.expected() + ", found " + e.found() +
+                                  " (the file ends on this line)");
+      }
+      throw model::ParseError::expected(m.path, file.lineNumber(), e.expected(), e.found());
     } catch (const ConversionError& e) {
       // A field cut in two where the file ends (its last line has no line end) is the file
       // ending inside its frame.

@@ -145,11 +145,19 @@ float ParseDecimal(const std::string& text, bool decimalComma) {
   std::string t = text;
   // Scene files written on a decimal-comma desktop may carry commas.
   if (decimalComma) std::replace(t.begin(), t.end(), ',', '.');
-  return float(model::StrToFloatDotPlain(t));
+  try {
+    return float(model::StrToFloatDotPlain(t));
+  } catch (const model::ConvertError& e) {
+    throw NumberFieldError(e.what(), "a number", "'" + text + "'");
+  }
 }
 
 int ParseInteger(const std::string& text) {
-  return model::StrToInt(text);
+  try {
+    return model::StrToInt(text);
+  } catch (const model::ConvertError& e) {
+    throw NumberFieldError(e.what(), "a whole number", "'" + text + "'");
+  }
 }
 
 std::string FormatDecimal(float value) {

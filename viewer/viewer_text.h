@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "model/number_text.h"
 
@@ -15,6 +16,19 @@ namespace viewer {
 
 // A number or integer field that does not convert; the read that meets it ends.
 using ConversionError = model::ConvertError;
+
+// A field of a file that is no number where one stands: what was expected and the field as it
+// stands, for the reader to name the file and line around.
+class NumberFieldError : public ConversionError {
+ public:
+  NumberFieldError(const std::string& message, std::string expected, std::string found)
+      : ConversionError(message), m_expected(std::move(expected)), m_found(std::move(found)) {}
+  const std::string& expected() const { return m_expected; }
+  const std::string& found() const { return m_found; }
+
+ private:
+  std::string m_expected, m_found;
+};
 
 // An open file read by the viewer's two line readers. CR, LF and CR LF end a line; a line
 // end is remembered up to the next character, so a CR LF file is not read with empty lines
@@ -73,9 +87,9 @@ bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
 bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 
 // A decimal number with a dot (also a comma when `decimalComma`), whatever the locale.
-// Throws ConversionError on text that is no number.
+// Throws NumberFieldError on text that is no number.
 float ParseDecimal(const std::string& text, bool decimalComma);
-// A whole number as the run time's integer conversion reads it; throws ConversionError.
+// A whole number as the run time's integer conversion reads it; throws NumberFieldError.
 int ParseInteger(const std::string& text);
 // General number text, up to 15 significant digits of the widened single, with a dot.
 std::string FormatDecimal(float value);

@@ -323,8 +323,9 @@ QEStart TQE::Start(const std::string& path, const QEStartModel& window, QEKeywor
     start.failure = startRun(file, savedAs, start.workFolder, window, keywords, note);
   } catch (const md::RunError&) {
     throw;  // a check's own report, for the window to show
-  } catch (const std::exception&) {
-    start.failure = "Error: Failed to execute QE.";
+  } catch (const std::exception& e) {
+    // The reason on the next line: without it the user cannot tell what to mend.
+    start.failure = std::string("Error: Failed to execute QE.\r\n") + e.what();
   }
   // A file only when a Save As made another file current, for the window to take.
   if (savedAs) start.currentFile = file;

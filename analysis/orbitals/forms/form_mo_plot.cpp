@@ -183,6 +183,14 @@ bool programExists(const char* name) {
   return platform::findProgram(program(name)).has_value();
 }
 
+// "not available", with the reason when it is the grid generator missing from the program
+// folder: every engine's orbitals but NWChem's saved vectors are gridded by openCubegen.
+std::string notAvailable() {
+  if (programExists("openCubegen")) return "not available";
+  return "not available: " + program("openCubegen") +
+         " not found: an engine's orbitals are gridded by it, in the program folder";
+}
+
 std::string currentFile() {
   const MoPlotHost& host = moPlotHost();
   return host.currentFile ? host.currentFile() : std::string();
@@ -648,7 +656,7 @@ void TFormMOPlot::button2DClick() {
     if (!nwchemVectors()) {
       // Without the saved vectors or NWChem itself, openCubegen grids the output's orbitals.
       if (!programExists("openCubegen")) {
-        ui::ShowMessage("not available");
+        ui::ShowMessage(notAvailable());
         return;
       }
       setChecked("impGaussMO", true);
@@ -666,7 +674,7 @@ void TFormMOPlot::button2DClick() {
     MakePlotData();
     // No for017 means no grid reached the plot programs; openCubegen has said why already.
     if (!model::FileExists(inWork("for017"))) {
-      if (!m_generatorReported) ui::ShowMessage("not available");
+      if (!m_generatorReported) ui::ShowMessage(notAvailable());
       return;
     }
   }
@@ -1014,7 +1022,7 @@ void TFormMOPlot::button3DClick() {
   removeFile(inWork("temp.wrl"));
   for (std::size_t i = 0; i < std::size(kSceneMarks); ++i) setChecked(kSceneMarks[i], marks[i]);
   if (!model::FileExists(inWork("for017")) || !model::FileExists(inWork("quorva_temp.gld"))) {
-    ui::ShowMessage("not available");
+    ui::ShowMessage(notAvailable());
     return;
   }
   try {

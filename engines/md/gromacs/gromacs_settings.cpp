@@ -29,7 +29,7 @@ const SettingField kSettingFields[] = {
     {"USE_PDB2GMX", "", &S::bUsePdb2gmx, F::Text, C::None, "RadioButtonPdb2gmx"},
     {"NO_SOLUTE", "", &S::bNoSolute, F::Text, C::None, "RadioButtonNoSolute"},
     {"CHARGE_METHOD", "", &S::iChargeMethod, F::Text, C::None, "RadioGroupChargeMethod"},
-    {"CHARGE", "", &S::strCharge, F::Number, C::None, "EditCharge", "", "e"},
+    {"CHARGE", "", &S::strCharge, F::Number, C::Integer, "EditCharge", "net charge", "e"},
     {"IGNORE_H", "", &S::bIgnoreH, F::Text, C::None, "CheckBoxIgnoreH"},
     {"LIGAND", "", &S::bLigand, F::Text, C::None, "CheckBoxLigand"},
     {"LIGAND_RESIDUE", "", &S::strLigandResidue, F::Word, C::None, "EditLigandResidue"},

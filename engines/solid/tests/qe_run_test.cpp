@@ -60,6 +60,20 @@ TEST_F(QEStartTest, WritesTheBatchBesideTheModelAndQueuesIt) {
             "5 1 \"" + model::UserName + "\" \"" + folder + "/si.bat\"\r\n");
 }
 
+// A fault inside the start (here the question about the output there already, which cannot be
+// asked) is told with its reason under the start's own words, and nothing is queued.
+TEST_F(QEStartTest, AFaultInTheStartIsToldWithItsReason) {
+  saveSilicon();
+  writeFile(m_dir / "si.pwout", "an earlier run\n");
+  qeStartHooks().askYesNo = [](const std::string&) -> bool {
+    throw std::runtime_error("the question could not be shown");
+  };
+  start();
+  ASSERT_FALSE(m_notes.empty());
+  EXPECT_EQ(m_notes.back(), "Error: Failed to execute QE.\r\nthe question could not be shown");
+  EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
+}
+
 TEST_F(QEStartTest, MpiRunsTakeTheirProcessCountInTheLineAndTheQueue) {
   saveSilicon();
   const std::string mpiexec = file("mpi/mpiexec");

@@ -424,7 +424,7 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
       {"cut.trj",
        "===== MD DATA PACKET =====\n NAT= 3\nTIME 0.1 FS\nunused\n"
        "----- QM PARTICLE COORDINATES\n O 8.0 0.0 0.0 0.12\n H 1.0 0.0 0.76",
-       ":7: '' is not a valid floating point value (the file ends on this line)"},
+       ":7: expected a number, found the end of the file"},
   };
   {
     ui::Application app;
