@@ -30,6 +30,7 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/molecule_store.h"
+#include "platform/process.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -163,7 +164,15 @@ class MdSetupGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
-    startIn("qv_md_setup_");
+    // The job manager is shipped, so "Run with JM" can be checked; this stand-in runs nothing.
+    startIn("qv_md_setup_", [](const fs::path& prog) {
+      std::ofstream(prog / "dowmark") << "#!/bin/sh\nexit 0\n";
+      fs::permissions(prog / "dowmark", fs::perms::owner_all);
+      // The LAMMPS start's converter of a MOL2.
+      fs::copy(fs::path(QV_PROGRAM_DIR) / "polymer", prog / "polymer", fs::copy_options::recursive);
+    });
+    // The LAMMPS start converts its MOL2 through the program's batch interpreter.
+    platform::setBatchInterpreter(fs::path(QV_PROGRAM_DIR) / "qvbatch");
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
@@ -174,6 +183,7 @@ class MdSetupGui : public mainwindow::testing::FreshHomeWindow {
   }
 
   void TearDown() override {
+    platform::setBatchInterpreter({});
     resetKeywords();
     fileio::programPathInUse("AmberPath").clear();
     std::error_code ec;
@@ -333,6 +343,73 @@ TEST_F(MdSetupGui, OkOfEachMdDialogLeavesTheOpenedFileAsItWas) {
             << form->Caption() << ": OK of the defaults did not close it";
       EXPECT_EQ(folderBytes(root / "work"), before);
       for (const std::string& text : dialogs.messages()) ADD_FAILURE() << text;
+      dialogs = ui::ScriptedDialogs();
+    }
+  }
+}
+
+// Each MD engine's Start, into the job manager's queue (a stand-in that runs nothing), on a
+// molecule opened from a PDB, a MOL2 and an SD file, after its Keywords Setup > OK (LAMMPS's with
+// the box Auto Generate makes): whatever the run writes or refuses, the file the user opened is
+// what it was, byte for byte, unless the user was asked by name and agreed to save the changed
+// molecule over it.
+TEST_F(MdSetupGui, StartOfEachMdEngineLeavesTheOpenedFileAsItWas) {
+  // The MD menus' Start items, from the window's own menu table.
+  std::vector<std::pair<std::string, std::string>> starts;  // setup item, start item
+  for (const ui::MenuRow* setup : mdSetupItems())
+    for (const ui::MenuRow& row : mainwindow::MainMenuRows())
+      if (std::string(row.parent) == setup->parent &&
+          std::string(row.caption).rfind("Start ", 0) == 0 &&
+          std::string(row.caption).find(" ER") == std::string::npos &&
+          std::string(row.caption).find(" BAR") == std::string::npos)
+        starts.emplace_back(setup->name, row.name);
+  ASSERT_GE(starts.size(), 4u);
+  if (!main->item("RunWithJM").Checked()) {
+    QAction* jm = actionFor(window, main->item(menuOf("RunWithJM")).Caption(),
+                            main->item("RunWithJM").Caption());
+    ASSERT_NE(jm, nullptr);
+    jm->trigger();
+  }
+  // An Amber folder without programs: its runs stop where they need one.
+  fs::create_directories(root / "amber");
+  fileio::programPathInUse("AmberPath") = (root / "amber").string();
+  const std::map<std::string, std::string> texts = {
+      {"formaldehyde.pdb", kFormaldehydePdb},
+      {"formaldehyde.mol2", kFormaldehydeMol2},
+      {"formaldehyde.sdf", mainwindow::testing::kFormaldehydeSdf}};
+  for (const auto& [name, text] : texts) {
+    for (const auto& [setup, start] : starts) {
+      SCOPED_TRACE(name + " " + setup + " " + start);
+      // A changed molecule left by the door before is not saved over the next file.
+      model::Store().MoleculeChanged = 0;
+      open(root / "work" / name);
+      runItem(setup, [&](ui::Form* dialog) {
+        ASSERT_NE(dialog, nullptr) << "no window came up";
+        if (setup == "KeywordsSetupLammps") click(*dialog, "ButtonAutoGenerate");
+        click(*dialog, "ButtonOK");
+      });
+      QApplication::processEvents();
+      // tLEaP's coordinates and topology are saved where the user picks; any question is
+      // answered yes, as a user going on with the run does.
+      if (start == "LeapRun")
+        for (const char* pair : {"formaldehyde.crd", "formaldehyde.prmtop"})
+          dialogs.answerFile((root / "work" / pair).string());
+      for (int k = 0; k < 6; ++k) dialogs.answerMessage(ui::mrYes);
+      runItem(start, [](ui::Form* dialog) {
+        if (dialog && dialog->modal()) dialog->Close();
+      });
+      QApplication::processEvents();
+      std::ifstream opened(root / "work" / name, std::ios::binary);
+      const std::string after(std::istreambuf_iterator<char>(opened), {});
+      // Only a molecule the user changed (LAMMPS's box) is saved over its file, and only after
+      // the user was asked by name.
+      bool asked = false;
+      for (const std::string& said : dialogs.messages())
+        asked = asked || said.find("overwrite " + name) != std::string::npos;
+      if (after != text) {
+        EXPECT_TRUE(asked) << "the run wrote over the opened file unasked";
+        std::ofstream(root / "work" / name, std::ios::binary) << text;
+      }
       dialogs = ui::ScriptedDialogs();
     }
   }
