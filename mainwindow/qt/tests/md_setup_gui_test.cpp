@@ -28,6 +28,7 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/qt/tests/folder_bytes.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/molecule_store.h"
 #include "platform/process.h"
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using mainwindow::testing::actionFor;
+using mainwindow::testing::folderBytes;
 
 // Formaldehyde as a PDB and a MOL2, the same molecule as the SD file of the shared header.
 constexpr const char* kFormaldehydePdb =
@@ -60,21 +62,6 @@ constexpr const char* kFormaldehydeMol2 =
     "      3 H1         -1.1521    0.9410    0.0000 H         1 FOR1        0.1000000\n"
     "      4 H2         -1.1521   -0.9410    0.0000 H         1 FOR1        0.1000000\n"
     "@<TRIPOS>BOND\n     1     1     2    2\n     2     1     3    1\n     3     1     4    1\n";
-
-// Every file under the folder with its bytes, by its path relative to the folder.
-std::map<std::string, std::string> folderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      bytes[name] = "<folder>";
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    bytes[name] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return bytes;
-}
 
 // The MD menu's keyword dialogs, from the window's own menu table: each "Keywords Setup" item
 // of a menu under MD.
@@ -109,6 +96,7 @@ struct Refused {
 
 const std::map<std::string, Refused>& refusedValues() {
   static const std::map<std::string, Refused> rows = {
+      // A settings file's number is checked as it is read: the dialog is the one door.
       {"KeywordsSetupGromacs",
        {{},
         "EditNsteps",
@@ -129,6 +117,7 @@ const std::map<std::string, Refused>& refusedValues() {
           lammps::lammpsKeywords().settings.bMPI = true;
           lammps::lammpsKeywords().settings.strProcs = "4 & rm x";
         }}},
+      // The LEaP keywords come from the dialog alone.
       {"KeywordsSetupLeap",
        {{"CheckBoxSolvate"},
         "EditDistance",
