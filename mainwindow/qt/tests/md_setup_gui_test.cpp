@@ -367,7 +367,9 @@ TEST_F(MdSetupGui, StartOfEachMdEngineLeavesTheOpenedFileAsItWas) {
       {"formaldehyde.mol2", kFormaldehydeMol2},
       {"formaldehyde.sdf", mainwindow::testing::kFormaldehydeSdf}};
   for (const auto& [name, text] : texts) {
-    for (const auto& [setup, start] : starts) {
+    for (const auto& door : starts) {
+      // Named copies: the dialog's handler below takes them.
+      const std::string setup = door.first, start = door.second;
       SCOPED_TRACE(name + " " + setup + " " + start);
       // A changed molecule left by the door before is not saved over the next file.
       model::Store().MoleculeChanged = 0;
