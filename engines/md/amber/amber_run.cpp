@@ -82,10 +82,9 @@ void requireSafeInputs(const TAmberSanderSettings& s, const std::string& pdbfile
     throw std::runtime_error("ERROR: tLEaP cannot read the path \"" + pdbfile +
                              "\": move or rename it without blanks, quotes or control "
                              "characters.");
-  if (withSander && s.bUseqmmm && !s.strQmmask.empty() && !IsSafeAmberWord(s.strQmmask))
-    throw std::runtime_error(
-        "ERROR: Invalid qmmask: an Amber atom mask holds no blanks, quotes or "
-        "control characters.");
+  if (withSander)
+    if (const std::optional<std::string> problem = SanderSettingsProblem(s))
+      throw std::runtime_error(*problem);
 }
 
 std::vector<std::string> teLeapArguments(const std::string& amberHome) {
@@ -101,6 +100,13 @@ void copyResult(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::optional<std::string> SanderSettingsProblem(const TAmberSanderSettings& s) {
+  if (s.bUseqmmm && !s.strQmmask.empty() && !IsSafeAmberWord(s.strQmmask))
+    return "ERROR: Invalid qmmask: an Amber atom mask holds no blanks, quotes or control "
+           "characters.";
+  return std::nullopt;
+}
 
 // Named after the structure, so the runs of several structures in one folder keep apart.
 std::string GetAmberWorkDir(const std::string& file) {

@@ -12,6 +12,7 @@
 namespace amber {
 
 struct AmberKeywords;
+struct TAmberSanderSettings;
 
 // <folder of file>/<base name of file>_amb_tmp: sander's work folder for the structure file.
 std::string GetAmberWorkDir(const std::string& file);
@@ -50,6 +51,10 @@ AmberHooks& amberHooks();
 // True when the text can stand in a tLEaP command or a sander namelist string as it is: no
 // blank, quote, control character or other character either program would act on.
 bool IsSafeAmberWord(const std::string& text);
+
+// Why sander cannot be given these settings (the QM mask goes into its namelist as typed), or
+// nothing: the one check of the dialog's OK and of every run that writes sander's input.
+std::optional<std::string> SanderSettingsProblem(const TAmberSanderSettings& settings);
 
 // The runs stop where something is missing or fails by throwing the text the window shows
 // (std::runtime_error, or model::FileError for a file that cannot be written); a declined

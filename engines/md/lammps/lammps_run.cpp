@@ -165,14 +165,23 @@ std::vector<std::string> ModifyDataScriptLines(const std::string& dataFile,
           "rm " + K};
 }
 
-std::string ProgramPart(bool mpi, const std::string& procs, const std::string& program,
-                        const std::string& mpiexec) {
-  if (!mpi) return quoted(program);
+std::optional<std::string> ProcessCountProblem(bool mpi, const std::string& procs) {
+  if (!mpi) return std::nullopt;
   const std::string count = model::Trim(procs);
   int n = 0;
   // The count goes into a command line, so it must be digits alone.
   if (!model::IsInteger(count) || !model::TryStrToInt(count, n) || n < 1)
-    throw UnsafeRunSettingError("Invalid number of processes: " + procs);
+    return "Invalid number of processes: " + procs;
+  return std::nullopt;
+}
+
+std::string ProgramPart(bool mpi, const std::string& procs, const std::string& program,
+                        const std::string& mpiexec) {
+  if (!mpi) return quoted(program);
+  if (const std::optional<std::string> problem = ProcessCountProblem(mpi, procs))
+    throw UnsafeRunSettingError(*problem);
+  int n = 0;
+  (void)model::TryStrToInt(model::Trim(procs), n);
   return quoted(mpiexec) + " -n " + std::to_string(n) + " " + quoted(program);
 }
 

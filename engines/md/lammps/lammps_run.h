@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,11 @@ std::vector<std::string> ModifyDataScriptLines(const std::string& dataFile,
 // on the structure, quoted for the shell.
 std::string NdxScriptLine(const std::string& suffix, const std::string& gro,
                           const std::string& ndx);
+
+// Why a run cannot be given this process choice, or nothing: with MPI the count goes into the
+// run line, so it must be a positive whole number. The one check of the keyword dialog's OK and
+// Apply, of Start before anything is written, and of ProgramPart.
+std::optional<std::string> ProcessCountProblem(bool mpi, const std::string& procs);
 
 // The program part of the run lines: the LAMMPS program, or with MPI the mpiexec program with
 // "-n" and the process count before it, each path quoted. Throws UnsafeRunSettingError when

@@ -174,6 +174,9 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   if (context.jobManager)
     if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
       throw RunStopped(place.failure);
+  // The settings the dialog refuses are refused here too, before anything is written.
+  if (const std::optional<std::string> problem = ProcessCountProblem(k.IsMPI(), k.GetProcs()))
+    throw RunStopped(*problem);
   const std::string program = LammpsProgram(context.programPaths.LammpsPath);
   // What the template asks of the program is checked before anything is written.
   const std::string& help = programHelp(program);

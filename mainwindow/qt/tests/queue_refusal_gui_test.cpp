@@ -34,6 +34,7 @@
 #include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/qt/tests/folder_bytes.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/user_folder.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
@@ -56,6 +57,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using mainwindow::testing::actionFor;
+using mainwindow::testing::folderBytes;
 
 const std::string kFullQueue =
     "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.";
@@ -139,22 +141,6 @@ class QueueRefusalGui : public mainwindow::testing::FreshHomeWindow {
   QWidget* window = nullptr;
   std::string m_savedCygwin;
 };
-
-// Every file and folder under `folder` with its bytes (a folder as the mark "<folder>"), by
-// its path relative to `folder`.
-std::map<std::string, std::string> folderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      bytes[name] = "<folder>";
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    bytes[name] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return bytes;
-}
 
 // Engines of the engine table that send no job to the queue, and why.
 const std::map<std::string, std::string> kEnginesWithoutQueue = {

@@ -1,10 +1,12 @@
 #include "engines/md/amber/forms/form_amber_keywords.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
 
+#include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "model/field_checks.h"
@@ -190,8 +192,15 @@ void TFormAmberKeywords::ButtonOKClick() {
   // Nothing is stored until every number has passed, so a refusal leaves the keywords as they
   // were.
   if (!fieldsValid(fields)) return;
+  // What the run would refuse is refused here, before the keywords take it.
+  TAmberSanderSettings edited = amberKeywords().sander;
+  fields.store(edited);
+  if (const std::optional<std::string> problem = SanderSettingsProblem(edited)) {
+    ui::ShowMessage(*problem);
+    return;
+  }
   AmberKeywords& k = amberKeywords();
-  fields.store(k.sander);
+  k.sander = edited;
   k.EditTopology = EditTopology->Text();
   Close();
 }

@@ -1,9 +1,11 @@
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/lammps/forms/lammps_box_window.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/lammps_run.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/user_folder.h"
 #include "model/file_error.h"
@@ -138,10 +140,10 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   // The defaults file is the one start-up loads, so these become the next session's settings.
   ui::OnClick(*this, "ButtonSaveDefault",
               [this] { (void)SaveSettingFile(DefaultSettingFile(model::UserFolder())); });
-  ui::OnClick(*this, "ButtonApply", [this] { applyClick(); });
+  ui::OnClick(*this, "ButtonApply", [this] { (void)applyClick(); });
+  // A refused value keeps the dialog open with it, for the user to mend.
   ui::OnClick(*this, "ButtonOK", [this] {
-    applyClick();
-    Close();
+    if (applyClick()) Close();
   });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnShow(*this, [this] {
@@ -322,11 +324,17 @@ void TFormLammpsKeywords::ApplyCharges() {
   if (lammps::ApplyCharges(rows)) model::Redraw();
 }
 
-void TFormLammpsKeywords::applyClick() {
+bool TFormLammpsKeywords::applyClick() {
+  const LammpsSettings edited = controlSettings();
+  if (const std::optional<std::string> problem = ProcessCountProblem(edited.bMPI, edited.strProcs)) {
+    model::ShowMessage(*problem);
+    return false;
+  }
   // First, since the box takes its boundaries from the stored settings.
   ControlsToSettings();
   ApplyBox();
   ApplyCharges();
+  return true;
 }
 
 void TFormLammpsKeywords::chargeClick() {

@@ -63,7 +63,8 @@ class TFormLammpsKeywords : public ui::Form {
   void dataFileClick();
   void loadClick();
   void saveClick();
-  void applyClick();
+  // Refuses (message shown, nothing stored or applied) what the run would refuse.
+  [[nodiscard]] bool applyClick();
   void refill(ui::ComboBox& combo, const std::vector<std::string>& items);
   bool m_updating = false;
   bool m_templateFromFile = false;
