@@ -96,7 +96,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
-    view = binding->widgetOf(*main->Picture1);
+    view = binding->widgetOf(*main->viewGroup.Picture1);
   }
   void TearDown() override {
     model::MopacPath1.clear();
@@ -127,7 +127,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
   }
 
   int atomLines() {
-    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->editGroup.List1));
     return list ? list->count() : -1;
   }
   QImage picture() { return view->grab().toImage(); }
@@ -437,7 +437,7 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   model::MopacPath1 = "/usr/bin/mopac";
   // The listing opens in the text editor after each run: here a program that does nothing.
   model::EditorPath = "/bin/true";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   const fs::path input = work() / "methane.dat";
   // The setup dialog with `method` typed into its method box, and Set clicked.
   const auto setUp = [&](const std::string& menu, const std::string& item, const std::string& method) {
@@ -709,7 +709,7 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
     GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
   model::QEProgramPath = "/usr/bin/pw.x";
   model::EditorPath = "/bin/true";
-  main->UpdateStartMenuItems();
+  main->qmGroup.UpdateStartMenuItems();
   const fs::path cif = work() / "si.cif";
   std::ofstream(cif) << kWorkflowSiliconCif;
   dialogs.answerFile(cif.string());
