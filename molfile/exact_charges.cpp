@@ -4,11 +4,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 #include <string>
+
+#include "model/number_text.h"
 
 namespace molfile {
 
 namespace {
+
+// The largest charge in units: at 6 decimals 10,000 e, and no sum of a molecule's units
+// overflows below 900 million atoms.
+constexpr double kLargestUnits = 1e10;
 
 // The molecule of each atom: the atoms the bonds join, by union of their roots.
 std::vector<std::size_t> moleculeOf(const model::MoleculeData& m) {
@@ -38,6 +45,14 @@ std::vector<long long> exactChargeUnits(const model::MoleculeData& m, int decima
   std::vector<long long> units(n, 0);
   std::vector<double> scaled(n, 0);
   for (std::size_t a = 0; a < n; ++a) {
+    // A charge the units cannot hold, or whose molecule's sum of units could overflow, is
+    // refused rather than written as some other number (NaN fails the test too).
+    const double charge = m.atoms[a].charge;
+    if (!(std::fabs(charge * scale) <= kLargestUnits))
+      throw std::runtime_error("The partial charge " + model::FloatToStrDot(charge) +
+                               " of atom " + std::to_string(a + 1) +
+                               " is out of range (at most " +
+                               model::FloatToStrDot(kLargestUnits / scale) + " in size).");
     scaled[a] = m.atoms[a].charge * scale;
     units[a] = std::llround(scaled[a]);
   }

@@ -14,6 +14,8 @@ namespace molfile {
 // the units its atoms' roundings lost or gained go to the atoms whose charges were rounded
 // farthest (largest remainder, ties to the earlier atom); any other molecule sums to its own
 // sum rounded. The units go round the atoms again when a molecule lacks more than it has atoms.
+// Throws std::runtime_error naming the atom for a charge that is not a number or is beyond
+// 10^10 units in size.
 std::vector<long long> exactChargeUnits(const model::MoleculeData& m, int decimals);
 
 // The value of `units` at `decimals` decimals as text, "." as the point ("-0.417000").

@@ -17,6 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The sanitizers' build runs the program some twenty to forty times slower (the torus takes
+// about three minutes there on a loaded machine): its bounds are wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(VorluneFusedRingsTest, EmbedsAdinazolamWhereTheFourDimensionalStartTangles) {
   const fs::path folder =
       fs::temp_directory_path() / ("qv_vorlune_fused_" + std::to_string(::getpid()));
@@ -48,14 +62,17 @@ TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
       << conformer::model::testing::shapeSmiles(conformer::model::testing::carbonTorus(6, 20))
       << " torus240\n";
   const auto start = std::chrono::steady_clock::now();
+  const int limit = kSanitized ? 700 : 300;
+  const double bound = kSanitized ? 600.0 : 120.0;
   const auto r = platform::runCaptured(
-      "/usr/bin/timeout", {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c",
-                           "1", "torus.smi", "out.sdf"},
+      "/usr/bin/timeout",
+      {std::to_string(limit), (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c", "1",
+       "torus.smi", "out.sdf"},
       {}, folder);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";
-  EXPECT_LT(seconds, 120.0);
+  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within " << limit << " s";
+  EXPECT_LT(seconds, bound);
   if (r.exitCode == 0) {
     std::ifstream in(folder / "out.sdf");
     int records = 0;
