@@ -12,24 +12,11 @@
 
 #include "conformer/model/tests/ring_shapes.h"
 #include "platform/run_captured.h"
+#include "platform/tests/sanitizer_build.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The sanitizers' build runs the program some twenty to forty times slower (the torus takes
-// about three minutes there on a loaded machine): its bounds are wider.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(VorluneFusedRingsTest, EmbedsAdinazolamWhereTheFourDimensionalStartTangles) {
   const fs::path folder =
@@ -62,8 +49,9 @@ TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
       << conformer::model::testing::shapeSmiles(conformer::model::testing::carbonTorus(6, 20))
       << " torus240\n";
   const auto start = std::chrono::steady_clock::now();
-  const int limit = kSanitized ? 700 : 300;
-  const double bound = kSanitized ? 600.0 : 120.0;
+  // The sanitizers' build takes about three minutes on a loaded machine.
+  const int limit = platform::testing::kSanitizerBuild ? 700 : 300;
+  const double bound = platform::testing::kSanitizerBuild ? 600.0 : 120.0;
   const auto r = platform::runCaptured(
       "/usr/bin/timeout",
       {std::to_string(limit), (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c", "1",
