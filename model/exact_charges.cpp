@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
+#include <string>
+
+#include "model/number_text.h"
 
 namespace model {
 
@@ -28,6 +32,11 @@ std::vector<std::size_t> moleculeOf(std::size_t n, const std::vector<std::pair<i
   return root;
 }
 
+// The largest charge written, in e; and the most units a molecule's charges may come to, so
+// that neither an atom's units nor a molecule's sum of them overflows at any precision.
+constexpr double kLargestCharge = 1e4;
+constexpr double kMostUnits = 9e18;
+
 }  // namespace
 
 std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
@@ -38,6 +47,11 @@ std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
   std::vector<long long> units(n, 0);
   std::vector<double> scaled(n, 0);
   for (std::size_t a = 0; a < n; ++a) {
+    // A charge the units cannot hold is refused rather than written as some other number
+    // (NaN fails the test too).
+    if (!(std::fabs(charges[a]) <= kLargestCharge))
+      throw std::runtime_error("The partial charge " + FloatToStrDot(charges[a]) + " of atom " +
+                               std::to_string(a + 1) + " is out of range (at most 10000 in size).");
     scaled[a] = charges[a] * scale;
     units[a] = std::llround(scaled[a]);
   }
@@ -46,12 +60,17 @@ std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
   for (std::size_t a = 0; a < n; ++a) members[molecule[a]].push_back(a);
   for (const std::vector<std::size_t>& atoms : members) {
     if (atoms.empty()) continue;
-    double sum = 0;
-    long long rounded = 0;
+    double sum = 0, size = 0;
     for (std::size_t a : atoms) {
       sum += charges[a];
-      rounded += units[a];
+      size += std::fabs(scaled[a]) + 1;
     }
+    if (size > kMostUnits)
+      throw std::runtime_error("The partial charges of the molecule of atom " +
+                               std::to_string(atoms.front() + 1) + " are too large to write with " +
+                               std::to_string(decimals) + " decimals.");
+    long long rounded = 0;
+    for (std::size_t a : atoms) rounded += units[a];
     const double whole = std::round(sum);
     const long long target =
         std::fabs(sum - whole) < 5e-4 ? std::llround(whole * scale) : std::llround(sum * scale);

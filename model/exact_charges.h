@@ -17,7 +17,9 @@ namespace model {
 // half a thousandth of a whole number sums to that number exactly: the units its atoms'
 // roundings lost or gained go to the atoms whose charges were rounded farthest (largest
 // remainder, ties to the earlier atom), evenly when a molecule lacks more than it has atoms;
-// any other molecule sums to its own sum rounded. decimals from 0 to 15.
+// any other molecule sums to its own sum rounded. decimals from 0 to 15. Throws
+// std::runtime_error naming the atom for a charge that is not a number or beyond 10000 in
+// size, and naming a molecule whose charges come to more units than a sum can hold.
 std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
                                         const std::vector<std::pair<int, int>>& bonds,
                                         int decimals);

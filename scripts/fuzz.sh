@@ -160,6 +160,7 @@ targets=(
   "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
   "mopac_fuzz_cnd         registry/fuzz/seeds/mopac  *.cnd"
   "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
+  "mopac_fuzz_path        engines/qm/mopac/tests/data  *.xyz"
   "nwchem_fuzz_output     engines/qm/nwchem/tests/data  *.out"
   "nwchem_fuzz_frames     engines/qm/nwchem/tests/data  water_opt.out"
   "nwchem_fuzz_input      registry/fuzz/seeds/nwchem  *.nw"

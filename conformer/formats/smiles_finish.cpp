@@ -74,14 +74,16 @@ bool SmilesParser::needsStereoPass() const {
   if (!directionalBonds.empty()) return true;
   if (std::any_of(records.begin(), records.end(), [](const auto& r) { return r->chiral; }))
     return true;
-  // Without marks the configurations pass still refuses a double bond whose first atom has
-  // two other neighbours not both single-bonded (C[N+](=O)=CC), so such a text takes it.
+  // Without marks the configurations pass still refuses a double bond with an atom whose two
+  // other neighbours are not both single-bonded (C[N+](=O)=CC, CC=[N+](=O)C), so such a text
+  // takes it.
   for (const auto& bond : molecule->getBonds()) {
     if (bond->getType() != DOUBLEBOND) continue;
-    const Atom* a = bond->getFirstAtom();
-    if (a->getBonds().size() != 3) continue;
-    for (const Bond* other : a->getBonds())
-      if (other != bond.get() && other->getType() != SINGLEBOND) return true;
+    for (const Atom* a : {bond->getFirstAtom(), bond->getSecondAtom()}) {
+      if (a->getBonds().size() != 3) continue;
+      for (const Bond* other : a->getBonds())
+        if (other != bond.get() && other->getType() != SINGLEBOND) return true;
+    }
   }
   return false;
 }
@@ -157,9 +159,10 @@ bool SmilesParser::assignDoubleBondConfigurations() {
   std::sort(bonds.begin(), bonds.end(),
             [](const Bond* a, const Bond* b) { return a->getIndex() < b->getIndex(); });
   auto index = [](const Atom* a) { return std::to_string(a->getIndex()); };
-  // Sets the record's upper neighbour from the marks on the atom's two substituent bonds;
-  // false with a message when the bonds cannot carry them.
-  auto side = [&](Atom* a, Atom* partner, Atom*& hi, bool& failed) {
+  // Sets the record's upper neighbour from the marks on the atom's two substituent bonds
+  // (with `marks`; without, only the bonds are checked); `failed` with a message when the
+  // bonds cannot carry them.
+  auto side = [&](Atom* a, Atom* partner, Atom*& hi, bool& failed, bool marks) {
     failed = false;
     hi = nullptr;
     std::vector<Atom*> others;
@@ -178,6 +181,7 @@ bool SmilesParser::assignDoubleBondConfigurations() {
         failed = true;
         return;
       }
+      if (!marks) continue;
       const auto mark = directionalBonds.find(bond);
       if (mark == directionalBonds.end()) continue;
       const auto [upper, lower] = mark->second;
@@ -203,10 +207,17 @@ bool SmilesParser::assignDoubleBondConfigurations() {
     Atom* hiA = nullptr;
     Atom* hiB = nullptr;
     bool failed = false;
-    side(a, b, hiA, failed);
+    side(a, b, hiA, failed, true);
     if (failed) return false;
-    if (!hiA || !records[a->getIndex()]->upperNeighbour) continue;
-    side(b, a, hiB, failed);
+    if (!hiA || !records[a->getIndex()]->upperNeighbour) {
+      // The far atom's bonds are held to the same rule, so that whether a text reads does not
+      // hang on which end of the double bond it writes first: the writer's text of a molecule
+      // read from another text, in another order, reads too.
+      side(b, a, hiB, failed, false);
+      if (failed) return false;
+      continue;
+    }
+    side(b, a, hiB, failed, true);
     if (failed) return false;
     if (!hiB || !records[b->getIndex()]->upperNeighbour) continue;
     // The higher-classed substituents on the same side: Z.

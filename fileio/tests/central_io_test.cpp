@@ -394,7 +394,7 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
     EXPECT_GE(model::Store().AtomCount, 3);
     ++read;
   }
-  EXPECT_EQ(read, 11);
+  EXPECT_EQ(read, 13);
 }
 
 // Random damage to good files, run through the central reader: every outcome is a read or

@@ -11,6 +11,7 @@
 
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_list.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/menu_table.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,29 @@ TEST(ExactChargesTest, UnitsAsText) {
   } cases[] = {{-417000, 6, "-0.417000"},  {5, 6, "0.000005"}, {0, 6, "0.000000"},
                {-1234567, 6, "-1.234567"}, {12, 0, "12"},      {-3, 1, "-0.3"}};
   for (const auto& c : cases) EXPECT_EQ(model::chargeUnitsText(c.units, c.decimals), c.text);
+}
+
+// A charge the units cannot hold (read from a file that states one) is refused with the atom
+// named, not summed into an overflow and written as another number; the largest that fits is
+// written as it stands.
+TEST(ExactChargesTest, RefusesChargesBeyondTheUnits) {
+  const double refused[] = {3.3e33, -1.0e5, std::nan(""), INFINITY};
+  for (double charge : refused) {
+    SCOPED_TRACE(charge);
+    model::MoleculeData m = cell({-0.5, 0.25, 0.25}, 1, 0);
+    m.atoms[1].charge = charge;
+    try {
+      (void)model::exactChargeUnits(m, 6);
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("of atom 2 is out of range (at most 10000 in size)"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_THROW((void)mol2Text(m, builtInElementNames()), std::runtime_error);
+  }
+  model::MoleculeData largest = cell({-10000.0, 10000.0}, 1, 0);
+  EXPECT_EQ(model::exactChargeUnits(largest, 6), (std::vector<long long>{-10000000000, 10000000000}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and dipole reader, the heats of formation and the run's verdict, 1 the FORCE reader, 2 the
 // archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build,
 // 4 the graphics file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse,
-// 6 the .lst reader. Any outcome but a crash or a sanitizer report is fine.
+// 6 the .lst reader, 7 the XYZ file of a MOPAC 22 IRC path (its first frame, its second and one
+// far on). Any outcome but a crash or a sanitizer report is fine.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +63,11 @@ void run(const registry::fuzz::Input& input) {
       (void)qm::cndos::cndosHeadOf(qm::cndos::parseCndosHead(c.head), c.title, 3);
       break;
     }
-    default:
+    case 6:
       (void)qm::cndos::readCndosListing(input.text(), 5);
+      break;
+    default:
+      for (int frame : {0, 1, 40}) (void)m::readMopacPathFrame(input.file(), frame);
       break;
   }
 }

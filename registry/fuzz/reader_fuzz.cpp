@@ -2,7 +2,9 @@
 // central reader from memory, named as a file of that extension. The settings reader
 // ("xjx"), the engine outputs ("out", told by their marks) and, with QV_FUZZ_FRAMES set, the
 // animation import of the extension with every frame read take it as a file, as they read only
-// files. Any outcome but a crash or a sanitizer report is fine.
+// files. Any outcome but a crash or a sanitizer report is fine; for the molecule files (MOL2,
+// SD, PDB, XYZ) the molecule read is also written back by the same stack, and the text written
+// must read again.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,11 @@
 #include "fileio/forms/animation_frames.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"
+#include "fileio/mol2_format.h"
+#include "fileio/pdb_format.h"
+#include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
+#include "fileio/xyz_format.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -64,6 +70,53 @@ void readFrames() {
   source.fr_read.reset();
 }
 
+// The molecule file's own reader and writer: what the reader takes is written (the MOL2
+// writer's charges rounded to sum exactly, the PDB writer's TER records after each chain) and
+// the text written must read again. A refused input is fine; our own text refused is a finding.
+void writtenBack(std::string_view text) {
+  const std::string extension = QV_FUZZ_EXTENSION;
+  using Write = std::string (*)(const fileio::MoleculeData&);
+  using Read = fileio::MoleculeData (*)(const model::ReadInput&);
+  Read read = nullptr;
+  Write write = nullptr;
+  if (extension == "mol2") {
+    read = fileio::readMol2File;
+    write = fileio::mol2Text;
+  } else if (extension == "pdb") {
+    read = [](const model::ReadInput& input) { return fileio::readPdbFile(input); };
+    write = fileio::pdbText;
+  } else if (extension == "xyz") {
+    read = fileio::readXyzFile;
+    write = fileio::xyzText;
+  } else if (extension == "sdf") {
+    read = [](const model::ReadInput& input) {
+      std::string header;
+      return fileio::readMdlMolFile(input, header);
+    };
+    write = [](const fileio::MoleculeData& m) { return fileio::sdfRecordText(m, true); };
+  } else {
+    return;
+  }
+  fileio::MoleculeData m;
+  try {
+    m = read(model::ReadInput::ofText(inputPath(), text));
+  } catch (const std::exception&) {
+    return;
+  }
+  std::string written;
+  try {
+    written = write(m);
+  } catch (const std::runtime_error&) {
+    // A molecule the format cannot hold is refused by the writer.
+    return;
+  }
+  try {
+    (void)read(model::ReadInput::ofText(inputPath(), written));
+  } catch (const std::exception&) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Bad input is reported by an exception; only crashes and sanitizer reports count.
       model::ResetStore();
     }
+    writtenBack(text);
     return 0;
   }
   {

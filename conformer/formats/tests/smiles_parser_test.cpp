@@ -228,6 +228,12 @@ TEST(SmilesParserTest, ReportsEveryFailureInOrder) {
       {"C ", {"Syntax error after C"}},
       {"", {"Syntax error after "}},
       {"F/C(\\Cl)=C/F", {"Inconsistent directional bonds for atom n:o 1."}},
+      // A double bond with an atom whose other two bonds are not both single is refused
+      // whichever end the text names first, so the writer's text of a molecule read once
+      // (in another atom order) cannot be refused where the first text was read.
+      {"C[N+](=O)=CC", {"Expected atoms n:o 1 and 2 to be single-bonded."}},
+      {"CC=[N+](=O)C", {"Expected atoms n:o 2 and 3 to be single-bonded."}},
+      {"c-1nc1c2cnC*C=2=BC*C=B", {"Expected atoms n:o 3 and 8 to be single-bonded."}},
       {"[4294967295C]", {"The mass 4294967295 of atom n:o 0 is out of range (at most 999)."}},
       {"[10000000C]", {"The mass 10000000 of atom n:o 0 is out of range (at most 999)."}},
       {"[1000C]", {"The mass 1000 of atom n:o 0 is out of range (at most 999)."}},

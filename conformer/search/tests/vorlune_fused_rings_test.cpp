@@ -12,6 +12,7 @@
 
 #include "conformer/model/tests/ring_shapes.h"
 #include "platform/run_captured.h"
+#include "platform/tests/sanitizer_build.h"
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,18 @@ TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
       << conformer::model::testing::shapeSmiles(conformer::model::testing::carbonTorus(6, 20))
       << " torus240\n";
   const auto start = std::chrono::steady_clock::now();
+  // The sanitizers' build takes about three minutes on a loaded machine.
+  const int limit = platform::testing::kSanitizerBuild ? 700 : 300;
+  const double bound = platform::testing::kSanitizerBuild ? 600.0 : 120.0;
   const auto r = platform::runCaptured(
-      "/usr/bin/timeout", {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c",
-                           "1", "torus.smi", "out.sdf"},
+      "/usr/bin/timeout",
+      {std::to_string(limit), (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c", "1",
+       "torus.smi", "out.sdf"},
       {}, folder);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";
-  EXPECT_LT(seconds, 120.0);
+  ASSERT_NE(r.exitCode, 124) << "vorlune did not end within " << limit << " s";
+  EXPECT_LT(seconds, bound);
   if (r.exitCode == 0) {
     std::ifstream in(folder / "out.sdf");
     int records = 0;

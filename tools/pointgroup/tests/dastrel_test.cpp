@@ -11,6 +11,7 @@
 #include "platform/run_captured.h"
 #include "platform/tests/full_disk_run.h"
 #include "platform/tests/installed_program.h"
+#include "platform/tests/sanitizer_build.h"
 #include "platform/tests/scratch_folder.h"
 #include "tools/pointgroup/tests/molecules.h"
 
@@ -317,8 +318,11 @@ TEST_F(DastrelTest, RefusesMoreAtomsThanItSearchesAmongAtOnce) {
                " " + std::to_string(1.5 * (i / 10000)) + "\n";
     return atoms;
   };
+  // The clock runs from the program's start: building the text of a million atoms is the
+  // test's own work (seconds without optimisation under the sanitizers).
+  const std::string input = windowInput(lattice(1000000));
   const auto started = std::chrono::steady_clock::now();
-  const auto refused = run(windowInput(lattice(1000000)));
+  const auto refused = run(input);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const std::string errorLine =
@@ -327,8 +331,9 @@ TEST_F(DastrelTest, RefusesMoreAtomsThanItSearchesAmongAtOnce) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "dastrel: " + errorLine + "\n");
   EXPECT_EQ(readBytes(out()), "# Error\r\n" + errorLine + "\r\n");
-  // Reading the file is all it does: far below the ten seconds a refusal may take.
-  EXPECT_LT(seconds, 10.0);
+  // Reading the file is all it does: far below the ten seconds a refusal may take (about one
+  // here; the sanitizers' build reads some fifteen times slower).
+  EXPECT_LT(seconds, platform::testing::kSanitizerBuild ? 60.0 : 10.0);
 }
 
 TEST_F(DastrelTest, RefusesSymbolsOfNoElement) {

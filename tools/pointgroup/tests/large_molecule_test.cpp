@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/sanitizer_build.h"
 #include "platform/tests/scratch_folder.h"
 #include "tools/pointgroup/tests/clusters.h"
 
@@ -25,17 +26,7 @@ const fs::path kLimits = "/usr/bin/prlimit";
 // shadow memory before main, so it can be held neither to the limits nor to their sizes: there
 // the same searches run on smaller molecules, for what the sanitizers check, and the plain build
 // holds the limits.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = platform::testing::kSanitizerBuild;
 
 class LargeMoleculeTest : public platform::testing::ScratchFolderTest {
  protected:
