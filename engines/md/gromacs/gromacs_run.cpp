@@ -154,11 +154,14 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     std::string folder, name;
     model::SplitDirName(file, folder, name);
     // acpype builds the topology from a mol2; pdb2gmx reads the PDB. The copy never goes over
-    // the file the user opened (its TER and REMARK lines would be lost unasked): that one's copy
-    // gets a name of the run's own.
+    // the file the user opened (its TER and REMARK lines would be lost unasked), nor over another
+    // file of theirs of that name (water.pdb beside an opened water.mol2), as nothing asks
+    // before it is written: then it gets a name of the run's own.
     const std::string extension = k.DoAcpype() ? ".mol2" : ".pdb";
-    input = md::RunCopyPath((fs::path(folder) / (model::GetBaseName(file) + extension)).string(),
-                            file, "_gmx_run");
+    const std::string wanted =
+        (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
+    std::error_code there;
+    input = md::RunCopyPath(wanted, fs::exists(wanted, there) ? wanted : file, "_gmx_run");
     // A folder or name the command line cannot hold refuses the run before its copy is written.
     const std::string base = model::GetBaseName(file);
     for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),

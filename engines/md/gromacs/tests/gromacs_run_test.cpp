@@ -164,6 +164,20 @@ TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverTheOpenedFile) {
   EXPECT_NE(m_dir.read(file("w.sh")).find("cp ../w_gmx_run.mol2 gmx_tmp.mol2"), std::string::npos);
 }
 
+// The same when the copy's name is another file of the user's beside the opened one: water
+// opened as XYZ beside the user's own w.mol2 leaves that one as it was too.
+TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverAnotherFileOfTheUsers) {
+  const std::string theirs = m_dir.write("w.mol2", "the user's own file\n");
+  current = m_dir.write("w.xyz", "3\nwater\nO 0 0 0\nH 0.957 0 0\nH -0.24 0.927 0\n");
+  ASSERT_TRUE(fileio::readFile(current));
+  model::Store().MoleculeChanged = 0;
+  startQueued(current);
+  EXPECT_EQ(m_dir.read(theirs), "the user's own file\n");
+  EXPECT_TRUE(questions.empty());
+  ASSERT_TRUE(fs::exists(file("w_gmx_run.mol2")));
+  EXPECT_NE(m_dir.read(file("w.sh")).find("cp ../w_gmx_run.mol2 gmx_tmp.mol2"), std::string::npos);
+}
+
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {
   m_dir.write("w.out", "first");
   startQueued(current);
