@@ -1,8 +1,8 @@
 // Times vorlune's MDL writer and reader on 100,000 drug-sized SD records and RDKit's
 // SDMolSupplier on the same file; then single molecules of 1,000 to 100,000 atoms (V3000
 // polyethylene-glycol chains with their hydrogens), read by both, beside the same bonds added
-// one at a time, as the readers once did. Usage: conformer_mdl_bench [records] (a timed program, since
-// the comparison needs one run over one file).
+// one at a time, as the readers once did. Usage: conformer_mdl_bench [records] (a timed program,
+// since the comparison needs one run over one file).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -182,11 +182,11 @@ int main() {
     std::cout << std::setprecision(4) << table[k].shape.name << '\t' << o.atoms << '\t' << o.rings
               << '\t' << o.read << '\t' << read << '\t' << read / o.read << '\t' << o.type << '\t'
               << type
-              << (ok == "ok"        ? ""
-                  : ok == "timeout" ? " (RDKit unfinished after " + std::to_string(kPeerSeconds) + " s)"
-                                    : " (RDKit failed)")
-              << '\t' << type / o.type << '\t'
-              << (read + type) / (o.read + o.type) << '\n';
+              << (ok == "ok" ? ""
+                  : ok == "timeout"
+                      ? " (RDKit unfinished after " + std::to_string(kPeerSeconds) + " s)"
+                      : " (RDKit failed)")
+              << '\t' << type / o.type << '\t' << (read + type) / (o.read + o.type) << '\n';
     oursGrowth[table[k].family].push_back({static_cast<double>(o.atoms), o.read + o.type});
     if (ok != "timeout")
       peerGrowth[table[k].family].push_back({static_cast<double>(atoms), read + type});
@@ -214,7 +214,8 @@ int main() {
   if (written.exitCode != 0) throw std::runtime_error("RDKit writer failed: " + written.err);
   const double peerWrite = std::stod(written.out);
   std::cout << "polystyrene 5000 heavy atoms, canonical SMILES: vorlune " << median(writes)
-            << " s, RDKit " << peerWrite << " s, RDKit/vorlune " << peerWrite / median(writes) << '\n';
+            << " s, RDKit " << peerWrite << " s, RDKit/vorlune " << peerWrite / median(writes)
+            << '\n';
   std::filesystem::remove_all(folder);
   return 0;
 }

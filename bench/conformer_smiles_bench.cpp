@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "bench/scratch_folder.h"
 #include "bench/drug_templates.h"
+#include "bench/scratch_folder.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
 #include "conformer/model/atom.h"

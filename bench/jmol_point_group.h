@@ -18,8 +18,8 @@ inline constexpr const char* kJmolJar = "/usr/share/java/JmolData.jar";
 
 // Jmol's name of the molecule's point group and its wall time with the JVM's start; "failed"
 // when it did not end well within two minutes.
-inline std::pair<std::string, double> jmolPointGroup(const std::vector<pointgroup::testing::TestAtom>& atoms,
-                                                     const std::filesystem::path& dir) {
+inline std::pair<std::string, double> jmolPointGroup(
+    const std::vector<pointgroup::testing::TestAtom>& atoms, const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   const fs::path xyz = dir / "cluster.xyz", script = dir / "cluster.spt", log = dir / "jmol.log";
   {

@@ -86,8 +86,8 @@ void jmolPeer(benchmark::State& state, const std::vector<pointgroup::testing::Te
     state.SkipWithError("no point-group peer is installed (JmolData.jar of the jmol package)");
     return;
   }
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("pointgroup_bench_jmol_" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("pointgroup_bench_jmol_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (auto _ : state) {
     const auto [name, seconds] = bench::jmolPointGroup(atoms, dir);

@@ -26,7 +26,8 @@ void writeCube(const fs::path& path, int n) {
   // along x.
   out << " Cubefile created from PWScf calculation\nContains the selected quantity on a FFT grid\n"
       << "    1    0.000000    0.000000    0.000000\n";
-  for (int k = 0; k < 3; ++k) out << model::FormatDot("%5d", {n}) << "    0.100000    0.000000    0.000000\n";
+  for (int k = 0; k < 3; ++k)
+    out << model::FormatDot("%5d", {n}) << "    0.100000    0.000000    0.000000\n";
   out << "   14   14.000000    0.000000    0.000000    0.000000\n";
   std::string line;
   const long long total = 1LL * n * n * n;
@@ -45,7 +46,8 @@ void BM_CompleteCubeGrid(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0)) - 1;  // the completed cube has range(0) a side
   const fs::path in = scratch("in.cube"), out = scratch("out.cube");
   writeCube(in, n);
-  for (auto _ : state) benchmark::DoNotOptimize(solid::CompleteCubeGridFile(in.string(), out.string()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(solid::CompleteCubeGridFile(in.string(), out.string()));
   state.counters["values"] = static_cast<double>(state.range(0)) * state.range(0) * state.range(0);
   fs::remove(in);
   fs::remove(out);

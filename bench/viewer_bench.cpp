@@ -48,11 +48,16 @@ void drawScene(benchmark::State& state, bool wire) {
     // So the time covers the drawing itself, not only the queueing of it.
     glFinish();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BallAndStick(benchmark::State& state) { drawScene(state, false); }
-void Wire(benchmark::State& state) { drawScene(state, true); }
+void BallAndStick(benchmark::State& state) {
+  drawScene(state, false);
+}
+void Wire(benchmark::State& state) {
+  drawScene(state, true);
+}
 
 BENCHMARK(BallAndStick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Wire)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,11 +52,10 @@ std::filesystem::path makeWorkFolder() {
   }
   // Open to others as the temporary folder itself is: some tests make a home under it for a
   // user of their own (the remote-job test bed's SSH login).
-  std::filesystem::permissions(pattern, std::filesystem::perms::owner_all |
-                                            std::filesystem::perms::group_read |
-                                            std::filesystem::perms::group_exec |
-                                            std::filesystem::perms::others_read |
-                                            std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      pattern, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                   std::filesystem::perms::others_exec);
   return pattern;
 }
 }  // namespace

@@ -43,8 +43,7 @@ class TCrystalModel : public TModel {
   // True when two atoms of the group lie closer than 0.001 (squared distance below 1e-6).
   static bool IsTooClose(const model::TGroup<model::TAtom>& atoms);
 
-  void GetLatticeVector(model::TVector3& a, model::TVector3& b,
-                        model::TVector3& c) const override;
+  void GetLatticeVector(model::TVector3& a, model::TVector3& b, model::TVector3& c) const override;
   void GetReciprocalVector(model::TVector3& a, model::TVector3& b,
                            model::TVector3& c) const override;
   void GetRepeatNumber(int& nA, int& nB, int& nC) const;

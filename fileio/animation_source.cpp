@@ -55,7 +55,7 @@ AnimationFrameScan scanSdfAnimation(const std::string& file) {
     if (line.rfind("$$$$", 0) == 0) {
       finish();
       inRecord = 0;
-    // A data item: "> <NAME>" names it and the next line holds its value.
+      // A data item: "> <NAME>" names it and the next line holds its value.
     } else if (inRecord > 3 && line.rfind(">", 0) == 0) {
       const std::size_t open = line.find('<'), close = line.find('>', open);
       tagPending = open != std::string::npos && close != std::string::npos;
@@ -92,7 +92,7 @@ MoleculeData readSdfAnimationFrame(LineSource& in, const std::string& header,
   double factor = 1.0;
   try {
     factor = model::StrToFloatDot(model::Trim(factorText));
-  // A factor that is no number scales nothing.
+    // A factor that is no number scales nothing.
   } catch (const model::ConvertError&) {
     factor = 1.0;
   }

@@ -45,7 +45,8 @@ const FormatRow& rowToRead(const model::ReadInput& input) {
   const std::string& path = input.name();
   const std::string extension = model::GetExtension(path);
   const FormatRow* row = Formats().find(extension);
-  if (!row) throw std::runtime_error(path + ": the file type \"." + extension + "\" cannot be opened");
+  if (!row)
+    throw std::runtime_error(path + ": the file type \"." + extension + "\" cannot be opened");
   if (!row->read)
     throw std::runtime_error(path + ": " + row->displayName +
                              " files cannot be opened yet: that format is not available in this "

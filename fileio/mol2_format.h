@@ -10,7 +10,6 @@
 
 namespace fileio {
 
-
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
 // over); the next molecule's first line is left unread. False at the end of the file before
 // a molecule starts. Throws as readMol2File.

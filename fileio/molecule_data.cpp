@@ -7,12 +7,14 @@ namespace fileio {
 
 namespace {
 
-int storeIndexOf(const std::string& letters) { return model::ElementIndexOf(letters); }
+int storeIndexOf(const std::string& letters) {
+  return model::ElementIndexOf(letters);
+}
 
 // "" beyond the table: a caller may ask of another table's numbers.
 std::string storeSymbol(int element) {
   return element >= 0 && element <= model::kLastElementIndex ? model::ElementSymbol[element]
-                                                          : std::string();
+                                                             : std::string();
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace fileio {
 

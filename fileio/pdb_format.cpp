@@ -9,7 +9,9 @@ MoleculeData readPdbFile(const model::ReadInput& input, int model) {
   return molfile::readPdbFile(input, storeElementNames(), nullptr, model);
 }
 
-std::string pdbText(const MoleculeData& m) { return molfile::pdbText(m, storeElementNames()); }
+std::string pdbText(const MoleculeData& m) {
+  return molfile::pdbText(m, storeElementNames());
+}
 
 void writePdbFile(const MoleculeData& m, const std::string& path) {
   writeFileAtomically(path, pdbText(m));

@@ -6,7 +6,9 @@ namespace fileio {
 
 namespace {
 
-molfile::MdlNames storeNames() { return {storeElementNames(), mdlV3000Codec()}; }
+molfile::MdlNames storeNames() {
+  return {storeElementNames(), mdlV3000Codec()};
+}
 
 }  // namespace
 

@@ -72,8 +72,7 @@ struct Settings {
 // program paths in place of the user's. A malformed line throws model::ParseError naming the
 // file and line. The lines read are loadParam's (fileio/forms/program_settings.h).
 std::optional<Settings> readSettingsFile(const std::string& fileName, int part,
-                                         const Settings& current,
-                                         const std::string& programFolder);
+                                         const Settings& current, const std::string& programFolder);
 // The file's text of `s` (CR LF line ends); the folders that are the program folder's defaults
 // are written as empty lines, so that the file stays right when the program folder moves.
 std::string settingsText(const Settings& s, const std::string& programFolder);

@@ -10,7 +10,9 @@ MoleculeData readXyzFile(const model::ReadInput& input) {
   return molfile::readXyzFile(input, storeElementNames(), model::nel);
 }
 
-std::string xyzText(const MoleculeData& m) { return molfile::xyzText(m, storeElementNames()); }
+std::string xyzText(const MoleculeData& m) {
+  return molfile::xyzText(m, storeElementNames());
+}
 
 void writeXyzFile(const MoleculeData& m, const std::string& path) {
   writeFileAtomically(path, xyzText(m));

@@ -36,9 +36,8 @@ std::vector<std::string> JobListRows(const JobList& list, int listWidth) {
         // "error" is the one word longer than the column: it is shown whole.
         const std::string word = StatusWord(e.status);
         row += " " + model::AlignLeft(word, std::max(4, static_cast<int>(word.size()))) + " " +
-               std::to_string(e.priority) +
-               " " + model::AlignRight(std::to_string(e.cores), 2) + " " + e.jobName + " " +
-               e.start + " " + e.end + " " + shortened(e.jobFile, width);
+               std::to_string(e.priority) + " " + model::AlignRight(std::to_string(e.cores), 2) +
+               " " + e.jobName + " " + e.start + " " + e.end + " " + shortened(e.jobFile, width);
       }
     }
     rows.push_back(std::move(row));

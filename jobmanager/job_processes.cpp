@@ -156,7 +156,8 @@ std::string JobOutputInConsoleLog(const std::filesystem::path& log, const std::s
   std::size_t header = std::string::npos;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (text.compare(at, 5, "==== ") == 0 && text.substr(at, end - at).find(named) != std::string::npos)
+    if (text.compare(at, 5, "==== ") == 0 &&
+        text.substr(at, end - at).find(named) != std::string::npos)
       header = end;
     at = end + 1;
   }

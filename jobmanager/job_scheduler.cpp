@@ -54,7 +54,8 @@ void JobScheduler::CheckRunningJobs(int& changes) {
     if (code && *code != 0) log(e.jobName + " exit code " + std::to_string(*code));
     // A job the user ended has not failed, whatever its status after the signal.
     const bool endedByUser = m_endAsked.erase(e.jobName) > 0;
-    const std::string failure = endedByUser ? std::string() : JobFailure(code, m_processes.output(e));
+    const std::string failure =
+        endedByUser ? std::string() : JobFailure(code, m_processes.output(e));
     e.status = failure.empty() ? kEnded : kFailed;
     e.end = now();
     ++changes;

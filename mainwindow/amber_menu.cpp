@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/cell/forms/cell_window.h"
@@ -62,8 +62,8 @@ void MdCommandGroup::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["LeapRun"] = [this, makeCurrent, warn] {
     runGuarded([&] {
       amber::AmberKeywords& k = amber::amberKeywords();
-      const std::optional<std::string> crd = amber::TAmber::StartLeap(
-          model::CurrentFile, k, mdRunContext());
+      const std::optional<std::string> crd =
+          amber::TAmber::StartLeap(model::CurrentFile, k, mdRunContext());
       if (!crd) return;
       // The pair tLEaP built is shown as the Amber import shows one; a pair that cannot be
       // shown throws its error for the window to show.
@@ -73,14 +73,12 @@ void MdCommandGroup::addAmberMenus(ui::MenuHandlers& handlers) {
   };
   handlers["SanderRun"] = [this] {
     runGuarded([this] {
-      amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(),
-                                 mdRunContext());
+      amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(), mdRunContext());
     });
   };
   handlers["AmberRun"] = [this, warn] {
     runGuarded([&] {
-      amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(),
-                                mdRunContext(), warn);
+      amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(), mdRunContext(), warn);
     });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.
@@ -91,7 +89,8 @@ void MdCommandGroup::addAmberMenus(ui::MenuHandlers& handlers) {
     };
   };
   handlers["ImportAmbCrd"] = import([makeCurrent, warn] {
-    makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile, amber::amberKeywords(), warn));
+    makeCurrent(
+        amber::TAmberImport::ImportAmberCrd(model::CurrentFile, amber::amberKeywords(), warn));
   });
   handlers["ImportRst"] = import([warn] {
     ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile, warn));

@@ -5,7 +5,7 @@
 namespace ui {
 class Application;
 class MenuHandlers;
-}
+}  // namespace ui
 
 namespace mainwindow {
 

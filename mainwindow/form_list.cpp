@@ -1,6 +1,6 @@
 #include "mainwindow/form_list.h"
-#include "mainwindow/polymer_menu.h"
 #include "mainwindow/ermod_menu.h"
+#include "mainwindow/polymer_menu.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 

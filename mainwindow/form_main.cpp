@@ -10,12 +10,12 @@
 #include "mainwindow/ermod_menu.h"
 #include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/polymer_menu.h"
-#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
+#include "model/user_folder.h"
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 

@@ -37,7 +37,7 @@ struct VorluneHost;
 namespace mdtools {
 class TFormCreateExpandBox;
 class TFormRDock;
-}
+}  // namespace mdtools
 namespace superimpose {
 class TFormSuperimpose;
 }

@@ -1,7 +1,7 @@
 // The edit group's atom and bond commands: delete, change element, bonds, indices,
 // Z-matrix and connectivity items, and the edit modes they toggle.
-#include <exception>
 #include <cmath>
+#include <exception>
 
 #include "fileio/forms/group_attach.h"
 #include "mainwindow/edit/atom_bond_commands.h"

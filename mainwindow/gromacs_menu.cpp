@@ -5,8 +5,8 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
-#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/gromacs/gromacs_settings.h"
@@ -69,8 +69,7 @@ void MdCommandGroup::addGromacsMenus(ui::MenuHandlers& handlers) {
   };
   handlers["GromacsRun"] = [this] {
     runGuarded([this] {
-      gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(),
-                               mdRunContext());
+      gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(), mdRunContext());
     });
   };
 }

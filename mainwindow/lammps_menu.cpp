@@ -15,9 +15,9 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
-#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -58,8 +58,7 @@ void MdCommandGroup::addLammpsMenus(ui::MenuHandlers& handlers) {
     });
   };
   handlers["ImportLammpsTrajectory"] = [] {
-    const lammps::DumpImport imported =
-        lammps::ImportDump(model::CurrentFile, ui::ShowMessage);
+    const lammps::DumpImport imported = lammps::ImportDump(model::CurrentFile, ui::ShowMessage);
     // Shown while the import is under way, before the structure becomes the window's file.
     for (const std::string& message : imported.messages) ui::ShowMessage(message);
     if (imported.structure) setCurrentFile(*imported.structure);

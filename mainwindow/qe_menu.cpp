@@ -114,9 +114,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   };
   handlers["FDMNESRun"] = [] {
     runGuarded([] {
-      if (const std::string failure =
-              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), model::FDMNESPath,
-                                 ui::ShowMessage);
+      if (const std::string failure = solid::StartFDMNES(
+              model::CurrentFile, solid::fdmnesKeywords(), model::FDMNESPath, ui::ShowMessage);
           !failure.empty())
         ui::ShowMessage(failure);
     });

@@ -217,12 +217,10 @@ void SeedUserFolder(const std::string& appPath, const std::string& userPath) {
   fs::create_directories(userPath, ec);
   // The program folder's copies of what the user's work changes; the rest of the program
   // folder (programs, data, defaults read as they stand) is read from where it is.
-  static const char* const kSeeded[] = {"quorva_hostkeys.ini", "quorva_site.ini",
-                                        "MolecularLibraries", "gmx_solvent",
-                                        "GmxMolecules", "initdat.xjx",
-                                        "gauss_default.xjx", "gamess_default.xjx",
-                                        "nwchem_default.xjx", "xj_nmr.ref",
-                                        "xj_irscale.ref", "lammps_default.lmp_set"};
+  static const char* const kSeeded[] = {
+      "quorva_hostkeys.ini", "quorva_site.ini", "MolecularLibraries", "gmx_solvent",
+      "GmxMolecules",        "initdat.xjx",     "gauss_default.xjx",  "gamess_default.xjx",
+      "nwchem_default.xjx",  "xj_nmr.ref",      "xj_irscale.ref",     "lammps_default.lmp_set"};
   for (const char* name : kSeeded) {
     const fs::path from = fs::path(appPath) / name, to = fs::path(userPath) / name;
     if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
@@ -235,13 +233,13 @@ void SeedUserFolder(const std::string& appPath, const std::string& userPath) {
 }
 
 platform::Shortcut desktopShortcut(const std::string& appPath) {
-  platform::Shortcut s{"quorvalen", "Quorvalen", fs::path(appPath) / "quorvalen", {},
-                       "Molecular modelling"};
+  platform::Shortcut s{
+      "quorvalen", "Quorvalen", fs::path(appPath) / "quorvalen", {}, "Molecular modelling"};
   // The formats a file manager may hand over: the molecule and engine-input formats the
   // program opens by their extension.
-  s.mimeTypes = {"chemical/x-pdb",          "chemical/x-mdl-molfile", "chemical/x-mdl-sdfile",
-                 "chemical/x-mol2",         "chemical/x-xyz",         "chemical/x-cif",
-                 "chemical/x-mopac-input",  "chemical/x-gaussian-input"};
+  s.mimeTypes = {"chemical/x-pdb",         "chemical/x-mdl-molfile",   "chemical/x-mdl-sdfile",
+                 "chemical/x-mol2",        "chemical/x-xyz",           "chemical/x-cif",
+                 "chemical/x-mopac-input", "chemical/x-gaussian-input"};
   std::error_code ec;
   const fs::path icons = fs::path(appPath) / "icons";
   if (fs::is_directory(icons / "hicolor", ec)) {

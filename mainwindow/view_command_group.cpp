@@ -9,12 +9,12 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
-#include "model/user_folder.h"
 #include "mainwindow/view/view_services.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/replacing_file.h"
 #include "model/run_time_text.h"
+#include "model/user_folder.h"
 #include "ui/ui.h"
 
 namespace mainwindow {

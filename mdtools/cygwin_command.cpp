@@ -40,7 +40,8 @@ std::string CommandTemplate(TIssueCygwinCommandType kind) {
       // pdb2gmx asks for the force field and "1" picks the first listed; -ignh drops the file's
       // hydrogens so pdb2gmx adds its own; merged, the chains keep their disulfides, whose
       // cysteines take no thiol hydrogen.
-      return "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh -merge all "
+      return "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh "
+             "-merge all "
              ">log 2>&1";
     case TIssueCygwinCommandType::IssueCygwinCommandTypeGenion:
       // genion asks which group the ions replace: the water. -neutral adds counter-ions to a net
@@ -87,9 +88,9 @@ std::string SmilesFromResult(std::string_view text, const std::string& path) {
 
 std::vector<std::string> GenionMdpLines() {
   // genion reads a .tpr: these settings only let grompp make one; no minimisation is run.
-  return {"integrator = steep",   "nsteps = 10",      "emtol = 100",
-          "emstep = 0.01",        "coulombtype = cutoff", "rcoulomb = 0.8",
-          "vdwtype = cutoff",     "rvdw = 0.8",       "nstlist = 1"};
+  return {"integrator = steep", "nsteps = 10",          "emtol = 100",
+          "emstep = 0.01",      "coulombtype = cutoff", "rcoulomb = 0.8",
+          "vdwtype = cutoff",   "rvdw = 0.8",           "nstlist = 1"};
 }
 
 std::string WorkFolder(const std::string& currentFile, const std::string& suffix) {

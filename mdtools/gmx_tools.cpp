@@ -44,12 +44,18 @@ std::string gmxProgram(const std::string& sfx) {
 std::string analysisBase(int mode) {
   // The cases are AnalysisMode's values; the name is both the gmx tool and the base of its files.
   switch (mode) {
-    case 1: return "rdf";
-    case 2: return "msd";
-    case 3: return "rms";
-    case 4: return "gyrate";
-    case 5: return "saxs";
-    default: return "";
+    case 1:
+      return "rdf";
+    case 2:
+      return "msd";
+    case 3:
+      return "rms";
+    case 4:
+      return "gyrate";
+    case 5:
+      return "saxs";
+    default:
+      return "";
   }
 }
 
@@ -73,10 +79,10 @@ ToolRun gmxRun(const std::string& sfx, const std::string& tool, std::vector<std:
 }  // namespace
 
 ToolRun wholeTrajectoryRun(const AnalysisRequest& r) {
-  ToolRun run = gmxRun(r.sfx, "trjconv",
-                       {"-f", r.trajectory, "-s", r.runInput, "-o", "noPBC.trr", "-pbc", "mol",
-                        "-ur", "compact"},
-                       "System\n");
+  ToolRun run = gmxRun(
+      r.sfx, "trjconv",
+      {"-f", r.trajectory, "-s", r.runInput, "-o", "noPBC.trr", "-pbc", "mol", "-ur", "compact"},
+      "System\n");
   run.timeout = std::chrono::milliseconds(600000);
   return run;
 }
@@ -86,8 +92,8 @@ ToolRun analysisRun(const AnalysisRequest& r) {
   // RMSD and gyration read the trajectory trjconv made whole, so a molecule cut by the box edge
   // does not count as spread across it.
   const bool whole = r.mode == AnalysisMode::Rmsd || r.mode == AnalysisMode::Gyration;
-  std::vector<std::string> args = {"-f", whole ? std::string("noPBC.trr") : r.trajectory,
-                                   "-s", r.runInput, "-n", r.index};
+  std::vector<std::string> args = {
+      "-f", whole ? std::string("noPBC.trr") : r.trajectory, "-s", r.runInput, "-n", r.index};
   // gmx reads the groups to analyse from standard input, one a line.
   std::string input = r.targetGroup + "\n";
   switch (r.mode) {
@@ -124,8 +130,8 @@ ToolRun analysisRun(const AnalysisRequest& r) {
   if (!r.firstFrame.empty()) args.insert(args.end(), {"-b", r.firstFrame});
   // A blank or non-numeric interval leaves gmx saxs to take every frame.
   double dt = -1;
-  if (r.mode == AnalysisMode::Saxs && !r.interval.empty() &&
-      model::TryStrToFloat(r.interval, dt) && dt >= 0)
+  if (r.mode == AnalysisMode::Saxs && !r.interval.empty() && model::TryStrToFloat(r.interval, dt) &&
+      dt >= 0)
     args.insert(args.end(), {"-dt", r.interval});
   ToolRun run = gmxRun(r.sfx, base, args, input);
   run.logFile = base + ".log";
@@ -162,8 +168,7 @@ ToolRun energyPlotRun(const std::string& sfx, const std::string& edr,
   return gmxRun(sfx, "energy", args, input + "\n");
 }
 
-ToolRun energyAverageRun(const std::string& sfx, const std::string& edr, int termCount,
-                         int nmol) {
+ToolRun energyAverageRun(const std::string& sfx, const std::string& edr, int termCount, int nmol) {
   std::string input;
   for (int i = 1; i <= termCount; ++i) input += " " + std::to_string(i);
   std::vector<std::string> args = {"-f", edr};

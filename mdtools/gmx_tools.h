@@ -26,17 +26,17 @@ enum class RdfDefinition { Atom, CenterOfMass, CenterOfGeometry };
 
 struct AnalysisRequest {
   AnalysisMode mode = AnalysisMode::Rdf;
-  bool lammps = false;      // the run input is a .gro standing in for a .tpr
-  std::string sfx;          // "_d" for double precision
-  std::string trajectory;   // as the tool gets it (relative to the folder, or absolute)
+  bool lammps = false;     // the run input is a .gro standing in for a .tpr
+  std::string sfx;         // "_d" for double precision
+  std::string trajectory;  // as the tool gets it (relative to the folder, or absolute)
   std::string runInput;
   std::string index;
   std::string referenceGroup;  // group numbers as text
   std::string targetGroup;
-  std::string firstFrame;      // ps; empty: from the start
-  std::string interval;        // ps, SAXS only; empty: every frame
+  std::string firstFrame;  // ps; empty: from the start
+  std::string interval;    // ps, SAXS only; empty: every frame
   RdfDefinition definition = RdfDefinition::Atom;
-  bool cumulative = false;     // RDF: the cumulative number instead of g(r)
+  bool cumulative = false;  // RDF: the cumulative number instead of g(r)
 };
 
 // "rdf", "msd", "rms", "gyrate", "saxs"; "" for no mode.

@@ -60,7 +60,8 @@ std::string fixed(double v) {
 std::string sci(double v) {
   // C's "%10.5e".
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 5).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 5).ptr;
   const std::string text(buffer, end);
   return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
 }

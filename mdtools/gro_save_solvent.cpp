@@ -106,7 +106,8 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "sed -i -e \"s/gmx_tmp_GMX/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/gmx_tmp/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/\\(.\\);\\(.*;\\)/\\1 \\2/\" " + n + "_OPLS.itp",
-      "if [ -s gmx_tmp_box.gro -a -s gmx_tmp.acpype/gmx_tmp_GMX.itp -a -s " + n + "_OPLS.itp ]; then",
+      "if [ -s gmx_tmp_box.gro -a -s gmx_tmp.acpype/gmx_tmp_GMX.itp -a -s " + n +
+          "_OPLS.itp ]; then",
       "    mkdir -p " + solvent,
       "    cp -f gmx_tmp_box.gro " + solvent + n + ".gro",
       "    cp -f " + n + ".itp " + solvent,

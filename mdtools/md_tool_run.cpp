@@ -88,8 +88,8 @@ ToolOutcome runTool(const ToolRun& run) {
       if (run.onTick) run.onTick();
     }
     const bool cancel = run.cancelled && run.cancelled();
-    const bool late = run.timeout.count() > 0 &&
-                      std::chrono::steady_clock::now() - start > run.timeout;
+    const bool late =
+        run.timeout.count() > 0 && std::chrono::steady_clock::now() - start > run.timeout;
     if (cancel || late) {
       outcome.cancelled = cancel;
       outcome.timedOut = !cancel;
@@ -114,7 +114,8 @@ std::string commandText(const ToolRun& run) {
   std::string text = run.program;
   for (const std::string& arg : run.args) {
     // Quoting is for the log's reader only: the run passes each argument to the tool as it is.
-    const bool plain = !arg.empty() && arg.find_first_of(" \t'\"\\$`|&;()<>*?!") == std::string::npos;
+    const bool plain =
+        !arg.empty() && arg.find_first_of(" \t'\"\\$`|&;()<>*?!") == std::string::npos;
     text += " " + (plain ? arg : "'" + arg + "'");
   }
   if (!run.logFile.empty()) text += " > " + run.logFile + " 2>&1";

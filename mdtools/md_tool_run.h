@@ -20,8 +20,8 @@ struct ToolRun {
   bool appendLog = false;
   std::chrono::milliseconds timeout{60000};
   std::vector<std::pair<std::string, std::string>> environment;
-  std::function<void()> onTick;      // about every 100 ms while the tool runs
-  std::function<bool()> cancelled;   // true ends the tool (its whole process group)
+  std::function<void()> onTick;     // about every 100 ms while the tool runs
+  std::function<bool()> cancelled;  // true ends the tool (its whole process group)
 };
 
 struct ToolOutcome {

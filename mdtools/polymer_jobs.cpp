@@ -85,13 +85,12 @@ std::string randomPolymerInput(const RandomPolymerInput& in) {
 
 std::string polymerCellInput(const PolymerCellInput& in) {
   const auto word = [&](int axis) { return in.periodic[axis] ? "periodic" : "fixed"; };
-  std::string text = line("boundary_x = ", word(0)) + line("boundary_y = ", word(1)) +
-                     line("boundary_z = ", word(2)) +
-                     line("box_x      = ", "0.0 " + in.x + " 0.0 0.0") +
-                     line("box_y      = ", "0.0 0.0 " + in.y + " 0.0") +
-                     line("box_z      = ", "0.0 0.0 0.0 " + in.z) +
-                     line("mixfile    = ", in.mixFile) +
-                     line("npallomirfile = ", std::to_string(in.polymers.size()));
+  std::string text =
+      line("boundary_x = ", word(0)) + line("boundary_y = ", word(1)) +
+      line("boundary_z = ", word(2)) + line("box_x      = ", "0.0 " + in.x + " 0.0 0.0") +
+      line("box_y      = ", "0.0 0.0 " + in.y + " 0.0") +
+      line("box_z      = ", "0.0 0.0 0.0 " + in.z) + line("mixfile    = ", in.mixFile) +
+      line("npallomirfile = ", std::to_string(in.polymers.size()));
   for (std::size_t i = 0; i < in.polymers.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     text += line("pallomirfile" + n + " = ", in.polymers[i].path);
@@ -111,8 +110,7 @@ std::string monomerMappingInput(const MonomerMappingInput& in) {
     text += line("monomer" + n + "particle = ", in.monomers[i].value);
   }
   // Travenick reads the mixture from "mixfile": here that is Kestrovan's map file.
-  return text + line("mapfile          = ", in.mapFile) +
-         line("mixfile          = ", in.mapFile) +
+  return text + line("mapfile          = ", in.mapFile) + line("mixfile          = ", in.mapFile) +
          line("repositionfile   = ", in.repositionFile) +
          line("lammpscmd        = ", in.lammpsCommand);
 }
@@ -204,13 +202,22 @@ BoxTexts UpdateBox(const BoxTexts& in, BoxDerived derived, bool cubic, double ma
     return out;
   }
   const auto derive = [&](double a, double b, double c, std::string& target) {
-    target = a <= 0 || b <= 0 || c <= 0 || mass <= 0 ? "-" : shown(mass / (a * kAvogadro) / (b * c));
+    target =
+        a <= 0 || b <= 0 || c <= 0 || mass <= 0 ? "-" : shown(mass / (a * kAvogadro) / (b * c));
   };
   switch (derived) {
-    case BoxDerived::Density: derive(x, y, z, out.density); break;
-    case BoxDerived::X: derive(d, y, z, out.x); break;
-    case BoxDerived::Y: derive(d, x, z, out.y); break;
-    case BoxDerived::Z: derive(d, x, y, out.z); break;
+    case BoxDerived::Density:
+      derive(x, y, z, out.density);
+      break;
+    case BoxDerived::X:
+      derive(d, y, z, out.x);
+      break;
+    case BoxDerived::Y:
+      derive(d, x, z, out.y);
+      break;
+    case BoxDerived::Z:
+      derive(d, x, y, out.z);
+      break;
   }
   return out;
 }

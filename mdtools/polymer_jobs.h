@@ -27,7 +27,7 @@ struct HomoPolymerInput {
 std::string homoPolymerInput(const HomoPolymerInput& in);
 
 struct BlockPolymerInput {
-  std::vector<PolymerRow> blocks;  // monomer file and its number of units
+  std::vector<PolymerRow> blocks;    // monomer file and its number of units
   std::string terminus1, terminus2;  // monomer files of the ends; empty: none
   std::string polymerFile;
 };

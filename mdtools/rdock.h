@@ -7,11 +7,11 @@
 namespace mdtools {
 
 struct RDockRun {
-  std::string folder;  // the parameter file's folder
-  std::string prm;     // the parameter file's name
-  std::string base;    // prm without its extension
-  std::string script;  // folder/base.sh
-  std::string ligand;  // the ligand as the script names it
+  std::string folder;      // the parameter file's folder
+  std::string prm;         // the parameter file's name
+  std::string base;        // prm without its extension
+  std::string script;      // folder/base.sh
+  std::string ligand;      // the ligand as the script names it
   std::string cygwinRoot;  // the Cygwin folder whose bash runs the script (CygwinPath)
 };
 

@@ -99,10 +99,9 @@ std::vector<std::string> decorateXvg(std::vector<std::string> lines,
     insertAt(14, "@ xaxis tick major " + tickSpacing(v[0], v[1]));
     insertAt(14, "@ yaxis tick major " + tickSpacing(v[2], v[3]));
   }
-  for (const char* line :
-       {"@default linewidth 1.5", "@frame linewidth 1.5", "@xaxis ticklabel char size 1.5",
-        "@yaxis ticklabel char size 1.5", "@xaxis label char size 1.5",
-        "@yaxis label char size 1.5"})
+  for (const char* line : {"@default linewidth 1.5", "@frame linewidth 1.5",
+                           "@xaxis ticklabel char size 1.5", "@yaxis ticklabel char size 1.5",
+                           "@xaxis label char size 1.5", "@yaxis label char size 1.5"})
     insertAt(1, line);
   return lines;
 }
@@ -160,7 +159,8 @@ std::vector<std::string> groAtomNames(const std::string& path) {
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (int i = 0; i < n && reader.line_input(line); ++i) {
-    if (line.size() < 15) throw model::ParseError(path, reader.lineNumber(), "Invalid line in gro file.");
+    if (line.size() < 15)
+      throw model::ParseError(path, reader.lineNumber(), "Invalid line in gro file.");
     // Columns 11-15 of a .gro atom line hold the atom name; each name is listed once, in file
     // order.
     const std::string name = trimmed(line.substr(10, 5));

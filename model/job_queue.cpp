@@ -40,8 +40,7 @@ JobSubmission QueuePlaceFor(const JobQueuePlace& place) {
 JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
                                const std::string& jobFile, const JobQueuePlace& place) {
   // Without a folder the queue files would land in whatever folder is current.
-  if (place.queueFolder.empty())
-    return {kNoQueueFolder};
+  if (place.queueFolder.empty()) return {kNoQueueFolder};
   // The queue line quotes the user and the path in double quotes and has no escape for one
   // inside them.
   if (jobFile.find('"') != std::string::npos)
@@ -64,8 +63,8 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   // number (failing where one exists, so two instances never take the same number) and the
   // private name goes.
   static std::atomic<int> submissions{0};
-  const std::string temporary = place.queueFolder + ".dowmark_" + std::to_string(::getpid()) +
-                                "_" + std::to_string(++submissions) + ".tmp";
+  const std::string temporary = place.queueFolder + ".dowmark_" + std::to_string(::getpid()) + "_" +
+                                std::to_string(++submissions) + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return {"ERROR: failed to write " + temporary + " (" + std::strerror(errno) +

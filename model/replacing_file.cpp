@@ -43,10 +43,9 @@ std::string folderOf(const std::string& target) {
 }
 
 std::string uniqueTemporaryName(const std::string& folder) {
-  thread_local std::mt19937_64 random(std::random_device{}() ^
-                                      static_cast<std::uint64_t>(::getpid()) ^
-                                      static_cast<std::uint64_t>(
-                                          std::chrono::steady_clock::now().time_since_epoch().count()));
+  thread_local std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::string name = folder + "/" + std::string(kTemporaryPrefix);
   for (std::size_t i = 0; i < kUnique; ++i)
     name += kUniqueLetters[random() % kUniqueLetters.size()];
@@ -88,11 +87,10 @@ int removeStaleIn(const std::string& folder, const std::string& targetName) {
   int removed = 0;
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool ours =
-        IsReplacingTemporaryName(name) ||
-        (!targetName.empty() && name.size() == oldPrefix.size() + kUnique &&
-         name.compare(0, oldPrefix.size(), oldPrefix) == 0 &&
-         isUnique(std::string_view(name).substr(oldPrefix.size())));
+    const bool ours = IsReplacingTemporaryName(name) ||
+                      (!targetName.empty() && name.size() == oldPrefix.size() + kUnique &&
+                       name.compare(0, oldPrefix.size(), oldPrefix) == 0 &&
+                       isUnique(std::string_view(name).substr(oldPrefix.size())));
     if (ours && removeIfStale(it->path())) ++removed;
   }
   return removed;
@@ -119,7 +117,9 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
 // The stream's buffer: bytes gathered and handed to writeOut, a refusal kept for the owner.
 class ReplacingFile::Buffer : public std::streambuf {
  public:
-  explicit Buffer(ReplacingFile& file) : m_file(file) { setp(m_bytes.data(), m_bytes.data() + m_bytes.size()); }
+  explicit Buffer(ReplacingFile& file) : m_file(file) {
+    setp(m_bytes.data(), m_bytes.data() + m_bytes.size());
+  }
   std::size_t buffered() const { return static_cast<std::size_t>(pptr() - pbase()); }
   // False when the bytes could not be written; the file then holds the reason.
   bool drain() {
@@ -275,8 +275,10 @@ void ReplacingFile::finish() {
       int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
       if (rc != 0 && errno == ENOENT)
         rc = ::linkat(m_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-      if (rc == 0) m_temporary = name;
-      else if (errno != EEXIST) failWith(errno, "cannot write");
+      if (rc == 0)
+        m_temporary = name;
+      else if (errno != EEXIST)
+        failWith(errno, "cannot write");
     }
     if (m_temporary.empty()) failWith(EEXIST, "cannot write");
   }

@@ -196,8 +196,7 @@ void addBondsAmong(int first, int last, bool skipExisting,
       report(static_cast<double>(a - first) / (last - first + 1));
     grid.forNear(a, [&](int b) {
       // b > a takes each pair once.
-      if (b <= a || !bonded(a, b) || !joinable(part, a, b) || existing.count(pairKey(a, b)))
-        return;
+      if (b <= a || !bonded(a, b) || !joinable(part, a, b) || existing.count(pairKey(a, b))) return;
       addBond(a, b, 1);
     });
   }

@@ -5,8 +5,8 @@
 
 #include "model/debug_log.h"
 #include "model/element_table.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/vector3.h"
 
 namespace model {

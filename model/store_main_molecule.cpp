@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "model/element_table.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
+#include "model/store_cell.h"
 #include "model/view_frame.h"
 
 namespace model {
@@ -151,7 +151,6 @@ void storeMolecule(const MoleculeData& m) {
   // A molecule just read holds no unsaved change.
   s.MoleculeChanged = 0;
 }
-
 
 MoleculeData kekuleMoleculeFromStore() {
   MoleculeStore& s = Store();

@@ -142,19 +142,23 @@ void forEachChargeList(Sets& sets, F&& f) {
 
 StoreSnapshot::ChargeSets takeChargeSets(const MoleculeStore& s) {
   StoreSnapshot::ChargeSets sets;
-  forEachChargeSet(s, sets, [](int count, const StoreArray<double>& values, std::vector<double>& l) {
-    // A set counts from atom 1; a count past the array's end covers only what it holds.
-    const int covered = std::clamp(count, 0, std::max(values.size() - 1, 0));
-    for (int i = 1; i <= covered; ++i) l.push_back(values[i]);
-  });
+  forEachChargeSet(s, sets,
+                   [](int count, const StoreArray<double>& values, std::vector<double>& l) {
+                     // A set counts from atom 1; a count past the array's end covers only what it
+                     // holds.
+                     const int covered = std::clamp(count, 0, std::max(values.size() - 1, 0));
+                     for (int i = 1; i <= covered; ++i) l.push_back(values[i]);
+                   });
   return sets;
 }
 
 void applyChargeSets(MoleculeStore& s, const StoreSnapshot::ChargeSets& sets) {
-  forEachChargeSet(s, sets, [](int& count, StoreArray<double>& values, const std::vector<double>& l) {
-    count = static_cast<int>(l.size());
-    for (std::size_t i = 0; i < l.size(); ++i) values[static_cast<int>(i) + 1] = l[i];
-  });
+  forEachChargeSet(s, sets,
+                   [](int& count, StoreArray<double>& values, const std::vector<double>& l) {
+                     count = static_cast<int>(l.size());
+                     for (std::size_t i = 0; i < l.size(); ++i)
+                       values[static_cast<int>(i) + 1] = l[i];
+                   });
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ class UndoError : public std::runtime_error {
 
 // Saves the current molecule as the newest undo state "undo_stack1.xjx" in the store's
 // UndoFolder (older states move up, at most UndoDepth kept). Unless fromRedo is 1 the redo
-// states are dropped. Does nothing while the store's UndoEnabled is false. Removes the dipole arrow first. It does not set
-// MoleculeChanged. A snapshot that cannot be written throws UndoError with the states on disk
-// as they were: the caller must then leave the molecule as it is.
+// states are dropped. Does nothing while the store's UndoEnabled is false. Removes the dipole arrow
+// first. It does not set MoleculeChanged. A snapshot that cannot be written throws UndoError with
+// the states on disk as they were: the caller must then leave the molecule as it is.
 void PushUndo(int fromRedo);
 // 0 undoes, 1 redoes one step: the current molecule goes onto the other stack and the newest
 // state of the chosen stack is loaded (coordinates, Z-matrix, bonds, view angles). Nothing

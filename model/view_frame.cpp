@@ -270,7 +270,6 @@ std::vector<TVector3> TurnedToView(std::vector<TVector3> p, double x, double y, 
   return p;
 }
 
-
 HeldView HoldView() {
   const MoleculeStore& s = Store();
   HeldView held;

@@ -5,19 +5,18 @@
 #include <limits>
 #include <map>
 
+#include "model/exact_charges.h"
 #include "model/formal_charge.h"
 #include "model/number_text.h"
-#include "model/run_time_text.h"
 #include "model/pdb_atom_tag.h"
+#include "model/run_time_text.h"
 #include "molfile/chains.h"
-#include "model/exact_charges.h"
 
 namespace molfile {
 
 using model::MoleculeAtom;
 using model::MoleculeBond;
 using model::MoleculeData;
-
 
 namespace {
 
@@ -265,7 +264,6 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
   for (std::size_t i = 0; i < n; ++i) m.atoms[i].formalCharge = formal[i];
 }
 
-
 // A name or chain field: MOL2's fields are split at blanks, and "****" stands for none.
 std::string fieldText(const std::string& text) {
   std::string out;
@@ -284,8 +282,8 @@ struct Substructure {
 };
 
 bool sameResidue(const MoleculeAtom& a, const MoleculeAtom& b) {
-  return a.chain == b.chain && a.residueNumber == b.residueNumber &&
-         a.insertion == b.insertion && a.residueName == b.residueName;
+  return a.chain == b.chain && a.residueNumber == b.residueNumber && a.insertion == b.insertion &&
+         a.residueName == b.residueName;
 }
 
 // Each atom's substructure (0-based), and the substructures.
@@ -300,9 +298,9 @@ std::vector<Substructure> substructuresOf(const MoleculeData& m, std::vector<int
       sub.first = i;
       sub.residue = model::ResidueNameWithoutAltLoc(a.residueName);
       if (sub.residue.empty()) sub.residue = "UNL";
-      sub.name = fieldText(sub.residue +
-                           (a.residueNumber.empty() ? std::string("1") : a.residueNumber) +
-                           a.insertion);
+      sub.name =
+          fieldText(sub.residue + (a.residueNumber.empty() ? std::string("1") : a.residueNumber) +
+                    a.insertion);
       sub.chain = a.chain;
       sub.polymer = !writtenAsHetero(a);
       list.push_back(sub);
@@ -486,8 +484,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         if (a.element == 0) a.element = names.index(f[1]);
         a.symbol = a.element > 0 ? names.symbol(a.element) : f[5];
         types.push_back(f[5]);
-        atomSubstructure.push_back({f[1], f.size() > 6 ? f[6] : std::string(),
-                                    f.size() > 7 ? f[7] : std::string()});
+        atomSubstructure.push_back(
+            {f[1], f.size() > 6 ? f[6] : std::string(), f.size() > 7 ? f[7] : std::string()});
         if (fields) {
           fields->names.push_back(f[1]);
           fields->types.push_back(f[5]);
@@ -498,7 +496,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         // Fields 7 and 8 are the substructure; the charge is the ninth.
         if (f.size() > 8) {
           double charge = 0;
-          if (!options.lenient || model::TryStrToFloat(f[8], charge)) charge = in.real(f[8], "a charge");
+          if (!options.lenient || model::TryStrToFloat(f[8], charge))
+            charge = in.real(f[8], "a charge");
           a.charge = charge;
           if (a.charge != 0) m.hasCharges = true;
         }
@@ -541,7 +540,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   if (!formalOf.empty()) {
     formal.assign(m.atoms.size(), 0);
     for (const auto& [atom, charge] : formalOf)
-      if (atom <= static_cast<int>(formal.size())) formal[static_cast<std::size_t>(atom - 1)] = charge;
+      if (atom <= static_cast<int>(formal.size()))
+        formal[static_cast<std::size_t>(atom - 1)] = charge;
   }
   perceiveFormalCharges(m, types, formal);
   applySubstructures(m, atomSubstructure, substructures);
@@ -647,6 +647,5 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
   }
   return out;
 }
-
 
 }  // namespace molfile

@@ -14,8 +14,8 @@
 
 #include "model/number_text.h"
 #include "model/pdb_atom_tag.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 #include "molfile/chains.h"
 #include "molfile/text_fields.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "model/number_text.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace molfile {
 

@@ -43,14 +43,16 @@ MoleculeData readXyzFile(const model::ReadInput& input, const ElementNames& name
   if (head.size() >= 4 && !model::TryStrToInt(head[0], count)) {
     m.atoms.push_back(atomOfLine(in, first, names, elementCount));
     std::string line;
-    while (in.next(line) && !splitFields(line).empty()) m.atoms.push_back(atomOfLine(in, line, names, elementCount));
+    while (in.next(line) && !splitFields(line).empty())
+      m.atoms.push_back(atomOfLine(in, line, names, elementCount));
     return m;
   }
   count = in.integer(head[0], "the atom count");
   if (count < 0) in.fail("an atom count of 0 or more", head[0]);
   m.title = in.require("the title line");
   // The count is trusted: lines after the atoms (a second frame) stay unread.
-  for (int i = 0; i < count; ++i) m.atoms.push_back(atomOfLine(in, in.require("an atom line"), names, elementCount));
+  for (int i = 0; i < count; ++i)
+    m.atoms.push_back(atomOfLine(in, in.require("an atom line"), names, elementCount));
   return m;
 }
 

@@ -17,7 +17,6 @@ struct CapturedRun {
 // `input` on standard input and waits for it. `workDir`, when not empty, is its current
 // folder. Throws std::runtime_error when the program cannot be started.
 CapturedRun runCaptured(const std::filesystem::path& program, const std::vector<std::string>& args,
-                        const std::string& input = {},
-                        const std::filesystem::path& workDir = {});
+                        const std::string& input = {}, const std::filesystem::path& workDir = {});
 
 }  // namespace platform

@@ -96,11 +96,18 @@ FormatReadResult readGaussianInput(const model::ReadInput& input) {
 // memory too.
 void readAlsoFromMemory(fileio::FormatRegistry& formats) {
   const std::pair<const char*, fileio::TextRead> readers[] = {
-      {"mopac-input", qm::mopacInputResult}, {"gamess-input", qm::gamessInputResult},
-      {"gaussian-input", readGaussianInput}, {"pdb", readPdb}, {"p2n", readPdb},
-      {"mdl-mol", readMdlMol}, {"mol2", readMol2}, {"xyz", readXyz},
-      {"mosf-input", qm::mopacInputResult}, {"parts", readParts},
-      {"nwchem-input", qm::nwchem::nwchemInputResult}, {"qchem-input", qm::qchemInputResult},
+      {"mopac-input", qm::mopacInputResult},
+      {"gamess-input", qm::gamessInputResult},
+      {"gaussian-input", readGaussianInput},
+      {"pdb", readPdb},
+      {"p2n", readPdb},
+      {"mdl-mol", readMdlMol},
+      {"mol2", readMol2},
+      {"xyz", readXyz},
+      {"mosf-input", qm::mopacInputResult},
+      {"parts", readParts},
+      {"nwchem-input", qm::nwchem::nwchemInputResult},
+      {"qchem-input", qm::qchemInputResult},
       {"cndos-input", qm::cndos::cndosInputResult}};
   for (const auto& [id, read] : readers) formats.setTextRead(id, read);
 }
@@ -170,9 +177,13 @@ fileio::FormatRegistry formatTable() {
                   "",
                   fileio::writePdbFile});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
-  rows.push_back(
-      {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true, .holdsChains = true},
-       readPdb, {}, {}});
+  rows.push_back({"p2n",
+                  "PDB (p2n)",
+                  {"p2n"},
+                  {.read = true, .buildsBonds = true, .holdsChains = true},
+                  readPdb,
+                  {},
+                  {}});
   rows.push_back({"mdl-mol",
                   "MDL mol",
                   {"mol", "sdf", "mdl"},
@@ -191,15 +202,14 @@ fileio::FormatRegistry formatTable() {
                   {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},
                   "",
                   fileio::writeMol2File});
-  rows.push_back(
-      {"scene",
-       "scene",
-       {"mld", "gld"},
-       {.read = true, .write = true},
-       sceneFileReadResult,
-       // The window's (the cell corners shown, the superimposed molecule).
-       {},
-       {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
+  rows.push_back({"scene",
+                  "scene",
+                  {"mld", "gld"},
+                  {.read = true, .write = true},
+                  sceneFileReadResult,
+                  // The window's (the cell corners shown, the superimposed molecule).
+                  {},
+                  {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
   rows.push_back({"cif",
                   "CIF",
                   {"cif"},
@@ -280,19 +290,19 @@ fileio::FormatRegistry formatTable() {
                   {},
                   {}});
   // A cube is a plot as much as a molecule: the cube plot reads it and shows both.
-  rows.push_back(
-      {"cube",
-       "cube",
-       {"cub"},
-       {.read = true, .engineOutput = true},
-       [](const std::string& path) -> FormatReadResult {
-         if (!fileio::hooks().openCube)
-           throw std::runtime_error(path + ": cube files need the cube plot window");
-         // The molecule on show stays; the cube window opens the file once the read is committed.
-         return {.settings = {.keepsShownMolecule = true, .cubeToShow = path}};
-       },
-       {},
-       {"Cube(*.cub*)", "*.cub*"}});
+  rows.push_back({"cube",
+                  "cube",
+                  {"cub"},
+                  {.read = true, .engineOutput = true},
+                  [](const std::string& path) -> FormatReadResult {
+                    if (!fileio::hooks().openCube)
+                      throw std::runtime_error(path + ": cube files need the cube plot window");
+                    // The molecule on show stays; the cube window opens the file once the read is
+                    // committed.
+                    return {.settings = {.keepsShownMolecule = true, .cubeToShow = path}};
+                  },
+                  {},
+                  {"Cube(*.cub*)", "*.cub*"}});
   rows.push_back(
       {"gamess-md",
        "GAMESS MD",

@@ -5,7 +5,6 @@
 
 #include <string>
 
-
 namespace registry {
 
 // A CNDO/S listing of the molecule on show: its results into the store, then its plot files.

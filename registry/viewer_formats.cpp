@@ -5,8 +5,8 @@
 
 #include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
-#include "model/parse_error.h"
 #include "model/element_table.h"
+#include "model/parse_error.h"
 #include "viewer/scene_reader.h"
 #include "viewer/viewer_model.h"
 

@@ -326,9 +326,9 @@ JobScript TemplateScript(const JobSpec& job,
   } else {
     // A missing template still sends the plain one-line script; the notice tells the user why.
     s.notices.push_back("!!!!! " + job.entry + " not found !!!!!");
-    s.lines = {"#!/bin/bash",
-               ProgramCommand(job.entry, job.kind) + " < " + ShellQuote(job.name, "file name") +
-                   " > " + ShellQuote(job.base + ".log", "file name")};
+    s.lines = {"#!/bin/bash", ProgramCommand(job.entry, job.kind) + " < " +
+                                  ShellQuote(job.name, "file name") + " > " +
+                                  ShellQuote(job.base + ".log", "file name")};
   }
   s.remoteName = job.queue == "PBS" || job.queue == "T2SUB" ? "script.pbs"
                  : job.queue == "SGE"                       ? "script.sge"
@@ -439,9 +439,9 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     } else if (job.queue == "NQS") {
       head.push_back("cd $PBS_O_WORKDIR");
     }
-    return headedScript(PlainHead{head, name},
-                        prog + " " + quoted(job.in, "input name") + " > " +
-                            quoted(job.base + ".out", "file name") + " 2>&1");
+    return headedScript(PlainHead{head, name}, prog + " " + quoted(job.in, "input name") + " > " +
+                                                   quoted(job.base + ".out", "file name") +
+                                                   " 2>&1");
   }
   const std::string args = ScriptArgs(withProcessCount(job));
   std::string run = prog + " " + quoted(job.in, "input name");

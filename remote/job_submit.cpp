@@ -139,8 +139,8 @@ std::string GmsrunSubmitCommand(const SubmitSpec& s) {
   if (s.queue == "SGE") return "qsub " + head + "-N " + jm + " " + opts + " script.sge";
   if (s.queue == "NQS") return "qsub " + head + "-r " + jm + " " + opts + " script.sh";
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") + " " +
-           QuotedWords(model::Trim(s.method), "submit option") + " " +
+    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") +
+           " " + QuotedWords(model::Trim(s.method), "submit option") + " " +
            // bsub hands the command to a shell of its own, so the name is quoted for that one too.
            ShellQuote(s.entry + " " + ShellQuote(s.name, "file name"), "job command");
   return {};
@@ -153,8 +153,8 @@ std::string CosmoSubmitCommand(const SubmitSpec& s) {
   RequirePlainValue(m, "COSMO method");
   const std::string opts = QuotedWords(q, "submit option");
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") + " " +
-           opts + " " + ShellQuote("calculate -l list -f xyz -m " + m, "job command");
+    return "bsub -o quorva.lsf -J " + ShellQuote(LongJobName(s.userNameAscii, s.base), "job name") +
+           " " + opts + " " + ShellQuote("calculate -l list -f xyz -m " + m, "job command");
   return "qsub -o quorva.pbs -e quorva.pbe -N " +
          ShellQuote(JobName("t", s.userNameAscii, s.base), "job name") + " " + opts + " script.pbs";
 }

@@ -187,7 +187,7 @@ std::string RemoteChannel::fingerprintFor(const std::string& connectHost, int co
     run.error = "plink: " + run.tool.startError;
   } else if (run.tool.timedOut) {
     run.error = "!!! time out !!!";
-  // Any other answer (connection refused, no such host) means no key was learnt.
+    // Any other answer (connection refused, no such host) means no key was learnt.
   } else if (run.tool.err.find(kUnknownKey) == std::string::npos || fingerprint.empty()) {
     run.error = "Cannot learn the host key of " + keyHost + " (port " + std::to_string(keyPort) +
                 "): " + lastLine(run.tool.err);
@@ -217,7 +217,7 @@ ChannelRun RemoteChannel::runChecked(
   run.tool = RunTool(request);
   if (!run.tool.startError.empty()) {
     run.error = request.program + ": " + run.tool.startError;
-  // -hostkey makes plink stop before it logs in, so nothing reached the server.
+    // -hostkey makes plink stop before it logs in, so nothing reached the server.
   } else if (run.tool.err.find(kChangedKey) != std::string::npos) {
     run.error = "ERROR: the host key of " + endpoint.keyHost + " (port " +
                 std::to_string(endpoint.keyPort) + ") is not the one stored, " + fingerprint +

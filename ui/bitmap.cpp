@@ -48,13 +48,15 @@ void Bitmap::draw(int x, int y, const Bitmap& source) {
   // Clipped to this bitmap: the part of the source beyond it is dropped.
   // In long long, so that an offset near the ends of int cannot overflow.
   const long long dx = x, dy = y;
-  const long long left = std::max(0LL, -dx), right = std::min<long long>(source.m_width, m_width - dx);
-  const long long top = std::max(0LL, -dy), bottom = std::min<long long>(source.m_height, m_height - dy);
+  const long long left = std::max(0LL, -dx),
+                  right = std::min<long long>(source.m_width, m_width - dx);
+  const long long top = std::max(0LL, -dy),
+                  bottom = std::min<long long>(source.m_height, m_height - dy);
   if (left >= right || top >= bottom) return;
   const auto columns = static_cast<std::size_t>(right - left);
   for (long long sy = top; sy < bottom; ++sy) {
-    const TColor* from = source.m_pixels.data() +
-                         static_cast<std::size_t>(sy * source.m_width + left);
+    const TColor* from =
+        source.m_pixels.data() + static_cast<std::size_t>(sy * source.m_width + left);
     TColor* to = m_pixels.data() + static_cast<std::size_t>((dy + sy) * m_width + dx + left);
     // Only RGB is kept, as setPixel keeps it.
     std::transform(from, from + columns, to, [](TColor c) { return c & 0xffffffu; });

@@ -27,8 +27,7 @@ Component& Form::insert(std::unique_ptr<Component> component, WinControl* parent
 void Form::adopt(std::unique_ptr<Component> component, WinControl* parent) {
   // Names are how the rows, the bindings and the tests find a control, so each must be unique.
   if (FindComponent(component->Name()))
-    throw std::invalid_argument("form " + Name() + " already has a component " +
-                                component->Name());
+    throw std::invalid_argument("form " + Name() + " already has a component " + component->Name());
   // Parented before the binding hears of it, so its widget is made inside its container.
   if (auto* control = dynamic_cast<Control*>(component.get()))
     control->SetParent(parent ? parent : this);

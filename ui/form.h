@@ -134,5 +134,4 @@ class Form : public WinControl, public ComponentOwner<Form> {
   int m_modalResult = mrNone;
 };
 
-
 }  // namespace ui

@@ -22,8 +22,7 @@ void StringGrid::resize(int cols, int rows) {
             static_cast<std::size_t>(c)] = std::move(m_cells[index(c, r)]);
   m_cells = std::move(cells);
   // A new column count moves every cell of the row-major store: every row is new to the window.
-  if (cols != m_colCount)
-    m_changedRows.markAll();
+  if (cols != m_colCount) m_changedRows.markAll();
   // Only the new rows need drawing.
   else if (rows > m_rowCount)
     m_changedRows.mark(m_rowCount, ChangedRange::kToEnd);

@@ -298,10 +298,11 @@ void ReadWithLines(ViewerModel& m, LineFile& file, const std::function<void()>& 
     } catch (const NumberFieldError& e) {
       // The file ending inside its frame: at the field, or with the field cut.
       if (file.exhausted() && !file.lastLineEnded()) {
-        if (e.found() == "''") throw FileEndsInFrame::wanting(m.path, file.lineNumber(), e.expected());
-        throw FileEndsInFrame(m.path, file.lineNumber(),
-                              "expected " + e.expected() + ", found " + e.found() +
-                                  " (the file ends on this line)");
+        if (e.found() == "''")
+          throw FileEndsInFrame::wanting(m.path, file.lineNumber(), e.expected());
+        throw FileEndsInFrame(
+            m.path, file.lineNumber(),
+            "expected " + e.expected() + ", found " + e.found() + " (the file ends on this line)");
       }
       throw model::ParseError::expected(m.path, file.lineNumber(), e.expected(), e.found());
     } catch (const ConversionError& e) {
@@ -361,7 +362,7 @@ bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
   try {
     ReadViewerFile(m, kind);
     return true;
-  // A bad file is reported and leaves the viewer running; the caller sees false.
+    // A bad file is reported and leaves the viewer running; the caller sees false.
   } catch (const std::exception& e) {
     DebugLog(m, std::string("ERROR: ") + e.what());
     if (m.sink.message) m.sink.message(e.what());

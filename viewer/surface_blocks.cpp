@@ -93,8 +93,8 @@ struct BlockReader {
               throw FileEndsInFrame::wanting(
                   m.path, file.lineNumber(),
                   "grid value " +
-                      std::to_string(((long long)(i3 - 1) * g.n2 + (i2 - 1)) * g.n1 + i1) +
-                      " of " + std::to_string(total));
+                      std::to_string(((long long)(i3 - 1) * g.n2 + (i2 - 1)) * g.n1 + i1) + " of " +
+                      std::to_string(total));
             more = readLine(file, line);
             rest = line;
             t = NextToken(rest);

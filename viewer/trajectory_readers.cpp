@@ -170,9 +170,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   // Records are numbered from 1 in what the reader says, as lines are in a text file.
   auto header = [&](std::size_t most, const char* what) {
     if (!file.next(rec, most))
-      throw model::ParseError::expected(path, file.index() + 1,
-                                        std::string("the ") + what + " record",
-                                        "the end of the file");
+      throw model::ParseError::expected(
+          path, file.index() + 1, std::string("the ") + what + " record", "the end of the file");
   };
   // Bytes of the whole records read so far: a read that stops short of the file's size has
   // met a frame cut short.

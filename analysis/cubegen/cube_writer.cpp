@@ -46,8 +46,8 @@ std::string cubeText(const std::string& title, const std::string& comment,
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const qm::PlotAtom& a = atoms[i];
     out += integer(a.element, 5) + fixed(charged ? charges[i] : a.element, 12) +
-           fixed(a.x * kAngstromToBohr, 12) +
-           fixed(a.y * kAngstromToBohr, 12) + fixed(a.z * kAngstromToBohr, 12) + "\n";
+           fixed(a.x * kAngstromToBohr, 12) + fixed(a.y * kAngstromToBohr, 12) +
+           fixed(a.z * kAngstromToBohr, 12) + "\n";
   }
   const std::size_t nz = static_cast<std::size_t>(grid.count[2]);
   out.reserve(out.size() + values.size() * 14);

@@ -65,8 +65,7 @@ std::vector<Part> partsOf(const BasisSet& basis) {
   std::vector<Part> parts;
   int next = 0;
   for (const Shell& s : basis.shells) {
-    if (s.slater)
-      throw std::invalid_argument("Slater functions have no Gaussian integrals here");
+    if (s.slater) throw std::invalid_argument("Slater functions have no Gaussian integrals here");
     Part p;
     p.centre[0] = s.x;
     p.centre[1] = s.y;
@@ -224,9 +223,9 @@ void boysFunction(double t, std::vector<double>& values) {
   values[static_cast<std::size_t>(top)] = sum;
   if (top == 0) return;
   // exp(-t) from the table's point and a short series for the step, |d| <= 0.025.
-  const double e = table[static_cast<std::size_t>(kTablePoints * kTableOrders) +
-                         static_cast<std::size_t>(i)] *
-                   (1 - d * (1 - d / 2 * (1 - d / 3 * (1 - d / 4 * (1 - d / 5)))));
+  const double e =
+      table[static_cast<std::size_t>(kTablePoints * kTableOrders) + static_cast<std::size_t>(i)] *
+      (1 - d * (1 - d / 2 * (1 - d / 3 * (1 - d / 4 * (1 - d / 5)))));
   for (int n = top; n > 0; --n)
     values[static_cast<std::size_t>(n - 1)] =
         (2 * t * values[static_cast<std::size_t>(n)] + e) / (2 * n - 1);
@@ -242,14 +241,15 @@ std::vector<double> overlapMatrix(const BasisSet& basis) {
         for (std::size_t j = 0; j < b.exponents.size(); ++j) {
           const double ea = a.exponents[i], eb = b.exponents[j], p = ea + eb;
           const auto [hx, hy, hz] = hermiteOfPair(a, b, ea, eb);
-          const double w = a.coefficients[i] * b.coefficients[j] * std::pow(std::numbers::pi / p, 1.5);
+          const double w =
+              a.coefficients[i] * b.coefficients[j] * std::pow(std::numbers::pi / p, 1.5);
           for (std::size_t fa = 0; fa < a.functions.size(); ++fa)
             for (std::size_t fb = 0; fb < b.functions.size(); ++fb) {
               double v = 0;
               for (const Monomial& ma : a.functions[fa])
                 for (const Monomial& mb : b.functions[fb])
-                  v += ma.factor * mb.factor * hx.at(ma.p.a, mb.p.a, 0) *
-                       hy.at(ma.p.b, mb.p.b, 0) * hz.at(ma.p.c, mb.p.c, 0);
+                  v += ma.factor * mb.factor * hx.at(ma.p.a, mb.p.a, 0) * hy.at(ma.p.b, mb.p.b, 0) *
+                       hz.at(ma.p.c, mb.p.c, 0);
               s[(static_cast<std::size_t>(a.first) + fa) * n + static_cast<std::size_t>(b.first) +
                 fb] += w * v;
             }
@@ -342,8 +342,7 @@ std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<dou
           const double z = grid.origin[2] + iz * grid.spacing[2];
           double v = 0;
           for (const PointCharge& c : nuclei) {
-            const double r2 =
-                (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) + (z - c.z) * (z - c.z);
+            const double r2 = (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) + (z - c.z) * (z - c.z);
             if (r2 > 1e-20) v += c.charge / std::sqrt(r2);
           }
           for (const PrimitivePair& pair : pairs) {

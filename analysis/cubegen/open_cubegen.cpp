@@ -94,8 +94,8 @@ std::vector<double> correlatedDensity(const Wavefunction& w, const std::string& 
     sum = squareOf(w, total);
   }
   if (sum.empty())
-    throw std::runtime_error("the formatted checkpoint holds no " + type + " density (\"" +
-                             total + "\"): Gaussian keeps it with Density=Current");
+    throw std::runtime_error("the formatted checkpoint holds no " + type + " density (\"" + total +
+                             "\"): Gaussian keeps it with Density=Current");
   if (kind == "density" || kind == "esp" || kind == "esp2" || kind == "potential") return sum;
   std::vector<double> spin = squareOf(w, spinName);
   // A closed shell keeps no spin density: it is zero.
@@ -287,11 +287,11 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
     // CNDO/S writes a square table, as many orbitals as rows; its listing's function count
     // is only the size of the reader's tables.
     const bool cndo = input.engine == "CNDO/S";
-    const int square = static_cast<int>(std::lround(std::sqrt(static_cast<double>(alpha.values.size()))));
-    w.basis = slaterBasis(alpha.atoms, input.engine, exponents,
-                          cndo && static_cast<std::size_t>(square) * square == alpha.values.size()
-                              ? square
-                              : 0);
+    const int square =
+        static_cast<int>(std::lround(std::sqrt(static_cast<double>(alpha.values.size()))));
+    w.basis = slaterBasis(
+        alpha.atoms, input.engine, exponents,
+        cndo && static_cast<std::size_t>(square) * square == alpha.values.size() ? square : 0);
     if (!cndo && input.functions > 0 && functionCount(w.basis) != input.functions)
       throw std::runtime_error("the Slater functions of the atoms are " +
                                std::to_string(functionCount(w.basis)) + ", the orbitals have " +
@@ -366,8 +366,8 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
         " density needs the orbitals' response to a magnetic field (an NMR run's perturbed "
         "density), which no output openCubegen reads holds");
   // The kinds a density type applies to, as the plot window's cube kind names them.
-  const bool typed = potential || kind == "density" || kind == "spin" || kind == "alpha" ||
-                     kind == "beta";
+  const bool typed =
+      potential || kind == "density" || kind == "spin" || kind == "alpha" || kind == "beta";
   if (!input.densityType.empty() && typed) {
     const std::vector<double> p = correlatedDensity(w, input.densityType, kind);
     if (potential) return potentialValues(input, w, p, progress, libraryFolder);
@@ -446,10 +446,10 @@ void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
     // give them; the semi-empirical cores stay their atomic numbers there.
     const bool slater = std::any_of(w.basis.shells.begin(), w.basis.shells.end(),
                                     [](const Shell& s) { return s.slater; });
-    fileio::writeFileAtomically(inFolder(folder, input.output),
-                                cubeText("openCubegen " + what, input.coefficients, w.atoms,
-                                         input.grid, values,
-                                         slater ? std::vector<double>{} : w.charges));
+    fileio::writeFileAtomically(
+        inFolder(folder, input.output),
+        cubeText("openCubegen " + what, input.coefficients, w.atoms, input.grid, values,
+                 slater ? std::vector<double>{} : w.charges));
   } catch (const std::exception& e) {
     // A window that ran this program hidden shows the reason from here.
     if (!input.errors.empty())

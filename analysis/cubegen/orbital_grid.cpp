@@ -156,10 +156,11 @@ std::vector<std::vector<Monomial>> shellMonomials(const Shell& s, const BasisSet
     // A unit-norm Cartesian function differs from the x^l one by the ratio of the monomials'
     // norms.
     const double factor =
-        basis.unitCartesians ? std::sqrt(doubleFactorial(2 * s.l - 1) /
-                                         (doubleFactorial(2 * q.a - 1) *
-                                          doubleFactorial(2 * q.b - 1) * doubleFactorial(2 * q.c - 1)))
-                             : 1.0;
+        basis.unitCartesians
+            ? std::sqrt(doubleFactorial(2 * s.l - 1) /
+                        (doubleFactorial(2 * q.a - 1) * doubleFactorial(2 * q.b - 1) *
+                         doubleFactorial(2 * q.c - 1)))
+            : 1.0;
     out.push_back({Monomial{q, factor}});
   }
   return out;

@@ -145,7 +145,8 @@ std::vector<double> inverseSquareRoot(const std::vector<double>& s, int n) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         out[static_cast<std::size_t>(i * n + j)] += vectors[static_cast<std::size_t>(i * n + k)] *
-                                                    f * vectors[static_cast<std::size_t>(j * n + k)];
+                                                    f *
+                                                    vectors[static_cast<std::size_t>(j * n + k)];
   }
   return out;
 }

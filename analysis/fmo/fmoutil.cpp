@@ -83,7 +83,9 @@ FmoShown Visibility(const FmoChoices& c, const FmoCounts& n) {
 
 namespace {
 
-std::string answer(int value, const char* label) { return std::to_string(value) + label; }
+std::string answer(int value, const char* label) {
+  return std::to_string(value) + label;
+}
 
 }  // namespace
 
@@ -100,8 +102,7 @@ FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& v, const FmoCounts& n
   l.push_back("1");
   l.push_back(c.xyz.empty() ? pdbName : pdbName + " xyz:" + c.xyz);
   l.push_back(baseName + ".inp");
-  if (hydrogens == 0 &&
-      !ask("! hydrogen atoms are missing in some residues.\r\nContinue ?")) {
+  if (hydrogens == 0 && !ask("! hydrogen atoms are missing in some residues.\r\nContinue ?")) {
     l.push_back("2");
     l.push_back("0");
     return stop();
@@ -221,9 +222,9 @@ std::vector<std::string> FmoutilBatchLines(const std::string& appPath) {
           "type quorva_fmoutilerr.txt >> quorva_fmoutilout.txt"};
 }
 
-std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>& transcript,
-                                                 const std::vector<std::string>& answers,
-                                                 const std::function<void(const std::string&)>& log) {
+std::vector<std::string> FilterFMOutilTranscript(
+    const std::vector<std::string>& transcript, const std::vector<std::string>& answers,
+    const std::function<void(const std::string&)>& log) {
   std::vector<std::string> out;
   auto note = [&log](const std::string& text) {
     if (log) log(text);

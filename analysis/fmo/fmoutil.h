@@ -34,8 +34,8 @@ struct FmoChoices {
   std::string MCSCFfrag = "1", MCSCFmult = "1", MCSCFnos = "1 1 1";
   int sto3g = 1, g631 = 0, coo = 0, n_body = 0, pieda = 1, mulliken = 0, cubefile = 0;
   std::string grid = "0.1";
-  int PCM = 0, PCMset = 0, PCMtype = 0, FMOPCM = 1, ICOMP = 2, cavit = 0, dispers = 0,
-      tessera = 0, PCMappr = 0, atomicr = 0, fragsiz = 1, SScomb = 0, GLYcomb = 0;
+  int PCM = 0, PCMset = 0, PCMtype = 0, FMOPCM = 1, ICOMP = 2, cavit = 0, dispers = 0, tessera = 0,
+      PCMappr = 0, atomicr = 0, fragsiz = 1, SScomb = 0, GLYcomb = 0;
   std::string xyz;
 };
 
@@ -64,8 +64,8 @@ struct FmoAnswers {
 };
 
 // The answers of "Gen". `ask` puts a Yes/No question (true for Yes).
-FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& shown, const FmoCounts& n,
-                      int hydrogens, const std::string& pdbName, const std::string& baseName,
+FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& shown, const FmoCounts& n, int hydrogens,
+                      const std::string& pdbName, const std::string& baseName,
                       const std::function<bool(const std::string&)>& ask);
 
 // The residues of the molecule and the user's selections in the four lists (1-based).

@@ -200,14 +200,14 @@ std::string vibVectorScene(const VibSceneMolecule& molecule, const VibSceneMode&
   out << "@vibration vectors\n";
   for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
     const std::array<double, 3> v = displacementOf(mode, i);
-    out << displacement(d * v[0]) << ' ' << displacement(d * v[1]) << ' '
-        << displacement(d * v[2]) << "\n";
+    out << displacement(d * v[0]) << ' ' << displacement(d * v[1]) << ' ' << displacement(d * v[2])
+        << "\n";
   }
   return out.str();
 }
 
-std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode,
-                              double d, int slot, const std::string& title) {
+std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode, double d,
+                              int slot, const std::string& title) {
   std::ostringstream out;
   out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
       << vibPositionLine(slot) << "\n@start\n";

@@ -91,7 +91,7 @@ struct VibSceneMode {
 // (the name of the molecule's file).
 std::string vibVectorScene(const VibSceneMolecule& molecule, const VibSceneMode& mode, double d,
                            int slot, const std::string& title);
-std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode,
-                              double d, int slot, const std::string& title);
+std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode, double d,
+                              int slot, const std::string& title);
 
 }  // namespace orbitals

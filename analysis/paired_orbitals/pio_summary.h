@@ -12,11 +12,11 @@ struct PioSummaryRow {
 };
 
 struct PioSummary {
-  bool found = false;        // the output file exists
-  std::string memo;          // the text of the summary window, lines ended by CR LF
+  bool found = false;  // the output file exists
+  std::string memo;    // the text of the summary window, lines ended by CR LF
   std::vector<PioSummaryRow> rows;
-  std::string error;         // a number that could not be read, with file and line; the memo
-                             // then holds what was read before it
+  std::string error;  // a number that could not be read, with file and line; the memo
+                      // then holds what was read before it
 };
 
 // "A=FULL B=FULL" .. "A=UNOCC B=OCC" for "0" .. "3"; empty for any other text.

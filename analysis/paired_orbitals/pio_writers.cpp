@@ -204,8 +204,7 @@ std::vector<std::string> GaussianFort7LogLines(const std::string& appPath) {
 }
 
 void WriteFort7Answers(const std::string& folder) {
-  for (const char* j : kJobs)
-    WriteLines(folder + "/pio_" + j + ".txt", {std::string(j) + ".log"});
+  for (const char* j : kJobs) WriteLines(folder + "/pio_" + j + ".txt", {std::string(j) + ".log"});
 }
 
 std::vector<std::string> GamessLogLines(const std::string& appPath) {
@@ -236,8 +235,8 @@ std::vector<std::string> AllBatchLines() {
 std::vector<std::string> DeleteBatchLines(int flag) {
   if (flag == 0) return {"del quorva_temp.gld"};
   // The chain's own files, by name: a pattern would also take the user's files that match.
-  std::vector<std::string> names = {"ab.pun", "a.out",  "a.log",   "a.pun",    "b.out",
-                                    "b.log",  "b.pun",  "ab.chk",  "ab.fch",   "fort.7",
+  std::vector<std::string> names = {"ab.pun",  "a.out",   "a.log",   "a.pun",  "b.out",
+                                    "b.log",   "b.pun",   "ab.chk",  "ab.fch", "fort.7",
                                     "fort.7a", "fort.7b", "fort.7ab"};
   for (const char* f : {"pio.den", "pio.egn", "pio.lca", "pio.ovl"})
     for (const char* suffix : {"", "a", "b"}) names.push_back(std::string(f) + suffix);
@@ -246,13 +245,13 @@ std::vector<std::string> DeleteBatchLines(int flag) {
     names.push_back(digit + "pio.fragb");
     names.push_back(digit + "pio.out");
   }
-  for (const char* f : {"pio.log-a", "pio.log-b", "pio.log-ab", "pio.out-a", "pio.out-b",
-                        "pio.out-ab", "pio-a.fch", "pio-b.fch", "pio-ab.fch", "pio-a.pun",
-                        "pio-b.pun", "pio-ab.pun"})
+  for (const char* f :
+       {"pio.log-a", "pio.log-b", "pio.log-ab", "pio.out-a", "pio.out-b", "pio.out-ab", "pio-a.fch",
+        "pio-b.fch", "pio-ab.fch", "pio-a.pun", "pio-b.pun", "pio-ab.pun"})
     names.push_back(f);
-  for (const char* f : {"pio_na.txt", "pio_nb.txt", "pio_nab.txt", "pio_a.txt", "pio_b.txt",
-                        "pio_ab.txt", "pio_ablog.txt", "pio_abfch.txt", "pio_about.txt",
-                        "pio_abpun.txt"})
+  for (const char* f :
+       {"pio_na.txt", "pio_nb.txt", "pio_nab.txt", "pio_a.txt", "pio_b.txt", "pio_ab.txt",
+        "pio_ablog.txt", "pio_abfch.txt", "pio_about.txt", "pio_abpun.txt"})
     names.push_back(f);
   std::vector<std::string> lines = {"echo off"};
   for (const std::string& name : names) lines.push_back("if exist " + name + " del " + name);
@@ -401,8 +400,10 @@ std::vector<std::string> FragmentConnectionLines(const PioFragment& fragment) {
     // Each pair once (from the lower atom), at most 30 partners a line.
     for (auto b = fragment.bonds.begin(); b != fragment.bonds.end() && partners < 30; ++b) {
       int j = 0;
-      if (b->atom1 == i) j = b->atom2;
-      else if (b->atom2 == i) j = b->atom1;
+      if (b->atom1 == i)
+        j = b->atom2;
+      else if (b->atom2 == i)
+        j = b->atom1;
       // Lower-numbered partners were listed on their own line.
       if (j < i) continue;
       line += " " + std::to_string(j);
@@ -427,8 +428,8 @@ void addFragment(std::vector<std::string>& lines, const char* name, const PioFra
 
 }  // namespace
 
-void WritePIOFragmentFile(const std::string& folder, const std::string& title,
-                          const PioFragment& a, const PioFragment& b) {
+void WritePIOFragmentFile(const std::string& folder, const std::string& title, const PioFragment& a,
+                          const PioFragment& b) {
   std::vector<std::string> lines = {"//title", title};
   addFragment(lines, "A", a);
   addFragment(lines, "B", b);

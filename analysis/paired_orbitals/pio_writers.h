@@ -80,11 +80,11 @@ enum class GamessLayout {
 GamessLayout GamessLayoutOf(const std::string& programPath);
 
 struct GamessRun {
-  std::string program;  // {E}
-  int cpus = 1;         // {C}
-  std::string computer; // {H}
-  std::string dateTime; // {T}
-  std::string folder;   // {W}
+  std::string program;   // {E}
+  int cpus = 1;          // {C}
+  std::string computer;  // {H}
+  std::string dateTime;  // {T}
+  std::string folder;    // {W}
 };
 // The version {V}: the program's file name without extension, after its first ".".
 std::string GamessVersion(const std::string& programPath);
@@ -112,8 +112,8 @@ struct PioFragment {
 };
 // Writes dorrick.pio into the folder: the title (fragment A's input's), fragments A and B, the
 // option and the parameter lines.
-void WritePIOFragmentFile(const std::string& folder, const std::string& title,
-                          const PioFragment& a, const PioFragment& b);
+void WritePIOFragmentFile(const std::string& folder, const std::string& title, const PioFragment& a,
+                          const PioFragment& b);
 // The atom line and connection lines of dorrick.pio: for each atom with a bonded partner of a
 // higher number, the atom and those partners (at most 30, in bond order).
 std::string FragmentAtomLine(const std::string& symbol, double x, double y, double z);

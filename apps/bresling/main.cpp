@@ -1,4 +1,5 @@
-// bresling: the composite's Gaussian formatted checkpoint file with the paired interacting orbitals in place of its own.
+// bresling: the composite's Gaussian formatted checkpoint file with the paired interacting orbitals
+// in place of its own.
 #include <cstdio>
 #include <filesystem>
 
@@ -9,22 +10,25 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "bresling", "",
-    "Writes three copies of the composite's Gaussian formatted checkpoint file with its orbital section\n"
-      "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
+    "bresling",
+    "",
+    "Writes three copies of the composite's Gaussian formatted checkpoint file with its orbital "
+    "section\n"
+    "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
     "It asks on standard input for the name of the composite's Gaussian formatted checkpoint file\n"
-      "(for example ab.fch); every file is read and written in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  pio.inp and the analysis results (ravik)  read\n"
-      "  pio-a.fch, pio-b.fch and pio-ab.fch  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "(for example ab.fch); every file is read and written in the working folder.\n"
+    "\n"
+    "Files:\n"
+    "  pio.inp and the analysis results (ravik)  read\n"
+    "  pio-a.fch, pio-b.fch and pio-ab.fch  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

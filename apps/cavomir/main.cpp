@@ -1,4 +1,5 @@
-// cavomir: the composite's Gaussian log file with the paired interacting orbitals in place of its own.
+// cavomir: the composite's Gaussian log file with the paired interacting orbitals in place of its
+// own.
 #include <cstdio>
 #include <filesystem>
 
@@ -9,22 +10,24 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "cavomir", "",
+    "cavomir",
+    "",
     "Writes three copies of the composite's Gaussian log file with its orbital section\n"
-      "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
+    "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
     "It asks on standard input for the name of the composite's Gaussian log file\n"
-      "(for example ab.log); every file is read and written in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  pio.inp and the analysis results (ravik)  read\n"
-      "  pio.log-a, pio.log-b and pio.log-ab  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "(for example ab.log); every file is read and written in the working folder.\n"
+    "\n"
+    "Files:\n"
+    "  pio.inp and the analysis results (ravik)  read\n"
+    "  pio.log-a, pio.log-b and pio.log-ab  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

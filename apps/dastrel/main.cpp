@@ -8,7 +8,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "dastrel", "INPUT RESULT",
+    "dastrel",
+    "INPUT RESULT",
     "Finds the point group of the molecule in INPUT and writes it, the symmetrised\n"
     "coordinates and the symmetry elements to RESULT.",
     "Arguments:\n"
@@ -23,7 +24,8 @@ const platform::ProgramHelp kHelp{
     "  1  the input could not be read, holds no atoms or cannot be analysed (the reason on\n"
     "     standard error)\n"
     "  2  a wrong call",
-    2, 2};
+    2,
+    2};
 
 }  // namespace
 

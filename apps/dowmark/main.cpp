@@ -26,7 +26,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "dowmark", "START-WORD",
+    "dowmark",
+    "START-WORD",
     "The job manager: runs the jobs the main program queues, one after another, and shows\n"
     "them in its window.",
     "It is started by the main program (Run with JM, the job-manager menu item) with the\n"
@@ -41,7 +42,8 @@ const platform::ProgramHelp kHelp{
     "  0  the window closed, or another job manager was already running\n"
     "  1  no display, or a fault (the reason on standard error)\n"
     "  2  a wrong call (no start word)",
-    1, 1};
+    1,
+    1};
 
 }  // namespace
 

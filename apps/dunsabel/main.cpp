@@ -1,4 +1,5 @@
-// dunsabel: the composite's GAMESS log file with the paired interacting orbitals in place of its own.
+// dunsabel: the composite's GAMESS log file with the paired interacting orbitals in place of its
+// own.
 #include <cstdio>
 #include <filesystem>
 
@@ -9,22 +10,24 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "dunsabel", "",
+    "dunsabel",
+    "",
     "Writes three copies of the composite's GAMESS log file with its orbital section\n"
-      "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
+    "replaced by fragment A's paired interacting orbitals, fragment B's and both.",
     "It asks on standard input for the name of the composite's GAMESS log file\n"
-      "(for example ab.out); every file is read and written in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  pio.inp and the analysis results (ravik)  read\n"
-      "  pio.out-a, pio.out-b and pio.out-ab  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "(for example ab.out); every file is read and written in the working folder.\n"
+    "\n"
+    "Files:\n"
+    "  pio.inp and the analysis results (ravik)  read\n"
+    "  pio.out-a, pio.out-b and pio.out-ab  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

@@ -9,21 +9,23 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "hestrani", "",
+    "hestrani",
+    "",
     "Extracts the orbitals, orbital energies, density and overlap of a Gaussian log\n"
-      "into the matrix files of the paired-interacting-orbital analysis.",
+    "into the matrix files of the paired-interacting-orbital analysis.",
     "It asks on standard input for the name of the engine output; every file is read and\n"
-      "written in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  pio.lca, pio.egn, pio.den, pio.ovl  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "written in the working folder.\n"
+    "\n"
+    "Files:\n"
+    "  pio.lca, pio.egn, pio.den, pio.ovl  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

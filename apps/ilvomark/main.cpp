@@ -9,22 +9,24 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "ilvomark", "",
+    "ilvomark",
+    "",
     "Writes pio.inp, the input of the paired-interacting-orbital analysis (ravik), for\n"
-      "fragments A and B from their Gaussian outputs.",
+    "fragments A and B from their Gaussian outputs.",
     "It asks on standard input for the orbital space; every file is read and written in the\n"
-      "working folder.\n"
-      "\n"
-      "Files:\n"
-      "  a.log and b.log, the extractors' matrix files  read\n"
-      "  pio.inp  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "working folder.\n"
+    "\n"
+    "Files:\n"
+    "  a.log and b.log, the extractors' matrix files  read\n"
+    "  pio.inp  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

@@ -9,20 +9,22 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "jorumbek", "",
+    "jorumbek",
+    "",
     "Turns an orbital grid file of the new layout into the old layout.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  quorva_new.mgf  read\n"
-      "  quorva_old.mgf  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "\n"
+    "Files:\n"
+    "  quorva_new.mgf  read\n"
+    "  quorva_old.mgf  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

@@ -10,22 +10,24 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "Kestrovan", "INPUT",
+    "Kestrovan",
+    "INPUT",
     "Maps a coarse-grained particle model onto an all-atom one, a monomer per particle.",
     "Arguments:\n"
-      "  INPUT  the settings file: the particle file, the monomer files, the density and the\n"
-      "         output file\n"
-      "\n"
-      "Exit status:\n"
-      "  0  written\n"
-      "  1  a wrong call or a fault of the force-field library\n"
-      "  2  the settings file could not be read\n"
-      "  3  the particle file could not be read\n"
-      "  4  a monomer file could not be read\n"
-      "  5  a species without monomer, or no density\n"
-      "  6  degenerate geometry\n"
-      "  7  the output could not be written",
-    -1, -1};
+    "  INPUT  the settings file: the particle file, the monomer files, the density and the\n"
+    "         output file\n"
+    "\n"
+    "Exit status:\n"
+    "  0  written\n"
+    "  1  a wrong call or a fault of the force-field library\n"
+    "  2  the settings file could not be read\n"
+    "  3  the particle file could not be read\n"
+    "  4  a monomer file could not be read\n"
+    "  5  a species without monomer, or no density\n"
+    "  6  degenerate geometry\n"
+    "  7  the output could not be written",
+    -1,
+    -1};
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "lommerin", "[-a] [LOG]",
+    "lommerin",
+    "[-a] [LOG]",
     "Copies standard input to standard output and, when LOG is given, to the log file LOG.",
     "Arguments:\n"
     "  LOG     the log file, written anew\n"
@@ -21,7 +22,10 @@ const platform::ProgramHelp kHelp{
     "  1  LOG could not be opened or written, or standard output not written (the reason on\n"
     "     standard error; standard output still gets the whole input)\n"
     "  2  a wrong call (an unknown option)",
-    -1, -1, {}, "-a*"};
+    -1,
+    -1,
+    {},
+    "-a*"};
 
 }  // namespace
 

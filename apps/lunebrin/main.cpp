@@ -7,7 +7,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "lunebrin", "INPUT OUTPUT",
+    "lunebrin",
+    "INPUT OUTPUT",
     "Copies INPUT to OUTPUT, leaving out each CR that stands right before an LF.",
     "Arguments:\n"
     "  INPUT   the file read\n"
@@ -17,7 +18,8 @@ const platform::ProgramHelp kHelp{
     "  0  the copy written\n"
     "  1  INPUT could not be read, or OUTPUT not written (the reason on standard error)\n"
     "  2  a wrong call",
-    2, 2};
+    2,
+    2};
 
 }  // namespace
 

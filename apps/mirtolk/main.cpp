@@ -9,20 +9,22 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "mirtolk", "",
+    "mirtolk",
+    "",
     "Converts a cube file into the phi grid file and the orbital-plot inputs.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  quorva_temp.cube  read\n"
-      "  for017, for009, for010  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "\n"
+    "Files:\n"
+    "  quorva_temp.cube  read\n"
+    "  for017, for009, for010  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

@@ -12,7 +12,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "openCubegen", "",
+    "openCubegen",
+    "",
     "Writes the orbital, density, spin or electrostatic-potential grid that\n"
     "openCubegen_input.txt in the working folder asks for as a Gaussian cube file.",
     "It takes no arguments: its files have fixed names in the working folder. The\n"
@@ -28,7 +29,8 @@ const platform::ProgramHelp kHelp{
     "  1  a file could not be read or written, or a value in it is wrong (the reason on\n"
     "     standard error)\n"
     "  2  a wrong call",
-    0, 0};
+    0,
+    0};
 
 void showProgress(double done) {
   std::fprintf(stderr, "\r%3d%%", static_cast<int>(done * 100 + 0.5));

@@ -9,21 +9,23 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "ostrun", "",
+    "ostrun",
+    "",
     "Turns one or two phi grid files and their molecule into a VRML 2.0 scene and the\n"
-      "viewer's scene file.",
+    "viewer's scene file.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  ostrun_prm.txt, atoms1.vrm and the grid files they name  read\n"
-      "  the VRML scene, quorva_temp.gld, ostrun_templog.txt  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "\n"
+    "Files:\n"
+    "  ostrun_prm.txt, atoms1.vrm and the grid files they name  read\n"
+    "  the VRML scene, quorva_temp.gld, ostrun_templog.txt  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

@@ -10,19 +10,21 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "Pallomir", "INPUT",
+    "Pallomir",
+    "INPUT",
     "Packs copies of polymer chains into a box of a given density.",
     "Arguments:\n"
-      "  INPUT  the settings file: the polymer files, their counts, the density and the\n"
-      "         output file\n"
-      "\n"
-      "Exit status:\n"
-      "  0  written\n"
-      "  1  a wrong call or a fault of the force-field library\n"
-      "  2  the settings file could not be read\n"
-      "  3  a polymer file could not be read\n"
-      "  7  no room found within the trials, or the output could not be written",
-    -1, -1};
+    "  INPUT  the settings file: the polymer files, their counts, the density and the\n"
+    "         output file\n"
+    "\n"
+    "Exit status:\n"
+    "  0  written\n"
+    "  1  a wrong call or a fault of the force-field library\n"
+    "  2  the settings file could not be read\n"
+    "  3  a polymer file could not be read\n"
+    "  7  no room found within the trials, or the output could not be written",
+    -1,
+    -1};
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "phi2", "",
+    "phi2",
+    "",
     "Draws the contour lines of phicon's section, the atoms and the title as pen-plotter\n"
     "commands, for the main view to draw.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
@@ -23,7 +24,8 @@ const platform::ProgramHelp kHelp{
     "  1  out of memory\n"
     "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
     "     standard error)",
-    0, 0};
+    0,
+    0};
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "phicon", "",
+    "phicon",
+    "",
     "Cuts the orbital plot's grid along the plane of the main view, for phi2's contour map.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
     "\n"
@@ -22,7 +23,8 @@ const platform::ProgramHelp kHelp{
     "  1  out of memory\n"
     "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
     "     standard error)",
-    0, 0};
+    0,
+    0};
 
 }  // namespace
 

@@ -23,7 +23,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "quorvalen", "[FILE [MODE [ARGUMENT]...]] | -s | -ss",
+    "quorvalen",
+    "[FILE [MODE [ARGUMENT]...]] | -s | -ss",
     "The main window of Quorvalen, the molecular-modelling suite: builds and edits\n"
     "molecules, writes the inputs of outside quantum-chemistry and MD engines, runs them\n"
     "and reads their results.",
@@ -50,7 +51,10 @@ const platform::ProgramHelp kHelp{
     "  1  FILE cannot be opened, a batch run failed, or no display for the window (the\n"
     "     reason on standard error)\n"
     "  2  a wrong call",
-    0, -1, {}, "-s -ss -f"};
+    0,
+    -1,
+    {},
+    "-s -ss -f"};
 
 }  // namespace
 

@@ -14,7 +14,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "qvbatch", "FILE.bat [ARGUMENT]...  |  qvbatch /c LINE",
+    "qvbatch",
+    "FILE.bat [ARGUMENT]...  |  qvbatch /c LINE",
     "Runs the batch files the suite writes (for the engines and the job manager) as cmd\n"
     "would, or one command line.",
     "Arguments:\n"
@@ -24,7 +25,8 @@ const platform::ProgramHelp kHelp{
     "Exit status:\n"
     "  the error level the batch file or the line ends with; 1 when the batch file cannot be\n"
     "  read (the reason on standard error); 2 a wrong call",
-    1, -1};
+    1,
+    -1};
 
 }  // namespace
 
@@ -47,8 +49,8 @@ int main(int argc, char** argv) {
     // %1... keep the quotes that cmd would see around an argument with blanks.
     std::vector<std::string> batchArgs;
     for (std::size_t i = 1; i < args.size(); ++i)
-      batchArgs.push_back(args[i].find_first_of(" \t") == std::string::npos ? args[i]
-                                                                            : "\"" + args[i] + "\"");
+      batchArgs.push_back(
+          args[i].find_first_of(" \t") == std::string::npos ? args[i] : "\"" + args[i] + "\"");
     return platform::runBatchFile(args[0], batchArgs);
   } catch (const std::exception& e) {
     // A fault of the interpreter ends the programs of its lines too, as a signal would.

@@ -12,8 +12,8 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
-#include "engines/qm/mopac/mopac_scan.h"
 #include "engines/qm/forms/store_inputs.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"

@@ -19,7 +19,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "sentrel", "[FILE]",
+    "sentrel",
+    "[FILE]",
     "The 3D viewer: shows a scene, a molecule, an orbital surface or a trajectory, which\n"
     "the main program hands it, in a window of its own.",
     "Arguments:\n"
@@ -33,7 +34,8 @@ const platform::ProgramHelp kHelp{
     "  0  the window closed\n"
     "  1  no display, FILE cannot be opened, or a fault (the reason on standard error)\n"
     "  2  a wrong call",
-    0, 1};
+    0,
+    1};
 
 }  // namespace
 

@@ -10,22 +10,24 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "Tandrel", "INPUT",
+    "Tandrel",
+    "INPUT",
     "Builds one polymer chain from monomer files.",
     "Arguments:\n"
-      "  INPUT  the settings file: the monomer files, the sequence mode, the terminal groups\n"
-      "         and the output file\n"
-      "\n"
-      "Exit status:\n"
-      "  0  written\n"
-      "  1  a wrong call or a fault of the force-field library\n"
-      "  2  the settings file could not be read\n"
-      "  3  a monomer file could not be read\n"
-      "  4, 5  the head or tail terminal group could not be read\n"
-      "  6  an unknown mode\n"
-      "  7  no trial succeeded\n"
-      "  8  the output could not be written",
-    -1, -1};
+    "  INPUT  the settings file: the monomer files, the sequence mode, the terminal groups\n"
+    "         and the output file\n"
+    "\n"
+    "Exit status:\n"
+    "  0  written\n"
+    "  1  a wrong call or a fault of the force-field library\n"
+    "  2  the settings file could not be read\n"
+    "  3  a monomer file could not be read\n"
+    "  4, 5  the head or tail terminal group could not be read\n"
+    "  6  an unknown mode\n"
+    "  7  no trial succeeded\n"
+    "  8  the output could not be written",
+    -1,
+    -1};
 
 }  // namespace
 

@@ -106,15 +106,14 @@ TEST(BatchProgram, TheInstalledInterpreterRunsEachGaussianBatchAsItsLibraryDoes)
     ++ran;
     const qm::gaussian::GaussianLink0 link0 =
         qm::gaussian::gaussianLink0(read.settings.keywordTexts->keywords, "temp.chk");
-    const std::string batch =
-        qm::batchText(qm::gaussian::gaussianBatchLines(engine.string(), "g09", names,
-                                                       link0.checkpoint));
+    const std::string batch = qm::batchText(
+        qm::gaussian::gaussianBatchLines(engine.string(), "g09", names, link0.checkpoint));
     const fs::path batchFile = folder / (input.filename().string() + ".bat");
     std::ofstream(batchFile, std::ios::binary) << batch;
     ::setenv("QV_REAL_LOG", log.c_str(), 1);
-    const platform::CapturedRun program = platform::runCaptured(
-        platform::testing::installedProgram("qvbatch", folder), {batchFile.filename().string()},
-        {}, folder);
+    const platform::CapturedRun program =
+        platform::runCaptured(platform::testing::installedProgram("qvbatch", folder),
+                              {batchFile.filename().string()}, {}, folder);
     const std::map<std::string, std::string> programFiles = filesUnder(folder);
 
     fresh();

@@ -112,9 +112,9 @@ class CommandLineTest : public ::testing::Test {
     fs::create_directories(m_home);
     // A user without a display, with a home of the test's own: nothing the user has is read
     // or written.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME",
-                             "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                             "VORLUNE_FORCEFIELD"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+          "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "VORLUNE_FORCEFIELD"})
       unsetenv(name);
     setenv("HOME", m_home.c_str(), 1);
   }
@@ -311,21 +311,21 @@ TEST_F(CommandLineTest, CopiesFromAReadOnlyProgramFolderAreTheUsers) {
   // The copy of the program folder lies in the test's own folder: nobody must reach it.
   fs::permissions(s_root->path(), fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);
-  const auto asNobody =
-      platform::runCaptured("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                             "HOME=" + home.string(), "TMPDIR=" + tmp.string(), program.string(), "-s"},
-                            "", work);
+  const auto asNobody = platform::runCaptured(
+      "/usr/bin/setpriv",
+      {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env", "HOME=" + home.string(),
+       "TMPDIR=" + tmp.string(), program.string(), "-s"},
+      "", work);
   EXPECT_EQ(asNobody.exitCode, 0) << asNobody.err;
   EXPECT_EQ(asNobody.err.find("cannot copy"), std::string::npos) << asNobody.err;
   EXPECT_TRUE(fs::exists(home / ".local/share/icons/hicolor/48x48/apps/quorvalen.png"));
   EXPECT_EQ(everyCopyWritable(home), std::vector<std::string>{});
   // A second run replaces the icons it copied before.
-  const auto again =
-      platform::runCaptured("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                             "HOME=" + home.string(), "TMPDIR=" + tmp.string(), program.string(), "-s"},
-                            "", work);
+  const auto again = platform::runCaptured(
+      "/usr/bin/setpriv",
+      {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env", "HOME=" + home.string(),
+       "TMPDIR=" + tmp.string(), program.string(), "-s"},
+      "", work);
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 

@@ -3,9 +3,9 @@
 // system that fails writes the old output is kept byte for byte, the run ends with the status
 // of an output not written and names the file, and no cut file is left where there was none;
 // killed at moments of its write, the old output or the new one is there whole, and the next
-// run leaves no temporary; an output named with 255 bytes is saved. A row that cannot hold a sweep yet says why, and
-// the sweep prints that by the program's name. That every program of the folder has its row
-// is checked in real_input_runs_test.cpp, over the same table.
+// run leaves no temporary; an output named with 255 bytes is saved. A row that cannot hold a sweep
+// yet says why, and the sweep prints that by the program's name. That every program of the folder
+// has its row is checked in real_input_runs_test.cpp, over the same table.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>

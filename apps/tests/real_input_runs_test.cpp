@@ -1,8 +1,9 @@
 // Every program of the program folder, as the build's one list of programs and the folder
 // itself name them, has a test that runs it as installed (from the read-only copy of the
 // folder, platform/tests/installed_program.h) on real inputs, or a named reason why it has none
-// yet: its row of the program table (apps/tests/program_runs.cpp) names it. A program added to the suite fails here until one of the two is given; a row whose test
-// file no longer runs the installed program, or names a program that is gone, fails too.
+// yet: its row of the program table (apps/tests/program_runs.cpp) names it. A program added to the
+// suite fails here until one of the two is given; a row whose test file no longer runs the
+// installed program, or names a program that is gone, fails too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,8 +51,7 @@ TEST(RealInputRuns, EveryInstalledProgramHasARealInputRunOrAReasonWhyNot) {
     const std::string text = sourceText(row.test);
     ASSERT_FALSE(text.empty()) << row.test << " is not in the source tree";
     const std::string name = fs::path(row.program).filename().string();
-    EXPECT_NE(text.find(name + "\""), std::string::npos)
-        << row.test << " does not name " << name;
+    EXPECT_NE(text.find(name + "\""), std::string::npos) << row.test << " does not name " << name;
     EXPECT_TRUE(text.find("installedProgram(") != std::string::npos ||
                 text.find("tests/tool_folder.h\"") != std::string::npos ||
                 text.find("tests/test_support.h\"") != std::string::npos)

@@ -12,18 +12,20 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "Travenick", "INPUT",
+    "Travenick",
+    "INPUT",
     "Relaxes a packed polymer cell through a loop of LAMMPS runs, bringing the atoms\n"
-      "back in step by step around the backbone.",
+    "back in step by step around the backbone.",
     "Arguments:\n"
-      "  INPUT  the settings file: the cell, the reposition file and the LAMMPS command\n"
-      "\n"
-      "Exit status:\n"
-      "  0  converged and written\n"
-      "  1  a wrong call, a failed step or a fault of the force-field library\n"
-      "  2  the settings file could not be read\n"
-      "  3  not converged (the result is written beside the reposition file)",
-    -1, -1};
+    "  INPUT  the settings file: the cell, the reposition file and the LAMMPS command\n"
+    "\n"
+    "Exit status:\n"
+    "  0  converged and written\n"
+    "  1  a wrong call, a failed step or a fault of the force-field library\n"
+    "  2  the settings file could not be read\n"
+    "  3  not converged (the result is written beside the reposition file)",
+    -1,
+    -1};
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "vorlune", "[OPTION]... INPUT|SMILES... [OUTPUT]",
+    "vorlune",
+    "[OPTION]... INPUT|SMILES... [OUTPUT]",
     "Makes conformers of molecules by distance geometry or a genetic search, minimised with\n"
     "the MMFF94 force field.",
     "Arguments:\n"
@@ -27,7 +28,11 @@ const platform::ProgramHelp kHelp{
     "  0  the conformers written\n"
     "  1  an unreadable input or force field, or a failed run (the reason on standard error)\n"
     "  2  a wrong call (an unknown option, an option without its value)",
-    -1, -1, {}, {}, true};
+    -1,
+    -1,
+    {},
+    {},
+    true};
 
 }  // namespace
 

@@ -9,21 +9,23 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "welvish", "",
+    "welvish",
+    "",
     "Transforms every orbital of an old-layout orbital grid file by the file's inverse\n"
-      "matrix and writes the orbital-plot inputs.",
+    "matrix and writes the orbital-plot inputs.",
     "It takes no arguments: its files have fixed names in the working folder.\n"
-      "\n"
-      "Files:\n"
-      "  for013  read\n"
-      "  for008 (for008beta), for009, for010, mo_preplot1.txt  written\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done\n"
-      "  1  out of memory\n"
-      "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
-      "     standard error)",
-    0, 0};
+    "\n"
+    "Files:\n"
+    "  for013  read\n"
+    "  for008 (for008beta), for009, for010, mo_preplot1.txt  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  out of memory\n"
+    "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)",
+    0,
+    0};
 
 }  // namespace
 

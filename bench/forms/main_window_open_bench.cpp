@@ -6,9 +6,9 @@
 // with the file on its command line, up to its first redraw after the load ("refresh", then
 // "quit"). PyMOL needs a display: run under `xvfb-run -a`.
 // Usage: main_window_open_bench [runs]; the parts run alone for a profiler:
-// `--write COPIES FILE` writes a file, `--open FILE ATOMS` opens it until idle. QV_OPEN_BENCH_SHOT=FILE.png saves a picture of our idle
-// window each time. Prints each paired run and the medians, with the
-// ratio PyMOL/ours of the wall time (above 1, we are faster).
+// `--write COPIES FILE` writes a file, `--open FILE ATOMS` opens it until idle.
+// QV_OPEN_BENCH_SHOT=FILE.png saves a picture of our idle window each time. Prints each paired run
+// and the medians, with the ratio PyMOL/ours of the wall time (above 1, we are faster).
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -67,8 +67,8 @@ int openUntilIdle(int argc, char** argv, const std::string& file, int atoms) {
     const bool opened = model::Store().AtomCount == atoms;
     // Until the file is in, wait for what comes next (the first redraw opens it); then only
     // what is already there, so the loop ends at the first idle moment.
-    const bool handled = events->processEvents(opened ? QEventLoop::AllEvents
-                                                      : QEventLoop::WaitForMoreEvents);
+    const bool handled =
+        events->processEvents(opened ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
     if (opened && !handled) break;
   }
   // A picture of the idle window on request, to see what was timed.
@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
   }
   try {
     const int runs = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
-    if (!getenv("DISPLAY")) throw std::runtime_error("PyMOL needs a display: run under xvfb-run -a");
+    if (!getenv("DISPLAY"))
+      throw std::runtime_error("PyMOL needs a display: run under xvfb-run -a");
     const fs::path folder = fs::temp_directory_path() / "qv_main_window_open_bench";
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
@@ -195,18 +196,19 @@ int main(int argc, char** argv) {
         // A fresh HOME each time, as a first start finds it.
         fs::remove_all(folder / "home");
         fs::create_directories(folder / "home");
-        const Timing ours = timed({self, "--open", file.string(), std::to_string(atoms)}, folder / "home", true);
+        const Timing ours =
+            timed({self, "--open", file.string(), std::to_string(atoms)}, folder / "home", true);
         fs::remove_all(folder / "home");
         fs::create_directories(folder / "home");
-        const Timing theirs = timed({"/usr/bin/pymol", "-q", file.string(), "-d",
-                                     count + "; refresh; quit"},
-                                    folder / "home", false);
+        const Timing theirs =
+            timed({"/usr/bin/pymol", "-q", file.string(), "-d", count + "; refresh; quit"},
+                  folder / "home", false);
         if (std::stoi(ours.out) != atoms)
           throw std::runtime_error("ours opened " + ours.out + " atoms of " +
                                    std::to_string(atoms));
         if (theirs.out.find(std::to_string(atoms)) == std::string::npos)
-          throw std::runtime_error("PyMOL did not load " + std::to_string(atoms) + " atoms: " +
-                                   theirs.out);
+          throw std::runtime_error("PyMOL did not load " + std::to_string(atoms) +
+                                   " atoms: " + theirs.out);
         ourWall.push_back(ours.wall);
         theirWall.push_back(theirs.wall);
         ratios.push_back(theirs.wall / ours.wall);

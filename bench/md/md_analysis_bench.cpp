@@ -32,7 +32,8 @@ void writeLog(const std::string& path, int rows) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "qv_md_analysis_bench";
+  const fs::path dir =
+      argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "qv_md_analysis_bench";
   fs::create_directories(dir);
   const std::string log = (dir / "log.lammps").string();
   const int rows = 1000000;
@@ -43,21 +44,21 @@ int main(int argc, char** argv) {
   const double read = secondsSince(start);
   const std::vector<bool> checked = {true, true, false, true};
   start = Clock::now();
-  fileio::writeFileAtomically((dir / "energy.xvg").string(),
-                              mdtools::energyXvgText("LAMMPS", thermo.table, checked,
-                                                     mdtools::lammpsXLabel(thermo),
-                                                     mdtools::lammpsYLabel(thermo, checked)));
+  fileio::writeFileAtomically(
+      (dir / "energy.xvg").string(),
+      mdtools::energyXvgText("LAMMPS", thermo.table, checked, mdtools::lammpsXLabel(thermo),
+                             mdtools::lammpsYLabel(thermo, checked)));
   const double write = secondsSince(start);
 
   start = Clock::now();
   // The awk stops where the block ends: at a blank line or the first row that does not
   // start with a number.
-  const platform::CapturedRun awk = platform::runCaptured(
-      "/usr/bin/env",
-      {"sh", "-c",
-       "awk '/^Step /{f=1;next} f&&NF==0{exit} f&&$1!~/^[-0-9.]/{exit} "
-       "f{print \" \"$2\" \"$3\" \"$4\" \"$6}' log.lammps > awk.xvg"},
-      {}, dir);
+  const platform::CapturedRun awk =
+      platform::runCaptured("/usr/bin/env",
+                            {"sh", "-c",
+                             "awk '/^Step /{f=1;next} f&&NF==0{exit} f&&$1!~/^[-0-9.]/{exit} "
+                             "f{print \" \"$2\" \"$3\" \"$4\" \"$6}' log.lammps > awk.xvg"},
+                            {}, dir);
   const double awkTime = secondsSince(start);
 
   std::cout << "rows read: " << thermo.table.rows.size() << "\n"

@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   const mdtools::TCellModel cell = waterCell();
 
   const Clock::time_point start = Clock::now();
-  const mdtools::TCellModel built = mdtools::StackCells(cell, cell, 2, {3, 3, 2}, {3, 3, 2}, 3, false);
+  const mdtools::TCellModel built =
+      mdtools::StackCells(cell, cell, 2, {3, 3, 2}, {3, 3, 2}, 3, false);
   const double stacked = secondsSince(start);
   mdtools::SetBackCellModel(built);
   const double setBack = secondsSince(start) - stacked;
@@ -106,15 +107,16 @@ int main(int argc, char** argv) {
   const fs::path gro = folder / "interface_bench.gro";
   std::ofstream(gro) << groText(cell);
   const Clock::time_point gmxStart = Clock::now();
-  const platform::CapturedRun run = platform::runCaptured(
-      "/usr/bin/gmx", {"-quiet", "genconf", "-f", gro.string(), "-o",
-                       (folder / "interface_bench_out.gro").string(), "-nbox", "3", "3", "2"},
-      {}, folder);
+  const platform::CapturedRun run =
+      platform::runCaptured("/usr/bin/gmx",
+                            {"-quiet", "genconf", "-f", gro.string(), "-o",
+                             (folder / "interface_bench_out.gro").string(), "-nbox", "3", "3", "2"},
+                            {}, folder);
   const double genconf = secondsSince(gmxStart);
   std::cout << "interface of two " << cell.nAtom << "-atom cells x 3 x 3 x 2 (" << built.nAtom
             << " atoms) built and saved as MOL2: " << ours << " s\n"
-            << "gmx genconf -nbox 3 3 2 of one cell (" << cell.nAtom * 18
-            << " atoms): " << genconf << " s (exit " << run.exitCode << ")\n"
+            << "gmx genconf -nbox 3 3 2 of one cell (" << cell.nAtom * 18 << " atoms): " << genconf
+            << " s (exit " << run.exitCode << ")\n"
             << "  (stacking " << stacked << " s, into the store " << setBack << " s, MOL2 "
             << ours - stacked - setBack << " s)\n"
             << "ratio ours / genconf: " << ours / genconf << "\n";

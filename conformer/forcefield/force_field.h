@@ -212,10 +212,8 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   virtual int assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& terms) = 0;
   virtual int assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms) = 0;
   virtual int assignTorsionParameters(std::vector<std::shared_ptr<TorsionTerm>>& terms) = 0;
-  virtual int assignStretchBendParameters(
-      std::vector<std::shared_ptr<StretchBendTerm>>& terms) = 0;
-  virtual int assignOutOfPlaneParameters(
-      std::vector<std::shared_ptr<OutOfPlaneTerm>>& terms) = 0;
+  virtual int assignStretchBendParameters(std::vector<std::shared_ptr<StretchBendTerm>>& terms) = 0;
+  virtual int assignOutOfPlaneParameters(std::vector<std::shared_ptr<OutOfPlaneTerm>>& terms) = 0;
   // Whether stretch-bend terms are built and the [stb] section is written.
   virtual bool usesStretchBend() const = 0;
   // Whether out-of-plane terms are built.

@@ -25,8 +25,7 @@ std::shared_ptr<ForceField> ForceField::create(std::istream& in,
   return create(in, getRegistry(), messages);
 }
 
-std::shared_ptr<ForceField> ForceField::create(std::istream& in,
-                                               const ForceFieldRegistry& registry,
+std::shared_ptr<ForceField> ForceField::create(std::istream& in, const ForceFieldRegistry& registry,
                                                const ParameterMessageSink& messages) {
   if (!in.good()) return {};
   // The title only picks the factory; the chosen one reads the text again from `start`.

@@ -357,7 +357,7 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     if ((k.mltb != 0 && j.pilp != 0) || (k.pilp != 0 && j.mltb != 0)) {
       // A pi lone pair next to a multiple bond conjugates more between first-row atoms
       // (C, N, O), as in enamines and enol ethers.
-      f = (j.mltb == 1 || k.mltb == 1)                         ? 3.0
+      f = (j.mltb == 1 || k.mltb == 1)                               ? 3.0
           : (getPeriod(j.element) == 2 && getPeriod(k.element) == 2) ? 1.7999999999999998
                                                                      : 0.8999999999999999;
     } else {

@@ -272,10 +272,10 @@ std::vector<double> ParameterReader::readValues(int section, StringTokenizer& to
   const auto declared = static_cast<std::size_t>(std::max(0, m_ff.m_valueCounts.*words.count));
   // The nonbonded section may leave off its last `nonbondedOptional` values; a row that short
   // is no error and keeps its own length.
-  const auto optional = section == 12 ? static_cast<std::size_t>(std::clamp(
-                                            m_ff.m_valueCounts.nonbondedOptional, 0,
-                                            static_cast<int>(declared)))
-                                      : 0;
+  const auto optional =
+      section == 12 ? static_cast<std::size_t>(std::clamp(m_ff.m_valueCounts.nonbondedOptional, 0,
+                                                          static_cast<int>(declared)))
+                    : 0;
   if (values.size() < declared && values.size() + optional >= declared) return values;
   if (values.size() != declared) {
     say("Incorrect number " + std::to_string(values.size()) + words.valueWords + m_lineText +
@@ -401,8 +401,7 @@ void ParameterReader::readRule(const std::string& first, StringTokenizer& tokens
   // A rule asks whether its SMARTS matches with the first atom placed on the atom being
   // typed, so it becomes the one recursive atom expression of a pattern of its own.
   const auto rule = SMARTSPattern::create();
-  const auto expression =
-      AtomExpression::createRecursive(pattern, pattern->getVertices().front());
+  const auto expression = AtomExpression::createRecursive(pattern, pattern->getVertices().front());
   rule->addVertex(expression);
   expression->setGraph(rule);
   rule->setSmarts(text);

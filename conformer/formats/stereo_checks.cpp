@@ -46,8 +46,7 @@ void correctStereochemistry(Molecule* molecule) {
   if (!molecule) return;
   // Perceive afresh from the present geometry, not from what a cache kept.
   for (const auto& chain : molecule->getChains()) chain->clearStereoConfiguration();
-  const std::map<Bond*, EZ_configuration> configurations =
-      molecule->getDoubleBondConfigurations();
+  const std::map<Bond*, EZ_configuration> configurations = molecule->getDoubleBondConfigurations();
   std::map<Atom*, chirality_values> fixed = molecule->getChiralities();
   if (configurations.empty() && fixed.empty()) return;
 

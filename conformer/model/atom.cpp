@@ -141,9 +141,9 @@ int Atom::countMissingHydrogens() const {
   // An atom left with fewer than four valence electrons by its charge (a ring's carbocation,
   // a boron) shares none: each such bond is single to it, as the kekulization makes it, and
   // tropylium's CH+ keeps its hydrogen.
-  if (ve - m_formalCharge < 4 &&
-      std::any_of(m_bonds.begin(), m_bonds.end(),
-                  [](const Bond* bond) { return bond->getType() == AROMBOND; })) {
+  if (ve - m_formalCharge < 4 && std::any_of(m_bonds.begin(), m_bonds.end(), [](const Bond* bond) {
+        return bond->getType() == AROMBOND;
+      })) {
     v = 0;
     for (const Bond* bond : m_bonds) {
       const Atom* other = bond->getOtherAtom(this);

@@ -139,7 +139,6 @@ class Atom {
   Atom() = default;
   friend std::uint64_t handleSerial(const Atom* atom);
 
-
   unsigned m_index = 0;
   unsigned m_chainIndex = 0;
   std::vector<Bond*> m_bonds;

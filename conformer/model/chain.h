@@ -152,7 +152,6 @@ class Chain {
   void serialize(Archive& archive, unsigned int version);
   Chain() = default;
 
-
   std::string m_name;
   std::vector<Atom*> m_atoms;
   std::vector<Bond*> m_bonds;

@@ -75,7 +75,8 @@ void indexRings(const RingList& rings, std::size_t atomCount,
                 std::vector<std::vector<std::uint32_t>>& index) {
   index.assign(atomCount, {});
   for (std::size_t r = 0; r < rings.size(); ++r)
-    for (const Atom* a : *rings[r]) index[a->getChainIndex()].push_back(static_cast<std::uint32_t>(r));
+    for (const Atom* a : *rings[r])
+      index[a->getChainIndex()].push_back(static_cast<std::uint32_t>(r));
 }
 
 }  // namespace
@@ -174,7 +175,8 @@ void Chain::indexRingLists() {
       m_ringSystemOfAtom[a->getChainIndex()] = static_cast<std::uint32_t>(s);
   m_ringSizeRunningMax.clear();
   std::size_t largest = 0;
-  for (const RingPtr& r : m_rings) m_ringSizeRunningMax.push_back(largest = std::max(largest, r->size()));
+  for (const RingPtr& r : m_rings)
+    m_ringSizeRunningMax.push_back(largest = std::max(largest, r->size()));
 }
 
 const std::vector<std::uint32_t>& Chain::getRingPlaces(const Atom* atom) {

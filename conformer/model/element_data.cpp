@@ -4,9 +4,9 @@
 #include <limits>
 #include <mutex>
 
-#include "model/element_tables.h"
 #include "conformer/model/numeric_utilities.h"
 #include "model/element_symbols.h"
+#include "model/element_tables.h"
 
 namespace conformer::model {
 

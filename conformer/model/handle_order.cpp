@@ -12,8 +12,12 @@ std::uint64_t nextHandleSerial() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t handleSerial(const Atom* atom) { return atom ? atom->m_serial : 0; }
+std::uint64_t handleSerial(const Atom* atom) {
+  return atom ? atom->m_serial : 0;
+}
 
-std::uint64_t handleSerial(const Bond* bond) { return bond ? bond->m_serial : 0; }
+std::uint64_t handleSerial(const Bond* bond) {
+  return bond ? bond->m_serial : 0;
+}
 
 }  // namespace conformer::model

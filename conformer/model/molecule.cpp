@@ -115,10 +115,16 @@ namespace {
 class ChainJoin {
  public:
   ChainJoin(std::size_t chains, std::size_t newBonds, const std::vector<int>& roles)
-      : m_parent(chains), m_size(chains, 1), m_first(chains), m_role(roles),
-        m_atomNext(chains, kEnd), m_atomTail(chains), m_bondNext(chains + newBonds, kEnd),
+      : m_parent(chains),
+        m_size(chains, 1),
+        m_first(chains),
+        m_role(roles),
+        m_atomNext(chains, kEnd),
+        m_atomTail(chains),
+        m_bondNext(chains + newBonds, kEnd),
         m_bondTail(chains) {
-    for (std::size_t i = 0; i < chains; ++i) m_parent[i] = m_first[i] = m_atomTail[i] = m_bondTail[i] = i;
+    for (std::size_t i = 0; i < chains; ++i)
+      m_parent[i] = m_first[i] = m_atomTail[i] = m_bondTail[i] = i;
   }
 
   static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
@@ -172,7 +178,9 @@ class ChainJoin {
 
 }  // namespace
 
-void Molecule::addBonds(const std::vector<NewBond>& bonds) { joinWithBonds(bonds, true); }
+void Molecule::addBonds(const std::vector<NewBond>& bonds) {
+  joinWithBonds(bonds, true);
+}
 
 std::vector<Bond*> Molecule::addBondsInOrder(const std::vector<NewBond>& bonds) {
   return joinWithBonds(bonds, false);

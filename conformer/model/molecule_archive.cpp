@@ -118,10 +118,8 @@ void Chain::serialize(Archive& archive, unsigned int) {
   // The atom-pair map and the flag are not kept by this model: an empty map and false.
   std::map<Atom*, std::map<Atom*, std::vector<Atom*>>> pairs;
   archive& pairs& unusedFlag;
-  archive& m_ringsPerceived& m_backbonePerceived& m_backboneAtoms& m_backboneHits& m_atoms&
-      m_bonds;
-  archive& m_torsionTree& m_torsionMonitors& m_stereoInverterTree& m_flippers&
-      m_pyramidInverters;
+  archive& m_ringsPerceived& m_backbonePerceived& m_backboneAtoms& m_backboneHits& m_atoms& m_bonds;
+  archive& m_torsionTree& m_torsionMonitors& m_stereoInverterTree& m_flippers& m_pyramidInverters;
   archive& m_aromaticAtomSet& m_angleMonitors& m_outOfPlaneMonitors;
   archive& m_chiralities& m_doubleBondConfigurations& m_index& m_reactionRole& m_shells;
   archive& m_ringAtoms& m_ringBonds& m_aromaticAtoms& m_aromaticBonds& m_aromaticityPerceived;
@@ -136,8 +134,8 @@ void Molecule::serialize(Archive& archive, unsigned int) {
   archive& m_ringListsByAtom& m_symmetryClasses& m_chiralities& m_symmetryClassesValid&
       m_symmetryClassCount& m_canonicalSmiles& m_aromaticRings;
   archive& m_torsionMonitors& m_angleMonitors& m_outOfPlaneMonitors;
-  archive& m_doubleBondConfigurations& m_dipoleValid& m_dipole& m_multiplicity&
-      m_hasReactionRoles& m_aromaticityModel& m_hybridization& m_signedVolumes;
+  archive& m_doubleBondConfigurations& m_dipoleValid& m_dipole& m_multiplicity& m_hasReactionRoles&
+      m_aromaticityModel& m_hybridization& m_signedVolumes;
 }
 
 std::shared_ptr<Molecule> cloneMolecule(const Molecule* source) {
@@ -226,7 +224,7 @@ template void Bond::serialize(boost::archive::binary_iarchive&, unsigned int);
 }  // namespace conformer::model
 
 // For the archive code of the libraries above the model.
-#define QV_BINARY_ARCHIVES(Type)                                                          \
+#define QV_BINARY_ARCHIVES(Type)                                                  \
   template void serialize(boost::archive::binary_oarchive&, Type&, unsigned int); \
   template void serialize(boost::archive::binary_iarchive&, Type&, unsigned int);
 namespace boost::serialization {

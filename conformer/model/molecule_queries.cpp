@@ -276,8 +276,7 @@ const std::string& Molecule::getSmiles() {
     // The writer lives above the model and comes in through the hooks, so the store links none.
     const SmilesWriter& write = hooks().smiles;
     if (!write)
-      throw NotInstalledError(
-          "Canonical SMILES are not available: no SMILES writer is installed");
+      throw NotInstalledError("Canonical SMILES are not available: no SMILES writer is installed");
     m_canonicalSmiles = write(this);
   }
   return m_canonicalSmiles;

@@ -49,8 +49,10 @@ std::vector<Block> findBlocks(const RingSearchGraph& g) {
   for (u32 v = 0; v < n; ++v)
     for (u32 k = g.first[v]; k < g.first[v + 1]; ++k) {
       const u32 e = g.edge[k];
-      if (endpointA[e] == kNone) endpointA[e] = v;
-      else if (endpointA[e] != v) endpointB[e] = v;
+      if (endpointA[e] == kNone)
+        endpointA[e] = v;
+      else if (endpointA[e] != v)
+        endpointB[e] = v;
     }
   std::vector<u32> mark(n, kNone);
   u32 counter = 0;
@@ -109,8 +111,12 @@ std::vector<Block> findBlocks(const RingSearchGraph& g) {
 // cycle completely, in a third of the words the edges would take.
 using Words = std::vector<std::uint64_t>;
 
-bool testBit(const Words& w, u32 b) { return (w[b >> 6] >> (b & 63)) & 1u; }
-void flipBit(Words& w, u32 b) { w[b >> 6] ^= std::uint64_t{1} << (b & 63); }
+bool testBit(const Words& w, u32 b) {
+  return (w[b >> 6] >> (b & 63)) & 1u;
+}
+void flipBit(Words& w, u32 b) {
+  w[b >> 6] ^= std::uint64_t{1} << (b & 63);
+}
 void xorInto(Words& into, const Words& from) {
   for (std::size_t i = 0; i < into.size(); ++i) into[i] ^= from[i];
 }
@@ -174,9 +180,9 @@ class BlockSearch {
         const u32 e = localEdge[g.edge[k]];
         if (e == kNone) continue;
         const u32 w = g.neighbour[k];
-        const u32 wl = static_cast<u32>(
-            std::lower_bound(block.vertices.begin(), block.vertices.end(), w) -
-            block.vertices.begin());
+        const u32 wl =
+            static_cast<u32>(std::lower_bound(block.vertices.begin(), block.vertices.end(), w) -
+                             block.vertices.begin());
         m_neighbour.push_back(wl);
         m_edge.push_back(e);
       }
@@ -186,8 +192,10 @@ class BlockSearch {
     for (u32 v = 0; v < n; ++v)
       for (u32 k = m_first[v]; k < m_first[v + 1]; ++k) {
         auto& ends = m_edgeEnds[m_edge[k]];
-        if (ends.first == kNone) ends.first = v;
-        else if (ends.first != v) ends.second = v;
+        if (ends.first == kNone)
+          ends.first = v;
+        else if (ends.first != v)
+          ends.second = v;
       }
     buildCotree();
     m_parent.assign(n, kNone);
@@ -327,8 +335,7 @@ class BlockSearch {
     if (!collect(depth, minSize, budget, found)) return;
     std::vector<u32> order(found.count());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](u32 x, u32 y) { return found.less(x, y); });
+    std::stable_sort(order.begin(), order.end(), [&](u32 x, u32 y) { return found.less(x, y); });
     for (std::size_t i = 0; i < order.size() && m_taken.size() < m_rank; ++i) {
       // A ring found again (from another root, or the other way round) is judged once.
       if (i > 0 && found.same(order[i], order[i - 1])) continue;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -62,7 +62,9 @@ namespace {
 struct OrderedRing {
   std::vector<std::uint64_t> serials;
   std::vector<Atom*> atoms;
-  bool holds(const Atom* a) const { return std::find(atoms.begin(), atoms.end(), a) != atoms.end(); }
+  bool holds(const Atom* a) const {
+    return std::find(atoms.begin(), atoms.end(), a) != atoms.end();
+  }
   bool sameAs(const AtomSet& set) const {
     return set.size() == atoms.size() && std::equal(atoms.begin(), atoms.end(), set.begin());
   }

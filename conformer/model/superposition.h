@@ -57,11 +57,9 @@ inline bool isFinite(const Coordinate& c) {
 // eigenvalue's eigenvector (w, x, y, z) is the rotation that moves the first list onto the
 // second. The zero matrix unless both lists have the same length of at least 3.
 template <class Iterator1, class Accessor1, class Iterator2, class Accessor2>
-TNT::Array2D<double> getSuperpositionMatrix(Iterator1 first1, Iterator1 last1,
-                                            Accessor1 accessor1, Iterator2 first2,
-                                            Iterator2 last2, Accessor2 accessor2,
-                                            const Coordinate& centre1,
-                                            const Coordinate& centre2) {
+TNT::Array2D<double> getSuperpositionMatrix(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
+                                            Iterator2 first2, Iterator2 last2, Accessor2 accessor2,
+                                            const Coordinate& centre1, const Coordinate& centre2) {
   TNT::Array2D<double> a(4, 4, 0.0);
   const auto n = std::distance(first1, last1);
   if (n < 3 || n != std::distance(first2, last2)) return a;
@@ -126,10 +124,9 @@ void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result);
 // the quaternion fit, also written to `quaternion` when given. Non-finite centroids leave
 // every output untouched and give 0.
 template <class Iterator1, class Accessor1, class Iterator2, class Accessor2>
-double getSuperposition(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
-                        Iterator2 first2, Iterator2 last2, Accessor2 accessor2,
-                        Coordinate& translation, Matrix33& rotation,
-                        Quaternion* quaternion = nullptr) {
+double getSuperposition(Iterator1 first1, Iterator1 last1, Accessor1 accessor1, Iterator2 first2,
+                        Iterator2 last2, Accessor2 accessor2, Coordinate& translation,
+                        Matrix33& rotation, Quaternion* quaternion = nullptr) {
   using superposition_detail::centroidOf;
   const auto n = std::distance(first1, last1);
   if (n < 1 || n != std::distance(first2, last2)) {

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "conformer/model/superposition.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/not_installed_error.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/view_matcher.h"
 
 namespace conformer::model {
@@ -31,10 +31,9 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   for (const AtomMapping& mapping : mappings) {
     // A partial mapping would be compared on fewer atoms and could pass for a better fit.
     if (mapping.first.size() != n || mapping.second.size() != n) continue;
-    const double value = getSuperpositionRmsd(
-        mapping.first.cbegin(), mapping.first.cend(),
-        positionOfAtom<Iterator>, mapping.second.cbegin(),
-        mapping.second.cend(), positionOfAtom<Iterator>);
+    const double value = getSuperpositionRmsd(mapping.first.cbegin(), mapping.first.cend(),
+                                              positionOfAtom<Iterator>, mapping.second.cbegin(),
+                                              mapping.second.cend(), positionOfAtom<Iterator>);
     if (value < rmsd) rmsd = value;
     // An exact fit cannot be beaten, and any fit under the threshold serves the caller.
     if (rmsd == 0.0 || rmsd < threshold) break;

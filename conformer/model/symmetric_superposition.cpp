@@ -3,12 +3,12 @@
 #include <limits>
 #include <tuple>
 
-#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/superposition.h"
 
 namespace conformer::model {
 
@@ -88,19 +88,16 @@ double Molecule::superposeOnto(Molecule& other) {
   double result = nan;
   for (;;) {
     if (paired.size() >= 3) {
-      const Coordinate centre = superposition_detail::centroidOf(
-          paired.cbegin(), paired.cend(), positionOfAtom<Iterator>);
+      const Coordinate centre = superposition_detail::centroidOf(paired.cbegin(), paired.cend(),
+                                                                 positionOfAtom<Iterator>);
       const Coordinate centreOther = superposition_detail::centroidOf(
-          pairedOther.cbegin(), pairedOther.cend(),
-          positionOfAtom<Iterator>);
-      if (!superposition_detail::isFinite(centre) ||
-          !superposition_detail::isFinite(centreOther)) {
+          pairedOther.cbegin(), pairedOther.cend(), positionOfAtom<Iterator>);
+      if (!superposition_detail::isFinite(centre) || !superposition_detail::isFinite(centreOther)) {
         result = 0.0;
       } else {
         const QuaternionFit fit = getQuaternionFit(
-            paired.cbegin(), paired.cend(), positionOfAtom<Iterator>,
-            pairedOther.cbegin(), pairedOther.cend(),
-            positionOfAtom<Iterator>, centre, centreOther);
+            paired.cbegin(), paired.cend(), positionOfAtom<Iterator>, pairedOther.cbegin(),
+            pairedOther.cend(), positionOfAtom<Iterator>, centre, centreOther);
         result = fit.rmsd;
         // The fit's rotation R moves this molecule onto the other as R times p (matrix times
         // vector); the molecule's transform takes the row-vector product, so it is handed the

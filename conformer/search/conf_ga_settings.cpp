@@ -23,13 +23,12 @@ constexpr std::int32_t kSettingsFormat = 2;
 template <class Archive>
 void ConfGA::serialize(Archive& archive, unsigned int version) {
   archive& keepTemplate& fullforce& nosymmetry& singleconf& nGenerations& maxShapeIterations&
-      evolveOverlap& populationSize& offspringCount& nicheRadius& tournamentSize&
-          pTorsionMutation& pStereoMutation& pPyramidMutation& pRingFlipMutation&
-              pPresenceMutation& pTranslationMutation& pRotationMutation& maxTranslation& pUniXO&
-                  energyThreshold& energyConstant& energySlope& ftol& gradientTolerance&
-                      maxPostprocessIter& RMSDtol& maxtime& parallelityThreshold&
-                          allowPopulationGrowth& removeCrowded& verbosity&
-                              chargeSimilarityExponent;
+      evolveOverlap& populationSize& offspringCount& nicheRadius& tournamentSize& pTorsionMutation&
+          pStereoMutation& pPyramidMutation& pRingFlipMutation& pPresenceMutation&
+              pTranslationMutation& pRotationMutation& maxTranslation& pUniXO& energyThreshold&
+                  energyConstant& energySlope& ftol& gradientTolerance& maxPostprocessIter& RMSDtol&
+                      maxtime& parallelityThreshold& allowPopulationGrowth& removeCrowded&
+                          verbosity& chargeSimilarityExponent;
   if (version != 1) archive& useRingAtomsForRMSD;
 }
 

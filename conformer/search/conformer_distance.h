@@ -33,9 +33,9 @@ class ConformerDistances {
 
   // Symmetry-aware distance (Å) of the decoded conformers: the best over the mappings of
   // the superposed RMSD, or with a query of the in-place RMSD, where the sum for a pair at
-  // least `nicheRadius` apart stops early (the RMSD of the partial sum, still >= nicheRadius). Sets `identical` (when
-  // given) for a distance of exactly 0. No mapping: the largest double. An atom index
-  // outside a genome's reference points throws std::out_of_range.
+  // least `nicheRadius` apart stops early (the RMSD of the partial sum, still >= nicheRadius). Sets
+  // `identical` (when given) for a distance of exactly 0. No mapping: the largest double. An atom
+  // index outside a genome's reference points throws std::out_of_range.
   double distance(const ConfGenome::Pointer& a, const ConfGenome::Pointer& b, bool* identical,
                   std::size_t workingPopulationSize);
   // Triangular sharing over the other members within `nicheRadius`; computed once until

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "conformer/forcefield/atom_record.h"
-#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/element_data.h"
+#include "conformer/model/superposition.h"
 
 namespace conformer::search {
 

@@ -79,10 +79,11 @@ std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& pa
   for (const auto& [tag, value] : constants)
     out += std::string(tag) + " " + model::FormatFloatDot("0.00000", value) + "\n";
   // The atoms are written as they stand, in P 1, so reading the file back applies no symmetry.
-  out += "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 1\n"
-         "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
-         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-         "_atom_site_fract_y\n_atom_site_fract_z\n";
+  out +=
+      "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 1\n"
+      "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\n";
   // Fractional coordinates through the reciprocal vectors: f_a = (p . (b x c)) / V, ...
   const V ra = cross(b, c), rb = cross(c, a), rc = cross(a, b);
   int n = 0;
@@ -93,7 +94,8 @@ std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& pa
     if (symbol.empty()) symbol = "X";
     // The symbol and a running number make each label unique in the file.
     out += symbol + std::to_string(++n) + " " + symbol;
-    for (const V& r : {ra, rb, rc}) out += " " + model::FormatFloatDot("0.000000", dot(p, r) / volume);
+    for (const V& r : {ra, rb, rc})
+      out += " " + model::FormatFloatDot("0.000000", dot(p, r) / volume);
     out += "\n";
   }
   return out;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "crystal/cif_check.h"
-#include "crystal/tests/gemmi_sites.h"
 #include "crystal/crystal_file.h"
 #include "crystal/crystal_maker.h"
+#include "crystal/tests/gemmi_sites.h"
 #include "model/element_symbols.h"
 #include "platform/run_captured.h"
 #include "platform/tests/temp_folder.h"

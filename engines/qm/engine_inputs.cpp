@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engines/qm/gamess_input.h"
 #include "engines/qm/basis_library_files.h"
+#include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/library_core_potentials.h"
 #include "engines/qm/nwchem_symmetry.h"
@@ -28,7 +28,6 @@
 namespace qm {
 
 using fileio::fixedField;
-using fileio::spacedField;
 using fileio::intField;
 using fileio::LineSource;
 using fileio::MoleculeAtom;
@@ -357,8 +356,8 @@ std::string crystalLines(const MoleculeData& m) {
     const model::TVector3 f =
         toFractions *
         model::TVector3{a.x - m.cell.origin.x, a.y - m.cell.origin.y, a.z - m.cell.origin.z};
-    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(f.x, 14, 10) +
-           spacedField(f.y, 14, 10) + spacedField(f.z, 14, 10) + nwchemLineTail(a) + kCrLf;
+    out += " " + padRight(nwchemTagOf(a), 3) + spacedField(f.x, 14, 10) + spacedField(f.y, 14, 10) +
+           spacedField(f.z, 14, 10) + nwchemLineTail(a) + kCrLf;
   }
   return out;
 }
@@ -387,7 +386,6 @@ std::string angstromGeometryLine(const std::string& line) {
 }
 
 }  // namespace
-
 
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge) {
@@ -439,8 +437,7 @@ std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>
       const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
       // The tasks that solve no wave function (a plot or a charge fit of the one before, a
       // shell or Python line, the database's print) run on the state of the task before.
-      static const char* const kNoWaveFunction[] = {"dplot", "esp",       "shell",
-                                                    "python", "rtdbprint"};
+      static const char* const kNoWaveFunction[] = {"dplot", "esp", "shell", "python", "rtdbprint"};
       if (std::any_of(std::begin(kNoWaveFunction), std::end(kNoWaveFunction),
                       [&theory](const char* t) { return theory == t; })) {
         NwchemSpinState before = tasks.empty() ? now : tasks.back();
@@ -582,9 +579,8 @@ std::string nwchemLibraryEcpBlock(const std::vector<std::string>& head, const Mo
       return model::SameText(l.tag, tag);
     });
     const auto all = std::find_if(library.begin(), library.end(), [&](const LibraryLine& l) {
-      return l.tag == "*" && std::none_of(l.except.begin(), l.except.end(), [&](const auto& e) {
-               return model::SameText(e, tag);
-             });
+      return l.tag == "*" && std::none_of(l.except.begin(), l.except.end(),
+                                          [&](const auto& e) { return model::SameText(e, tag); });
     });
     const auto chosen = own != library.end() ? own : all;
     if (chosen == library.end()) continue;
@@ -626,8 +622,7 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
   std::string out = joinLines({head.begin(), at(task)}) + charge + ecp;
-  out += "geometry units angstrom" + std::string(kCrLf) + nwchemCartesianLines(m) + "end" +
-         kCrLf;
+  out += "geometry units angstrom" + std::string(kCrLf) + nwchemCartesianLines(m) + "end" + kCrLf;
   return out + joinLines({at(task), head.end()});
 }
 

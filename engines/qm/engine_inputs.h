@@ -26,8 +26,9 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
 // before it (from `charge` when none comes first) and the multiplicity of the module it runs,
 // DFT's MULT for DFT, TDDFT and SODFT, the NWPW block's for PSPW, BAND and PAW, SET WFN1:NOPEN
 // for WFN1, the SCF block's word or NOPEN for the others, 0 where the deck names none (a closed
-// shell to NWChem). A deck without a task gives one entry, of the multiplicity it names last. chargeKnown is false
-// after a CHARGE that is no whole number. Statements are read as NWChem reads them: split at
+// shell to NWChem). A deck without a task gives one entry, of the multiplicity it names last.
+// chargeKnown is false after a CHARGE that is no whole number. Statements are read as NWChem reads
+// them: split at
 // ";", comments from "#" left out.
 struct NwchemSpinState {
   int charge = 0;
@@ -46,8 +47,8 @@ std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& li
 std::size_t nwchemGeometryLine(const std::vector<std::string>& lines);
 
 struct GaussianInput {
-  std::string keywords;  // Link 0, route, title and charge line, as in KeywordText
-  std::string title;     // the last title line, trimmed
+  std::string keywords;           // Link 0, route, title and charge line, as in KeywordText
+  std::string title;              // the last title line, trimmed
   fileio::MoleculeData molecule;  // title, charge, multiplicity and atoms
   std::string tail;               // everything after the geometry block, CR LF after each line
 };

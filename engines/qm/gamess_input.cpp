@@ -10,9 +10,9 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 #include "model/units.h"
 
 namespace qm {
@@ -214,8 +214,9 @@ fileio::FormatReadResult gamessInputResult(const model::ReadInput& input) {
   // An input in MOPAC internal coordinates is saved back in them.
   const bool xyz = model::UpperCase(keywords).find("COORD=ZMTMPC") == std::string::npos;
   return {.molecule = std::move(m),
-          .settings = {.keywordTexts = fileio::KeywordTexts{
-                           .keywords = std::move(keywords), .tail = std::move(tail), .saveAsXyz = xyz}}};
+          .settings = {.keywordTexts = fileio::KeywordTexts{.keywords = std::move(keywords),
+                                                            .tail = std::move(tail),
+                                                            .saveAsXyz = xyz}}};
 }
 
 }  // namespace qm

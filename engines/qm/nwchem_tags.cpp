@@ -64,10 +64,10 @@ fileio::MoleculeAtom nwchemAtomOfTag(const std::string& tag) {
 }
 
 std::string nwchemTagOf(const fileio::MoleculeAtom& a) {
-  const bool tag = !a.symbol.empty() &&
-                   std::none_of(a.symbol.begin(), a.symbol.end(), [](unsigned char c) {
-                     return std::isspace(c) || c == '#' || c == ';' || c == '"';
-                   });
+  const bool tag =
+      !a.symbol.empty() && std::none_of(a.symbol.begin(), a.symbol.end(), [](unsigned char c) {
+        return std::isspace(c) || c == '#' || c == ';' || c == '"';
+      });
   if (tag && elementOfNwchemTag(a.symbol).first == a.element) return a.symbol;
   return a.element > 0 ? model::ElementSymbol[a.element] : std::string("X");
 }

@@ -49,8 +49,8 @@ std::string plotNumber(double value) {
 
 // The basis label and the plotter's fixed head lines, the atoms closed by "99", then the
 // coefficients and any trailer the engine needs.
-std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows,
-                   int orbitals, const std::string& trailer = {}) {
+std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows, int orbitals,
+                   const std::string& trailer = {}) {
   std::string out =
       in.basisLabel + kCrLf + "AUTO0" + kCrLf + " 01 01  1.0" + kCrLf + "0     TITLE" + kCrLf;
   for (const PlotAtom& a : in.atoms) out += plotAtomLine(a);

@@ -22,8 +22,8 @@ struct QChemInput {
 // Throws model::FileError, and model::ParseError (file and line) for a file without a
 // "$molecule" line, a charge or multiplicity that is no integer, or a malformed geometry.
 QChemInput readQChemInputFile(const model::ReadInput& input);
-// The input read whole, with the keywords and the tail as its keyword texts. Without a "$comment" title
-// the molecule keeps the one shown.
+// The input read whole, with the keywords and the tail as its keyword texts. Without a "$comment"
+// title the molecule keeps the one shown.
 fileio::FormatReadResult qchemInputResult(const model::ReadInput& input);
 
 }  // namespace qm

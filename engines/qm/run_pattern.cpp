@@ -168,9 +168,9 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     host.noteWorkFolder((std::filesystem::path(batch.folder) / batch.workFolder).string());
   if (host.runWithJM) {
     // The job manager reserves the cores the engine will use.
-    const model::JobSubmission queued = model::SubmitJobToQueue(
-        5, engine.cores ? engine.cores() : 1, host.userName, batch.batchFile,
-        {host.queueFolder, host.appPath});
+    const model::JobSubmission queued =
+        model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, host.userName,
+                                batch.batchFile, {host.queueFolder, host.appPath});
     return {RunOutcome::Queued, runFolder, queued.failure};
   }
   try {

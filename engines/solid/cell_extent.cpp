@@ -87,7 +87,8 @@ bool ExtendsThroughCell(const model::MoleculeData& molecule) {
           for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
               for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto [first, last] = bins.equal_range(key(bin[0] + dx, bin[1] + dy, bin[2] + dz));
+                const auto [first, last] =
+                    bins.equal_range(key(bin[0] + dx, bin[1] + dy, bin[2] + dz));
                 for (auto it = first; it != last; ++it) {
                   const std::size_t j = it->second;
                   if (j == i && shift == Shift{0, 0, 0}) continue;

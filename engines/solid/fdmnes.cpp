@@ -25,7 +25,9 @@ namespace solid {
 
 namespace fs = std::filesystem;
 
-void SetDefaultParams(TFDMNESParam& param) { param = TFDMNESParam{}; }
+void SetDefaultParams(TFDMNESParam& param) {
+  param = TFDMNESParam{};
+}
 
 namespace {
 
@@ -38,7 +40,9 @@ bool readNumber(const std::string& text, double& value) {
   }
 }
 
-std::string general(double v) { return model::FloatToStrDot(v); }
+std::string general(double v) {
+  return model::FloatToStrDot(v);
+}
 
 std::string joined(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();
@@ -80,8 +84,8 @@ std::string FDMNESRangeLine(const TFDMNESParam& p) {
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base,
                                           const FDMNESCrystal& crystal) {
   // Absorber names the absorbing atom by its place, Filout the base name of the results.
-  std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
-                                    "Range",    FDMNESRangeLine(p)};
+  std::vector<std::string> lines = {
+      "Absorber", std::to_string(p.TargetAtom), "Filout", base, "Range", FDMNESRangeLine(p)};
   // Energies given as photon energies rather than relative to the edge.
   if (p.Definition == 1) lines.push_back("Energpho");
   for (const std::string& text : {std::string("Edge"), p.Edge, std::string("Radius"), p.Radius})
@@ -145,20 +149,13 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
   const std::string programFolder = fs::path(program).parent_path().string();
   // FDMNES looks for its space-group and cross-section tables in the working folder, hence
   // the two copies.
-  return {"@echo off",
-          "echo ******************************",
-          "echo **  FDMNES Start            **",
-          "echo ******************************",
-          "@echo on",
-          "cd " + quoted(folder),
+  return {"@echo off", "echo ******************************", "echo **  FDMNES Start            **",
+          "echo ******************************", "@echo on", "cd " + quoted(folder),
           "copy " + quoted(joined(programFolder, "spacegroup.txt")) + " .",
           "copy " + quoted(joined(programFolder, "xsect.dat")) + " .",
-          quoted(program) + " | " + quoted(appPath + "lommerin") + " " + quoted(log),
-          "@echo off",
-          "echo ******************************",
-          "echo **  FDMNES End              **",
-          "echo ******************************",
-          "echo Exit in 10 seconds.",
+          quoted(program) + " | " + quoted(appPath + "lommerin") + " " + quoted(log), "@echo off",
+          "echo ******************************", "echo **  FDMNES End              **",
+          "echo ******************************", "echo Exit in 10 seconds.",
           // cmd has no plain sleep; ten pings to localhost wait about the ten seconds.
           "ping -n 10 localhost > nul"};
 }
@@ -166,8 +163,8 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
 namespace {
 
 bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
-  const std::string text = jp ? name + "を上書きしますか ? "
-                               : "Are you sure you want to overwrite " + name + "?";
+  const std::string text =
+      jp ? name + "を上書きしますか ? " : "Are you sure you want to overwrite " + name + "?";
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
@@ -225,8 +222,8 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   return start;
 }
 
-std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
-                        const FDMNESCrystal& crystal, const QENote& note) {
+std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k, const FDMNESCrystal& crystal,
+                        const QENote& note) {
   const bool toQueue = start.toJobManager;
   // A place taken since the first look still refuses the job before its input is replaced or
   // its batch written.

@@ -12,13 +12,13 @@
 namespace solid {
 
 struct TFDMNESParam {
-  int TargetAtom = 1;             // the absorbing atom, 1 .. AtomCount
-  int Method = 0;                 // 0 multiple scattering, muffin-tin; 1 finite differences
-  int Definition = 0;             // energies: 0 relative to the edge, 1 photon energy
-  std::string Edge = "K";         // "K" or "L"
-  std::string RangeLow = "-10.0";   // eV
-  std::string RangeHigh = "40.0";   // eV
-  std::string Radius = "3.0";       // cluster radius, Å
+  int TargetAtom = 1;              // the absorbing atom, 1 .. AtomCount
+  int Method = 0;                  // 0 multiple scattering, muffin-tin; 1 finite differences
+  int Definition = 0;              // energies: 0 relative to the edge, 1 photon energy
+  std::string Edge = "K";          // "K" or "L"
+  std::string RangeLow = "-10.0";  // eV
+  std::string RangeHigh = "40.0";  // eV
+  std::string Radius = "3.0";      // cluster radius, Å
   bool Convolution = true;
   bool LDOS = false;
   bool Debug = false;  // writes a copper test cell instead of the model
@@ -78,9 +78,9 @@ struct FDMNESStart {
   std::string failure = {};
   std::string folder = {}, base = {}, input = {}, batch = {};
   std::vector<std::string> batchLines = {};
-  std::string userName = {};  // the queue's user
+  std::string userName = {};        // the queue's user
   model::JobQueuePlace queue = {};  // where the job manager's queue and program are
-  bool toJobManager = false;  // the main window's "Run with JM" as the start found it
+  bool toJobManager = false;        // the main window's "Run with JM" as the start found it
 };
 // `cellSet`: the main molecule has an MD cell.
 [[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,

@@ -150,7 +150,7 @@ PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path) {
       std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
       if (const std::size_t ry = value.find("Ry"); ry != std::string::npos) value.erase(ry);
       double& target = line.find("wavefunctions", at) != std::string::npos ? cutoffs.wavefunction
-                                                                            : cutoffs.chargeDensity;
+                                                                           : cutoffs.chargeDensity;
       target = std::max(target, number(value));
     }
     // Preceded by a blank or at the start of a line, so "wfc_cutoff" is not found in another name.
@@ -201,8 +201,8 @@ bool IsMetalElement(const std::string& element) {
   const int z = model::SymbolToAtomicNumber(element);
   if (z <= 0) return false;
   // H, He; B C N O F Ne; Si P S Cl Ar; Ge As Se Br Kr; Sb Te I Xe; At Rn; Ts Og.
-  static constexpr int kNotMetals[] = {1,  2,  5,  6,  7,  8,  9,  10, 14, 15, 16, 17, 18, 32,
-                                       33, 34, 35, 36, 51, 52, 53, 54, 85, 86, 117, 118};
+  static constexpr int kNotMetals[] = {1,  2,  5,  6,  7,  8,  9,  10, 14, 15, 16, 17,  18,
+                                       32, 33, 34, 35, 36, 51, 52, 53, 54, 85, 86, 117, 118};
   return std::find(std::begin(kNotMetals), std::end(kNotMetals), z) == std::end(kNotMetals);
 }
 
@@ -420,7 +420,9 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(const std::s
           i < Elements.size() ? Elements[i] : name.substr(0, name.find('.'));
       const PseudoCutoffs kindCutoffs = PseudoKindCutoffs(element, kind);
       const std::string reason = std::string("needs as a ") +
-                                 (kind == "NC" ? "norm-conserving" : kind == "US" ? "ultrasoft" : "PAW") +
+                                 (kind == "NC"   ? "norm-conserving"
+                                  : kind == "US" ? "ultrasoft"
+                                                 : "PAW") +
                                  " file of " + model::NormalizeElementSymbol(element) +
                                  " that names no minimum";
       if (c.wavefunction == 0) {
@@ -428,8 +430,9 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(const std::s
         wavefunctionReason = reason;
       }
       if (c.chargeDensity == 0) {
-        c.chargeDensity = std::max(kindCutoffs.chargeDensity,
-                                   c.wavefunction * kindCutoffs.chargeDensity / kindCutoffs.wavefunction);
+        c.chargeDensity =
+            std::max(kindCutoffs.chargeDensity,
+                     c.wavefunction * kindCutoffs.chargeDensity / kindCutoffs.wavefunction);
         chargeDensityReason = reason;
       }
     }
@@ -471,8 +474,7 @@ void QEAttributeTables::ReloadAttributes(const std::vector<std::string>& species
   UpdateAttributes(species, pseudoDir, notes);
 }
 
-void QEAttributeTables::ApplyAttributeTypes(
-    const std::function<void(const std::string&)>& notes) {
+void QEAttributeTables::ApplyAttributeTypes(const std::function<void(const std::string&)>& notes) {
   if (PseudoType != "(Manual)") {
     for (std::size_t i = 0; i < PseudoList.size() && i < PseudoFiles.size(); ++i) {
       int bestRank = -1;

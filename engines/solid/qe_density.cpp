@@ -33,7 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool isNumber(std::string_view text) {
   // The number grammar takes no leading plus, which a cube value may carry.
@@ -253,8 +255,7 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
       try {
         electrons = model::StrToFloatDot(count);
       } catch (const std::exception&) {
-        throw model::ParseError::expected(logFile, number, "a total charge",
-                                          "\"" + count + "\"");
+        throw model::ParseError::expected(logFile, number, "a total charge", "\"" + count + "\"");
       }
       const auto valence = valences.valence.find(species[atom]);
       if (valence == valences.valence.end()) {
@@ -264,9 +265,8 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
       }
       // The species' valence less the electrons projected on the atom.
       charges[atom] = valence->second - electrons;
-      model::WriteDebugLog("idx " + std::to_string(atom + 1) + " " + species[atom] +
-                           " valence: " + model::FloatToStrDot(valence->second) +
-                           " raw value: " + count);
+      model::WriteDebugLog("idx " + std::to_string(atom + 1) + " " + species[atom] + " valence: " +
+                           model::FloatToStrDot(valence->second) + " raw value: " + count);
       model::WriteDebugLog("lowdin idx " + std::to_string(atom + 1) + " " +
                            model::FloatToStrDot(charges[atom]));
     }

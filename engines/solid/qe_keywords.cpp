@@ -164,8 +164,7 @@ std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
 // The value of a keyword as the memo gives it, quotes removed and lower-cased; empty when the
 // keyword is not there.
 std::string keywordValue(const std::vector<std::string>& lines, const std::string& keyword) {
-  const std::regex pattern("(^|[ ,])" + keyword + " *= *'?\"?([^ ,'\"]*)",
-                           std::regex::icase);
+  const std::regex pattern("(^|[ ,])" + keyword + " *= *'?\"?([^ ,'\"]*)", std::regex::icase);
   std::string value;
   for (const std::string& line : lines) {
     // A comment of the namelist starts at "!".
@@ -183,7 +182,8 @@ std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
                                     const std::string& pseudoDir,
                                     const std::vector<std::string>& elements,
                                     bool countElectrons = true) {
-  if (keywordValue(lines, "calculation") == "cp" || !keywordValue(lines, "tot_magnetization").empty())
+  if (keywordValue(lines, "calculation") == "cp" ||
+      !keywordValue(lines, "tot_magnetization").empty())
     return "";
   std::string charge = keywordValue(lines, "tot_charge");
   for (char& ch : charge)
@@ -293,7 +293,8 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  if (const std::string refusal = QEKeywordsRefusal(header, Attributes, pseudoDir); !refusal.empty())
+  if (const std::string refusal = QEKeywordsRefusal(header, Attributes, pseudoDir);
+      !refusal.empty())
     throw std::runtime_error(refusal);
   const std::vector<std::string> footer =
       footerWithMesh(splitCrLf(footerText), cell.vectors, ExtendsThroughCell(molecule));
@@ -357,7 +358,8 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
       for (const model::TAtom& atom : crystal.m_FracAsym) elements.push_back(crystalElement(atom));
     } else {
       for (const fileio::MoleculeAtom& atom : molecule.atoms)
-        elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
+        elements.push_back(
+            model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
     }
     if (const std::string refusal = linesOccupationsRefusal(out, Attributes, pseudoDir, elements);
         !refusal.empty())
@@ -573,8 +575,10 @@ std::string SmearingNeed(const QEAttributeTables& attributes, const std::string&
       metals.push_back(element);
     }
     const std::size_t i = speciesOf(element);
-    if (i >= valence.size() || valence[i] <= 0) known = false;
-    else electrons += valence[i];
+    if (i >= valence.size() || valence[i] <= 0)
+      known = false;
+    else
+      electrons += valence[i];
   }
   if (allMetal) {
     std::string list;

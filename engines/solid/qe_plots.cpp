@@ -29,9 +29,15 @@ double number(const std::string& text, double otherwise = 0) {
   return model::StrToFloatDotDef(text, otherwise);
 }
 
-std::string general(double v) { return model::FloatToStrDot(v); }
-std::string fixed(double v) { return model::FormatDot("%f", {v}); }
-std::string scientific(double v) { return model::FormatDot("%e", {v}); }
+std::string general(double v) {
+  return model::FloatToStrDot(v);
+}
+std::string fixed(double v) {
+  return model::FormatDot("%f", {v});
+}
+std::string scientific(double v) {
+  return model::FormatDot("%e", {v});
+}
 
 double fermiOf(const std::string& pwout, const QENote& note, const std::string& language) {
   // Without the pw.x output the energies are drawn as written, from zero.
@@ -208,52 +214,60 @@ void PlotBands(const std::string& data, const std::string& grace, const std::str
     const bool gamma = k.x == 0 && k.y == 0 && k.z == 0;
     if (!gamma && !IsHalfIntegerKPoint(k)) continue;
     ticks.push_back(model::FormatDot("@ xaxis tick major %d, %f", {tick, x[i]}));
-    ticks.push_back(gamma ? model::FormatDot("@ xaxis ticklabel %d, \"\\f{Symbol}G\\f{}\" ", {tick})
-                          : model::FormatDot("@ xaxis ticklabel %d, \"%s\"", {tick, KPointLabel(k)}));
+    ticks.push_back(gamma
+                        ? model::FormatDot("@ xaxis ticklabel %d, \"\\f{Symbol}G\\f{}\" ", {tick})
+                        : model::FormatDot("@ xaxis ticklabel %d, \"%s\"", {tick, KPointLabel(k)}));
     ++tick;
   }
-  std::vector<std::string> lines = {"#@ title \"\"",
-                                    "@with g0",
-                                    "@ world xmin " + general(box.xmin),
-                                    "@ world ymin " + general(box.ymin),
-                                    "@ world xmax " + general(box.xmax),
-                                    "@ world ymax " + general(box.ymax),
-                                    "@ default linewidth 2",
-                                    "@ frame linewidth 3",
-                                    "@ xaxis tick on",
-                                    "@ xaxis tick major 1",
-                                    "@ xaxis tick major color 1",
-                                    "@ xaxis tick major grid on",
-                                    "@ xaxis tick spec type both",
-                                    "@ xaxis ticklabel char size 1.5",
-                                    "@ yaxis ticklabel char size 1.5",
-                                    // "tick spec N" announces the N tick lines that follow.
-                                    "@ xaxis tick spec " + std::to_string(tick)};
+  std::vector<std::string> lines = {
+      "#@ title \"\"", "@with g0", "@ world xmin " + general(box.xmin),
+      "@ world ymin " + general(box.ymin), "@ world xmax " + general(box.xmax),
+      "@ world ymax " + general(box.ymax), "@ default linewidth 2", "@ frame linewidth 3",
+      "@ xaxis tick on", "@ xaxis tick major 1", "@ xaxis tick major color 1",
+      "@ xaxis tick major grid on", "@ xaxis tick spec type both",
+      "@ xaxis ticklabel char size 1.5", "@ yaxis ticklabel char size 1.5",
+      // "tick spec N" announces the N tick lines that follow.
+      "@ xaxis tick spec " + std::to_string(tick)};
   lines.insert(lines.end(), ticks.begin(), ticks.end());
-  for (const char* text : {"@ yaxis tick major 10", "@ xaxis label \"\"",
-                           "@ xaxis label char size 1.5", "@ yaxis label \"Energy [eV]\"",
-                           "@ yaxis label char size 1.5", "@TYPE xy", "@ legend off",
-                           "@ s0 line color 1", "@ s0 line linestyle 3"}) {
+  for (const char* text :
+       {"@ yaxis tick major 10", "@ xaxis label \"\"", "@ xaxis label char size 1.5",
+        "@ yaxis label \"Energy [eV]\"", "@ yaxis label char size 1.5", "@TYPE xy", "@ legend off",
+        "@ s0 line color 1", "@ s0 line linestyle 3"}) {
     lines.push_back(text);
   }
-  static const char* const kSetLines[] = {
-      "hidden false",       "type xy",          "symbol 1",
-      "symbol size 0.5",    "symbol color 1",   "symbol pattern 1",
-      "symbol fill color 1", "symbol fill pattern 1", "symbol linewidth 1.",
-      "symbol linestyle 1", "symbol char 65",   "symbol char font 0",
-      "symbol skip 0",      "line type 0",      "line linestyle 1",
-      "line linewidth 1",   "line color 1",     "line pattern 1",
-      "baseline type 0",    "baseline off",     "dropline off",
-      "fill type 0",        "fill rule 0",      "fill color 1",
-      "fill pattern 1"};
+  static const char* const kSetLines[] = {"hidden false",
+                                          "type xy",
+                                          "symbol 1",
+                                          "symbol size 0.5",
+                                          "symbol color 1",
+                                          "symbol pattern 1",
+                                          "symbol fill color 1",
+                                          "symbol fill pattern 1",
+                                          "symbol linewidth 1.",
+                                          "symbol linestyle 1",
+                                          "symbol char 65",
+                                          "symbol char font 0",
+                                          "symbol skip 0",
+                                          "line type 0",
+                                          "line linestyle 1",
+                                          "line linewidth 1",
+                                          "line color 1",
+                                          "line pattern 1",
+                                          "baseline type 0",
+                                          "baseline off",
+                                          "dropline off",
+                                          "fill type 0",
+                                          "fill rule 0",
+                                          "fill color 1",
+                                          "fill pattern 1"};
   for (std::size_t n = 1; n <= nbnd; ++n) {
     const std::string set = "@ s" + std::to_string(n) + " ";
     for (const char* text : kSetLines) lines.push_back(set + text);
     // A grey for each band, darker for the lower bands.
-    const long long g = 30 + static_cast<long long>(100.0 * static_cast<double>(n - 1) /
-                                                    static_cast<double>(nbnd));
-    lines.push_back(model::FormatDot("@ map color %d to (%d,%d,%d), \"original%d\"",
-                                     {n + 1, g, g, g, n + 1}));
+    const long long g =
+        30 + static_cast<long long>(100.0 * static_cast<double>(n - 1) / static_cast<double>(nbnd));
+    lines.push_back(
+        model::FormatDot("@ map color %d to (%d,%d,%d), \"original%d\"", {n + 1, g, g, g, n + 1}));
   }
   for (std::size_t i = 0; i < bands.size(); ++i) {
     // The second column is set s0, the dotted Fermi level at zero.

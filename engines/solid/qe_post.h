@@ -62,8 +62,8 @@ std::string QEPostProgram(const std::string& name, const std::string& qePath);
 // platform::StartError when it cannot be started, model::FileError when a file cannot be
 // opened.
 int RunLogged(const std::string& program, const std::vector<std::string>& args,
-              const std::string& workDir, const std::string& inputFile,
-              const std::string& logFile, int timeoutMilliseconds = 0);
+              const std::string& workDir, const std::string& inputFile, const std::string& logFile,
+              int timeoutMilliseconds = 0);
 
 // A program's input with LF line ends (model::WriteStringListLf). A failure throws
 // std::runtime_error "ERROR: failed to save " + path with the write's own failure nested in

@@ -197,8 +197,8 @@ void DrawGraceGraph(const std::string& grace, const std::string& png, int width,
   }
   try {
     (void)RunLogged("mogrify",
-                    {"-resize", std::to_string(width) + "x" + std::to_string(height), png},
-                    folder, "", "/dev/null", 60000);
+                    {"-resize", std::to_string(width) + "x" + std::to_string(height), png}, folder,
+                    "", "/dev/null", 60000);
   } catch (const std::exception&) {
     tell(note, "ERROR: failed to execute mogrify.");
   }

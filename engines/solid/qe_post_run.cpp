@@ -38,8 +38,8 @@ std::string QEPostProgram(const std::string& name, const std::string& qePath) {
 }
 
 int RunLogged(const std::string& program, const std::vector<std::string>& args,
-              const std::string& workDir, const std::string& inputFile,
-              const std::string& logFile, int timeoutMilliseconds) {
+              const std::string& workDir, const std::string& inputFile, const std::string& logFile,
+              int timeoutMilliseconds) {
   platform::Descriptor in, out;
   in.fd = ::open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) throw model::FileError::fromErrno(inputFile, "open");

@@ -299,8 +299,9 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     int cores = 1;
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
-    if (const auto queued = model::SubmitJobToQueue(5, cores, env.userName, batch,
-                                                        {env.queueFolder, env.appPath}); !queued)
+    if (const auto queued =
+            model::SubmitJobToQueue(5, cores, env.userName, batch, {env.queueFolder, env.appPath});
+        !queued)
       return queued.failure;
     return "";
   }

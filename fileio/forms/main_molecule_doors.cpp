@@ -90,9 +90,8 @@ void installMainMoleculeWrites() {
     if (r.id == "mdl-mol") writes.emplace_back(r.id, SaveMDLMol);
     // Saved under its own name, the scene is titled by it.
     if (r.id == "scene")
-      writes.emplace_back(r.id, [](const std::string& path) {
-        SaveMLD(path, model::ExtractFileName(path));
-      });
+      writes.emplace_back(
+          r.id, [](const std::string& path) { SaveMLD(path, model::ExtractFileName(path)); });
   }
   for (auto& [id, write] : writes) formats.setWrite(id, std::move(write));
 }

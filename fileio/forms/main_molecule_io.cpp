@@ -50,7 +50,8 @@ KeywordTextsCommit& keywordTextsCommit() {
 void storeSettings(const FileSettings& settings) {
   model::MoleculeStore& s = model::Store();
   if (settings.sdfRecordHeader) s.SdfRecordHeader = *settings.sdfRecordHeader;
-  if (settings.partsContinuation) model::editHost().no_temp = std::to_string(*settings.partsContinuation);
+  if (settings.partsContinuation)
+    model::editHost().no_temp = std::to_string(*settings.partsContinuation);
   for (const auto& [entry, label] : settings.elementTypeNames)
     model::ElementEntries.typeName[entry] = label;
 }

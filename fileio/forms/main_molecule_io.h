@@ -59,8 +59,7 @@ void setOutputCommit(std::function<void(const Record&)> commit) {
 [[nodiscard]] bool readMolecule(const model::ReadInput& input);
 // The same, telling `progress` how far the read got; when it asks to stop before the
 // molecule replaced the store's, the read returns false and the store is left as it was.
-[[nodiscard]] bool readMolecule(const model::ReadInput& input,
-                                const model::ReadProgress& progress);
+[[nodiscard]] bool readMolecule(const model::ReadInput& input, const model::ReadProgress& progress);
 // What other parts of the program do around every read of the path they are given: before it
 // (the MD cell's and the Ferrunel cell's flags are cleared) and after a successful one
 // (the windows that show the molecule refresh, the remote-job dialog takes the base name).

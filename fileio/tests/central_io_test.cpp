@@ -161,22 +161,22 @@ TEST_F(CentralIoTest, APdbFilesResiduesWithoutConectGetBondsBesideTheRecordedOne
 // either side unbonded (each part gets its own ends in the set-ups), while a disulfide
 // between two chains and a water's own bond are found.
 TEST_F(CentralIoTest, APdbFilesChainEndsAreNotBondedAcross) {
-  const std::string path = m_dir.write(
-      "ends.pdb",
-      "ATOM      1  N   GLY A   1       0.000   0.000   0.000  1.00  0.00           N\n"
-      "ATOM      2  C   GLY A   1       1.400   0.000   0.000  1.00  0.00           C\n"
-      "TER\n"
-      "ATOM      3  N   GLY A   2       2.700   0.000   0.000  1.00  0.00           N\n"
-      "ATOM      4  C   GLY A   2       4.100   0.000   0.000  1.00  0.00           C\n"
-      "ATOM      5  N   GLY B   1       5.400   0.000   0.000  1.00  0.00           N\n"
-      "ATOM      6  C   GLY B   1       6.800   0.000   0.000  1.00  0.00           C\n"
-      "ATOM      7  N   CYS B   5       8.100   0.000   0.000  1.00  0.00           N\n"
-      "ATOM      8  SG  CYS B   5       0.000   5.000   0.000  1.00  0.00           S\n"
-      "ATOM      9  SG  CYS C   1       2.050   5.000   0.000  1.00  0.00           S\n"
-      "TER\n"
-      "HETATM   10  O   HOH C 101       0.000  -5.000   0.000  1.00  0.00           O\n"
-      "HETATM   11  H1  HOH C 101       0.960  -5.000   0.000  1.00  0.00           H\n"
-      "END\n");
+  const std::string path =
+      m_dir.write("ends.pdb",
+                  "ATOM      1  N   GLY A   1       0.000   0.000   0.000  1.00  0.00           N\n"
+                  "ATOM      2  C   GLY A   1       1.400   0.000   0.000  1.00  0.00           C\n"
+                  "TER\n"
+                  "ATOM      3  N   GLY A   2       2.700   0.000   0.000  1.00  0.00           N\n"
+                  "ATOM      4  C   GLY A   2       4.100   0.000   0.000  1.00  0.00           C\n"
+                  "ATOM      5  N   GLY B   1       5.400   0.000   0.000  1.00  0.00           N\n"
+                  "ATOM      6  C   GLY B   1       6.800   0.000   0.000  1.00  0.00           C\n"
+                  "ATOM      7  N   CYS B   5       8.100   0.000   0.000  1.00  0.00           N\n"
+                  "ATOM      8  SG  CYS B   5       0.000   5.000   0.000  1.00  0.00           S\n"
+                  "ATOM      9  SG  CYS C   1       2.050   5.000   0.000  1.00  0.00           S\n"
+                  "TER\n"
+                  "HETATM   10  O   HOH C 101       0.000  -5.000   0.000  1.00  0.00           O\n"
+                  "HETATM   11  H1  HOH C 101       0.960  -5.000   0.000  1.00  0.00           H\n"
+                  "END\n");
   ASSERT_TRUE(readFile(path)) << lastMessage();
   const model::MoleculeStore& s = model::Store();
   std::set<std::pair<int, int>> bonds;
@@ -193,8 +193,9 @@ TEST_F(CentralIoTest, AReadsNoteReachesItsCaller) {
   std::string pdb;
   char line[96];
   for (int r = 1; r <= 2001; ++r) {
-    std::snprintf(line, sizeof line, "ATOM  %5d  CA  ASP A%4d    %8.3f%8.3f%8.3f  1.00  0.00           C\n",
-                  r, r % 10000, (r % 40) * 4.0, ((r / 40) % 40) * 4.0, (r / 1600) * 4.0);
+    std::snprintf(line, sizeof line,
+                  "ATOM  %5d  CA  ASP A%4d    %8.3f%8.3f%8.3f  1.00  0.00           C\n", r,
+                  r % 10000, (r % 40) * 4.0, ((r / 40) % 40) * 4.0, (r / 1600) * 4.0);
     pdb += line;
   }
   const std::string path = m_dir.write("many.pdb", pdb + "END\n");

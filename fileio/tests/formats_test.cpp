@@ -276,8 +276,8 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     ADD_FAILURE() << "a cut table was read";
   } catch (const model::ParseError& e) {
     EXPECT_NE(std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found the "
-                                                "counts line announces 5 atoms and 0 bonds, the "
-                                                "table gives 1 and 0"),
+                                               "counts line announces 5 atoms and 0 bonds, the "
+                                               "table gives 1 and 0"),
               std::string::npos)
         << e.what();
   }
@@ -353,19 +353,19 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
 // (a nucleotide is ATOM, a modified residue HETATM) survive the store and a save, and TER
 // closes each chain where its polymer ends, before the chain's waters and ligands.
 TEST_F(FormatsTest, PdbKeepsChainsAndRecordsThroughTheStore) {
-  const std::string entry = m_dir.write(
-      "two.pdb",
-      "ATOM      1  N   ALA A   1      -0.966   0.493   1.500  1.00  0.00           N\n"
-      "ATOM      2  CA  ALA A   1A      0.257   0.418   0.692  1.00  0.00           C\n"
-      "ATOM      3  CB CSER A   2      -4.460  -2.777   4.373  0.50  0.00           C\n"
-      "HETATM    4  C1  LIG A 101       2.000   2.000   2.000  1.00  0.00           C\n"
-      "TER\n"
-      "ATOM      5  P    DA B   1       5.000   0.000   0.000  1.00  0.00           P\n"
-      "HETATM    6  N   MSE B   2       6.000   0.000   0.000  1.00  0.00           N\n"
-      "ATOM      7  CA  GLY B   3       7.000   0.000   0.000  1.00  0.00           C\n"
-      "TER\n"
-      "HETATM    8  O   HOH     1       9.000   0.000   0.000  1.00  0.00           O\n"
-      "END\n");
+  const std::string entry =
+      m_dir.write("two.pdb",
+                  "ATOM      1  N   ALA A   1      -0.966   0.493   1.500  1.00  0.00           N\n"
+                  "ATOM      2  CA  ALA A   1A      0.257   0.418   0.692  1.00  0.00           C\n"
+                  "ATOM      3  CB CSER A   2      -4.460  -2.777   4.373  0.50  0.00           C\n"
+                  "HETATM    4  C1  LIG A 101       2.000   2.000   2.000  1.00  0.00           C\n"
+                  "TER\n"
+                  "ATOM      5  P    DA B   1       5.000   0.000   0.000  1.00  0.00           P\n"
+                  "HETATM    6  N   MSE B   2       6.000   0.000   0.000  1.00  0.00           N\n"
+                  "ATOM      7  CA  GLY B   3       7.000   0.000   0.000  1.00  0.00           C\n"
+                  "TER\n"
+                  "HETATM    8  O   HOH     1       9.000   0.000   0.000  1.00  0.00           O\n"
+                  "END\n");
   readpdb(entry);
   savepdb(m_dir.file("back.pdb"));
   const std::string back = m_dir.read(m_dir.file("back.pdb"));
@@ -376,10 +376,12 @@ TEST_F(FormatsTest, PdbKeepsChainsAndRecordsThroughTheStore) {
       records.push_back(line.substr(0, 6) + line.substr(12, 15));
     else if (line.rfind("TER", 0) == 0)
       records.push_back("TER");
-  const std::vector<std::string> expected = {
-      "ATOM   N   ALA A   1 ", "ATOM   CA  ALA A   1A", "ATOM   CB CSER A   2 ", "TER",
-      "HETATM C1  LIG A 101 ", "TER",  "ATOM   P    DA B   1 ", "HETATM N   MSE B   2 ",
-      "ATOM   CA  GLY B   3 ", "TER",  "HETATM O   HOH     1 ", "TER"};
+  const std::vector<std::string> expected = {"ATOM   N   ALA A   1 ", "ATOM   CA  ALA A   1A",
+                                             "ATOM   CB CSER A   2 ", "TER",
+                                             "HETATM C1  LIG A 101 ", "TER",
+                                             "ATOM   P    DA B   1 ", "HETATM N   MSE B   2 ",
+                                             "ATOM   CA  GLY B   3 ", "TER",
+                                             "HETATM O   HOH     1 ", "TER"};
   EXPECT_EQ(records, expected) << back;
 }
 

@@ -1,6 +1,6 @@
+#include "fileio/parts_file.h"
 #include "fileio/forms/group_attach.h"
 #include "fileio/forms/shown_file_io.h"
-#include "fileio/parts_file.h"
 
 #include <gtest/gtest.h>
 

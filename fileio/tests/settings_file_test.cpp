@@ -203,8 +203,7 @@ TEST_F(SettingsFileTest, TheLanguageChoiceIsKeptAndAFileWithoutItLeavesIt) {
   EXPECT_EQ(TempDir::read(m_dir.file("none.xjx")).substr(0, head.size() + 2), head + "\r\n");
   for (int langNo : {0, 1, 2}) {
     SCOPED_TRACE(langNo);
-    const std::string with =
-        m_dir.write("with.xjx", head + " " + std::to_string(langNo) + "\r\n");
+    const std::string with = m_dir.write("with.xjx", head + " " + std::to_string(langNo) + "\r\n");
     loadParam(with, LoadAll);
     EXPECT_EQ(savedLanguage(), langNo);
     loadParam(without, LoadAll);

@@ -1,5 +1,5 @@
-#include "fileio/forms/shown_file_io.h"
 #include "fileio/spin_state.h"
+#include "fileio/forms/shown_file_io.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@ using EngineFailurePeerTest = testing::SchedulerFixture;
 
 TEST_F(EngineFailurePeerTest, EveryEnginesFailedRunIsAnErrorWithTheEnginesReason) {
   const struct {
-    const char* engine;   // the program, looked for on the PATH
-    const char* input;    // its input's name and text
+    const char* engine;  // the program, looked for on the PATH
+    const char* input;   // its input's name and text
     const char* text;
     const char* command;  // the batch line that runs it
     const char* reason;   // a line of the engine's own that the message holds
@@ -56,7 +56,8 @@ TEST_F(EngineFailurePeerTest, EveryEnginesFailedRunIsAnErrorWithTheEnginesReason
     // More than the job's name: the engine's own words.
     EXPECT_GT(told.size(), ("Job Name : " + m_list.entry(n).jobName + "\r\n").size() + 12) << told;
     EXPECT_NE(told.find(c.reason), std::string::npos)
-        << told << "\nthe console log:\n" << testing::TempDir::read(m_dir.file("console.log"));
+        << told << "\nthe console log:\n"
+        << testing::TempDir::read(m_dir.file("console.log"));
     ++ran;
   }
   EXPECT_GT(ran, 0) << "no engine is installed here";

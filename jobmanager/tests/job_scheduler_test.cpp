@@ -79,7 +79,9 @@ TEST_F(JobSchedulerTest, AJobWhoseEngineFailedIsAnErrorWithTheEnginesReason) {
     int status;
     std::vector<std::string> shown;  // lines the message holds
   } cases[] = {
-      {"grompp/run.bat", grompp + "exit 8\r\n", kFailed,
+      {"grompp/run.bat",
+       grompp + "exit 8\r\n",
+       kFailed,
        {"exit code 8", "WARNING 1 [file gmx_tmp.mdp]:",
         "System has non-zero total charge: 2.000000", "Fatal error:", "Too many warnings (2)."}},
       {"pwx/run.bat",
@@ -89,8 +91,10 @@ TEST_F(JobSchedulerTest, AJobWhoseEngineFailedIsAnErrorWithTheEnginesReason) {
        "exit 0\r\n",
        kFailed,
        {"Error in routine read_namelists (1):", "bad line in namelist system: ecutwfc=x"}},
-      {"fine/run.bat", "echo WARNING 1 [file a.mdp]:\r\necho   a harmless note\r\nexit 0\r\n",
-       kEnded, {}},
+      {"fine/run.bat",
+       "echo WARNING 1 [file a.mdp]:\r\necho   a harmless note\r\nexit 0\r\n",
+       kEnded,
+       {}},
   };
   m_list.setMaxCores(4);
   for (const auto& c : cases) {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "jobmanager/job_list_file.h"
-#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "temp_dir.h"
 
 namespace jobmanager {

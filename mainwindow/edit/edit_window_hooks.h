@@ -1,6 +1,7 @@
 // What the editing of the main window hands other windows that come with their own
-// libraries: the NMR window, the orbital plot window and the molecule selection window. Each slot does nothing until its
-// window installs it. The polymer dialog's chain end goes through model::editHost().
+// libraries: the NMR window, the orbital plot window and the molecule selection window. Each slot
+// does nothing until its window installs it. The polymer dialog's chain end goes through
+// model::editHost().
 #pragma once
 
 #include <functional>

@@ -46,8 +46,8 @@ const LoadedForceField& loadedForceField(const std::string& file) {
   } else if (!messages.empty()) {
     // A damaged file would give other energies than MMFF94's: it is not used.
     result.field.reset();
-    result.why = "the MMFF94 parameter file " + file + " is damaged:" +
-                 conformer::forcefield::listParameterMessages(messages, "");
+    result.why = "the MMFF94 parameter file " + file +
+                 " is damaged:" + conformer::forcefield::listParameterMessages(messages, "");
   }
   return loaded.emplace(file, std::move(result)).first->second;
 }

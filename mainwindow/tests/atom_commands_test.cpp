@@ -14,10 +14,10 @@
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
-#include "model/tests/shown_state.h"
-#include "model/view_frame.h"
 #include "model/store_snapshot.h"
+#include "model/tests/shown_state.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -350,8 +350,8 @@ TEST_F(AtomCommandsTest, RegenerateZmatrixKeepsTheCartesiansToTheBit) {
     for (int i = 2; i <= s.AtomCount; ++i) {
       const int a = s.AtomNA[i];
       ASSERT_TRUE(a >= 1 && a < i) << i;
-      const double d = std::hypot(s.AtomX[i] - s.AtomX[a], s.AtomY[i] - s.AtomY[a],
-                                  s.AtomZ[i] - s.AtomZ[a]);
+      const double d =
+          std::hypot(s.AtomX[i] - s.AtomX[a], s.AtomY[i] - s.AtomY[a], s.AtomZ[i] - s.AtomZ[a]);
       EXPECT_NEAR(s.AtomGeo[1][i], d, 1e-12) << i;
     }
   }

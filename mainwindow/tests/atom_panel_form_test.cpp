@@ -144,7 +144,7 @@ TEST_F(AtomPanelFormTest, ANumberPastTheEndShowsAndAppendsOneAtom) {
   EXPECT_EQ(form.editGroup.no->Text(), "11");
   EXPECT_EQ(form.editGroup.ina->Text(), "9");  // the values of the last atom
   type(*form.editGroup.ina, "10", true);       // 10, 8, 7
-  EXPECT_EQ(model::Store().AtomCount, 10);  // the measure needs an atom that exists
+  EXPECT_EQ(model::Store().AtomCount, 10);     // the measure needs an atom that exists
   type(*form.editGroup.goed1, "1.1", true);
   EXPECT_EQ(model::Store().AtomCount, 11);
   EXPECT_EQ(form.editGroup.List1->Items().Count(), 11);

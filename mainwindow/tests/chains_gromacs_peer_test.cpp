@@ -34,11 +34,11 @@
 #include "model/program_paths.h"
 #include "model/store_main_molecule.h"
 #include "molfile/chains.h"
+#include "tools/polymer/console.h"
+#include "tools/polymer/dl_system.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
 #include "ui/list_controls.h"
-#include "tools/polymer/console.h"
-#include "tools/polymer/dl_system.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -134,11 +134,12 @@ class ChainsGromacsPeerTest : public testing::ShellFixture {
     std::string error;
     const std::string shim = gromacs::testing::buildMdrunShim(root, error);
     ASSERT_EQ(error, "");
-    std::ofstream(bin / "bash")
-        << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
-        << "PATH='" << tools.string() << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
-        << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ") << "/bin/bash -o pipefail \"$@\"\n"
-        << "echo $? > '" << m_ended.string() << "'\n";
+    std::ofstream(bin / "bash") << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
+                                << "PATH='" << tools.string()
+                                << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
+                                << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ")
+                                << "/bin/bash -o pipefail \"$@\"\n"
+                                << "echo $? > '" << m_ended.string() << "'\n";
     for (const fs::path& made : {bin / "bash", tools / "sleep", tools / "acpype.py"})
       fs::permissions(made, fs::perms::owner_all);
     model::ProgramPathsInUse.CygwinPath = (root / "bash_root").string();
@@ -186,13 +187,19 @@ TEST_F(ChainsGromacsPeerTest, ChainsGoThroughSaveAsAndPdb2gmxWithoutABondAcrossA
     const char* label;
     const char* base;
     bool ligand;
-    std::vector<int> ends;  // the atoms after which a chain ends
+    std::vector<int> ends;               // the atoms after which a chain ends
     std::vector<std::string> molecules;  // lines of the topology's [ molecules ]
   } cases[] = {
-      {"two chains, their ligand and waters", "hpv", true, {758, 1516},
+      {"two chains, their ligand and waters",
+       "hpv",
+       true,
+       {758, 1516},
        {"gmx_tmp             1", "Protein_chain_A     1", "Protein_chain_B     1",
         "SOL                80"}},
-      {"a chain with a gap", "gap", false, {329},
+      {"a chain with a gap",
+       "gap",
+       false,
+       {329},
        {"Protein_chain_A     1", "Protein_chain_A2     1"}},
   };
   for (const auto& c : cases) {
@@ -273,7 +280,9 @@ TEST_F(ChainsGromacsPeerTest, ChainsGoThroughSaveAsAndPdb2gmxWithoutABondAcrossA
     int checked = 0;
     const std::vector<std::vector<int>> polymers =
         gromacs::testing::polymerChains(model::moleculeFromStore());
-    EXPECT_EQ(gromacs::testing::bondsAcrossEnds(gromacs::testing::moleculeTypes(run), polymers, checked), "");
+    EXPECT_EQ(
+        gromacs::testing::bondsAcrossEnds(gromacs::testing::moleculeTypes(run), polymers, checked),
+        "");
     std::size_t peptideBonds = 0;
     for (const std::vector<int>& chain : polymers) peptideBonds += chain.size() - 1;
     EXPECT_EQ(static_cast<std::size_t>(checked), peptideBonds)

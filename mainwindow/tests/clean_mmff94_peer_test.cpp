@@ -229,22 +229,22 @@ TEST_F(CleanMMFF94PeerTest, FallsBackToTheSimpleForceFieldAndSaysSo) {
 // A term MMFF94 has no parameters for (a torsion about the perchlorate chlorine, for which
 // the rules have no values): the user is told which atoms, and the simple force field cleans.
 TEST_F(CleanMMFF94PeerTest, MissingParameterIsNamedInTheMessage) {
-  const std::string file = work.write(
-      "methyl_perchlorate.sdf",
-      "methyl perchlorate\n  hand made\n\n"
-      "  9  8  0  0  0  0  0  0  0  0999 V2000\n"
-      "   -1.3179   -0.1289   -0.1295 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "   -0.1434   -0.3835   -0.7974 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "    1.2391    0.1024    0.0467 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "    1.0900    1.4807    0.6670 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "    2.5490    0.0404   -1.0639 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "    1.6110   -1.0191    1.2869 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "   -1.9042    0.5934   -0.7575 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "   -1.9202   -1.0768   -0.1593 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "   -1.2032    0.1914    0.9069 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-      "  1  2  1  0\n  2  3  1  0\n  3  4  2  0\n  3  5  2  0\n  3  6  2  0\n"
-      "  1  7  1  0\n  1  8  1  0\n  1  9  1  0\n"
-      "M  END\n$$$$\n");
+  const std::string file =
+      work.write("methyl_perchlorate.sdf",
+                 "methyl perchlorate\n  hand made\n\n"
+                 "  9  8  0  0  0  0  0  0  0  0999 V2000\n"
+                 "   -1.3179   -0.1289   -0.1295 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "   -0.1434   -0.3835   -0.7974 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "    1.2391    0.1024    0.0467 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "    1.0900    1.4807    0.6670 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "    2.5490    0.0404   -1.0639 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "    1.6110   -1.0191    1.2869 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "   -1.9042    0.5934   -0.7575 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "   -1.9202   -1.0768   -0.1593 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "   -1.2032    0.1914    0.9069 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "  1  2  1  0\n  2  3  1  0\n  3  4  2  0\n  3  5  2  0\n  3  6  2  0\n"
+                 "  1  7  1  0\n  1  8  1  0\n  1  9  1  0\n"
+                 "M  END\n$$$$\n");
   TFormMain& form = start();
   dialogs.answerFile(file);
   form.item("Openfile").Click();

@@ -73,8 +73,8 @@ class CopyGroupMenuTest : public mainwindow::testing::EditFormFixture {
   // 1's anchor, centring off.
   static void loadTurned(TFormMain& form, const std::array<double, 3>& angles) {
     const std::vector<ZmatAtom> atoms = {
-        {"C", 0, 0, 0, 0, 0, 0},         {"C", 1.54, 0, 0, 1, 0, 0},
-        {"O", 1.43, 109.5, 0, 2, 1, 0},  {"H", 1.09, 109.5, 60, 1, 2, 3},
+        {"C", 0, 0, 0, 0, 0, 0},          {"C", 1.54, 0, 0, 1, 0, 0},
+        {"O", 1.43, 109.5, 0, 2, 1, 0},   {"H", 1.09, 109.5, 60, 1, 2, 3},
         {"H", 0.96, 108.0, 175, 3, 2, 1}, {"C", 1.52, 111.0, -65, 2, 1, 3}};
     form.item("Center").SetChecked(false);
     loadMolecule(form, atoms);
@@ -191,8 +191,8 @@ TEST_F(CopyGroupMenuTest, TurnedViewKeepsTheOriginalAtomsToTheBit) {
     const CopyTurnedState turnedBack = copyTurnedState();
     std::vector<std::array<int, 3>> references;
     for (int n = n0 + 1; n <= model::Store().AtomCount; ++n)
-      references.push_back({model::Store().AtomNA[n], model::Store().AtomNB[n],
-                            model::Store().AtomNC[n]});
+      references.push_back(
+          {model::Store().AtomNA[n], model::Store().AtomNB[n], model::Store().AtomNC[n]});
 
     loadTurned(form, view);
     const CopyTurnedState before = copyTurnedState();
@@ -224,8 +224,7 @@ TEST_F(CopyGroupMenuTest, TurnedViewKeepsTheOriginalAtomsToTheBit) {
       EXPECT_NEAR(p.x, q.x, 1e-9) << "copy " << n;
       EXPECT_NEAR(p.y, q.y, 1e-9) << "copy " << n;
       EXPECT_NEAR(p.z, q.z, 1e-9) << "copy " << n;
-      EXPECT_EQ((std::array<int, 3>{s.AtomNA[n], s.AtomNB[n], s.AtomNC[n]}),
-                references[n - n0 - 1])
+      EXPECT_EQ((std::array<int, 3>{s.AtomNA[n], s.AtomNB[n], s.AtomNC[n]}), references[n - n0 - 1])
           << "copy " << n;
     }
   }

@@ -19,9 +19,9 @@
 #include "fileio/sdf_format.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/menu_table.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/help_menu.h"
+#include "mainwindow/menu_table.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
 #include "mainwindow/window_file.h"
 #include "model/job_queue.h"
@@ -85,9 +85,9 @@ class FileMenuTest : public mainwindow::testing::EngineMenuTest {
   // A stand-in program that writes its arguments, one a line, and its folder to `record`
   // (aside first, then renamed: the file is whole once it is there).
   std::string recorder(const std::string& name, const std::string& record) {
-    const std::string path = work.write(
-        name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
-                  ".part'\nmv '" + record + ".part' '" + record + "'\n");
+    const std::string path =
+        work.write(name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
+                             ".part'\nmv '" + record + ".part' '" + record + "'\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }

@@ -1,5 +1,5 @@
-#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/form_list.h"
+#include "fileio/forms/main_molecule_io.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST_F(FormListTest, RemoteJobSubmissionItemsShowTheDialog) {
   EXPECT_EQ(dialogs.messages().back(), "Cannot calculate");
   EXPECT_FALSE(dialog.Visible());
   main.item("superview").SetChecked(false);
-  for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"}) {
+  for (const char* name :
+       {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"}) {
     SCOPED_TRACE(name);
     dialog.Hide();
     EXPECT_TRUE(main.item(name).Enabled());

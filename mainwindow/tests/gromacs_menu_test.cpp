@@ -121,8 +121,7 @@ TEST_F(GromacsMenuTest, ImportGroShowsTheReadersRefusal) {
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(main.item("ImportGRO").userClick());
   ASSERT_EQ(dialogs.messages().size(), before + 1);
-  EXPECT_NE(dialogs.messages().back().find((run / "gmx_tmp_mdrun.gro").string()),
-            std::string::npos)
+  EXPECT_NE(dialogs.messages().back().find((run / "gmx_tmp_mdrun.gro").string()), std::string::npos)
       << dialogs.messages().back();
   EXPECT_EQ(model::Store().AtomCount, 1);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), program.path()));

@@ -23,6 +23,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/recent_files.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"
@@ -31,9 +32,7 @@
 #include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/startup.h"
-#include "fileio/forms/program_settings.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
@@ -41,6 +40,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
+#include "model/user_folder.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 #include "registry/registry.h"
@@ -896,10 +896,9 @@ TEST_F(ShellTest, ThreeButtonBox) {
 namespace {
 
 // The fixtures of the Quantum ESPRESSO readers, beside this folder in the source tree.
-const std::string kQEData =
-    (fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "engines" / "solid" /
-     "tests" / "data")
-        .string();
+const std::string kQEData = (fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                             "engines" / "solid" / "tests" / "data")
+                                .string();
 
 TEST_F(ShellTest, QEAnimationImportsFillTheAnimationSource) {
   auto& form = start();

@@ -24,8 +24,8 @@ TEST_F(MDAnalysisMenuTest, ItemsOpenTheirWindowsOnlyWithBash) {
   model::CygwinPath = "";
   for (const char* name :
        {"EnergyGraphGromacs", "EnergyGraphLammps", "EnergyGraphAmber", "impQEEnergyPlot",
-        "RDFGromacs", "RDFLammps", "MSDGromacs", "MSDLammps", "RMSD", "RadiusOfGyration",
-        "GmxSAXS", "GmxChiSolubilityParameters", "SaveSolvent"})
+        "RDFGromacs", "RDFLammps", "MSDGromacs", "MSDLammps", "RMSD", "RadiusOfGyration", "GmxSAXS",
+        "GmxChiSolubilityParameters", "SaveSolvent"})
     EXPECT_TRUE(main->item(name).Enabled()) << name;
   dialogs.answerFile(std::nullopt);
   main->item("EnergyGraphLammps").Click();

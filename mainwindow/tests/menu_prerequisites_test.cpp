@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fileio/forms/program_paths_in_use.h"
-#include "mainwindow/form_list.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/menu_table.h"

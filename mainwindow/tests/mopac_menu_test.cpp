@@ -172,7 +172,8 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
   EXPECT_TRUE(form.item("CNDOSparam").Enabled());
   EXPECT_TRUE(form.item("CNDOSparam").userClick());
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n")) << qm::KeywordText;
+  EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n"))
+      << qm::KeywordText;
   EXPECT_EQ(form.qmGroup.Text1->Text(), qm::KeywordText);
   EXPECT_EQ(model::CurrentExt, "cnd");
   EXPECT_TRUE(work.exists("w.cnd"));

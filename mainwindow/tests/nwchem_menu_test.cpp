@@ -74,9 +74,9 @@ TEST_F(NWChemMenuTest, OrbitalImportWithShieldingsShowsTheNmrWindow) {
   EXPECT_FALSE(nmr->Visible());
   std::ifstream optimisation(kNWChemData / "water_opt.out");
   std::ifstream shieldings(kNWChemData / "water_nmr.out");
-  dialogs.answerFile(work.write("water_nmr.out",
-                                std::string(std::istreambuf_iterator<char>(optimisation), {}) +
-                                    std::string(std::istreambuf_iterator<char>(shieldings), {})));
+  dialogs.answerFile(
+      work.write("water_nmr.out", std::string(std::istreambuf_iterator<char>(optimisation), {}) +
+                                      std::string(std::istreambuf_iterator<char>(shieldings), {})));
   EXPECT_TRUE(form.item("importNWchemMO").userClick());
   EXPECT_EQ(model::Store().NmrCount, 3);
   EXPECT_TRUE(nmr->Visible());

@@ -17,9 +17,9 @@
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
-#include "model/store_main_molecule.h"
 #include "model/number_text.h"
 #include "model/store_editing.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 #include "ui/ui.h"
 #include "viewer/scene_reader.h"
@@ -260,18 +260,18 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     // its contour map, or the density's surface coloured by it.
     bool potentialMap, potentialSurface;
   } cases[] = {
-      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20,
-       false, false},
-      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4,
-       true, false},
+      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20, false,
+       false},
+      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4, true,
+       false},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
        "Mopac MO Plot", 3, false, true},
       // A CNDO/S listing with sulfur's d rows, its orbitals over the orthogonalised functions.
       {"cndosSpec", fs::path(qvSourcePath("analysis/cubegen/tests/data/h2s_spd.lst")),
        "CNDO/S MO Plot", 4, false, false},
       // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
-      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20,
-       false, false},
+      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20, false,
+       false},
   };
   int shot = 0;
   for (const auto& c : cases) {

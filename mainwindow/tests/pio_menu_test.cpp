@@ -40,7 +40,8 @@ TEST_F(PioMenuTest, DialogsOpenFromTheMenuAndFmoutilWaitsForTheDebugButton) {
   ASSERT_TRUE(gaussian->find<ui::Button>("setFrag").userClick());
   EXPECT_TRUE(main->viewGroup.Mark2Draw->Checked());
   const auto& s = model::Store();
-  EXPECT_EQ((std::vector<int>{s.AtomWork[1], s.AtomWork[2], s.AtomWork[3]}), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ((std::vector<int>{s.AtomWork[1], s.AtomWork[2], s.AtomWork[3]}),
+            (std::vector<int>{0, 0, 1}));
   gaussian->Close();
   EXPECT_FALSE(main->viewGroup.Mark2Draw->Checked());
   EXPECT_FALSE(app->form<pio::TFormPIOSummary>()->Visible());

@@ -74,9 +74,9 @@ TEST_F(QEMenuTest, ResultsAndFdmnesItems) {
   CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
   auto& main = *app->form<TFormMain>();
   main.Show();
-  for (const char* name : {"impQEElectronDensity", "impQELowdinCharge", "impQEband", "impQEdos",
-                           "impQEpotential", "impQEesm1", "FDMNESParam", "FDMNESRun",
-                           "impFDMNESxafs"}) {
+  for (const char* name :
+       {"impQEElectronDensity", "impQELowdinCharge", "impQEband", "impQEdos", "impQEpotential",
+        "impQEesm1", "FDMNESParam", "FDMNESRun", "impFDMNESxafs"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(main.item(name).Enabled());
   }

@@ -36,11 +36,13 @@ const std::vector<BadInput> kBadInputs = {
     {"cut.xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\n", 4, "expected an atom line"},
     {"word.xyz", "1\nx\nO 0 zero 0\n", 3, "a y coordinate"},
     {"none.mol2", "# only a comment\n", 1, "@<TRIPOS>MOLECULE"},
-    {"cut.sdf", "w\n  test\n\n  3  0  0  0  0  0  0  0  0  0999 V2000\n"
-                "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n",
+    {"cut.sdf",
+     "w\n  test\n\n  3  0  0  0  0  0  0  0  0  0999 V2000\n"
+     "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n",
      5, "expected"},
-    {"short.pdb", "ATOM      1  O   HOH A   1       0.000   zero    0.000  1.00  0.00           O\n",
-     1, "coordinate"},
+    {"short.pdb",
+     "ATOM      1  O   HOH A   1       0.000   zero    0.000  1.00  0.00           O\n", 1,
+     "coordinate"},
     {"cut.mop", "PM6\r\nwater\r\n\r\n O 0 1 zero 1 0 1\r\n", 4, "expected"},
     {"cut.gjf", "#p hf/sto-3g\n\ntitle\n\n", 4, "expected"},
     {"cut.inp", " $contrl runtyp=energy $end\n $data\nw\nC1\nO 8.0 0 0 zero\n $end\n", 5,
@@ -53,7 +55,8 @@ class ReaderReportTest : public fileio::testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     // A message from a reader would go to the user's dialogs; with no window they only count.
-    m_toDialogs = model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    m_toDialogs =
+        model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
     m_app.setDialogs(&m_dialogs);
     storeWater();
   }

@@ -293,8 +293,8 @@ void SpaceFilling::draw() {
   const int last = s.DipoleArrowShown != 0 ? n - 2 : n;
   for (int i = 1; i <= last; ++i) {
     if (m_drawnR[i] <= 0) continue;
-    if (m_x[i] + m_drawnR[i] < left || m_x[i] - m_drawnR[i] > right ||
-        m_y[i] - m_drawnR[i] > top || m_y[i] + m_drawnR[i] < bottom)
+    if (m_x[i] + m_drawnR[i] < left || m_x[i] - m_drawnR[i] > right || m_y[i] - m_drawnR[i] > top ||
+        m_y[i] + m_drawnR[i] < bottom)
       continue;
     buildLists(i);
     drawRings(i);

@@ -105,8 +105,7 @@ void SetBackCellModel(const TCellModel& cell) {
     const auto at = static_cast<std::size_t>(j);
     m.bonds.push_back({cell.bond1[at], cell.bond2[at], cell.bond_type[at]});
   }
-  if (cell.cell_exist)
-    m.cell = {true, cell.v_org, {cell.v_a, cell.v_b, cell.v_c}, cell.cell_bc};
+  if (cell.cell_exist) m.cell = {true, cell.v_org, {cell.v_a, cell.v_b, cell.v_c}, cell.cell_bc};
   const int changed = s.MoleculeChanged;
   model::storeMolecule(m);
   s.MoleculeChanged = changed;

@@ -113,7 +113,8 @@ TFormAddPolymer::TFormAddPolymer() : ui::Form("FormAddPolymer", "Polymer") {
 }
 
 void TFormAddPolymer::FormShow() {
-  for (const char* name : kParts) find<ui::ComboBox>(name).SetText(model::editHost().groupComboText);
+  for (const char* name : kParts)
+    find<ui::ComboBox>(name).SetText(model::editHost().groupComboText);
   nend->SetText(host.no ? std::to_string(host.no()) : "");
   model::editHost().nend = nend->Text();
 }
@@ -223,9 +224,9 @@ void TFormAddPolymer::monomerClick() {
   // angles and its anchor keep every bit.
   const model::ThreeAtomFrame frame = model::FrameOfThreeAtoms(r, p, t);
   std::vector<model::TVector3> part = model::AtomPositions();
-  for (const auto& [x, y, z] : {std::tuple{0.0, 0.0, -frame.angleZ},
-                                std::tuple{0.0, -frame.angleY, 0.0},
-                                std::tuple{-frame.angleX, 0.0, 0.0}})
+  for (const auto& [x, y, z] :
+       {std::tuple{0.0, 0.0, -frame.angleZ}, std::tuple{0.0, -frame.angleY, 0.0},
+        std::tuple{-frame.angleX, 0.0, 0.0}})
     part = model::TurnedToView(std::move(part), x, y, z, frame.anchor);
   (void)ui::ShowingFailure<std::exception>(false, [&part] { return fileio::SavePartsFile(part); });
   if (host.restoreAtomFields) host.restoreAtomFields();

@@ -13,13 +13,13 @@ namespace mdtools {
 
 // The main window's side of the dialog.
 struct AddPolymerHost {
-  std::function<int()> no, no_z;                  // the atom fields
+  std::function<int()> no, no_z;  // the atom fields
   std::function<void(int no, int no_z)> setFields;
-  std::function<void(int atom)> selectAtom;       // in the list, reference fields in step
+  std::function<void(int atom)> selectAtom;             // in the list, reference fields in step
   std::function<void(const std::string&)> selectGroup;  // the group combo
   std::function<void()> saveAtomFields, restoreAtomFields, refreshAtomList, redraw;
   std::function<void()> applyAtomEditFields;
-  std::function<void()> mirrorImage;              // Edit > "Mirror Image"
+  std::function<void()> mirrorImage;  // Edit > "Mirror Image"
 };
 
 class TFormAddPolymer : public ui::Form {

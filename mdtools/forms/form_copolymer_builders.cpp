@@ -99,9 +99,8 @@ CopolymerBuilder::CopolymerBuilder(const char* name, const char* caption, bool r
     ButtonDeleteFromList->SetEnabled(ListViewInternalMonomerUsed->ItemIndex() >= 0);
   });
   // The ends count towards a block polymer's degree.
-  if (!random) ui::OnChange(*this, {"ComboBoxFirstMonomer", "ComboBoxLastMonomer"}, [this] {
-    Recompute();
-  });
+  if (!random)
+    ui::OnChange(*this, {"ComboBoxFirstMonomer", "ComboBoxLastMonomer"}, [this] { Recompute(); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonDisplay", [this] { ButtonDisplayClick(); });
   ui::OnClick(*this, "ButtonDelete", [this] { ButtonDeleteClick(); });
@@ -228,7 +227,8 @@ void CopolymerBuilder::ButtonBuildClick() {
     return end.ItemIndex() > 0 ? monomerPath(end.Items()[end.ItemIndex()]) : std::string();
   };
   const auto checks = [&] {
-    const int ends = (ComboBoxFirstMonomer->ItemIndex() > 0) + (ComboBoxLastMonomer->ItemIndex() > 0);
+    const int ends =
+        (ComboBoxFirstMonomer->ItemIndex() > 0) + (ComboBoxLastMonomer->ItemIndex() > 0);
     if (!m_random) {
       // The degree is recounted from the list before it is checked.
       Recompute();

@@ -214,8 +214,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   if (ComboBoxGroup->ItemIndex() >= 0)
     request.targetGroup = groupNumber(ComboBoxGroup->Items()[ComboBoxGroup->ItemIndex()]);
   if (ComboBoxGroupRef->ItemIndex() >= 0)
-    request.referenceGroup =
-        groupNumber(ComboBoxGroupRef->Items()[ComboBoxGroupRef->ItemIndex()]);
+    request.referenceGroup = groupNumber(ComboBoxGroupRef->Items()[ComboBoxGroupRef->ItemIndex()]);
   request.firstFrame = EditFirstFrame->Text();
   request.definition = RadioButtonDefCom->Checked()   ? RdfDefinition::CenterOfMass
                        : RadioButtonDefCog->Checked() ? RdfDefinition::CenterOfGeometry
@@ -285,8 +284,7 @@ bool TFormGroAnalysis::DecorateXvg() {
     return false;
   }
   std::optional<PlotRange> range;
-  if (!CheckBoxAutoscale->Checked())
-    range = plotRange(*this);
+  if (!CheckBoxAutoscale->Checked()) range = plotRange(*this);
   std::string text;
   for (const std::string& line : decorateXvg(lines, range)) text += line + "\n";
   try {
@@ -300,8 +298,7 @@ bool TFormGroAnalysis::DecorateXvg() {
 
 void TFormGroAnalysis::DrawAnalysisGraph() {
   std::optional<PlotRange> world;
-  if (!CheckBoxAutoscale->Checked())
-    world = plotRange(*this);
+  if (!CheckBoxAutoscale->Checked()) world = plotRange(*this);
   // Only the SAXS graph offers a scale choice.
   const std::string scale = ComboBoxLinearLog->Visible() && ComboBoxLinearLog->ItemIndex() >= 0
                                 ? ComboBoxLinearLog->Items()[ComboBoxLinearLog->ItemIndex()]

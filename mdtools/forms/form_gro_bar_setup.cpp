@@ -8,7 +8,6 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
@@ -19,6 +18,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/redraw.h"
+#include "model/user_folder.h"
 #include "platform/process.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
@@ -426,8 +426,7 @@ void TFormGroBARSetup::ButtonStartClick() {
   // set up in the folder: no job manager, a queue without a place, no bash to run the scripts.
   if (!ui::ShowFailureOf([&] {
         if (!context.jobManager) throw md::RunError("ERROR: Please enable job manager.");
-        if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath});
-            !place)
+        if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
           throw md::RunError(place.failure);
         md::CheckCygwinBash(context.programPaths.CygwinPath);
       }))

@@ -93,9 +93,9 @@ void TFormGroCreateGroup::ButtonCreateClick() {
   // The new group's number: make_ndx appends it after the existing ones, counted from 0.
   const int number = ComboBoxGroup->Items().Count();
   // No group chosen: the atoms are picked from group 0, the whole system.
-  const std::string base =
-      ComboBoxGroup->ItemIndex() >= 0 ? groupNumber(ComboBoxGroup->Items()[ComboBoxGroup->ItemIndex()])
-                                      : std::string("0");
+  const std::string base = ComboBoxGroup->ItemIndex() >= 0
+                               ? groupNumber(ComboBoxGroup->Items()[ComboBoxGroup->ItemIndex()])
+                               : std::string("0");
   std::vector<std::string> names;
   for (int i = 0; i < ListViewAtomNames->ItemCount(); ++i)
     if (ListViewAtomNames->Item(i).Checked) names.push_back(ListViewAtomNames->Item(i).Caption);

@@ -9,7 +9,6 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
-#include "model/user_folder.h"
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"
@@ -18,6 +17,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
@@ -120,7 +120,8 @@ TFormGroERmodStart::TFormGroERmodStart()
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // The real services; a test puts its own in their place.
   host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
-    return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
+    return model::SubmitJobToQueue(priority, cores, user, job,
+                                   {model::UserFolder(), model::AppPath});
   };
   host.queuePlace = [] { return model::QueuePlaceFor({model::UserFolder(), model::AppPath}); };
   host.start = model::ExecNoWait;
@@ -213,7 +214,9 @@ bool TFormGroERmodStart::Ready4ErmodTool() const {
   return !strDirnameSln.empty() && !strDirnameSlv.empty() && !strFilenameSlt.empty();
 }
 
-std::string TFormGroERmodStart::getSuffixSlt() const { return GetFileSuffix(strFilenameSlt); }
+std::string TFormGroERmodStart::getSuffixSlt() const {
+  return GetFileSuffix(strFilenameSlt);
+}
 
 ErmodSystems TFormGroERmodStart::systems() const {
   return {MDSolver, strDirnameSln, strDirnameSlv, strFilenameSlt};
@@ -255,10 +258,10 @@ void TFormGroERmodStart::ButtonSelectSlnClick() {
     if (const std::string file = selectLammpsInput(); !file.empty()) MemoSlnDropFiles({file});
     return;
   }
-  const std::string folder = selectFolder(
-      ui::LangText("Select the folder which containing data of solution system.",
-                   "溶液系のGromacsデータを含むフォルダを指定してください。"),
-      strDirnameSln, strDirnameSlv);
+  const std::string folder =
+      selectFolder(ui::LangText("Select the folder which containing data of solution system.",
+                                "溶液系のGromacsデータを含むフォルダを指定してください。"),
+                   strDirnameSln, strDirnameSlv);
   if (folder.empty()) return;
   // Cleared first, so a refused folder leaves no earlier choice behind.
   strDirnameSln.clear();
@@ -275,10 +278,10 @@ void TFormGroERmodStart::ButtonSelectSlvClick() {
     if (const std::string file = selectLammpsInput(); !file.empty()) MemoSlvDropFiles({file});
     return;
   }
-  const std::string folder = selectFolder(
-      ui::LangText("Select the folder which containing data of solvent system.",
-                   "溶媒系のGromacsデータを含むフォルダを指定してください。"),
-      strDirnameSlv, strDirnameSln);
+  const std::string folder =
+      selectFolder(ui::LangText("Select the folder which containing data of solvent system.",
+                                "溶媒系のGromacsデータを含むフォルダを指定してください。"),
+                   strDirnameSlv, strDirnameSln);
   if (folder.empty()) return;
   strDirnameSlv.clear();
   if (IsSolventFolder(folder))
@@ -442,10 +445,10 @@ void TFormGroERmodStart::ButtonStartClick() {
         "WARNING: A limited part of trajectories is going to be used because of debug mode.");
     ui::ShowMessage("Use " + ermodFolder(model::CygwinPath));
   }
-  const auto chosen = ui::app().dialogs().folderDialog(
-      ui::LangText("Select the folder where ERmod will work at.",
-                   "結果を出力するフォルダを指定してください。"),
-      strDirnameDest);
+  const auto chosen =
+      ui::app().dialogs().folderDialog(ui::LangText("Select the folder where ERmod will work at.",
+                                                    "結果を出力するフォルダを指定してください。"),
+                                       strDirnameDest);
   if (!chosen) return;
   // A queue without a place refuses the job before the tools prepare the folder for it.
   if (host.runWithJM && host.runWithJM() && host.queuePlace)
@@ -573,7 +576,8 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
       const std::string batch = in(strDirnameDest, "ermod.bat");
       fileio::writeFileAtomically(batch, command + "\r\n");
       // A refused job (a full queue, a quote in its path) is not running: the user is told.
-      if (const model::JobSubmission queued = host.submitJob(5, Options.NMPI, model::UserName, batch);
+      if (const model::JobSubmission queued =
+              host.submitJob(5, Options.NMPI, model::UserName, batch);
           !queued) {
         ui::ShowMessage(queued.failure);
         return;

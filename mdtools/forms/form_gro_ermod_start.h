@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "model/job_queue.h"
 #include <vector>
+#include "model/job_queue.h"
 
 #include "mdtools/ermod_setup.h"
 #include "mdtools/forms/window_file.h"

@@ -62,7 +62,9 @@ const ui::Row kRows[] = {
 };
 // clang-format on
 
-int integerOr1(const std::string& text) { return model::StrToIntDef(text, 1); }
+int integerOr1(const std::string& text) {
+  return model::StrToIntDef(text, 1);
+}
 
 }  // namespace
 
@@ -148,7 +150,9 @@ void TFormGroERmodStartOption::ButtonOKClick() {
 }
 
 // Back to the defaults in the window only; the set-up dialog's options change at OK.
-void TFormGroERmodStartOption::ButtonResetClick() { LoadErmodOptions(TERmodOption{}); }
+void TFormGroERmodStartOption::ButtonResetClick() {
+  LoadErmodOptions(TERmodOption{});
+}
 
 void TFormGroERmodStartOption::OpenErmodParameterHelp() {
   if (openUrl) openUrl(kHelpUrl);

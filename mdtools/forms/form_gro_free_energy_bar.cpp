@@ -157,8 +157,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     // Line ends in LF only, as bash reads the script.
     const std::vector<std::string> lines = gmxBarScriptLines(
         model::WinPathToCygwin(strDirnameWork, model::CygwinPath), gromacs::GetGroExeSuffix());
-    if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); }))
-      return {};
+    if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); })) return {};
     std::error_code ec;
     // Removed first, so an old output cannot pass for this run's.
     fs::remove(out, ec);

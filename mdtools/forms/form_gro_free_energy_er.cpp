@@ -83,7 +83,9 @@ TFormGroFreeEnergyER::TFormGroFreeEnergyER()
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
 
-void TFormGroFreeEnergyER::FormCreate() { bUnitKj = false; }
+void TFormGroFreeEnergyER::FormCreate() {
+  bUnitKj = false;
+}
 
 void TFormGroFreeEnergyER::Setup() {
   auto* start = ui::app().form<TFormGroERmodStart>();

@@ -127,7 +127,7 @@ void TFormHomoPolymerBuilder::ButtonBuildClick() {
     in.monomer = monomerPath(ListBoxMonomer->Items()[ListBoxMonomer->ItemIndex()]);
     in.degree = degree;
     // Isotactic chains have no racemo dyads (0), syndiotactic ones only such (1).
-    in.racemoRatio = RadioButtonIsotactic->Checked()     ? "0.0"
+    in.racemoRatio = RadioButtonIsotactic->Checked()      ? "0.0"
                      : RadioButtonSyndiotactic->Checked() ? "1.0"
                                                           : EditRacemoRatio->Text();
     in.headToTail = RadioButtonHeadToTail->Checked();

@@ -52,31 +52,57 @@ const std::vector<ui::Row>& rows() {
     for (int c = 1; c <= 2; ++c) {
       const std::string n = std::to_string(c);
       const char* group = name("GroupBoxCell" + n);
-      r.push_back({Kind::GroupBox, group, "TabSheetCell", {8 + (c - 1) * 214, 8, 206, 250},
+      r.push_back({Kind::GroupBox,
+                   group,
+                   "TabSheetCell",
+                   {8 + (c - 1) * 214, 8, 206, 250},
                    name("Cell " + n)});
       r.push_back({Kind::Edit, name("EditFile" + n), group, {8, 20, 136, 21}});
       r.push_back({Kind::Button, name("ButtonBrowse" + n), group, {148, 18, 50, 25}, "Browse"});
       for (int k = 0; k < 6; ++k) {
-        r.push_back({Kind::Label, name("Label" + std::string(kLatticeNames[k]) + n), group,
-                     {8, 56 + 30 * k, 60, 16}, kLatticeCaptions[k]});
-        r.push_back({Kind::Edit, name("Edit" + std::string(kLatticeNames[k]) + n), group,
+        r.push_back({Kind::Label,
+                     name("Label" + std::string(kLatticeNames[k]) + n),
+                     group,
+                     {8, 56 + 30 * k, 60, 16},
+                     kLatticeCaptions[k]});
+        r.push_back({Kind::Edit,
+                     name("Edit" + std::string(kLatticeNames[k]) + n),
+                     group,
                      {80, 54 + 30 * k, 100, 21}});
       }
     }
     const std::vector<ui::Row> direction = {
         {Kind::GroupBox, "GroupBoxDirection", "TabSheetDirection", {8, 8, 120, 100}, "Direction"},
-        {Kind::RadioButton, "RadioButtonDirectionA", "GroupBoxDirection", {8, 20, 90, 17},
+        {Kind::RadioButton,
+         "RadioButtonDirectionA",
+         "GroupBoxDirection",
+         {8, 20, 90, 17},
          "a-axis"},
-        {Kind::RadioButton, "RadioButtonDirectionB", "GroupBoxDirection", {8, 44, 90, 17},
+        {Kind::RadioButton,
+         "RadioButtonDirectionB",
+         "GroupBoxDirection",
+         {8, 44, 90, 17},
          "b-axis"},
-        {Kind::RadioButton, "RadioButtonDirectionC", "GroupBoxDirection", {8, 68, 90, 17},
-         "c-axis", {}, ui::kChecked},
+        {Kind::RadioButton,
+         "RadioButtonDirectionC",
+         "GroupBoxDirection",
+         {8, 68, 90, 17},
+         "c-axis",
+         {},
+         ui::kChecked},
         {Kind::GroupBox, "GroupBoxOrder", "TabSheetDirection", {8, 116, 120, 76}, "Order"},
-        {Kind::RadioButton, "RadioButtonOrderNormal", "GroupBoxOrder", {8, 20, 90, 17}, "Normal",
-         {}, ui::kChecked},
-        {Kind::RadioButton, "RadioButtonOrderReverse", "GroupBoxOrder", {8, 44, 90, 17},
-         "Reverse"},
-        {Kind::CheckBox, "CheckBoxAdjustInterface", "TabSheetDirection", {8, 200, 130, 17},
+        {Kind::RadioButton,
+         "RadioButtonOrderNormal",
+         "GroupBoxOrder",
+         {8, 20, 90, 17},
+         "Normal",
+         {},
+         ui::kChecked},
+        {Kind::RadioButton, "RadioButtonOrderReverse", "GroupBoxOrder", {8, 44, 90, 17}, "Reverse"},
+        {Kind::CheckBox,
+         "CheckBoxAdjustInterface",
+         "TabSheetDirection",
+         {8, 200, 130, 17},
          "Adjust Interface"},
         {Kind::Label, "LabelInterval", "TabSheetDirection", {8, 230, 70, 16}, "Interval [A]"},
         {Kind::Edit, "EditInterval", "TabSheetDirection", {80, 228, 60, 21}, "3"},
@@ -85,21 +111,38 @@ const std::vector<ui::Row>& rows() {
     r.insert(r.end(), direction.begin(), direction.end());
     r.push_back({Kind::GroupBox, "GroupBoxLattice", "TabSheetRepeat", {8, 8, 200, 250}, "Cell"});
     for (int k = 0; k < 6; ++k) {
-      r.push_back({Kind::Label, name("LabelBuilt" + std::string(kLatticeNames[k])),
-                   "GroupBoxLattice", {8, 26 + 30 * k, 60, 16}, kLatticeCaptions[k]});
-      r.push_back({Kind::Edit, name("EditBuilt" + std::string(kLatticeNames[k])),
-                   "GroupBoxLattice", {80, 24 + 30 * k, 100, 21}, "", {}, ui::kReadOnly});
+      r.push_back({Kind::Label,
+                   name("LabelBuilt" + std::string(kLatticeNames[k])),
+                   "GroupBoxLattice",
+                   {8, 26 + 30 * k, 60, 16},
+                   kLatticeCaptions[k]});
+      r.push_back({Kind::Edit,
+                   name("EditBuilt" + std::string(kLatticeNames[k])),
+                   "GroupBoxLattice",
+                   {80, 24 + 30 * k, 100, 21},
+                   "",
+                   {},
+                   ui::kReadOnly});
     }
     for (int c = 1; c <= 2; ++c) {
       const std::string n = std::to_string(c);
       const char* group = name("GroupBoxNumber" + n);
-      r.push_back({Kind::GroupBox, group, "TabSheetRepeat", {216, 8 + (c - 1) * 124, 210, 116},
+      r.push_back({Kind::GroupBox,
+                   group,
+                   "TabSheetRepeat",
+                   {216, 8 + (c - 1) * 124, 210, 116},
                    name("Number of Cell " + n)});
       for (int k = 0; k < 3; ++k) {
-        r.push_back({Kind::Label, name("LabelNumber" + std::string(kAxisNames[k]) + n), group,
-                     {8, 24 + 28 * k, 20, 16}, name(std::string(1, char('a' + k)))});
-        r.push_back({Kind::Edit, name("EditNumber" + std::string(kAxisNames[k]) + n), group,
-                     {40, 22 + 28 * k, 60, 21}, "1"});
+        r.push_back({Kind::Label,
+                     name("LabelNumber" + std::string(kAxisNames[k]) + n),
+                     group,
+                     {8, 24 + 28 * k, 20, 16},
+                     name(std::string(1, char('a' + k)))});
+        r.push_back({Kind::Edit,
+                     name("EditNumber" + std::string(kAxisNames[k]) + n),
+                     group,
+                     {40, 22 + 28 * k, 60, 21},
+                     "1"});
       }
     }
     const std::vector<ui::Row> buttons = {

@@ -187,10 +187,11 @@ bool TFormIssueCygwinCommand::ExportBabel() {
     return false;
   }
   const std::string quoted = "\"" + smiles + "\"";
-  if (ui::MessageDlg(ui::LangText("The SMILES string for this molecule is " + quoted +
-                                      ". Do you want to copy to clipboard?",
-                                  "この分子のSMILES表記は" + quoted + "です。クリップボードにコピーしますか?"),
-                     ui::TMsgDlgType::Information, ui::mbYes | ui::mbNo) == ui::mrYes)
+  if (ui::MessageDlg(
+          ui::LangText("The SMILES string for this molecule is " + quoted +
+                           ". Do you want to copy to clipboard?",
+                       "この分子のSMILES表記は" + quoted + "です。クリップボードにコピーしますか?"),
+          ui::TMsgDlgType::Information, ui::mbYes | ui::mbNo) == ui::mrYes)
     ui::app().clipboard().SetAsText(smiles);
   return true;
 }

@@ -119,7 +119,8 @@ void TFormKestrovans::StringGridMonomerClick() {
   // The list is laid over the clicked row's monomer cell (the 1 px grid lines counted), the way a
   // grid offers a choice in a cell.
   ComboBoxMonomer->SetLeft(StringGridMonomer->Left() + StringGridMonomer->ColWidths(0) + 2);
-  ComboBoxMonomer->SetTop(StringGridMonomer->Top() + row * (StringGridMonomer->DefaultRowHeight() + 1) + 2);
+  ComboBoxMonomer->SetTop(StringGridMonomer->Top() +
+                          row * (StringGridMonomer->DefaultRowHeight() + 1) + 2);
   ComboBoxMonomer->SetVisible(true);
   const int at = ComboBoxMonomer->Items().IndexOf(StringGridMonomer->Cells(1, row));
   ComboBoxMonomer->SetItemIndex(at >= 0 ? at : 0);

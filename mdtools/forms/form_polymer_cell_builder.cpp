@@ -204,7 +204,8 @@ void TFormPolymerCellBuilder::CalcTotalMass() {
     const ui::TListItem& row = ListViewPolymerUsed->Item(i);
     try {
       // The counts were checked when added; the molar mass comes from each polymer's file.
-      mass += model::StrToIntDef(row.SubItems.at(0), 0) * GetMol2MolarMass(polymerPath(row.Caption));
+      mass +=
+          model::StrToIntDef(row.SubItems.at(0), 0) * GetMol2MolarMass(polymerPath(row.Caption));
     } catch (const std::runtime_error& e) {
       // A wrong mass would give a box of the wrong size: no box is derived until it is mended.
       ui::ShowMessage(e.what());

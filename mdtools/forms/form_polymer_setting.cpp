@@ -77,8 +77,7 @@ void TFormPolymerSetting::ButtonOKClick() {
   SetModalResult(ui::mrOk);
 }
 
-TFormRegisterMonomer::TFormRegisterMonomer()
-    : ui::Form("FormRegisterMonomer", "Register Monomer") {
+TFormRegisterMonomer::TFormRegisterMonomer() : ui::Form("FormRegisterMonomer", "Register Monomer") {
   ui::Build(*this, kRegisterRows);
   QV_BIND(LabelHead);
   QV_BIND(LabelTail);

@@ -4,12 +4,12 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "mdtools/rdock.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -53,7 +53,8 @@ TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
   host.runWithJM = [] { return false; };
   // The real queue and start; the calls stay in host so a test can see what would be run.
   host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
-    return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
+    return model::SubmitJobToQueue(priority, cores, user, job,
+                                   {model::UserFolder(), model::AppPath});
   };
   host.queuePlace = [] { return model::QueuePlaceFor({model::UserFolder(), model::AppPath}); };
   host.start = model::ExecNoWait;

@@ -29,27 +29,35 @@ const char* const kCitation[] = {
     "atomistic and mesoscopic simulation\", J. Chem. Phys. 107 (11), 4423 (1997)."};
 
 // The two molecules' pages are alike: one page spelled out, its names ending in A or B.
-#define QV_PAGE(P, S)                                                                          \
-  {Kind::TabSheet, "TabSheet" S, "PageControl1", {}, "Molecule " S},                           \
-      {Kind::GroupBox, "GroupBox" S "Liquid", "TabSheet" S, {8, 8, 520, 80}, "Liquid Phase"},  \
-      {Kind::Label, "Label" S "LiquidEdr", "GroupBox" S "Liquid", {8, 22, 60, 13}, "edr File"}, \
-      {Kind::Edit, "Edit" S "LiquidEdr", "GroupBox" S "Liquid", {72, 18, 360, 21}, "", {},     \
-       ui::kReadOnly},                                                                         \
-      {Kind::Button, "Button" S "LiquidEdr", "GroupBox" S "Liquid", {440, 16, 70, 25},         \
-       "Select..."},                                                                           \
-      {Kind::Label, "Label" S "LiquidGro", "GroupBox" S "Liquid", {8, 50, 60, 13}, "gro File"}, \
-      {Kind::Edit, "Edit" S "LiquidGro", "GroupBox" S "Liquid", {72, 46, 360, 21}, "", {},     \
-       ui::kReadOnly},                                                                         \
-      {Kind::Button, "Button" S "LiquidGro", "GroupBox" S "Liquid", {440, 44, 70, 25},         \
-       "Select..."},                                                                           \
-      {Kind::GroupBox, "GroupBox" S "Vapor", "TabSheet" S, {8, 92, 520, 52}, "Vapor Phase"},   \
-      {Kind::Label, "Label" S "VaporEdr", "GroupBox" S "Vapor", {8, 22, 60, 13}, "edr File"},   \
-      {Kind::Edit, "Edit" S "VaporEdr", "GroupBox" S "Vapor", {72, 18, 360, 21}, "", {},       \
-       ui::kReadOnly},                                                                         \
-      {Kind::Button, "Button" S "VaporEdr", "GroupBox" S "Vapor", {440, 16, 70, 25},           \
-       "Select..."},                                                                           \
-      {Kind::Label, "Label" S "Properties", "TabSheet" S, {8, 150, 80, 13}, "Properties"},     \
-      {Kind::StringGrid, "StringGrid" S, "TabSheet" S, {8, 166, 520, 200}}
+#define QV_PAGE(P, S)                                                                              \
+  {Kind::TabSheet, "TabSheet" S, "PageControl1", {}, "Molecule " S},                               \
+      {Kind::GroupBox, "GroupBox" S "Liquid", "TabSheet" S, {8, 8, 520, 80}, "Liquid Phase"},      \
+      {Kind::Label, "Label" S "LiquidEdr", "GroupBox" S "Liquid", {8, 22, 60, 13}, "edr File"},    \
+      {Kind::Edit, "Edit" S "LiquidEdr", "GroupBox" S "Liquid", {72, 18, 360, 21}, "",             \
+       {},         ui::kReadOnly},                                                                 \
+      {Kind::Button,                                                                               \
+       "Button" S "LiquidEdr",                                                                     \
+       "GroupBox" S "Liquid",                                                                      \
+       {440, 16, 70, 25},                                                                          \
+       "Select..."},                                                                               \
+      {Kind::Label, "Label" S "LiquidGro", "GroupBox" S "Liquid", {8, 50, 60, 13}, "gro File"},    \
+      {Kind::Edit, "Edit" S "LiquidGro", "GroupBox" S "Liquid", {72, 46, 360, 21}, "",             \
+       {},         ui::kReadOnly},                                                                 \
+      {Kind::Button,                                                                               \
+       "Button" S "LiquidGro",                                                                     \
+       "GroupBox" S "Liquid",                                                                      \
+       {440, 44, 70, 25},                                                                          \
+       "Select..."},                                                                               \
+      {Kind::GroupBox, "GroupBox" S "Vapor", "TabSheet" S, {8, 92, 520, 52}, "Vapor Phase"},       \
+      {Kind::Label, "Label" S "VaporEdr", "GroupBox" S "Vapor", {8, 22, 60, 13}, "edr File"},      \
+      {Kind::Edit, "Edit" S "VaporEdr", "GroupBox" S "Vapor", {72, 18, 360, 21}, "",               \
+       {},         ui::kReadOnly},                                                                 \
+      {Kind::Button, "Button" S "VaporEdr", "GroupBox" S "Vapor", {440, 16, 70, 25}, "Select..."}, \
+      {Kind::Label, "Label" S "Properties", "TabSheet" S, {8, 150, 80, 13}, "Properties"}, {       \
+    Kind::StringGrid, "StringGrid" S, "TabSheet" S, {                                              \
+      8, 166, 520, 200                                                                             \
+    }                                                                                              \
+  }
 
 const ui::Row kRows[] = {
     {Kind::PageControl, "PageControl1", "", {8, 8, 544, 400}},
@@ -57,7 +65,12 @@ const ui::Row kRows[] = {
     QV_PAGE(1, "B"),
     {Kind::TabSheet, "TabSheetChi", "PageControl1", {}, "Chi / Aij"},
     {Kind::Label, "LabelDensity", "TabSheetChi", {8, 12, 120, 13}, "Density for DPD [-]"},
-    {Kind::ComboBox, "ComboBoxDensity", "TabSheetChi", {136, 8, 80, 21}, "", kDensities,
+    {Kind::ComboBox,
+     "ComboBoxDensity",
+     "TabSheetChi",
+     {136, 8, 80, 21},
+     "",
+     kDensities,
      ui::kDropDownList},
     {Kind::Label, "LabelChiProperties", "TabSheetChi", {8, 40, 80, 13}, "Properties"},
     {Kind::StringGrid, "StringGridChiAij", "TabSheetChi", {8, 56, 520, 110}},
@@ -145,8 +158,8 @@ void TFormSolubilityParam::ComboBoxDensityChange() {
 }
 
 void TFormSolubilityParam::ResetSelections() {
-  for (ui::Edit* edit :
-       {EditALiquidEdr, EditALiquidGro, EditAVaporEdr, EditBLiquidEdr, EditBLiquidGro, EditBVaporEdr})
+  for (ui::Edit* edit : {EditALiquidEdr, EditALiquidGro, EditAVaporEdr, EditBLiquidEdr,
+                         EditBLiquidGro, EditBVaporEdr})
     edit->SetText(kNotSelected);
   // Filled again on each reset, so the list always holds just the two densities.
   ComboBoxDensity->Items().Assign({"3.", "5."});
@@ -204,7 +217,7 @@ std::string TFormSolubilityParam::SelectGroFile(const std::string& edr) {
   const std::string folder = fs::path(windowFile.path).parent_path().string();
   const std::string run = folder + "/" + model::GetBaseName(windowFile.path) + "_gmx_tmp";
   // The structure file is looked for beside the chosen energy file first.
-  dialog.SetInitialDir(fs::exists(edr)             ? fs::path(edr).parent_path().string()
+  dialog.SetInitialDir(fs::exists(edr)         ? fs::path(edr).parent_path().string()
                        : fs::is_directory(run) ? run
                                                : folder);
   dialog.SetFilter("Gromacs Coordinate File (*.gro)|*.gro|all(*.*)|*.*");
@@ -230,8 +243,7 @@ bool TFormSolubilityParam::readLiquid(int species, ui::Edit& failed) {
   }
   double vm = 0, t = 0, kt = 0;
   // A zero would be divided by in the tables.
-  if (!dotNumber(ave.sMolarVolume, vm) || vm == 0 ||
-      !dotNumber(ave.sTemperature, t) || t == 0 ||
+  if (!dotNumber(ave.sMolarVolume, vm) || vm == 0 || !dotNumber(ave.sTemperature, t) || t == 0 ||
       !dotNumber(ave.sIsothermalCompressibility, kt) || kt == 0) {
     ui::ShowMessage("ERROR: found invalid thermodynamic properties");
     failed.SetText(kNotSelected);
@@ -241,8 +253,8 @@ bool TFormSolubilityParam::readLiquid(int species, ui::Edit& failed) {
   double ev = 0, el = 0;
   // The vaporisation energy is the vapour's energy less the liquid's; it must come out positive.
   // Without a vapour yet, the same check runs when one is chosen (vaporEdrClick).
-  if (chosen(vapor) && dotNumber(vaporEnergy, ev) &&
-      dotNumber(ave.sPotentialEnergy, el) && !(ev > el)) {
+  if (chosen(vapor) && dotNumber(vaporEnergy, ev) && dotNumber(ave.sPotentialEnergy, el) &&
+      !(ev > el)) {
     ui::ShowMessage("ERROR: Vapor potential energy must be larger than liquid potential energy.");
     failed.SetText(kNotSelected);
     return false;

@@ -145,8 +145,8 @@ TFormVuziveveRO::TFormVuziveveRO()
   m_FrameThreeView->ButtonA->SetCaption("X");
   m_FrameThreeView->ButtonB->SetCaption("Y");
   m_FrameThreeView->ButtonC->SetCaption("Z");
-  for (ui::Button* b : {m_FrameThreeView->ButtonAR, m_FrameThreeView->ButtonBR,
-                        m_FrameThreeView->ButtonCR})
+  for (ui::Button* b :
+       {m_FrameThreeView->ButtonAR, m_FrameThreeView->ButtonBR, m_FrameThreeView->ButtonCR})
     b->SetVisible(false);
   find<ui::ComboBox>("ComboBoxNewFragment").SetItemIndex(0);
   m_ViewController.m_frame = m_FrameThreeView;

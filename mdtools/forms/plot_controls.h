@@ -14,7 +14,7 @@
 namespace ui {
 struct Row;
 class Form;
-}
+}  // namespace ui
 
 namespace mdtools {
 

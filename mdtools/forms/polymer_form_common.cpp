@@ -56,8 +56,8 @@ bool openInMainWindow(WindowFile& windowFile, const std::string& file) {
 }
 
 bool deleteFileAsked(const std::string& file) {
-  const std::string question = model::Language == "JP" ? file + "を削除しますか？"
-                                                       : "Delete " + file + "?";
+  const std::string question =
+      model::Language == "JP" ? file + "を削除しますか？" : "Delete " + file + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
     return false;
   std::error_code ec;
@@ -70,9 +70,8 @@ bool deleteFileAsked(const std::string& file) {
 }
 
 bool askOverwrite(const std::string& path) {
-  const std::string question = model::Language == "JP"
-                                   ? path + "は既に存在します。上書きしますか？"
-                                   : path + " already exists. Overwrite?";
+  const std::string question = model::Language == "JP" ? path + "は既に存在します。上書きしますか？"
+                                                       : path + " already exists. Overwrite?";
   return ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
 }
 

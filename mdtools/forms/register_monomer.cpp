@@ -62,8 +62,7 @@ std::string RegisterMonomer(const MonomerHost& host) {
   const int head = host.headAtom ? host.headAtom() : 0;
   const int tail = host.tailAtom ? host.tailAtom() : 0;
   const MonomerBonds bonds = storedBonds();
-  if (std::string refused = MonomerEndsRefusal(bonds, s.nmols, atoms, head, tail);
-      !refused.empty())
+  if (std::string refused = MonomerEndsRefusal(bonds, s.nmols, atoms, head, tail); !refused.empty())
     return refused;
   model::MonomerBackbone = BackbonePath(bonds, s.AtomCount, head, tail);
   // Marked before the name is asked, so the user sees the backbone while naming the monomer.

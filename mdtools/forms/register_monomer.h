@@ -19,10 +19,11 @@ struct MonomerHost {
   std::function<void()> redraw;
 };
 
-// Checks the molecule (MonomerEndsRefusal), sets MonomerBackbone (BackbonePath), marks it, asks for the name and saves
-// MonomerFolder/<name>.xjo through the central writer; the window's file and the changed flag
-// are those of before. Returns the text for the window to show: the refusal, the failed
-// save's ("Save Type Error", or "Failed to Save" and the writer's reason on the next line), or
+// Checks the molecule (MonomerEndsRefusal), sets MonomerBackbone (BackbonePath), marks it, asks for
+// the name and saves MonomerFolder/<name>.xjo through the central writer; the window's file and the
+// changed flag are those of before. Returns the text for the window to show: the refusal, the
+// failed save's ("Save Type Error", or "Failed to Save" and the writer's reason on the next line),
+// or
 // "<file> saved successfully."; empty when the user stopped it.
 [[nodiscard]] std::string RegisterMonomer(const MonomerHost& host);
 // Marks the backbone atoms (clearing the other marks) and selects head, then tail.

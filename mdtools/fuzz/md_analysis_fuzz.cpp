@@ -19,12 +19,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / ("qv_md_fuzz_" + std::to_string(::getpid()));
+  static const fs::path dir =
+      fs::temp_directory_path() / ("qv_md_fuzz_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string kind = QV_FUZZ_FILE;
   const fs::path file = dir / (kind == "amber" ? "summary.EPTOT" : "input");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                              static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {
     if (kind == "lmplog") {
       const mdtools::LammpsThermo thermo = mdtools::readLammpsThermo(file.string());

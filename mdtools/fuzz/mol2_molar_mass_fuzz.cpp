@@ -15,8 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
     // A small element table of the types the tools write.
-    const char* symbols[] = {"X", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne",
-                             "Na", "Mg", "Al", "Si", "P", "S", "Cl"};
+    const char* symbols[] = {"X", "H",  "He", "Li", "Be", "B",  "C", "N", "O",
+                             "F", "Ne", "Na", "Mg", "Al", "Si", "P", "S", "Cl"};
     model::ElementEntries.count = 0;
     for (const char* symbol : symbols) {
       model::ElementEntries.symbol[model::ElementEntries.count] = symbol;

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    (void)mdtools::SmilesFromResult(
-        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.smi");
+    (void)mdtools::SmilesFromResult(std::string_view(reinterpret_cast<const char*>(data), size),
+                                    "fuzz.smi");
   } catch (const std::runtime_error&) {
   }
   return 0;

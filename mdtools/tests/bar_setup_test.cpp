@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/tests/golden.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/golden.h"
 
 namespace mdtools {
 namespace {
@@ -176,7 +176,8 @@ TEST_F(BarSetupTest, StateScriptsInEveryMode) {
     options.debug = c.debug;
     options.optMdrun = "-v";
     options.freeEnergyDir = "/opt/quorvalen/FreeEnergy";
-    model::testing::expectGolden(joined(barScriptLines(3, defaultBarPath(), runs, options)), c.golden);
+    model::testing::expectGolden(joined(barScriptLines(3, defaultBarPath(), runs, options)),
+                                 c.golden);
   }
 }
 

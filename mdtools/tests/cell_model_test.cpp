@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 namespace mdtools {
 namespace {
 
@@ -212,9 +211,8 @@ TEST(InterfaceInputTest, PreviewOfTheBuiltCell) {
 
 TEST(CellModelTest, ConstantsOfATiltedCell) {
   const TCellModel m = cell({4, 0, 0}, {2, 2 * std::sqrt(3.0), 0}, {0, 0, 5}, {});
-  EXPECT_EQ(CellConstantsText(m),
-            (std::array<std::string, 6>{"4.0000", "4.0000", "5.0000", "90.0000", "90.0000",
-                                        "60.0000"}));
+  EXPECT_EQ(CellConstantsText(m), (std::array<std::string, 6>{"4.0000", "4.0000", "5.0000",
+                                                              "90.0000", "90.0000", "60.0000"}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(CygwinCommandTest, TemplatesNameObabelWithTheOutputAfterO) {
   EXPECT_EQ(CommandTemplate(Type::IssueCygwinCommandTypeBabelSmiles),
             "obabel -imol2 %OUTPUTNAME%.tmp.mol2 -ocan -O %OUTPUTNAME% -d --title \"\"");
   EXPECT_EQ(CommandTemplate(Type::IssueCygwinCommandTypePdb2gmx),
-            "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh -merge all "
+            "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh "
+            "-merge all "
             ">log 2>&1");
   EXPECT_EQ(CommandCaption(Type::IssueCygwinCommandTypeGenion), "Generate Ions");
   EXPECT_EQ(GenionMdpLines().size(), 9u);
@@ -44,7 +45,9 @@ TEST(CygwinCommandTest, ThePlaceholderIsReplacedAsPlainText) {
 TEST(CygwinCommandTest, TheSmilesIsTheFirstFieldOfLineOne) {
   const struct {
     std::string text, smiles;
-  } cases[] = {{"CCO\n", "CCO"}, {"CCO\tethanol\n", "CCO"}, {"c1ccccc1 benzene\r\nCC\n", "c1ccccc1"},
+  } cases[] = {{"CCO\n", "CCO"},
+               {"CCO\tethanol\n", "CCO"},
+               {"c1ccccc1 benzene\r\nCC\n", "c1ccccc1"},
                {"CCO", "CCO"}};
   for (const auto& c : cases) EXPECT_EQ(SmilesFromResult(c.text, "x.smi"), c.smiles);
   for (const char* bad : {"", "\n", "  \t\n", " CCO\n"})

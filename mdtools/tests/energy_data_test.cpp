@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "model/tests/golden.h"
-#include "model/parse_error.h"
 #include "mdtools/tests/test_data.h"
+#include "model/parse_error.h"
+#include "model/tests/golden.h"
 
 namespace mdtools {
 namespace {
@@ -66,10 +66,20 @@ TEST_F(EnergyDataTest, ReadsTheFirstThermoBlockOfRealLammpsLogs) {
     const char* xlabel;
   };
   const Case cases[] = {
-      {"lammps_lj.log", "lj", "Step", {"Temp", "PotEng", "KinEng", "TotEng", "Press"}, 4,
-       {"30", "0.73800444", "-5.737918", "1.0967566", "-4.6411614", "0.47355228"}, "Time Steps"},
-      {"lammps_real.log", "real", "Time", {"Temp", "PotEng", "TotEng", "Press"}, 5,
-       {"40", "88.08324", "-49.448634", "-41.309292", "10298.54"}, "Time (fs)"},
+      {"lammps_lj.log",
+       "lj",
+       "Step",
+       {"Temp", "PotEng", "KinEng", "TotEng", "Press"},
+       4,
+       {"30", "0.73800444", "-5.737918", "1.0967566", "-4.6411614", "0.47355228"},
+       "Time Steps"},
+      {"lammps_real.log",
+       "real",
+       "Time",
+       {"Temp", "PotEng", "TotEng", "Press"},
+       5,
+       {"40", "88.08324", "-49.448634", "-41.309292", "10298.54"},
+       "Time (fs)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -122,8 +132,8 @@ TEST_F(EnergyDataTest, TheEnergyXvgOfTwoLammpsTermsMatchesItsGolden) {
   const LammpsThermo thermo = readLammpsThermo(data("lammps_lj.log"));
   const std::vector<bool> checked = {true, false, false, true, false};
   model::testing::expectGolden(energyXvgText("LAMMPS", thermo.table, checked, lammpsXLabel(thermo),
-                                      lammpsYLabel(thermo, checked)),
-                        "energy_lj.xvg");
+                                             lammpsYLabel(thermo, checked)),
+                               "energy_lj.xvg");
 }
 
 TEST_F(EnergyDataTest, EvpStepsContinueAcrossAppendedRuns) {
@@ -176,16 +186,17 @@ TEST_F(EnergyDataTest, AmberSummariesWithTwoFieldsBecomeTerms) {
     (void)readAmberSummaries((m_dir / "bad").string());
     FAIL() << "no error";
   } catch (const model::ParseError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              (m_dir / "bad/summary.EKTOT").string() + ":2: expected a time and a value, found \"0.004\"");
+    EXPECT_EQ(std::string(e.what()), (m_dir / "bad/summary.EKTOT").string() +
+                                         ":2: expected a time and a value, found \"0.004\"");
   }
   EXPECT_TRUE(readAmberSummaries((m_dir / "none").string()).terms.empty());
 }
 
 TEST_F(EnergyDataTest, NmolComesFromTheLastResidueOrAWarning) {
-  const std::string good = write("good.gro", "w\n    3\n    1SOL     OW    1   0 0 0\n"
-                                             "    1SOL    HW1    2   0 0 0\n"
-                                             "    2SOL     OW    3   0 0 0\n 1 1 1\n");
+  const std::string good = write("good.gro",
+                                 "w\n    3\n    1SOL     OW    1   0 0 0\n"
+                                 "    1SOL    HW1    2   0 0 0\n"
+                                 "    2SOL     OW    3   0 0 0\n 1 1 1\n");
   struct Case {
     const char* label;
     std::string path;

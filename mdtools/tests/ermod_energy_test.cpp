@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "mdtools/tests/test_data.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
-#include "mdtools/tests/test_data.h"
 
 namespace mdtools {
 namespace {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/tests/golden.h"
 #include "model/callback_list.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
+#include "model/tests/golden.h"
 #include "registry/registry.h"
 
 namespace mdtools {

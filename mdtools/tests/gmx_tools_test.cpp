@@ -42,7 +42,8 @@ TEST(GmxToolsTest, AnalysisCommandLinesAndAnswers) {
   dbl.sfx = "_d";
   const Case cases[] = {
       {"rdf atom", request(AnalysisMode::Rdf),
-       "gmx -quiet rdf -f md.trr -s md.tpr -n index.ndx -o rdf.xvg -b 1.0 > rdf.log 2>&1", "2\n3\n"},
+       "gmx -quiet rdf -f md.trr -s md.tpr -n index.ndx -o rdf.xvg -b 1.0 > rdf.log 2>&1",
+       "2\n3\n"},
       {"rdf com", com,
        "gmx -quiet rdf -f md.trr -s md.tpr -n index.ndx -o rdf.xvg -selrpos mol_com -seltype "
        "mol_com -b 1.0 > rdf.log 2>&1",
@@ -64,10 +65,12 @@ TEST(GmxToolsTest, AnalysisCommandLinesAndAnswers) {
        "2>&1",
        "3\n"},
       {"saxs", saxs,
-       "gmx -quiet saxs -f md.trr -s md.tpr -n index.ndx -sq saxs.xvg -b 1.0 -dt 100 > saxs.log 2>&1",
+       "gmx -quiet saxs -f md.trr -s md.tpr -n index.ndx -sq saxs.xvg -b 1.0 -dt 100 > saxs.log "
+       "2>&1",
        "3\n"},
       {"saxs negative interval", negative,
-       "gmx -quiet saxs -f md.trr -s md.tpr -n index.ndx -sq saxs.xvg -b 1.0 > saxs.log 2>&1", "3\n"},
+       "gmx -quiet saxs -f md.trr -s md.tpr -n index.ndx -sq saxs.xvg -b 1.0 > saxs.log 2>&1",
+       "3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/number_text.h"
 #include "mdtools/tests/test_data.h"
+#include "model/number_text.h"
 
 namespace mdtools {
 namespace {

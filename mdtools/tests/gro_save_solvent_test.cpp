@@ -7,14 +7,14 @@
 namespace mdtools {
 namespace {
 
-
 TEST(GroSaveSolventTest, OnlyLettersDigitsAndUnderscoreMakeAName) {
   struct Case {
     const char* name;
     const char* message;
   };
   const Case cases[] = {
-      {"etoh", ""},           {"Et_2", ""},
+      {"etoh", ""},
+      {"Et_2", ""},
       {"a b", "Cannot use \" \" for the name"},
       {"a$b", "Cannot use \"$\" for the name"},
       {"x`y", "Cannot use \"`\" for the name"},
@@ -59,8 +59,9 @@ TEST(GroSaveSolventTest, TheScriptMatchesItsGolden) {
   model::testing::expectGolden(text, "save_solvent_etoh.sh");
   // The residue name keeps the .gro columns: two letters are padded to five.
   const std::vector<std::string> two = saveSolventScript("ab", "-c user", "/p/", "_d");
-  EXPECT_EQ(two[8], "sed -e \"s/  UNK/ab   /g\" -e \"s/gmx_tmp_GMX/ab/g\" "
-                    "gmx_tmp.acpype/gmx_tmp_GMX.gro > gmx_tmp.gro");
+  EXPECT_EQ(two[8],
+            "sed -e \"s/  UNK/ab   /g\" -e \"s/gmx_tmp_GMX/ab/g\" "
+            "gmx_tmp.acpype/gmx_tmp_GMX.gro > gmx_tmp.gro");
   EXPECT_EQ(two[9], "gmx_d editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -d 0.1");
 }
 

@@ -15,7 +15,8 @@ class ToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
-            ("qv_tool_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("qv_tool_run_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(m_dir);
   }
   void TearDown() override { fs::remove_all(m_dir); }

@@ -1,5 +1,5 @@
-#include "fileio/forms/program_settings.h"
 #include "mdtools/polymer_jobs.h"
+#include "fileio/forms/program_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
@@ -67,8 +67,12 @@ TEST(PolymerJobsTest, ChainInputsAreTheBuildersLinesAndReadBackAsMeant) {
   EXPECT_EQ(s.terminus1, "");
   EXPECT_EQ(s.degree, 0);
 
-  RandomPolymerInput random{{{"/m/a.xjo", "0.5"}, {"/m/b.xjo", "0.495"}}, false, "/m/cap.xjo",
-                            "/m/cap.xjo", "20", "/p/R.zpq"};
+  RandomPolymerInput random{{{"/m/a.xjo", "0.5"}, {"/m/b.xjo", "0.495"}},
+                            false,
+                            "/m/cap.xjo",
+                            "/m/cap.xjo",
+                            "20",
+                            "/p/R.zpq"};
   const std::string randomText = randomPolymerInput(random);
   EXPECT_EQ(randomText,
             "nmonomer        = 2\r\n"
@@ -124,8 +128,12 @@ TEST(PolymerJobsTest, CellAndMappingInputsAreTheDialogsLinesAndReadBackAsMeant) 
   EXPECT_EQ(s.lammpsCmd, "'/usr/bin/lmp'");
   EXPECT_EQ(s.mixFile, "/w/box_mix.mol2");
 
-  MonomerMappingInput map{"1.0", "/w/cg.mol2", {{"/m/a.xjo", "A"}, {"/m/b.xjo", "B"}},
-                          "/w/cg_map.mol2", "/w/cg_out.mol2", "'/usr/bin/lmp'"};
+  MonomerMappingInput map{"1.0",
+                          "/w/cg.mol2",
+                          {{"/m/a.xjo", "A"}, {"/m/b.xjo", "B"}},
+                          "/w/cg_map.mol2",
+                          "/w/cg_out.mol2",
+                          "'/usr/bin/lmp'"};
   const std::string mapText = monomerMappingInput(map);
   EXPECT_EQ(mapText,
             "density          = 1.0\r\n"
@@ -201,7 +209,9 @@ class MolarMassTest : public ::testing::Test {
   void SetUp() override {
     fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
   }
-  static double mass(const char* symbol) { return model::ElementMass[model::ElementIndexOf(symbol)]; }
+  static double mass(const char* symbol) {
+    return model::ElementMass[model::ElementIndexOf(symbol)];
+  }
   model::testing::TempDir dir;
 };
 
@@ -218,15 +228,16 @@ TEST_F(MolarMassTest, SumsTheElementsOfTheTriposTypes) {
   EXPECT_NEAR(GetMol2MolarMass(dir.write("a.mol2", mol2)),
               mass("C") + mass("H") + mass("O") + mass("Cl") + mass("X"), 1e-9);
   // The tools' own monomer file.
-  const auto tools = std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
-                     "tools/polymer/tests/data";
-  EXPECT_NEAR(GetMol2MolarMass((tools / "propylene.xjo").string()),
-              3 * mass("C") + 8 * mass("H"), 1e-9);
+  const auto tools =
+      std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+      "tools/polymer/tests/data";
+  EXPECT_NEAR(GetMol2MolarMass((tools / "propylene.xjo").string()), 3 * mass("C") + 8 * mass("H"),
+              1e-9);
 }
 
 TEST_F(MolarMassTest, ATypeWithoutAnElementNamesTheTypeAndTheLine) {
-  const std::string path = dir.write(
-      "bad.mol2", "@<TRIPOS>ATOM\n 1 C1 0 0 0 C.3 1 U 0\n 2 Q1 0 0 1 Qq.7 1 U 0\n");
+  const std::string path =
+      dir.write("bad.mol2", "@<TRIPOS>ATOM\n 1 C1 0 0 0 C.3 1 U 0\n 2 Q1 0 0 1 Qq.7 1 U 0\n");
   try {
     (void)GetMol2MolarMass(path);
     FAIL() << "no error";
@@ -245,20 +256,48 @@ TEST(PolymerBoxTest, DerivesTheCheckedQuantity) {
     double mass;
     BoxTexts expected;
   } const cases[] = {
-      {"cubic, lengths from the density", {"1.0", "5", "", ""}, BoxDerived::X, true, 602.21413,
+      {"cubic, lengths from the density",
+       {"1.0", "5", "", ""},
+       BoxDerived::X,
+       true,
+       602.21413,
        {"1.0", "10.0000", "10.0000", "10.0000"}},
-      {"free, z from the rest", {"0.5", "20", "20", ""}, BoxDerived::Z, false, 1204.42826,
+      {"free, z from the rest",
+       {"0.5", "20", "20", ""},
+       BoxDerived::Z,
+       false,
+       1204.42826,
        {"0.5", "20", "20", "10.0000"}},
-      {"free, density from the lengths", {"", "10", "10", "10"}, BoxDerived::Density, false,
-       602.21413, {"1.0000", "10", "10", "10"}},
-      {"cubic, density copies x", {"", "10", "3", "4"}, BoxDerived::Density, true, 602.21413,
+      {"free, density from the lengths",
+       {"", "10", "10", "10"},
+       BoxDerived::Density,
+       false,
+       602.21413,
        {"1.0000", "10", "10", "10"}},
-      {"free, y from the rest", {"1", "10", "", "5"}, BoxDerived::Y, false, 602.21413,
+      {"cubic, density copies x",
+       {"", "10", "3", "4"},
+       BoxDerived::Density,
+       true,
+       602.21413,
+       {"1.0000", "10", "10", "10"}},
+      {"free, y from the rest",
+       {"1", "10", "", "5"},
+       BoxDerived::Y,
+       false,
+       602.21413,
        {"1", "10", "20.0000", "5"}},
       {"no mass", {"0.5", "20", "20", ""}, BoxDerived::Z, false, 0, {"0.5", "20", "20", "-"}},
-      {"a mass that could not be read", {"0.5", "20", "20", "9"}, BoxDerived::Z, false, -1,
+      {"a mass that could not be read",
+       {"0.5", "20", "20", "9"},
+       BoxDerived::Z,
+       false,
+       -1,
        {"0.5", "20", "20", "-"}},
-      {"letters in an edit", {"0.5", "abc", "20", ""}, BoxDerived::Z, false, 100,
+      {"letters in an edit",
+       {"0.5", "abc", "20", ""},
+       BoxDerived::Z,
+       false,
+       100,
        {"0.5", "abc", "20", "-"}},
       {"cubic without density", {"0", "", "", ""}, BoxDerived::X, true, 100, {"0", "-", "-", "-"}},
   };

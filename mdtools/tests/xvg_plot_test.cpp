@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/tests/golden.h"
+#include "mdtools/tests/test_data.h"
 #include "model/file_reader.h"
 #include "model/parse_error.h"
-#include "mdtools/tests/test_data.h"
+#include "model/tests/golden.h"
 
 namespace mdtools {
 namespace {
@@ -36,7 +36,10 @@ TEST(XvgPlotTest, RangeMessagesOfBothWindows) {
       // The energy plot counts a non-number as 0; the analysis window refuses it.
       {"no number", {"abc", "10", "0", "1"}, "", "Invalid XMIN"},
       {"x equal", {"5", "5", "0", "1"}, "ERROR: Invalied range.", "Xmin must be less than Xmax."},
-      {"y reversed", {"0", "1", "2", "1"}, "ERROR: Invalied range.", "Ymin must be less than Ymax."},
+      {"y reversed",
+       {"0", "1", "2", "1"},
+       "ERROR: Invalied range.",
+       "Ymin must be less than Ymax."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -57,7 +60,8 @@ TEST(XvgPlotTest, GracebatAndMogrifyArguments) {
 
 TEST(XvgPlotTest, DecoratedFilesMatchTheirGoldens) {
   const std::vector<std::string> bak = model::TFileReader(data("rdf.xvg.bak")).GetStringList();
-  model::testing::expectGolden(joined(decorateXvg(bak, std::nullopt)), "rdf_decorated_autoscale.xvg");
+  model::testing::expectGolden(joined(decorateXvg(bak, std::nullopt)),
+                               "rdf_decorated_autoscale.xvg");
   const std::string ranged = joined(decorateXvg(bak, PlotRange{"0", "0.8", "0", "3"}));
   model::testing::expectGolden(ranged, "rdf_decorated_range.xvg");
   // Decorating always starts from the untouched copy: one version line, never two.

@@ -151,7 +151,9 @@ TEST(LineEndsTest, ReplacedFilesKeepTheirRights) {
       {"private file rewritten", fs::perms(0600), "old\n",
        [](const std::string& p) { WriteFileReplacing(p, "new\n"); }},
       {"script saved through .dos", fs::perms(0755), "old\n",
-       [](const std::string& p) { WriteStringListLf({"#!/bin/sh", "true"}, p); }},
+       [](const std::string& p) {
+         WriteStringListLf({"#!/bin/sh", "true"}, p);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

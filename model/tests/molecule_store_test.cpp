@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 

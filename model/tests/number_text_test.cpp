@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -129,8 +129,10 @@ TEST_F(ProcessRoutinesTest, ExecNoWaitStartsAndReturns) {
   // The program writes only once the test has seen it return.
   const std::string go = dir.file("go");
   ExecNoWait("JM",
-             "sh -c \"i=0; while [ ! -f '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
-             "i=$((i+1)); done; echo ok > '" + out + "'\"",
+             "sh -c \"i=0; while [ ! -f '" + go +
+                 "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
+                 "i=$((i+1)); done; echo ok > '" +
+                 out + "'\"",
              0);
   EXPECT_FALSE(fs::exists(out));  // returned while the program still runs
   dir.write("go", "");

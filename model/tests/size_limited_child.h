@@ -14,7 +14,8 @@ namespace model::testing {
 
 // Runs `body` in a child whose files may grow to `limitBytes` only, with SIGXFSZ ignored so a
 // write past it fails with EFBIG ("File too large"). Returns what `body` returned.
-inline std::string runWithFileSizeLimit(rlim_t limitBytes, const std::function<std::string()>& body) {
+inline std::string runWithFileSizeLimit(rlim_t limitBytes,
+                                        const std::function<std::string()>& body) {
   int said[2];
   if (::pipe(said) != 0) return "no pipe";
   const pid_t child = ::fork();

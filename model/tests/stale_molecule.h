@@ -14,10 +14,18 @@ namespace model::testing {
 
 namespace stale {
 
-inline double value(const double*) { return 7777.25; }
-inline int value(const int*) { return 7777; }
-inline std::uint8_t value(const std::uint8_t*) { return 77; }
-inline std::string value(const std::string*) { return "stale"; }
+inline double value(const double*) {
+  return 7777.25;
+}
+inline int value(const int*) {
+  return 7777;
+}
+inline std::uint8_t value(const std::uint8_t*) {
+  return 77;
+}
+inline std::string value(const std::string*) {
+  return "stale";
+}
 inline PdbAtomTag value(const PdbAtomTag*) {
   return {"Q", "q", "Z", 2, "0.12", "99.99", "STAL"};
 }

@@ -428,7 +428,7 @@ std::vector<double> tiltedCleanFrameAndCell() {
 TEST_F(StoreCleanTest, TiltedCleanWritesOnlyTheAtomsItRelaxes) {
   struct Case {
     const char* name;
-    bool breakIt;  // a coordinate that is not a number: the minimisation fails
+    bool breakIt;   // a coordinate that is not a number: the minimisation fails
     bool loneAtom;  // one real atom: nothing to clean
   };
   for (const Case& c : {Case{"cleaned", false, false}, Case{"failed", true, false},
@@ -441,8 +441,8 @@ TEST_F(StoreCleanTest, TiltedCleanWritesOnlyTheAtomsItRelaxes) {
     if (!c.loneAtom) {
       addBond(o, addAtom("C", 6, 4.52, -0.93, 2.61), 1);
       addBond(o, addAtom("H", 1, 2.81, -2.06, 1.88), 1);
-      for (const auto& [x, y, z] : {std::tuple{5.1, -1.7, 3.2}, std::tuple{4.9, -0.6, 1.5},
-                                    std::tuple{4.4, 0.1, 3.3}})
+      for (const auto& [x, y, z] :
+           {std::tuple{5.1, -1.7, 3.2}, std::tuple{4.9, -0.6, 1.5}, std::tuple{4.4, 0.1, 3.3}})
         addBond(2, addAtom("H", 1, x, y, z), 1);
     }
     const int dummy = addAtom("X", 0, 1.37, 0.71, -0.53);

@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "model/store_editing.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 
 namespace model {
 namespace {
-
 
 class StoreEditingTest : public testing::StoreWithUndoTest {
  protected:

@@ -73,7 +73,8 @@ TEST_F(HydrogensTest, MethaneEthyleneAndBenzene) {
   AllocAtomArrays();
   AllocBondArrays();
   for (int i = 0; i < 6; ++i)
-    addAtom("C", 6, 1.39 * std::cos(i * std::numbers::pi / 3), 1.39 * std::sin(i * std::numbers::pi / 3), 0);
+    addAtom("C", 6, 1.39 * std::cos(i * std::numbers::pi / 3),
+            1.39 * std::sin(i * std::numbers::pi / 3), 0);
   for (int i = 1; i <= 6; ++i) addBond(i, i % 6 + 1, 4);
   EXPECT_EQ(AddHydrogensAll(), 6);
   for (int i = 1; i <= 6; ++i) expectGeometry(i, 120.0);

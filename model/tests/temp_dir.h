@@ -42,10 +42,8 @@ class TempDir {
   // once it is not empty). The wait ends as soon as it holds; its limit, two minutes, is for a
   // failure only, so a loaded machine's slow start does not read as one.
   static std::string readOnce(
-      const std::string& p,
-      const std::function<bool(const std::string&)>& complete = [](const std::string& text) {
-        return !text.empty();
-      }) {
+      const std::string& p, const std::function<bool(const std::string&)>& complete =
+                                [](const std::string& text) { return !text.empty(); }) {
     std::string text;
     for (int i = 0; i < 2400; ++i) {
       text = read(p);

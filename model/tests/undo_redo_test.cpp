@@ -18,8 +18,8 @@
 #include "model/store_clean.h"
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
-#include "model/store_main_molecule.h"
 #include "model/store_hydrogens.h"
+#include "model/store_main_molecule.h"
 #include "model/store_renumber.h"
 #include "model/store_snapshot.h"
 #include "store_fixture.h"
@@ -153,7 +153,10 @@ TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries
       {"charge", [](MoleculeData& m) { m.charge = 0; }},
       {"multiplicity", [](MoleculeData& m) { m.multiplicity = 5; }},
       {"atoms", [](MoleculeData& m) { m.atoms.push_back(m.atoms[0]); }},
-      {"bonds", [](MoleculeData& m) { m.bonds = {{2, 1, 1}}; }},
+      {"bonds",
+       [](MoleculeData& m) {
+         m.bonds = {{2, 1, 1}};
+       }},
       {"hasCharges",
        [](MoleculeData& m) {
          m.hasCharges = false;
@@ -226,8 +229,12 @@ TEST_F(UndoRedoTest, UndoGivesBackTheMoleculesOwnValuesChangedInPlace) {
       {"title", [&s] { s.MolTitle = "renamed"; }},
       // A deletion compacts the charge sets with the atoms: the atom it brings back must not
       // take its neighbour's charge.
-      {"a deleted atom", [] { compactAtoms({0, 1, 0, 2}); }},
-      {"charges computed", [&s] {
+      {"a deleted atom",
+       [] {
+         compactAtoms({0, 1, 0, 2});
+       }},
+      {"charges computed",
+       [&s] {
          s.MullikenCount = s.SpinCount = 3;
          for (int i = 1; i <= 3; ++i) s.MullikenCharge[i] = s.SpinDensity[i] = 0.1 * i;
        }},
@@ -300,9 +307,7 @@ TEST_F(UndoRedoTest, AStateOfTheEarlierLayoutReadsWithEverythingItHolds) {
   EXPECT_EQ(read.arrival.value, now.arrival.value);
 
   // Two oxygens of charge -2 (18 electrons) can be a triplet: it stays; a doublet cannot.
-  const struct {
-    int shown, applied;
-  } spins[] = {{3, 3}, {1, 1}, {2, 1}};
+  const struct { int shown, applied; } spins[] = {{3, 3}, {1, 1}, {2, 1}};
   for (const auto& spin : spins) {
     storeMolecule({});
     MolMultiplicity = spin.shown;
@@ -380,8 +385,10 @@ TEST_F(UndoRedoTest, TheUndoStateWritesTheCellOriginFirstThenEachVector) {
 // Each kind of change to the cell between an undo state and the molecule after it: Undo must
 // give back the atoms with the cell they were in, Redo the new ones with theirs.
 TEST_F(UndoRedoTest, UndoAndRedoGiveBackTheCellWithItsMolecule) {
-  const MoleculeCell box{true, {-5, -5, -5}, {{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}}, {"p", "p", "p"}};
-  const MoleculeCell tilted{true, {1, 2, 3}, {{{8, 0, 0}, {2, 8, 0}, {0.5, 1, 9}}}, {"p", "f", "p"}};
+  const MoleculeCell box{
+      true, {-5, -5, -5}, {{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}}, {"p", "p", "p"}};
+  const MoleculeCell tilted{
+      true, {1, 2, 3}, {{{8, 0, 0}, {2, 8, 0}, {0.5, 1, 9}}}, {"p", "f", "p"}};
   auto moleculeIn = [](const MoleculeCell& cell, int atoms) {
     MoleculeData m;
     for (int i = 0; i < atoms; ++i) {

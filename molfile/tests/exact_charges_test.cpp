@@ -136,7 +136,8 @@ TEST(ExactChargesTest, RefusesChargesBeyondTheUnits) {
     EXPECT_THROW((void)mol2Text(m, builtInElementNames()), std::runtime_error);
   }
   model::MoleculeData largest = cell({-10000.0, 10000.0}, 1, 0);
-  EXPECT_EQ(model::exactChargeUnits(largest, 6), (std::vector<long long>{-10000000000, 10000000000}));
+  EXPECT_EQ(model::exactChargeUnits(largest, 6),
+            (std::vector<long long>{-10000000000, 10000000000}));
 }
 
 }  // namespace

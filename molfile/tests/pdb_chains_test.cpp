@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "model/read_input.h"
-#include "molfile/element_names.h"
 #include "model/parse_error.h"
+#include "model/read_input.h"
 #include "molfile/chains.h"
+#include "molfile/element_names.h"
 #include "molfile/mol2_format.h"
 #include "molfile/pdb_format.h"
 
@@ -139,7 +139,8 @@ TEST(Mol2ChainsTest, SubstructuresKeepTheChainsOfAPdbFile) {
     SCOPED_TRACE(c.label);
     const model::MoleculeData read = readPdbFile(model::ReadInput::ofText("in.pdb", c.text), names);
     const std::string text = mol2Text(read, names);
-    const model::MoleculeData back = readMol2File(model::ReadInput::ofText("out.mol2", text), names);
+    const model::MoleculeData back =
+        readMol2File(model::ReadInput::ofText("out.mol2", text), names);
     EXPECT_TRUE(back.hasResidues);
     EXPECT_EQ(chainsOf(back), chainsOf(read)) << text;
   }
@@ -175,7 +176,8 @@ TEST(Mol2ChainsTest, ReadsTheChainsOfTheSubstructureSection) {
   EXPECT_EQ(c.ends, (std::vector<int>{3, 4})) << "a gap from 0 to 7, then chain B";
   for (const std::string& other :
        {atoms, atoms + "@<TRIPOS>SUBSTRUCTURE\n  1 MOL 1 TEMP 0 **** **** 0 ROOT\n"}) {
-    const model::MoleculeData small = readMol2File(model::ReadInput::ofText("in.mol2", other), names);
+    const model::MoleculeData small =
+        readMol2File(model::ReadInput::ofText("in.mol2", other), names);
     EXPECT_FALSE(small.hasResidues);
     EXPECT_EQ(small.atoms.at(0).chain, "");
   }

@@ -15,8 +15,8 @@ namespace platform::testing {
 // captured files through pipes, which the limit does not touch; the exit code is the program's.
 inline CapturedRun runOnFullDisk(const std::filesystem::path& program,
                                  const std::vector<std::string>& args,
-                                 const std::filesystem::path& workDir, const std::string& input = {},
-                                 int blocks = 1) {
+                                 const std::filesystem::path& workDir,
+                                 const std::string& input = {}, int blocks = 1) {
   const std::string script =
       "n=$1; shift; { { ( ulimit -f \"$n\" && trap '' XFSZ && exec \"$@\" ) | cat >&3; "
       "exit ${PIPESTATUS[0]}; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}; } 3>&1";

@@ -51,7 +51,8 @@ inline std::string fuzzFile(const char* target, const std::string& suffix) {
 // frame, and the rewrites of one file into another).
 class Input {
  public:
-  Input(const char* target, std::string_view text) : m_path(fuzzFile(target, ".input")), m_text(text) {}
+  Input(const char* target, std::string_view text)
+      : m_path(fuzzFile(target, ".input")), m_text(text) {}
   model::ReadInput text() const { return model::ReadInput::ofText(m_path, m_text); }
   std::string_view bytes() const { return m_text; }
   const std::string& file() const {

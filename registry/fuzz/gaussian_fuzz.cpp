@@ -44,7 +44,8 @@ void run(const registry::fuzz::Input& input) {
           input.file(), registry::fuzz::fuzzFile("gaussian", ".converted"), {"O", "H", "H"});
       break;
     default: {
-      const qm::gaussian::GaussianKeywordImport k = qm::gaussian::importGaussianKeywords(input.text());
+      const qm::gaussian::GaussianKeywordImport k =
+          qm::gaussian::importGaussianKeywords(input.text());
       qm::gaussian::GaussianSetup d;
       qm::gaussian::LoadGaussianSetup(k.keywordText, k.tail, d);
       (void)qm::gaussian::setup_C(d);

@@ -13,8 +13,8 @@
 #include "engines/md/lammps/lammps.h"
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "molfile/element_names.h"
 #include "model/exact_charges.h"
+#include "molfile/element_names.h"
 #include "molfile/mol2_format.h"
 #include "molfile/text_fields.h"
 #include "platform/run_captured.h"
@@ -49,9 +49,8 @@ TEST_F(CellChargesPeerTest, GromppFindsNoNetChargeInACellOf200Ethanol) {
   for (std::size_t i = 0; i < back.atoms.size(); ++i) {
     const std::size_t k = i % 9;
     // The charge as the MOL2 file has it, to the digit.
-    top << i + 1 << " " << kEthanolTypes[k] << " " << i / 9 + 1 << " ETH A" << k + 1 << " "
-        << i + 1 << " " << model::chargeUnitsText(std::llround(back.atoms[i].charge * 1e6), 6)
-        << "\n";
+    top << i + 1 << " " << kEthanolTypes[k] << " " << i / 9 + 1 << " ETH A" << k + 1 << " " << i + 1
+        << " " << model::chargeUnitsText(std::llround(back.atoms[i].charge * 1e6), 6) << "\n";
   }
   top << "\n[ bonds ]\n";
   for (const auto& b : back.bonds) top << b.atom1 << " " << b.atom2 << " 1\n";
@@ -71,9 +70,9 @@ TEST_F(CellChargesPeerTest, GromppFindsNoNetChargeInACellOf200Ethanol) {
   gro.close();
   std::ofstream("em.mdp") << "integrator = steep\nnsteps = 0\ncutoff-scheme = Verlet\n"
                              "coulombtype = PME\nrcoulomb = 1.0\nrvdw = 1.0\n";
-  const platform::CapturedRun run = platform::runCaptured(
-      "/usr/bin/gmx", {"-quiet", "grompp", "-f", "em.mdp", "-c", "cell.gro", "-p", "cell.top",
-                       "-o", "em.tpr", "-maxwarn", "0"});
+  const platform::CapturedRun run =
+      platform::runCaptured("/usr/bin/gmx", {"-quiet", "grompp", "-f", "em.mdp", "-c", "cell.gro",
+                                             "-p", "cell.top", "-o", "em.tpr", "-maxwarn", "0"});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ((run.out + run.err).find("non-zero total charge"), std::string::npos)
       << run.out << run.err;

@@ -64,12 +64,13 @@ std::vector<double> lammpsCharges(const fs::path& path, std::size_t column) {
 }
 
 const std::vector<std::vector<Kind>>& cellKinds() {
-  static const std::vector<std::vector<Kind>> kinds = {{ethanol()},
-                                                       {methylammonium(), acetate()}};
+  static const std::vector<std::vector<Kind>> kinds = {{ethanol()}, {methylammonium(), acetate()}};
   return kinds;
 }
 
-int copiesOf(const std::vector<Kind>& kinds) { return 200 / static_cast<int>(kinds.size()); }
+int copiesOf(const std::vector<Kind>& kinds) {
+  return 200 / static_cast<int>(kinds.size());
+}
 
 // The shipped element table (the writers' symbols and masses) and the registry's rows.
 class CellChargesTest : public fileio::testing::FileioTest {};

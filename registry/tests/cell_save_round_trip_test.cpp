@@ -34,11 +34,12 @@ std::vector<fs::path> cellFiles() {
   std::vector<fs::path> files;
   for (const test_corpus::CorpusFile& f : test_corpus::corpus(fileio::Formats()))
     files.push_back(f.path);
-  for (const char* folder : {"engines/solid/tests/data", "crystal/tests/data",
-                             "engines/md/forcefield/tests/data"})
+  for (const char* folder :
+       {"engines/solid/tests/data", "crystal/tests/data", "engines/md/forcefield/tests/data"})
     for (const auto& entry : fs::directory_iterator(qvSourcePath(folder))) {
-      const fileio::FormatRow* row = fileio::Formats().find(entry.path().extension().string().substr(
-          std::min<std::size_t>(1, entry.path().extension().string().size())));
+      const fileio::FormatRow* row =
+          fileio::Formats().find(entry.path().extension().string().substr(
+              std::min<std::size_t>(1, entry.path().extension().string().size())));
       if (entry.is_regular_file() && row != nullptr && row->read) files.push_back(entry.path());
     }
   std::sort(files.begin(), files.end());
@@ -84,8 +85,8 @@ std::string misplacement(const PlacedAtoms& before, const PlacedAtoms& after) {
   if (after.elements != before.elements) return "the atoms read back are not those saved";
   for (int k = 0; k < 3; ++k)
     if (std::abs(after.edges[k].Norm() - before.edges[k].Norm()) > 1e-3)
-      out << "edge " << k << " is " << after.edges[k].Norm() << " A, not "
-          << before.edges[k].Norm() << "; ";
+      out << "edge " << k << " is " << after.edges[k].Norm() << " A, not " << before.edges[k].Norm()
+          << "; ";
   for (std::size_t i = 0; i < before.fractions.size(); ++i) {
     // A file may hold an atom wrapped into the cell: its place counts modulo a lattice vector.
     const TVector3 df = after.fractions[i] - before.fractions[i];
@@ -93,9 +94,9 @@ std::string misplacement(const PlacedAtoms& before, const PlacedAtoms& after) {
                            before.edges[2] * wrapped(df.z);
     if (shift.Norm() > 0.01) {
       out << "atom " << i + 1 << " moved " << shift.Norm() << " A in its cell (fractions "
-          << before.fractions[i].x << " " << before.fractions[i].y << " "
-          << before.fractions[i].z << " -> " << after.fractions[i].x << " "
-          << after.fractions[i].y << " " << after.fractions[i].z << ")";
+          << before.fractions[i].x << " " << before.fractions[i].y << " " << before.fractions[i].z
+          << " -> " << after.fractions[i].x << " " << after.fractions[i].y << " "
+          << after.fractions[i].z << ")";
       break;
     }
   }

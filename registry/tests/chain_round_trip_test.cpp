@@ -56,12 +56,16 @@ std::string hetero(int& serial, const char* atom, const char* name, const char* 
 std::string proteinText() {
   int serial = 0;
   std::string text;
-  text += residue("ATOM", serial, "ALA", "A", 1, 0.0, 0) + residue("ATOM", serial, "GLY", "A", 2, 3.8, 0);
+  text += residue("ATOM", serial, "ALA", "A", 1, 0.0, 0) +
+          residue("ATOM", serial, "GLY", "A", 2, 3.8, 0);
   text += "TER\n";
-  text += residue("ATOM", serial, "SER", "A", 3, 17.6, 0) + residue("ATOM", serial, "ALA", "A", 4, 21.4, 0);
+  text += residue("ATOM", serial, "SER", "A", 3, 17.6, 0) +
+          residue("ATOM", serial, "ALA", "A", 4, 21.4, 0);
   text += "TER\n";
-  text += residue("ATOM", serial, "GLY", "B", 1, 0.0, 12) + residue("ATOM", serial, "SER", "B", 2, 3.8, 12);
-  text += residue("ATOM", serial, "ALA", "B", 7, 17.6, 12) + residue("ATOM", serial, "GLY", "B", 8, 21.4, 12);
+  text += residue("ATOM", serial, "GLY", "B", 1, 0.0, 12) +
+          residue("ATOM", serial, "SER", "B", 2, 3.8, 12);
+  text += residue("ATOM", serial, "ALA", "B", 7, 17.6, 12) +
+          residue("ATOM", serial, "GLY", "B", 8, 21.4, 12);
   text += "TER\n";
   text += hetero(serial, "ZN", "ZN", "A", 101, 0, -10, "ZN");
   text += hetero(serial, "O", "HOH", "A", 201, 8, -10, "O");

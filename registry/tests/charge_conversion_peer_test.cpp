@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // One reader's charges of one file.
 struct Charges {
   bool read = false;
@@ -70,7 +69,8 @@ std::map<std::string, std::map<std::string, Charges>> peerCharges(
 
 // The records of a multi-record file as files of their own: the main program opens the first.
 std::vector<std::string> splitRecords(const std::string& file, const fs::path& folder) {
-  const std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/made/" + file);
+  const std::string text =
+      model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/made/" + file);
   const bool mol2 = fs::path(file).extension() == ".mol2";
   const std::string mark = mol2 ? "@<TRIPOS>MOLECULE" : "$$$$\n";
   std::vector<std::string> out;

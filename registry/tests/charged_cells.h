@@ -71,8 +71,8 @@ inline Kind chargedEthanol(int whole) {
 
 // Small offsets from each molecule's place, enough for readers that build bonds by distance.
 inline constexpr double kPlaces[][3] = {{0, 0, 0},        {1.5, 0, 0},       {2.0, 1.3, 0},
-                             {-0.4, 1.0, 0},   {-0.4, -0.5, 0.9}, {-0.4, -0.5, -0.9},
-                             {1.9, -0.6, 0.9}, {1.9, -0.6, -0.9}, {2.9, 1.6, 0}};
+                                        {-0.4, 1.0, 0},   {-0.4, -0.5, 0.9}, {-0.4, -0.5, -0.9},
+                                        {1.9, -0.6, 0.9}, {1.9, -0.6, -0.9}, {2.9, 1.6, 0}};
 
 struct Cell {
   fileio::MoleculeData record;
@@ -102,8 +102,8 @@ inline Cell cellOf(const std::vector<Kind>& kinds, int copies) {
         cell.record.atoms.push_back(a);
       }
       for (const auto& b : kind.bonds)
-        cell.record.bonds.push_back({b[0] + static_cast<int>(first), b[1] + static_cast<int>(first),
-                                     b[2]});
+        cell.record.bonds.push_back(
+            {b[0] + static_cast<int>(first), b[1] + static_cast<int>(first), b[2]});
     }
   cell.record.hasCharges = true;
   for (int w : cell.whole) cell.record.charge += w;

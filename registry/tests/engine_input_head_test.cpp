@@ -277,7 +277,8 @@ TEST_F(EngineInputHeadTest, EachEnginesRunDecidesOnTheKeywordTextItIsHanded) {
     std::string failure;
     qm::RunOutcome outcome;
   };
-  using Start = std::function<Ran(const std::string&, const qm::RunHost&, const qm::KeywordDialog&)>;
+  using Start =
+      std::function<Ran(const std::string&, const qm::RunHost&, const qm::KeywordDialog&)>;
   const std::map<std::string, Start> starts = {
       {"mopac",
        [&](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {

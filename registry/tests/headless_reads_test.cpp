@@ -37,8 +37,8 @@ class HeadlessReadTest : public fileio::testing::FileioTest {
 
 TEST_F(HeadlessReadTest, RefusalsAndNotesReachTheCaller) {
   const std::string log = m_dir.write(
-      "water.log", model::testing::TempDir::read(
-                       qvSourcePath("engines/qm/gaussian/tests/data/water_opt.log")));
+      "water.log",
+      model::testing::TempDir::read(qvSourcePath("engines/qm/gaussian/tests/data/water_opt.log")));
   const struct {
     const char* label;
     std::string path;
@@ -65,8 +65,7 @@ TEST_F(HeadlessReadTest, RefusalsAndNotesReachTheCaller) {
     int atoms;
   } notes[] = {
       {"a processor count that is no number",
-       m_dir.write("w.gjf",
-                   "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n"),
+       m_dir.write("w.gjf", "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n"),
        "'many' is not a valid integer value", 2},
       {"a Gaussian output without the MO plot window", log,
        "The MO plot window is not available in this version", 3},

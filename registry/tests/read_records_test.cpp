@@ -39,14 +39,14 @@ namespace fs = std::filesystem;
 std::string storedBesideTheMolecule() {
   const model::MoleculeStore& s = model::Store();
   std::ostringstream out;
-  out << "MoLogFile " << s.MoLogFile << "\nSdfRecordHeader " << s.SdfRecordHeader
-      << "\ncharges " << s.MullikenCount << ' ' << s.EspCount << ' ' << s.SpinCount
-      << "\ndipole " << s.DipoleSet << "\nvibrations " << s.VibCount << "\nexcitations "
-      << s.ExcCount << ' ' << s.TransDipoleCount << "\nshieldings " << s.NmrCount
-      << "\norbitals " << s.MoEnergy.size() << ' ' << s.MoHomo << ' ' << s.nbasis
-      << "\narchive " << s.ZmatTextValueCount << "\nkeywords " << qm::KeywordText << "\ntail "
-      << qm::TailText << "\nmultiplicity " << model::MolMultiplicity << "\ncontinuation "
-      << model::editHost().no_temp << "\nchanged " << s.MoleculeChanged << '\n';
+  out << "MoLogFile " << s.MoLogFile << "\nSdfRecordHeader " << s.SdfRecordHeader << "\ncharges "
+      << s.MullikenCount << ' ' << s.EspCount << ' ' << s.SpinCount << "\ndipole " << s.DipoleSet
+      << "\nvibrations " << s.VibCount << "\nexcitations " << s.ExcCount << ' '
+      << s.TransDipoleCount << "\nshieldings " << s.NmrCount << "\norbitals " << s.MoEnergy.size()
+      << ' ' << s.MoHomo << ' ' << s.nbasis << "\narchive " << s.ZmatTextValueCount << "\nkeywords "
+      << qm::KeywordText << "\ntail " << qm::TailText << "\nmultiplicity " << model::MolMultiplicity
+      << "\ncontinuation " << model::editHost().no_temp << "\nchanged " << s.MoleculeChanged
+      << '\n';
   return out.str();
 }
 
@@ -250,8 +250,8 @@ TEST_F(ReadRecordsTest, EveryReadingRowGivesTheMoleculeFileOpenStoresWithoutTheS
       const fileio::MoleculeData& m = record.molecule;
       if (const fileio::TextRead* fromMemory = fileio::Formats().textRead(row.id)) {
         const fileio::MoleculeData again =
-            (*fromMemory)(model::ReadInput::ofText(path.string(), model::testing::TempDir::read(
-                                                                      path.string())))
+            (*fromMemory)(model::ReadInput::ofText(path.string(),
+                                                   model::testing::TempDir::read(path.string())))
                 .molecule;
         EXPECT_EQ(again.atoms.size(), m.atoms.size()) << "read from memory";
         EXPECT_EQ(again.bonds.size(), m.bonds.size()) << "read from memory";

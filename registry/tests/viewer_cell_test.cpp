@@ -69,7 +69,8 @@ TEST_F(ViewerCellTest, EveryCellReadFromARealFileIsDrawnAndWrappedOnItsOwnCorner
     std::ostringstream frame;
     frame.setf(std::ios::fixed);
     frame.precision(5);
-    frame << "\"cell\"\n1\n" << outside.x << " " << outside.y << " " << outside.z << " 6\n0\n@end\n";
+    frame << "\"cell\"\n1\n"
+          << outside.x << " " << outside.y << " " << outside.z << " 6\n0\n@end\n";
     const fs::path path = fs::path(m_dir.path()) / "quorva_temp.gld";
     std::ofstream(path) << scene << frame.str();
 

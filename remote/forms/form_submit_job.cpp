@@ -7,7 +7,6 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/forms/main_molecule_io.h"
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -16,6 +15,7 @@
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/user_folder.h"
 #include "platform/process.h"
 #include "platform/user_copy.h"
 #include "remote/forms/form_llsubmit_setup.h"
@@ -283,11 +283,12 @@ void TFormSubmitJob::writeDefaultSiteSettings() {
 void TFormSubmitJob::LoadProfiles() {
   m_loadFailed = false;
   try {
-    ServerProfileTable = ReadServerProfiles(model::UserFile(kServerFileName), [this](const std::string& w) {
-      model::WriteDebugLog(w);
-      line(w);
-      prompt();
-    });
+    ServerProfileTable =
+        ReadServerProfiles(model::UserFile(kServerFileName), [this](const std::string& w) {
+          model::WriteDebugLog(w);
+          line(w);
+          prompt();
+        });
   } catch (const std::runtime_error& e) {
     // The file stays as it is: nothing is saved until it reads.
     ServerProfileTable.clear();

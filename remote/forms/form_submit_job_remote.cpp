@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/field_checks.h"
 #include "model/file_reader.h"
@@ -14,6 +13,7 @@
 #include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/host_keys.h"

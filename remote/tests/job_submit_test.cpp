@@ -146,7 +146,8 @@ TEST(JobSubmitTest, SubmitLinesOfEveryEntryAndQueueReachTheToolAsWords) {
       {"gmsrun T2SUB", spec("gmsrun", "T2SUB", "00 4"),
        "chmod +x script.pbs; t2sub -o quorva.o -e quorva.e -N 'muser01benzene_'  script.pbs", ""},
       {"gmsrun LSF: one quoted job command", spec("gmsrun", "LSF", " 00 4 -q big "),
-       "bsub -o quorva.lsf -J 'user01.benzene_opt' '00' '4' '-q' 'big' 'gmsrun '\\''benzene_opt.inp'\\'''",
+       "bsub -o quorva.lsf -J 'user01.benzene_opt' '00' '4' '-q' 'big' 'gmsrun "
+       "'\\''benzene_opt.inp'\\'''",
        "bsub\n[-o]\n[quorva.lsf]\n[-J]\n[user01.benzene_opt]\n[00]\n[4]\n[-q]\n[big]\n"
        "[gmsrun 'benzene_opt.inp']\n"},
       {"gmsrun SLURM: none", spec("gmsrun", "SLURM", "00 4"), "", ""},
@@ -269,9 +270,10 @@ TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordFile) {
 
   Scratch scratch;
   const fs::path bin = scratch.path / "bin";
-  std::ofstream(bin / "plink") << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > args.got\n"
-                                  "while [ $# -gt 1 ]; do [ \"$1\" = -pwfile ] && cat \"$2\" > "
-                                  "pw.got; shift; done\ncat > stdin.part\nmv stdin.part stdin.got\n";
+  std::ofstream(bin / "plink")
+      << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > args.got\n"
+         "while [ $# -gt 1 ]; do [ \"$1\" = -pwfile ] && cat \"$2\" > "
+         "pw.got; shift; done\ncat > stdin.part\nmv stdin.part stdin.got\n";
   std::ofstream(bin / "terminal") << "#!/bin/sh\n[ \"$1\" = -T ] && shift 2\n[ \"$1\" = -e ] && "
                                      "shift\nexec \"$@\" < /dev/null 3<&- 4<&- 5<&-\n";
   for (const char* tool : {"plink", "terminal"}) fs::permissions(bin / tool, fs::perms(0755));
@@ -283,8 +285,7 @@ TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordFile) {
   // Until plink has taken its input and the console has removed the password file and its
   // folder after it: up to two minutes, which only a failure uses up.
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while ((!fs::exists(scratch.path / "stdin.got") || fs::exists(password) ||
-          fs::exists(folder)) &&
+  while ((!fs::exists(scratch.path / "stdin.got") || fs::exists(password) || fs::exists(folder)) &&
          std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   platform::setTerminalProgram("");
@@ -353,8 +354,7 @@ TEST(JobSendTest, CleanUpOnlyInAJobFolderThisProgramMade) {
   // A quote and "!" are only text in the quoted words; a line end is refused before anything
   // runs.
   const std::string quote = CleanUpCommand(parts, "it's!", false);
-  EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", quote}, {}, scratch.path / "base").exitCode,
-            0);
+  EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", quote}, {}, scratch.path / "base").exitCode, 0);
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(job / n)) << n;
   EXPECT_THROW((void)CleanUpCommand(parts, "it\ns", true), RefusedValue);
   EXPECT_THROW((void)CleanUpCommand({"base", "a\rb"}, "benzene", true), RefusedValue);

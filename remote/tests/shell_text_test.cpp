@@ -31,9 +31,20 @@ std::string echoed(const char* shell, const std::string& word) {
 // command.
 TEST(ShellQuoteTest, EveryNameReachesShAndCshAsItIs) {
   const char* names[] = {
-      "plain.gjf", "my job.gjf",      "it's.gjf",  "say \"hi\".gjf", "$HOME$(id)`id`.gjf",
-      "a\\b\\.gjf", "wow!.gjf",        "a!!b",      "*.gjf?[x]",     "a;b|c&d>e<f(g){h}#i~j",
-      "'",         "''''!!'",         "-x.gjf",    "\xc3\xa9t\xc3\xa9.gjf",
+      "plain.gjf",
+      "my job.gjf",
+      "it's.gjf",
+      "say \"hi\".gjf",
+      "$HOME$(id)`id`.gjf",
+      "a\\b\\.gjf",
+      "wow!.gjf",
+      "a!!b",
+      "*.gjf?[x]",
+      "a;b|c&d>e<f(g){h}#i~j",
+      "'",
+      "''''!!'",
+      "-x.gjf",
+      "\xc3\xa9t\xc3\xa9.gjf",
   };
   for (const char* shell : {"sh", "csh"}) {
     if (access((std::string("/bin/") + shell).c_str(), X_OK) != 0 &&

@@ -452,7 +452,9 @@ model::ReplacingFile* OutputUnit::toCommit() {
   return m_file.get();
 }
 
-void OutputUnit::close() { closeUnits({this}); }
+void OutputUnit::close() {
+  closeUnits({this});
+}
 
 void closeUnits(const std::vector<OutputUnit*>& units) {
   std::vector<model::ReplacingFile*> files;
@@ -476,7 +478,9 @@ void closeUnits(const std::vector<OutputUnit*>& units) {
   }
 }
 
-void OutputUnit::flush() { writePending(); }
+void OutputUnit::flush() {
+  writePending();
+}
 
 void OutputUnit::write(const Layout& layout, const std::vector<Value>& items) {
   for (const std::string& line : layout.write(items)) writeLine(line);

@@ -185,9 +185,9 @@ class OutputUnit {
  private:
   friend void closeUnits(const std::vector<OutputUnit*>& units);
 
-// The message of the first unit that failed to close in its destructor since the last call,
-// or empty; the process's record is cleared.
-std::string takeUnclosedFailure();
+  // The message of the first unit that failed to close in its destructor since the last call,
+  // or empty; the process's record is cleared.
+  std::string takeUnclosedFailure();
   // Writes the gathered bytes into the temporary file.
   void writePending();
   void append(std::string_view bytes);

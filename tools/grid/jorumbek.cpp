@@ -124,7 +124,6 @@ long long basisSize(InputUnit& in, const std::string& line) {
   }
 }
 
-
 }  // namespace
 
 int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {

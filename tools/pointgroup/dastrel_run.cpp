@@ -353,9 +353,9 @@ int runDastrel(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!openForReading(input, args[0])) {
     std::error_code ec;
     err << "dastrel: " << args[0] << ": "
-        << (!PathExists(args[0])                           ? "no such input file"
+        << (!PathExists(args[0])                         ? "no such input file"
             : std::filesystem::is_directory(args[0], ec) ? "a folder, not an input file"
-                                                          : "cannot read the input file")
+                                                         : "cannot read the input file")
         << '\n';
     return 1;
   }

@@ -57,10 +57,10 @@ class DastrelRun {
   std::string m_inputName;
   std::string m_elementFileName;  // the element file the atoms' symbols are looked up in
   std::string m_elementRefusal;   // why the element file was refused; empty when it was not
-  std::vector<int> m_atomLines;  // the input line of each atom, 1-based
+  std::vector<int> m_atomLines;   // the input line of each atom, 1-based
   bool m_elementFileLoaded = false;
   bool m_headingSeen = false;  // a "# Accuracy" or "# Path" line, as the window writes them
-  double m_accuracy = 0.0;  // read from the input; the analysis keeps its fixed tolerances
+  double m_accuracy = 0.0;     // read from the input; the analysis keeps its fixed tolerances
 };
 
 // The whole program: `args` without the program name. Returns the exit code: 0 the result

@@ -69,8 +69,7 @@ class MirrorBins {
     AtomCells near;
     near.build(list, kReach);
     std::vector<double> rho(n);
-    for (std::size_t k = 0; k < n; ++k)
-      rho[k] = std::hypot(list[k].position.x, list[k].position.y);
+    for (std::size_t k = 0; k < n; ++k) rho[k] = std::hypot(list[k].position.x, list[k].position.y);
     // The atoms far from the axis first: a plane that is no mirror moves them most.
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});

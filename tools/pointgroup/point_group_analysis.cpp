@@ -250,12 +250,10 @@ std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
         for (std::size_t k = from; k < to; ++k) {
           const double r = places[k].radius;
           // The radii within the tolerance of r form one stretch of the sorted list.
-          const auto low = std::partition_point(radii.begin(), radii.end(), [r](double q) {
-            return r - q >= kRingTolerance;
-          });
-          const auto high = std::partition_point(low, radii.end(), [r](double q) {
-            return r - q > -kRingTolerance;
-          });
+          const auto low = std::partition_point(radii.begin(), radii.end(),
+                                                [r](double q) { return r - q >= kRingTolerance; });
+          const auto high = std::partition_point(low, radii.end(),
+                                                 [r](double q) { return r - q > -kRingTolerance; });
           runMembers[k] = static_cast<std::size_t>(high - low);
         }
       }

@@ -25,8 +25,7 @@ TDLMatrix turn(const TDLVector& m, const TDLVector& n, const TDLVector& t, const
   const TDLVector row[3] = {a, n0, t0};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      q.e[i][j] =
-          column[0][i] * row[0][j] + column[1][i] * row[1][j] + column[2][i] * row[2][j];
+      q.e[i][j] = column[0][i] * row[0][j] + column[1][i] * row[1][j] + column[2][i] * row[2][j];
   return q;
 }
 

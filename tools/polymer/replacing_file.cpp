@@ -30,7 +30,9 @@ bool ReplacingFile::open(const std::string& target) {
   return true;
 }
 
-std::ostream& ReplacingFile::stream() { return m_file ? m_file->stream() : nowhere(); }
+std::ostream& ReplacingFile::stream() {
+  return m_file ? m_file->stream() : nowhere();
+}
 
 bool ReplacingFile::commit() {
   if (!m_file) return false;

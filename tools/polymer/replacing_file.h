@@ -12,8 +12,9 @@ class ReplacingFile;
 namespace polymer {
 
 // The polymer tools' face of model::ReplacingFile: failures come back as false with why()
-// giving the system's reason ("No space left on device"), for the tools' console messages. Destroyed
-// without a successful commit, it removes the temporary file and leaves the target as it was.
+// giving the system's reason ("No space left on device"), for the tools' console messages.
+// Destroyed without a successful commit, it removes the temporary file and leaves the target as it
+// was.
 class ReplacingFile {
  public:
   ReplacingFile();

@@ -125,9 +125,7 @@ TEST_F(BitmapTest, DrawingAndResizingClipAtEveryEdge) {
   ui::Bitmap copy(2, 1, ui::clBlack);
   copy.draw(0, 0, tagged);
   EXPECT_EQ(copy.pixel(1, 0), ui::RGB(9, 8, 7));
-  const struct {
-    int width, height;
-  } sizes[] = {{7, 5}, {10, 8}, {3, 2}, {10, 2}, {3, 9}, {0, 4}};
+  const struct { int width, height; } sizes[] = {{7, 5}, {10, 8}, {3, 2}, {10, 2}, {3, 9}, {0, 4}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     ui::Bitmap resized = source;

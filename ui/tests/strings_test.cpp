@@ -92,7 +92,9 @@ TEST(StringsTest, UpdatesTellTheOwnerOnceAndKeepWhatChanged) {
        },
        3, 60},
       {"assign of another length",
-       [&] { lines.Assign(std::vector<std::string>(lines.lines().begin(), lines.lines().end() - 2)); },
+       [&] {
+         lines.Assign(std::vector<std::string>(lines.lines().begin(), lines.lines().end() - 2));
+       },
        99, ui::ChangedRange::kToEnd},
       {"text", [&] { lines.SetText("a\r\nb\r\n"); }, 0, ui::ChangedRange::kToEnd},
   };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/gif_writer.h"
 #include "ui/ui.h"
 #include "viewer/frame_select.h"
-#include "ui/gif_writer.h"
 #include "viewer/gl_scene.h"
 #include "viewer/offscreen_context.h"
 #include "viewer/viewer_model.h"

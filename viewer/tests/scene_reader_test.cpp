@@ -125,9 +125,10 @@ TEST_F(SceneReaderTest, BadFieldsEndTheReadAndKeepEarlierFrames) {
   } cases[] = {
       {"number", "t\r\n1\r\n0.0 zero 0.0 6\r\n0\r\n@end\r\n", 12,
        "expected a number, found 'zero'"},
-      {"whole number", "t\r\n1\r\n0.0 0.0 0.0 6\r\n1.5\r\n@end\r\n",
-       13, "expected a whole number, found '1.5'"},
-      {"bond to a missing atom", "t\r\n1\r\n0 0 0 6\r\n1\r\n1 7\r\n@end\r\n", 14, "bond 1 joins atoms"},
+      {"whole number", "t\r\n1\r\n0.0 0.0 0.0 6\r\n1.5\r\n@end\r\n", 13,
+       "expected a whole number, found '1.5'"},
+      {"bond to a missing atom", "t\r\n1\r\n0 0 0 6\r\n1\r\n1 7\r\n@end\r\n", 14,
+       "bond 1 joins atoms"},
       {"count", "t\r\nmany\r\n", 11, "expected a whole number, found 'many'"},
   };
   for (const auto& c : cases) {
@@ -136,8 +137,9 @@ TEST_F(SceneReaderTest, BadFieldsEndTheReadAndKeepEarlierFrames) {
     EXPECT_FALSE(open(kWater + c.second));
     EXPECT_EQ(m_model.frameCount, 1);
     ASSERT_EQ(m_recorder.messages.size(), 1u);
-    EXPECT_NE(m_recorder.messages[0].find(m_model.path + ":" + std::to_string(c.line) + ": " + c.said),
-              std::string::npos)
+    EXPECT_NE(
+        m_recorder.messages[0].find(m_model.path + ":" + std::to_string(c.line) + ": " + c.said),
+        std::string::npos)
         << m_recorder.messages[0];
   }
   m_model.path = (m_dir / "missing" / "none.gld").string();

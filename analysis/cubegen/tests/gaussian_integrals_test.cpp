@@ -74,8 +74,9 @@ double hydrogenPotential(const std::vector<double>& alpha, const std::vector<dou
   const double self = pairSum(za, za, false), overlap = pairSum(za, zb, false);
   // sigma_g = (A + B) / sqrt(2 (1 + S)) with A and B of unit norm.
   const double coefficient2 = 1 / (self * 2 * (1 + overlap / self));
-  const double electrons = 2 * coefficient2 *
-                           (pairSum(za, za, true) + pairSum(zb, zb, true) + 2 * pairSum(za, zb, true));
+  const double electrons =
+      2 * coefficient2 *
+      (pairSum(za, za, true) + pairSum(zb, zb, true) + 2 * pairSum(za, zb, true));
   return 1 / std::sqrt(dist2(c, za)) + 1 / std::sqrt(dist2(c, zb)) - electrons;
 }
 

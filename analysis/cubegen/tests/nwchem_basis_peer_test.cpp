@@ -323,7 +323,9 @@ std::vector<Family> libraryFamilies() {
 }
 
 // A box about the molecule with axes of different point counts, so no two can be mixed up.
-Grid gridFor(const char* geometry) { return gridAbout(geometry, 3.5, {22, 24, 20}); }
+Grid gridFor(const char* geometry) {
+  return gridAbout(geometry, 3.5, {22, 24, 20});
+}
 
 std::string dplot(const Grid& g, const std::string& spin, const std::string& orbital,
                   const std::string& output) {

@@ -404,7 +404,8 @@ TEST_F(OpenCubegenTest, CndosOrbitalsComeOutOfTheOrthogonalisedBasisWithTheirDRo
   const std::vector<double> s = overlapMatrix(expandSlaterShells(w.basis, basisLibraryFolder()));
   double norm = 0;
   for (std::size_t a = 0; a < 11; ++a)
-    for (std::size_t b = 0; b < 11; ++b) norm += raw.values[33 + a] * s[a * 11 + b] * raw.values[33 + b];
+    for (std::size_t b = 0; b < 11; ++b)
+      norm += raw.values[33 + a] * s[a * 11 + b] * raw.values[33 + b];
   EXPECT_GT(std::abs(norm - 1), 0.05) << norm;
   // The d rows a listing's row count does not allow for are refused by name.
   EXPECT_THROW((void)slaterBasis(w.atoms, "CNDO/S", {}, 9), std::runtime_error);

@@ -1,9 +1,9 @@
 // ostrun as installed, on what the orbital plot window hands it: mirtolk's grid of the cube of
-// a real checkpoint's HOMO or density (as openCubegen makes it), the element table the window writes from the shipped settings file
-// and the window's parameters (a solid surface, a contour, the absolute value). Run from the
-// read-only program folder and by its library in a folder of its own on the same files, it
-// ends with the same status, prints the same text and leaves the same scene, byte for byte.
-// openCubegen likewise, on every real checkpoint of the corpus.
+// a real checkpoint's HOMO or density (as openCubegen makes it), the element table the window
+// writes from the shipped settings file and the window's parameters (a solid surface, a contour,
+// the absolute value). Run from the read-only program folder and by its library in a folder of its
+// own on the same files, it ends with the same status, prints the same text and leaves the same
+// scene, byte for byte. openCubegen likewise, on every real checkpoint of the corpus.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -46,7 +46,8 @@ std::map<std::string, std::string> sceneFolderFiles(const fs::path& folder) {
 }
 
 // Runs a library step on the folder, with what it prints.
-int runStep(int (*step)(const fs::path&, std::FILE*), const fs::path& folder, std::string& printed) {
+int runStep(int (*step)(const fs::path&, std::FILE*), const fs::path& folder,
+            std::string& printed) {
   std::FILE* out = std::tmpfile();
   const int status = step(folder, out);
   std::fflush(out);
@@ -93,8 +94,8 @@ std::string cubeOfCheckpoint(const fs::path& file, const std::string& kind) {
 
 TEST(OstrunProgram, LeavesTheSceneItsLibraryLeavesOnTheGridsOfRealCubes) {
   fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadAll);
-  const std::string elements = orbitals::ostrunElementText(model::TRGB{0, 0, 0},
-                                                           model::TRGB{200, 200, 200});
+  const std::string elements =
+      orbitals::ostrunElementText(model::TRGB{0, 0, 0}, model::TRGB{200, 200, 200});
   orbitals::IsosurfaceParameters contour;
   contour.contour = true;
   orbitals::IsosurfaceParameters absolute;
@@ -109,7 +110,8 @@ TEST(OstrunProgram, LeavesTheSceneItsLibraryLeavesOnTheGridsOfRealCubes) {
     const std::string& cube;
     orbitals::IsosurfaceParameters parameters;
   } cases[] = {{homo, {}}, {homo, contour}, {density, absolute}};
-  const fs::path root = fs::temp_directory_path() / ("qv_ostrun_program_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("qv_ostrun_program_" + std::to_string(::getpid()));
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE("case " + std::to_string(++n));
@@ -166,8 +168,8 @@ TEST(OpenCubegenProgram, MakesTheCubeItsLibraryMakesOfEveryRealCheckpoint) {
       fs::copy_file(checkpoint, folder / checkpoint.filename());
       std::ofstream(folder / kCubegenInputName, std::ios::binary) << cubegenInputText(in);
     }
-    const platform::CapturedRun run = platform::runCaptured(
-        platform::testing::installedProgram("openCubegen", ran), {}, {}, ran);
+    const platform::CapturedRun run =
+        platform::runCaptured(platform::testing::installedProgram("openCubegen", ran), {}, {}, ran);
     int status = 0;
     try {
       runOpenCubegen(library.string(), basisLibraryFolder(), nullptr);
@@ -185,7 +187,8 @@ TEST(OpenCubegenProgram, MakesTheCubeItsLibraryMakesOfEveryRealCheckpoint) {
   }
   fs::remove_all(root);
   EXPECT_GT(made, 0);
-  std::cout << "[          ] " << made << " of " << checkpoints.size() << " checkpoints made cubes\n";
+  std::cout << "[          ] " << made << " of " << checkpoints.size()
+            << " checkpoints made cubes\n";
   EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
 }
 

@@ -271,8 +271,9 @@ void TFormFMO::markFragments() {
   std::vector<std::string> fragments;
   for (int i = 1; i <= s.AtomCount; ++i)
     fragments.push_back(i < s.AtomFlagText[2].size() ? s.AtomFlagText[2][i] : std::string());
-  const std::vector<std::uint8_t> shown = FMOFragmentAtomsShown(
-      fragments, fragname1->Text(), fragname2->Text(), Checkfrag1->Checked(), Checkfrag2->Checked());
+  const std::vector<std::uint8_t> shown =
+      FMOFragmentAtomsShown(fragments, fragname1->Text(), fragname2->Text(), Checkfrag1->Checked(),
+                            Checkfrag2->Checked());
   s.MarkedCount = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
     s.AtomWork[i] = shown[static_cast<std::size_t>(i - 1)];

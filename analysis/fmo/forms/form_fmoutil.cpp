@@ -60,9 +60,20 @@ const std::vector<ComboSpec>& comboSpecs() {
       {"Cterm", "Protonate C-terminus", kNoYes, 0, &FmoChoices::Cterm, A, 32},
       {"AspGlu", "Protonate ASP and GLU", {"no", "yes", "select"}, 0, &FmoChoices::AspGlu, A, 56},
       {"His", "Protonate HIS", {"yes", "no(D1)", "no(E2)", "select"}, 0, &FmoChoices::His, A, 80},
-      {"runtyp", "runtyp", {"energy", "gradient", "geometry optimization"}, 0, &FmoChoices::runtyp, B, 80},
-      {"optMethod", "method", {"conjugate gradient", "simple Hessian update", "GMS standard"}, 0,
-       &FmoChoices::optMethod, B, 104},
+      {"runtyp",
+       "runtyp",
+       {"energy", "gradient", "geometry optimization"},
+       0,
+       &FmoChoices::runtyp,
+       B,
+       80},
+      {"optMethod",
+       "method",
+       {"conjugate gradient", "simple Hessian update", "GMS standard"},
+       0,
+       &FmoChoices::optMethod,
+       B,
+       104},
       {"layers", "nlayer", {"1", "2", "3", "4", "5"}, 0, &FmoChoices::layers, B, 128},
       {"sto3g", "STO-3G for 2nd row", kGamessOriginal, 1, &FmoChoices::sto3g, C, 8},
       {"g631", "6-31G for Si", kGamessOriginal, 0, &FmoChoices::g631, C, 32},
@@ -74,15 +85,26 @@ const std::vector<ComboSpec>& comboSpecs() {
       {"PCM", "PCM", kYesNo, 0, &FmoChoices::PCM, C, 200},
       {"PCMset", "use Default", kYesNo, 0, &FmoChoices::PCMset, C, 224},
       {"PCMtype", "PCMtype", {"C-PCM", "IEF-PCM"}, 0, &FmoChoices::PCMtype, C, 248},
-      {"FMOPCM", "FMO/PCM", {"PCM[1]", "PCM[1(3)]", "PCM[2]", "PCM[1(3)]", "PCM[3]"}, 1,
-       &FmoChoices::FMOPCM, C, 272},
+      {"FMOPCM",
+       "FMO/PCM",
+       {"PCM[1]", "PCM[1(3)]", "PCM[2]", "PCM[1(3)]", "PCM[3]"},
+       1,
+       &FmoChoices::FMOPCM,
+       C,
+       272},
       {"ICOMP", "ICOMP", {"0", "1", "2"}, 2, &FmoChoices::ICOMP, C, 296},
       {"cavit", "cavitation", kYesNo, 0, &FmoChoices::cavit, C, 320},
       {"dispers", "dispersion", kYesNo, 0, &FmoChoices::dispers, C, 344},
       {"tessera", "tessera", {"low", "medium", "high"}, 0, &FmoChoices::tessera, C, 392},
       {"PCMappr", "PCM approximation", kYesNo, 0, &FmoChoices::PCMappr, C, 416},
       {"atomicr", "atomic radii", {"SUAHF", "vdW"}, 0, &FmoChoices::atomicr, C, 440},
-      {"fragsiz", "fragment size", {"1res-per-frg", "2res-per-frg"}, 1, &FmoChoices::fragsiz, C, 464},
+      {"fragsiz",
+       "fragment size",
+       {"1res-per-frg", "2res-per-frg"},
+       1,
+       &FmoChoices::fragsiz,
+       C,
+       464},
       {"SScomb", "S-S", kYesNo, 0, &FmoChoices::SScomb, C, 488},
       {"GLYcomb", "GLY", kYesNo, 0, &FmoChoices::GLYcomb, C, 512},
   };
@@ -100,11 +122,28 @@ struct TextComboSpec {
 };
 const std::vector<TextComboSpec>& textComboSpecs() {
   static const std::vector<TextComboSpec> specs = {
-      {"nodes", "nodes", {"1", "2", "4", "8", "16", "32", "64", "128"}, "1", &FmoChoices::nodes, B, 8},
+      {"nodes",
+       "nodes",
+       {"1", "2", "4", "8", "16", "32", "64", "128"},
+       "1",
+       &FmoChoices::nodes,
+       B,
+       8},
       {"cores", "cores", {"1", "2", "4", "8", "16", "32"}, "1", &FmoChoices::cores, B, 32},
-      {"memory", "MB", {"128", "256", "512", "1024", "2048", "4096"}, "1024", &FmoChoices::memory, B, 56},
-      {"MCSCFmult", "multipicity", {"1", "2", "3", "4", "5", "6", "7", "8"}, "1",
-       &FmoChoices::MCSCFmult, B, 320},
+      {"memory",
+       "MB",
+       {"128", "256", "512", "1024", "2048", "4096"},
+       "1024",
+       &FmoChoices::memory,
+       B,
+       56},
+      {"MCSCFmult",
+       "multipicity",
+       {"1", "2", "3", "4", "5", "6", "7", "8"},
+       "1",
+       &FmoChoices::MCSCFmult,
+       B,
+       320},
   };
   return specs;
 }
@@ -119,7 +158,8 @@ const std::vector<ui::Row>& rows() {
                       std::span<const char* const> items, unsigned options, int width) {
     // The first column's labels ("Protonate ASP and GLU") are the longest.
     const int labelWidth = x == A ? 128 : 120;
-    r.push_back({Kind::Label, name(std::string("L_") + control), "", {x, y + 3, labelWidth, 14}, label});
+    r.push_back(
+        {Kind::Label, name(std::string("L_") + control), "", {x, y + 3, labelWidth, 14}, label});
     r.push_back({kind, control, "", {x + labelWidth + 4, y, width, 21}, "", items, options});
   };
   for (const ComboSpec& s : comboSpecs())
@@ -131,21 +171,38 @@ const std::vector<ui::Row>& rows() {
   for (int k = 1; k <= 5; ++k) {
     // Layer 1 has a line of its own; layers 2 to 5 sit 14 lower, under the fragment heading.
     const int y = 152 + (k - 1) * 24 + (k > 1 ? 14 : 0);
-    if (k == 2) r.push_back({Kind::Label, "L_frag1", "", {B + 40, 152 + 20, 120, 14}, "fragment Nos. type/basis"});
+    if (k == 2)
+      r.push_back(
+          {Kind::Label, "L_frag1", "", {B + 40, 152 + 20, 120, 14}, "fragment Nos. type/basis"});
     if (k > 1) {
-      r.push_back({Kind::Label, name("L_layer" + std::to_string(k)), "", {B, y + 3, 12, 14},
+      r.push_back({Kind::Label,
+                   name("L_layer" + std::to_string(k)),
+                   "",
+                   {B, y + 3, 12, 14},
                    name(std::to_string(k))});
       r.push_back({Kind::Edit, name("layer" + std::to_string(k)), "", {B + 14, y, 96, 21}});
     }
-    r.push_back({Kind::ComboBox, name("wfunc" + std::to_string(k)), "", {B + 124, y, 64, 21}, "",
-                 kWfunc, ui::kDropDownList});
-    r.push_back({Kind::ComboBox, name("basis" + std::to_string(k)), "", {B + 192, y, 76, 21}, "",
-                 kBasis, ui::kDropDownList});
+    r.push_back({Kind::ComboBox,
+                 name("wfunc" + std::to_string(k)),
+                 "",
+                 {B + 124, y, 64, 21},
+                 "",
+                 kWfunc,
+                 ui::kDropDownList});
+    r.push_back({Kind::ComboBox,
+                 name("basis" + std::to_string(k)),
+                 "",
+                 {B + 192, y, 76, 21},
+                 "",
+                 kBasis,
+                 ui::kDropDownList});
   }
-  r.push_back({Kind::Label, "L_frag2", "", {B + 150, 152 + 20, 120, 14}, "fragment Nos. type/basis"});
+  r.push_back(
+      {Kind::Label, "L_frag2", "", {B + 150, 152 + 20, 120, 14}, "fragment Nos. type/basis"});
   r.push_back({Kind::Label, "L_MCSCFfrag", "", {B, 299, 120, 14}, "MCSCF fragment No."});
   r.push_back({Kind::Edit, "MCSCFfrag", "", {B + 124, 296, 100, 21}, "1"});
-  r.push_back({Kind::Label, "L_MCSCFnos", "", {B, 347, 220, 14}, "core orbs.,active orbs.,active elecs."});
+  r.push_back(
+      {Kind::Label, "L_MCSCFnos", "", {B, 347, 220, 14}, "core orbs.,active orbs.,active elecs."});
   r.push_back({Kind::Edit, "MCSCFnos", "", {B + 124, 362, 100, 21}, "1 1 1"});
   r.push_back({Kind::Label, "L_grid", "", {C, 179, 120, 14}, "grid spacing"});
   r.push_back({Kind::Edit, "grid", "", {C + 124, 176, 100, 21}, "0.1"});
@@ -277,13 +334,13 @@ void TFormFMOUtil::layersChange() {
   if (ui::Control* l = control("L_frag2")) l->SetVisible(v.fragLabel2);
   for (const char* name : {"MCSCFfrag", "MCSCFmult", "MCSCFnos"}) show(name, v.mcscf);
   const std::pair<const char*, bool> shown[] = {
-      {"sto3g", v.sto3g},     {"g631", v.g631},         {"coo", v.coo},
-      {"n_body", v.n_body},   {"pieda", v.pieda},       {"mulliken", v.mulliken},
-      {"cubefile", v.cubefile}, {"grid", v.grid},       {"PCM", v.PCM},
-      {"PCMset", v.PCMset},   {"PCMtype", v.PCMdetails}, {"FMOPCM", v.PCMdetails},
-      {"ICOMP", v.PCMdetails}, {"cavit", v.PCMdetails}, {"dispers", v.PCMdetails},
+      {"sto3g", v.sto3g},          {"g631", v.g631},          {"coo", v.coo},
+      {"n_body", v.n_body},        {"pieda", v.pieda},        {"mulliken", v.mulliken},
+      {"cubefile", v.cubefile},    {"grid", v.grid},          {"PCM", v.PCM},
+      {"PCMset", v.PCMset},        {"PCMtype", v.PCMdetails}, {"FMOPCM", v.PCMdetails},
+      {"ICOMP", v.PCMdetails},     {"cavit", v.PCMdetails},   {"dispers", v.PCMdetails},
       {"repulsion", v.PCMdetails}, {"tessera", v.PCMdetails}, {"PCMappr", v.PCMdetails},
-      {"atomicr", v.PCMdetails}, {"SScomb", v.SScomb}, {"GLYcomb", v.GLYcomb}};
+      {"atomicr", v.PCMdetails},   {"SScomb", v.SScomb},      {"GLYcomb", v.GLYcomb}};
   for (const auto& [name, on] : shown) show(name, on);
 }
 
@@ -388,7 +445,8 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
   try {
     // The batch feeds FMOutil quorva_fmoutil.txt as its answers and keeps its screen in
     // quorva_fmoutilout.txt, since FMOutil asks its questions on the console.
-    model::WriteFileReplacing(folder + "/fmoutil_exe.bat", lines(FmoutilBatchLines(model::AppPath)));
+    model::WriteFileReplacing(folder + "/fmoutil_exe.bat",
+                              lines(FmoutilBatchLines(model::AppPath)));
     ui::BusyScope busy("FMOutil");
     platform::WaitOptions options;
     options.onTick = ui::messagePump();
@@ -410,8 +468,9 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
   };
   // The transcript shows blank lines where FMOutil read an answer; the answers go back in, so
   // the user reads question and answer together.
-  const std::vector<std::string> merged = FilterFMOutilTranscript(
-      read("quorva_fmoutilout.txt"), answers, [](const std::string& t) { model::WriteDebugLog(t); });
+  const std::vector<std::string> merged =
+      FilterFMOutilTranscript(read("quorva_fmoutilout.txt"), answers,
+                              [](const std::string& t) { model::WriteDebugLog(t); });
   model::WriteFileReplacing(folder + "/quorva_fmoutilout2.txt", lines(merged));
   const std::string transcript = folder + "/quorva_fmoutilout2.txt";
   try {
@@ -441,14 +500,13 @@ void TFormFMOUtil::GenClick() {
     const FmoChoices c = choices();
     const model::MoleculeStore& s = model::Store();
     const FmoCounts counts{s.AtomCount, Counts.n2atom, Counts.nsiatm, s.CysResCount, s.GlyResCount};
-    const FmoAnswers a =
-        GenAnswers(c, Visibility(c, counts), counts, Counts.nhatom,
-                   changed ? std::string("quorva_fmotemp.ent")
-                           : model::ExtractFileName(currentFile()),
-                   base, [](const std::string& q) {
-                     return ui::MessageDlg(q, ui::TMsgDlgType::Confirmation,
-                                           ui::mbYes | ui::mbNo) == ui::mrYes;
-                   });
+    const FmoAnswers a = GenAnswers(
+        c, Visibility(c, counts), counts, Counts.nhatom,
+        changed ? std::string("quorva_fmotemp.ent") : model::ExtractFileName(currentFile()), base,
+        [](const std::string& q) {
+          return ui::MessageDlg(q, ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo) ==
+                 ui::mrYes;
+        });
     std::string bytes;
     for (const std::string& line : a.lines) bytes += line + "\r\n";
     model::WriteFileReplacing(folder + "/quorva_fmoutil.txt", bytes);
@@ -488,13 +546,14 @@ void TFormFMOUtil::AddhClick() {
       for (int k = 0; k < box->Items().Count(); ++k)
         // A residue goes by its 1-based line in its list, as the lists number them.
         if (box->Selected(k)) selected->push_back(k + 1);
-    const FmoAnswers a = HaddAnswers(choices(), r, CountResidueAtomsOfElement(fileio::moleculeFromStore(), "h") > 0, output, [] {
-      const int answer = ui::MessageDlg(
-          "! some hydrogen atoms are already attached\r\ndo you want to keep them ?",
-          ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
-      // 1 keeps the old hydrogens, 2 replaces them, 0 stops.
-      return answer == ui::mrYes ? 1 : answer == ui::mrNo ? 2 : 0;
-    });
+    const FmoAnswers a = HaddAnswers(
+        choices(), r, CountResidueAtomsOfElement(fileio::moleculeFromStore(), "h") > 0, output, [] {
+          const int answer = ui::MessageDlg(
+              "! some hydrogen atoms are already attached\r\ndo you want to keep them ?",
+              ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
+          // 1 keeps the old hydrogens, 2 replaces them, 0 stops.
+          return answer == ui::mrYes ? 1 : answer == ui::mrNo ? 2 : 0;
+        });
     std::string bytes;
     for (const std::string& line : a.lines) bytes += line + "\r\n";
     model::WriteFileReplacing(folder + "/quorva_fmoutil.txt", bytes);

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = text.find('\0');
   const std::string_view transcript = text.substr(0, cut);
-  const std::string_view answers = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+  const std::string_view answers =
+      cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
   std::size_t logged = 0;
   (void)fmo::FilterFMOutilTranscript(lines(transcript), lines(answers),
                                      [&logged](const std::string& t) { logged += t.size(); });

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace fmo {
 namespace {
 
@@ -19,10 +18,11 @@ Lines after(const Lines& lines, const std::string& end) {
 
 FmoAnswers gen(const FmoChoices& c, const FmoCounts& n, int hydrogens = 10,
                std::function<bool(const std::string&)> ask = {}) {
-  if (!ask) ask = [](const std::string& q) -> bool {
-    ADD_FAILURE() << "unexpected question " << q;
-    return false;
-  };
+  if (!ask)
+    ask = [](const std::string& q) -> bool {
+      ADD_FAILURE() << "unexpected question " << q;
+      return false;
+    };
   return GenAnswers(c, Visibility(c, n), n, hydrogens, "prot.pdb", "prot", ask);
 }
 
@@ -43,8 +43,10 @@ TEST(FmoutilAnswersTest, TheCasesOfTheDialog) {
   twoLayers.basis[2] = 3;  // 6-31G*
   const FmoAnswers silicon = gen(twoLayers, {120, 0, 1, 0, 0});
   EXPECT_EQ(after(silicon.lines, " /layers").front(), "2 3 - 5 8 10");
-  EXPECT_NE(std::find(silicon.lines.begin(), silicon.lines.end(), "1 2 /wavefunc"), silicon.lines.end());
-  EXPECT_NE(std::find(silicon.lines.begin(), silicon.lines.end(), "1 4 /basis"), silicon.lines.end());
+  EXPECT_NE(std::find(silicon.lines.begin(), silicon.lines.end(), "1 2 /wavefunc"),
+            silicon.lines.end());
+  EXPECT_NE(std::find(silicon.lines.begin(), silicon.lines.end(), "1 4 /basis"),
+            silicon.lines.end());
   EXPECT_EQ(after(silicon.lines, " /basis").front(), "1 /631G for SI");
 
   FmoChoices mp2;
@@ -75,8 +77,10 @@ TEST(FmoutilAnswersTest, TheCasesOfTheDialog) {
   pcm.n_body = 1;
   pcm.fragsiz = 0;
   const FmoAnswers threeBody = gen(pcm, {120, 0, 0, 4, 0});
-  EXPECT_NE(std::find(threeBody.lines.begin(), threeBody.lines.end(), "3 /n-body"), threeBody.lines.end());
-  EXPECT_NE(std::find(threeBody.lines.begin(), threeBody.lines.end(), "1 /SScomb"), threeBody.lines.end());
+  EXPECT_NE(std::find(threeBody.lines.begin(), threeBody.lines.end(), "3 /n-body"),
+            threeBody.lines.end());
+  EXPECT_NE(std::find(threeBody.lines.begin(), threeBody.lines.end(), "1 /SScomb"),
+            threeBody.lines.end());
 }
 
 TEST(FmoutilAnswersTest, QuestionsThatStopTheRun) {
@@ -137,10 +141,10 @@ TEST(FmoutilTranscriptTest, AnswersGoWhereTheBlankLinesWere) {
   } cases[] = {
       // After an answer, a blank line goes back to the next job prompt and stays a blank.
       {"plain dialogue",
-       {" FMOutil", " Enter Job # :", "", " Input PDB file name :", "", " Output file :", "",
-        "", " Enter Job # :", ""},
-       {" FMOutil", " Enter Job # :", "1", " Input PDB file name :", "prot.pdb", " Output file :",
-        "prot.inp", "", " Enter Job # :", ""}},
+       {" FMOutil", " Enter Job # :", "", " Input PDB file name :", "", " Output file :", "", "",
+        " Enter Job # :", ""},
+       {" FMOutil", " Enter Job # :", "1", " Input PDB file name :", "prot.pdb",
+        " Output file :", "prot.inp", "", " Enter Job # :", ""}},
       {"a warning block keeps its blank line",
        {" Enter Job # :", "", "Warning: residue 12 has no CA", "   it is skipped", "",
         " Input PDB file name :", ""},
@@ -148,8 +152,8 @@ TEST(FmoutilTranscriptTest, AnswersGoWhereTheBlankLinesWere) {
         " Input PDB file name :", "prot.pdb"}},
       {"the version banner",
        {" Enter Job # :", "", " 1> This version of FMOutil is 2.1", " rest", "", " Next :", ""},
-       {" Enter Job # :", "1", " 1> This version of FMOutil is 2.1", " rest", "", " Next :",
-        "prot.pdb"}},
+       {" Enter Job # :", "1", " 1> This version of FMOutil is 2.1", " rest", "",
+        " Next :", "prot.pdb"}},
       {"lines before the first job prompt are copied", {"head", "", "tail"}, {"head", "", "tail"}},
   };
   for (const auto& c : cases) {

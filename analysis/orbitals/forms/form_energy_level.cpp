@@ -165,9 +165,10 @@ void TFormEnergyLevel::excelClick() {
   try {
     const std::string path =
         // Beside the current file, for the spreadsheet the desktop opens .csv files with.
-        fileio::writeNumberedCsv(model::ExtractFilePath(currentFile ? currentFile() : std::string()),
-                       energyCsvText(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, s.MoEnergyBeta,
-                                     s.MoFirstBeta, s.MoLastBeta));
+        fileio::writeNumberedCsv(
+            model::ExtractFilePath(currentFile ? currentFile() : std::string()),
+            energyCsvText(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, s.MoEnergyBeta,
+                          s.MoFirstBeta, s.MoLastBeta));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

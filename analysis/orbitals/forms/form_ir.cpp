@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "analysis/orbitals/energy_levels.h"
-#include "fileio/numbered_csv.h"
 #include "analysis/orbitals/forms/vib_from_store.h"
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
+#include "fileio/numbered_csv.h"
 #include "fileio/settings_file.h"
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/user_folder.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "platform/desktop.h"
@@ -617,8 +617,8 @@ void TFormIR::ExcelClick() {
   try {
     VibKind second = VibKind::IR;
     const bool hasSecond = secondKind(second);
-    const std::string text =
-        vibCsvText(vibModeRowsFromStore(), scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
+    const std::string text = vibCsvText(vibModeRowsFromStore(), scaleFactor(), m_grid,
+                                        curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
     const std::string path = fileio::writeNumberedCsv(model::ExtractFilePath(file()), text);
     platform::shellOpen(path);
   } catch (const std::exception& e) {

@@ -29,7 +29,6 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/field_checks.h"
@@ -46,6 +45,7 @@
 #include "model/store_geometry.h"
 #include "model/text_tokens.h"
 #include "model/undo_redo.h"
+#include "model/user_folder.h"
 #include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
@@ -422,8 +422,7 @@ bool TFormMOPlot::mapDrawn() {
   return fs::is_regular_file(fs::path(workingFolder()) / "calcomp.txt", ignored);
 }
 
-void TFormMOPlot::showSource(const std::string& caption, const std::string& mode,
-                             bool orbitals) {
+void TFormMOPlot::showSource(const std::string& caption, const std::string& mode, bool orbitals) {
   // The map of the source before is no map of this one.
   std::error_code ignored;
   fs::remove(fs::path(workingFolder()) / "calcomp.txt", ignored);
@@ -716,8 +715,8 @@ void TFormMOPlot::RunCubegenPlot() {
     platform::WaitOptions wait;
     // The windows keep painting while the grid is made.
     wait.onTick = [] { model::ProcessMessages(); };
-    const platform::WaitResult done =
-        platform::startAndWait(platform::ProcessSpec(program("openCubegen"), {}, workingFolder()), wait);
+    const platform::WaitResult done = platform::startAndWait(
+        platform::ProcessSpec(program("openCubegen"), {}, workingFolder()), wait);
     LabelMsg->SetCaption("");
     if (done.exitCode != 0 || !model::FileExists(cube)) {
       const std::string reason = inWork(in.errors.c_str());

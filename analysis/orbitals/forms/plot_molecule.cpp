@@ -75,8 +75,8 @@ void takeAtomResultsBack(model::StoreData& s, const model::StoreData& from, int 
   s.VibDepolUCount = from.VibDepolUCount;
   s.VibVCDCount = from.VibVCDCount;
   s.VibSceneSlot = from.VibSceneSlot;
-  for (auto v : {&model::StoreData::VibVecX, &model::StoreData::VibVecY,
-                 &model::StoreData::VibVecZ}) {
+  for (auto v :
+       {&model::StoreData::VibVecX, &model::StoreData::VibVecY, &model::StoreData::VibVecZ}) {
     s.*v = from.*v;
     // As long as the other per-atom arrays, each with a slot per mode.
     (s.*v).resize(s.AtomCapacity + 1);

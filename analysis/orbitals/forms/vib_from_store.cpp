@@ -90,8 +90,8 @@ VibSceneMode vibSceneModeFromStore(int mode) {
   VibSceneMode m{mode, storeAt(s.VibFreq, mode), {}};
   m.displacement.reserve(atomsOf(s));
   for (int i = 1; i <= s.AtomCount; ++i)
-    m.displacement.push_back({vectorAt(s.VibVecX, i, mode), vectorAt(s.VibVecY, i, mode),
-                              vectorAt(s.VibVecZ, i, mode)});
+    m.displacement.push_back(
+        {vectorAt(s.VibVecX, i, mode), vectorAt(s.VibVecY, i, mode), vectorAt(s.VibVecZ, i, mode)});
   return m;
 }
 

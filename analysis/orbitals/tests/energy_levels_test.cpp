@@ -10,7 +10,6 @@
 namespace orbitals {
 namespace {
 
-
 model::StoreArray<double> energies(std::initializer_list<double> values) {
   model::StoreArray<double> a;
   a.resize(static_cast<int>(values.size()) + 1);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fileio/forms/process_tables.h"
-#include "model/store_array.h"
 #include "model/number_text.h"
+#include "model/store_array.h"
 
 namespace orbitals {
 namespace {

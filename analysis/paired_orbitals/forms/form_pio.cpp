@@ -44,9 +44,8 @@ using ui::Kind;
 
 const char* const kIspcItems[] = {"0", "1", "2", "3"};
 // The default header of the three inputs; the user edits it in Param before Save.
-const char* const kParamGaussian[] = {"%chk=ab",
-                                      "#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint",
-                                      "", "PIO", "", "0 1"};
+const char* const kParamGaussian[] = {
+    "%chk=ab", "#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint", "", "PIO", "", "0 1"};
 const char* const kParamGamess[] = {" $CONTRL ICHARG=0 MULT=1 SCFTYP=RHF RUNTYP=ENERGY",
                                     "  COORD=UNIQUE MAXIT=200 NZVAR=0 $END",
                                     " $SYSTEM TIMLIM=600 MWORDS=10 $END",
@@ -58,7 +57,7 @@ const char* const kParamGamess[] = {" $CONTRL ICHARG=0 MULT=1 SCFTYP=RHF RUNTYP=
                                     "C1"};
 // "*" stands for the ISPC digit: the starred names are one pairing's PIO results, the others
 // the plain runs' outputs.
-const char* const kMooutGaussian[] = {"*pio.log-ab", "*pio.log-a", "*pio.log-b", "ab.log",
+const char* const kMooutGaussian[] = {"*pio.log-ab", "*pio.log-a", "*pio.log-b",  "ab.log",
                                       "a.log",       "b.log",      "*pio-ab.fch", "*pio-a.fch",
                                       "*pio-b.fch",  "ab.fch"};
 const char* const kMooutGamess[] = {"*pio.out-ab", "*pio.out-a", "*pio.out-b",
@@ -212,7 +211,9 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   });
 }
 
-TFormPIO::~TFormPIO() { fileio::afterReadHandlers().remove(m_afterRead); }
+TFormPIO::~TFormPIO() {
+  fileio::afterReadHandlers().remove(m_afterRead);
+}
 
 // Every file of the chain lies in the current file's folder.
 std::string TFormPIO::folder() const {
@@ -366,7 +367,9 @@ void TFormPIO::DelFile(int flag) {
   if (FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
 }
 
-void TFormPIO::GenG() { writeEngineBatch(); }
+void TFormPIO::GenG() {
+  writeEngineBatch();
+}
 
 void TFormPIO::readLog() {
   const std::string P = model::AppPath;
@@ -481,7 +484,9 @@ void TFormPIO::PIOClick() {
   if (FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
 }
 
-void TFormPIO::EditoutClick() { openInEditor(ISPC->Text() + "pio.out"); }
+void TFormPIO::EditoutClick() {
+  openInEditor(ISPC->Text() + "pio.out");
+}
 
 void TFormPIO::MOClick() {
   const std::string n = ISPC->Text();
@@ -499,8 +504,8 @@ void TFormPIO::MOClick() {
         model::CopyFileReplacing(file(from), file(to));
       };
       copy(n + "pio.inp", "pio.inp");
-      for (const auto& [check, name] :
-           {std::pair{reverse_a, std::string("pio.fraga")}, std::pair{reverse_b, std::string("pio.fragb")}}) {
+      for (const auto& [check, name] : {std::pair{reverse_a, std::string("pio.fraga")},
+                                        std::pair{reverse_b, std::string("pio.fragb")}}) {
         if (check->Checked() && model::FileExists(file(n + name)))
           pio::fragReverse(file(n + name), file(name));
         else
@@ -520,10 +525,10 @@ void TFormPIO::MOClick() {
     if (!writeBatch("pio_mo.bat", [&] { return MoBatchLines(m_engine, P, hasSecond); })) return;
     if (!runWait("pio_mo.bat", true)) return;
     const std::vector<std::string> results =
-        gaussian ? std::vector<std::string>{"pio.log-a", "pio.log-b", "pio.log-ab", "pio-a.fch",
-                                            "pio-b.fch", "pio-ab.fch"}
-                 : std::vector<std::string>{"pio.out-a", "pio.out-b", "pio.out-ab", "pio-a.pun",
-                                            "pio-b.pun", "pio-ab.pun"};
+        gaussian ? std::vector<std::string>{"pio.log-a", "pio.log-b", "pio.log-ab",
+                                            "pio-a.fch", "pio-b.fch", "pio-ab.fch"}
+                 : std::vector<std::string>{"pio.out-a", "pio.out-b", "pio.out-ab",
+                                            "pio-a.pun", "pio-b.pun", "pio-ab.pun"};
     // The tools write plain names; the pairing digit goes in front so each pairing keeps its own.
     for (const std::string& r : results) {
       std::error_code ec;
@@ -540,13 +545,15 @@ void TFormPIO::MOClick() {
   if (host.MoPlotShowing && host.MoPlotShowing()) {
     if (host.SetMoPlotTop) host.SetMoPlotTop(Top() + Height());
     if (moout->Text().find('*') != std::string::npos && host.SetMoPlotScroll)
-      host.SetMoPlotScroll(wasShowing ? position : (host.MoPlotScrollMax ? host.MoPlotScrollMax() : 0));
+      host.SetMoPlotScroll(wasShowing ? position
+                                      : (host.MoPlotScrollMax ? host.MoPlotScrollMax() : 0));
   }
 }
 
 void TFormPIO::editlogClick() {
   std::string name = moout->Text();
-  for (std::size_t at; (at = name.find('*')) != std::string::npos;) name.replace(at, 1, ISPC->Text());
+  for (std::size_t at; (at = name.find('*')) != std::string::npos;)
+    name.replace(at, 1, ISPC->Text());
   if (model::FileExists(file(name))) openInEditor(name);
 }
 
@@ -557,13 +564,16 @@ void TFormPIO::SumClick() {
   FormPIOSummary->SetLeft(Left() - FormPIOSummary->Width());
 }
 
-void TFormPIO::editDorrickClick() { openInEditor("dorrick.pio"); }
+void TFormPIO::editDorrickClick() {
+  openInEditor("dorrick.pio");
+}
 
 void TFormPIO::HomepageClick() {
   const std::string address = PioHomepageAddress();
   if (address.empty()) {
     ui::ShowMessage(
-        "No address is set for the PIO homepage: write it into ~/.config/quorvalen/pio_homepage.txt");
+        "No address is set for the PIO homepage: write it into "
+        "~/.config/quorvalen/pio_homepage.txt");
     return;
   }
   try {

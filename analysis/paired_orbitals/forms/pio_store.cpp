@@ -7,9 +7,9 @@
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
-#include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "model/view_frame.h"
 

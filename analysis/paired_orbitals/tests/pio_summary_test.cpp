@@ -15,13 +15,14 @@ using model::testing::TempDir;
 
 // The report layout of the analysis around the lines the summary takes.
 Lines output(const Lines& eigen, const Lines& populations) {
-  Lines l = {"  PAIRED INTERACTING ORBITALS", "NUMBER OF MO'S", " A:  4, B:  3",
-             "NUMBER OF OCCUPIED MO'S", " A:  2, B:  1", "EIGENVALUES OF ORBITAL TRANSFORMATION",
-             "           PAIR     EIGENVALUE"};
+  Lines l = {
+      "  PAIRED INTERACTING ORBITALS", "NUMBER OF MO'S", " A:  4, B:  3",
+      "NUMBER OF OCCUPIED MO'S",       " A:  2, B:  1",  "EIGENVALUES OF ORBITAL TRANSFORMATION",
+      "           PAIR     EIGENVALUE"};
   l.insert(l.end(), eigen.begin(), eigen.end());
-  l.insert(l.end(), {"", "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S",
-                     " INTERACTING SYSTEM",
-                     "           PAIR     \"A\"        \"B\"        SUM             OVERLAP"});
+  l.insert(l.end(),
+           {"", "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S", " INTERACTING SYSTEM",
+            "           PAIR     \"A\"        \"B\"        SUM             OVERLAP"});
   l.insert(l.end(), populations.begin(), populations.end());
   l.insert(l.end(), {"", "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S", " ISOLATED SYSTEM",
                      "           PAIR     \"A\"        \"B\"        SUM             OVERLAP",
@@ -60,8 +61,12 @@ TEST(PioSummaryTest, EdgesOfTheLists) {
        }(),
        "3", 1, 1.25, "A=UNOCC B=OCC"},
       // No population table: zeros in both columns.
-      {"no population table", {"EIGENVALUES OF ORBITAL TRANSFORMATION", "head", "  1  0.25", ""},
-       "", 1, 0.0, ""},
+      {"no population table",
+       {"EIGENVALUES OF ORBITAL TRANSFORMATION", "head", "  1  0.25", ""},
+       "",
+       1,
+       0.0,
+       ""},
       // Rows are not capped at a thousand.
       {"more than a thousand pairs",
        [] {
@@ -75,9 +80,12 @@ TEST(PioSummaryTest, EdgesOfTheLists) {
        "1", 1200, 2.0, "A=OCC B=OCC"},
       // A second list goes on numbering.
       {"second list continues",
-       {"EIGENVALUES OF ORBITAL TRANSFORMATION", "h", "1 0.1", "", "EIGENVALUES OF ORBITAL TRANSFORMATION",
-        "h", "1 0.2", ""},
-       "2", 2, 0.0, "A=OCC B=UNOCC"},
+       {"EIGENVALUES OF ORBITAL TRANSFORMATION", "h", "1 0.1", "",
+        "EIGENVALUES OF ORBITAL TRANSFORMATION", "h", "1 0.2", ""},
+       "2",
+       2,
+       0.0,
+       "A=OCC B=UNOCC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "fileio/forms/process_tables.h"
-#include "model/tests/temp_dir.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
+#include "model/tests/temp_dir.h"
 #include "platform/batch_name.h"
 
 namespace pio {
@@ -61,8 +61,10 @@ TEST(PioInputTest, AAtomsFirstEachFileEnded) {
   const std::string header = "%chk=ab\r\n#p rhf/sto-3g\r\n\r\nPIO\r\n\r\n0 1\r\n";
   WritePIOInputs(Engine::Gaussian, folder, header, atoms);
   const Lines head = {"%chk=ab", "#p rhf/sto-3g", "", "PIO", "", "0 1"};
-  const std::string h2 = "H  1.500000  0.000000  0.000000 ", h4 = "H  0.000000  1.500000  0.000000 ",
-                    o1 = "O  0.000000  0.000000  0.000000 ", n3 = "N  -12.34567 1.000000  2.000000 ";
+  const std::string h2 = "H  1.500000  0.000000  0.000000 ",
+                    h4 = "H  0.000000  1.500000  0.000000 ",
+                    o1 = "O  0.000000  0.000000  0.000000 ",
+                    n3 = "N  -12.34567 1.000000  2.000000 ";
   auto with = [&](Lines lines, const std::string& end) {
     Lines l = head;
     l.insert(l.end(), lines.begin(), lines.end());
@@ -119,9 +121,11 @@ TEST(PioBatchTest, GaussianChainBatches) {
   EXPECT_EQ(all[3], "call 0pio_inp.bat");
   EXPECT_EQ(all[10], "call 3pio_exe.bat");
   EXPECT_EQ(DeleteBatchLines(0), Lines{"del quorva_temp.gld"});
-  EXPECT_EQ(MoBatchLines(Engine::Gaussian, P, false), Lines{"\"/opt/qv/cavomir.exe\" < pio_ablog.txt"});
-  EXPECT_EQ(MoBatchLines(Engine::Gamess, P, true),
-            (Lines{"\"/opt/qv/dunsabel.exe\"<pio_about.txt", "\"/opt/qv/fosmundi.exe\"<pio_abpun.txt"}));
+  EXPECT_EQ(MoBatchLines(Engine::Gaussian, P, false),
+            Lines{"\"/opt/qv/cavomir.exe\" < pio_ablog.txt"});
+  EXPECT_EQ(
+      MoBatchLines(Engine::Gamess, P, true),
+      (Lines{"\"/opt/qv/dunsabel.exe\"<pio_about.txt", "\"/opt/qv/fosmundi.exe\"<pio_abpun.txt"}));
   const Lines gamessLog = GamessLogLines(P);
   ASSERT_EQ(gamessLog.size(), 16u);
   EXPECT_EQ(gamessLog[5], "echo a.out | \"/opt/qv/elkotar.exe\" > pio_na.txt");
@@ -177,11 +181,12 @@ TEST(PioBatchTest, GamessLayoutsAndVersion) {
   const struct {
     const char* program;
     const char* version;
-  } versions[] = {{"C:\\WinGAMESS\\gamess.13.exe", "13"}, {"C:\\G\\gamess.exe", ""},
-                  {"/opt/firefly/firefly", ""}, {"/opt/g/gamess.2024.R1.x", "2024.R1"}};
+  } versions[] = {{"C:\\WinGAMESS\\gamess.13.exe", "13"},
+                  {"C:\\G\\gamess.exe", ""},
+                  {"/opt/firefly/firefly", ""},
+                  {"/opt/g/gamess.2024.R1.x", "2024.R1"}};
   for (const auto& v : versions) EXPECT_EQ(GamessVersion(v.program), v.version) << v.program;
-  GamessRun run{"C:\\WinGAMESS\\gamess.13.exe", 2, "LABPC", "2026/12/17 10:00:00",
-                "D:\\work\\pio"};
+  GamessRun run{"C:\\WinGAMESS\\gamess.13.exe", 2, "LABPC", "2026/12/17 10:00:00", "D:\\work\\pio"};
   const struct {
     GamessLayout layout;
     const char* golden;
@@ -229,9 +234,7 @@ TEST(PioBatchTest, ProgramEntriesFromTheStartCaptions) {
 }
 
 TEST(PioReverseTest, SignsReversedInSixteenColumnsUpToTheFirstEmptyLine) {
-  const Lines source = {"    0.1234567890   -1.0000000000  12345.5",
-                        "0.5,-0.25 0",
-                        "   ",
+  const Lines source = {"    0.1234567890   -1.0000000000  12345.5", "0.5,-0.25 0", "   ",
                         "   9.0"};
   EXPECT_EQ(ReversedLines(source, "x"),
             (Lines{"   -0.1234567890    1.0000000000-12345.5000000000",
@@ -250,18 +253,31 @@ TEST(PioReverseTest, SignsReversedInSixteenColumnsUpToTheFirstEmptyLine) {
 
 TEST(PioFragmentFileTest, DorrickFileListsBothFragmentsWithTheirConnections) {
   // Water with its bonds given twice over and out of order, and a sodium ion alone.
-  const PioFragment a{{{"O", 0, 0, 0}, {"H", 0.9572, 0, 0}, {"H", -0.24, 0.9266, 0}},
-                      {{3, 1}, {1, 2}},
-                      "-1"};
+  const PioFragment a{
+      {{"O", 0, 0, 0}, {"H", 0.9572, 0, 0}, {"H", -0.24, 0.9266, 0}}, {{3, 1}, {1, 2}}, "-1"};
   const PioFragment b{{{"Na", 5, 0, 0}}, {}, "0"};
   TempDir dir;
   WritePIOFragmentFile(dir.path().string(), "water dimer", a, b);
   EXPECT_EQ(TempDir::read(dir.file("dorrick.pio")),
-            crlf({"//title", "water dimer", "//molecule A", "///title A", "///charge -1",
-                  "///coordinate", "O    0.000    0.000    0.000", "H    0.957    0.000    0.000",
-                  "H   -0.240    0.927    0.000", "///connection", "1 3 2", "//molecule B",
-                  "///title B", "///charge 0", "///coordinate", "Na   5.000    0.000    0.000",
-                  "///connection", "//option weighted Hij", "//parameter",
+            crlf({"//title",
+                  "water dimer",
+                  "//molecule A",
+                  "///title A",
+                  "///charge -1",
+                  "///coordinate",
+                  "O    0.000    0.000    0.000",
+                  "H    0.957    0.000    0.000",
+                  "H   -0.240    0.927    0.000",
+                  "///connection",
+                  "1 3 2",
+                  "//molecule B",
+                  "///title B",
+                  "///charge 0",
+                  "///coordinate",
+                  "Na   5.000    0.000    0.000",
+                  "///connection",
+                  "//option weighted Hij",
+                  "//parameter",
                   "Ti 4 4 1.075 -8.970 4 0.675 -5.440 3 4.553 -10.81 0.42061 1.400 0.78391",
                   "Cl 7 3 2.033 -30.00 3 2.033 -15.00"}));
 }

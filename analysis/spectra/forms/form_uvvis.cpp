@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "fileio/numbered_csv.h"
 #include "analysis/spectra/forms/mosf_run.h"
+#include "fileio/numbered_csv.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

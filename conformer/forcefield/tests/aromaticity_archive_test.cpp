@@ -21,10 +21,9 @@ TEST(AromaticityArchiveTest, TheModelComesBackAsItsOwnClass) {
     const std::type_info& type;
     bool keyed;
   };
-  for (const Case& c : {Case{std::make_shared<MMFF94AromaticityModel>(),
-                             typeid(MMFF94AromaticityModel), true},
-                        Case{std::make_shared<AromaticityModel>(), typeid(AromaticityModel),
-                             false}}) {
+  for (const Case& c :
+       {Case{std::make_shared<MMFF94AromaticityModel>(), typeid(MMFF94AromaticityModel), true},
+        Case{std::make_shared<AromaticityModel>(), typeid(AromaticityModel), false}}) {
     SCOPED_TRACE(c.type.name());
     Molecule m;
     for (int i = 0; i < 6; ++i) m.addAtom(6);

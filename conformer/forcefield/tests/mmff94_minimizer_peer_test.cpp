@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "conformer/forcefield/energy_minimizer.h"
-#include "conformer/model/superposition.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/superposition.h"
 #include "platform/run_captured.h"
 
 namespace conformer::forcefield {

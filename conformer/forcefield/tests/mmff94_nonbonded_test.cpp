@@ -293,9 +293,9 @@ std::uint64_t laneBits(double v) {
 }  // namespace
 
 // The terms of pairs two and four at a time equal the one-pair forms to the bit, sign of
-// zero included, and are NaN where they are: distances at zero, within a switching width, at its ends and beyond,
-// tiny, huge, infinite and NaN, charge products of either sign from tiny to huge, R* of zero,
-// with and without the switching and both dielectric models.
+// zero included, and are NaN where they are: distances at zero, within a switching width, at its
+// ends and beyond, tiny, huge, infinite and NaN, charge products of either sign from tiny to huge,
+// R* of zero, with and without the switching and both dielectric models.
 TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

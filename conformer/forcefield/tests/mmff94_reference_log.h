@@ -7,8 +7,8 @@
 #include <array>
 #include <charconv>
 #include <istream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,9 +104,8 @@ inline bool readRow(std::string_view line, const Layout& layout, LogRow& row,
                     std::vector<std::pair<std::string_view, int>>& named) {
   const Words all = wordsOf(line);
   const auto& words = all.word;
-  const std::size_t expected = static_cast<std::size_t>(layout.names + layout.hashes +
-                                                        layout.types + (layout.hasClass ? 1 : 0) +
-                                                        layout.values);
+  const std::size_t expected = static_cast<std::size_t>(
+      layout.names + layout.hashes + layout.types + (layout.hasClass ? 1 : 0) + layout.values);
   if (all.count != expected) return false;
   std::size_t w = 0;
   named.clear();

@@ -39,7 +39,8 @@ bool independentCycles(const RingList& rings, std::size_t bondCount, std::string
         if (!ring->count(b->getOtherAtom(a))) continue;
         ++inRing;
         // Each bond from its first atom only.
-        if (b->getFirstAtom() == a) v[b->getChainIndex() / 64] ^= std::uint64_t{1} << (b->getChainIndex() % 64);
+        if (b->getFirstAtom() == a)
+          v[b->getChainIndex() / 64] ^= std::uint64_t{1} << (b->getChainIndex() % 64);
       }
       if (inRing != 2) {
         why = "a ring of " + std::to_string(ring->size()) + " atoms is not a simple cycle";

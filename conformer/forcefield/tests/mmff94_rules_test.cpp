@@ -214,14 +214,15 @@ std::vector<RuleMadeTorsionRow> ruleMadeTorsionRows() {
 // class (the central bond single and not aromatic, as class 1 says), every row between two
 // aromatic types outside that class (a bond of an aromatic ring), and rows of the general
 // class whose central bond is plain from the types (sulfoxide S next to an sp2 atom, pi lone
-// pairs of O and N next to a multiple bond, C=C and N=N double bonds). The rule's V values are the stored halves.
+// pairs of O and N next to a multiple bond, C=C and N=N double bonds). The rule's V values are the
+// stored halves.
 TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
   const std::map<int, RuleAtom> types = rulePropertiesOfTypes();
   ASSERT_FALSE(types.empty());
   struct Central {
     int j, k, bondType;
   };
-  const Central general[] = {{2, 17, 1}, {3, 17, 1},  {6, 17, 1}, {8, 17, 1},
+  const Central general[] = {{2, 17, 1},  {3, 17, 1}, {6, 17, 1}, {8, 17, 1},
                              {17, 37, 1}, {6, 9, 1},  {6, 63, 1}, {2, 43, 1},
                              {10, 37, 1}, {2, 30, 2}, {9, 9, 2}};
   int classOne = 0, generalFound = 0, ring = 0;
@@ -246,8 +247,7 @@ TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
     }
     SCOPED_TRACE(std::to_string(row.torsionClass) + ":*-" + std::to_string(row.j) + "-" +
                  std::to_string(row.k) + "-*");
-    const auto v =
-        mmff94::computeTorsionRule(types.at(row.j), types.at(row.k), bondType, aromatic);
+    const auto v = mmff94::computeTorsionRule(types.at(row.j), types.at(row.k), bondType, aromatic);
     // The rows carry three decimals.
     EXPECT_NEAR(2.0 * v[0], row.v1, 6e-4);
     EXPECT_NEAR(2.0 * v[1], row.v2, 6e-4);
@@ -320,8 +320,8 @@ TEST(MMFF94AssignmentTest, AnglesFoundOnlyAtTheLastLevelKeepTheReferenceAngleOnl
 
 // A term among typed atoms with neither a row nor a rule that can give it one refuses the
 // set-up, naming the term's atoms and types: a bond of a kind no rule covers (one a Mol2
-// file marks "not connected"), a bend about a zinc ion (no bending constants for zinc), a torsion about the
-// perchlorate chlorine (no torsion values for chlorine).
+// file marks "not connected"), a bend about a zinc ion (no bending constants for zinc), a torsion
+// about the perchlorate chlorine (no torsion values for chlorine).
 TEST(MMFF94AssignmentTest, TermsWithNeitherRowNorRuleRefuseTheSetUp) {
   const auto atomLine = [](double x, double y, const char* element, int charge = 0) {
     char line[80];

@@ -24,8 +24,7 @@ inline const char* const kSuiteForms[] = {"MMFF94_dative.sdf", "MMFF94_hypervale
 struct SuiteFormName {
   template <class Info>
   std::string operator()(const Info& form) const {
-    return std::string(form.param).find("dative") != std::string::npos ? "Dative"
-                                                                         : "Hypervalent";
+    return std::string(form.param).find("dative") != std::string::npos ? "Dative" : "Hypervalent";
   }
 };
 
@@ -35,9 +34,9 @@ inline std::vector<LogMolecule> unpackReferenceLog(const std::string& suite) {
   const fs::path folder =
       fs::temp_directory_path() / ("qv_mmff94_suite_log_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const auto run = platform::runCaptured(
-      "/bin/tar", {"-xzf", suite + "/MMFF94_reference_logs.tgz", "-C", folder.string(),
-                   "MMFF94_reference.log"});
+  const auto run =
+      platform::runCaptured("/bin/tar", {"-xzf", suite + "/MMFF94_reference_logs.tgz", "-C",
+                                         folder.string(), "MMFF94_reference.log"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::ifstream in(folder / "MMFF94_reference.log");
   std::vector<LogMolecule> read = readReferenceLog(in);

@@ -165,7 +165,8 @@ void compareValues(Differences& d, const std::string& what, const LogRow& row,
   bool parametersDiffer = row.termClass != termClass;
   for (const auto& [at, value] : parameters)
     if (!(std::fabs(row.values.at(at) - value) <= kPrinted3)) parametersDiffer = true;
-  const bool energyDiffers = !(std::fabs(row.values.at(energyAt) - energy) <= termTolerance(energy));
+  const bool energyDiffers =
+      !(std::fabs(row.values.at(energyAt) - energy) <= termTolerance(energy));
   if (!parametersDiffer && !energyDiffers) return;
   std::vector<double> ours;
   for (const auto& [at, value] : parameters) ours.push_back(value);
@@ -208,7 +209,9 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
   for (const auto& [key, t] : bonds) d.add("bond extra", atomsText(key));
 
   // Angles by outer atoms sorted around the centre.
-  auto angleKey = [](int i, int j, int k) { return std::vector<int>{std::min(i, k), j, std::max(i, k)}; };
+  auto angleKey = [](int i, int j, int k) {
+    return std::vector<int>{std::min(i, k), j, std::max(i, k)};
+  };
   std::map<std::vector<int>, const AngleTerm*> angles;
   for (const auto& t : o.getAngleTerms())
     if (t && t->type)
@@ -250,11 +253,11 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
       const double constant = (fromI ? t->type->values[0] : t->type->values[1]) / kMdyne;
       // With the same type at both ends the term may be read from either end, which turns
       // the class of a conjugated first bond (1, 6, 9) into that of a second (2, 7, 10).
-      const int mirrored = t->context == 1 || t->context == 6 || t->context == 9
-                               ? t->context + 1
-                               : (t->context == 2 || t->context == 7 || t->context == 10
-                                      ? t->context - 1
-                                      : t->context);
+      const int mirrored =
+          t->context == 1 || t->context == 6 || t->context == 9
+              ? t->context + 1
+              : (t->context == 2 || t->context == 7 || t->context == 10 ? t->context - 1
+                                                                        : t->context);
       const bool sameEnds = row->types[0] == row->types[2];
       const int termClass = sameEnds && row->termClass == mirrored ? mirrored : t->context;
       // Values: angle, its difference, the bond's difference, energy, force constant.
@@ -291,7 +294,8 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
                                        ", ours " + std::to_string(t->energy));
     outOfPlaneRows.erase(found);
   }
-  for (const auto& [centre, rows] : outOfPlaneRows) d.add("out-of-plane missing", std::to_string(centre));
+  for (const auto& [centre, rows] : outOfPlaneRows)
+    d.add("out-of-plane missing", std::to_string(centre));
 
   // Torsions by their atoms in the direction that starts with the lower number.
   auto torsionKey = [](std::vector<int> a) {
@@ -311,10 +315,10 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
     }
     const TorsionTerm& t = *found->second;
     // Values: angle, energy, V1, V2, V3.
-    compareValues(d, "torsion", row,
-                  {{2, 2.0 * t.type->values[0]}, {3, 2.0 * t.type->values[1]},
-                   {4, 2.0 * t.type->values[2]}},
-                  1, t.energy, t.context);
+    compareValues(
+        d, "torsion", row,
+        {{2, 2.0 * t.type->values[0]}, {3, 2.0 * t.type->values[1]}, {4, 2.0 * t.type->values[2]}},
+        1, t.energy, t.context);
     torsions.erase(found);
   }
   for (const auto& [key, t] : torsions)
@@ -359,9 +363,10 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
   for (const std::string& m : messages) d.add("messages", m);
   const auto& records = o->getRecords();
   for (const auto& [atom, type] : log.types) {
-    const int ours = atom <= static_cast<int>(records.size())
-                         ? testing::mmffNumber(records[static_cast<std::size_t>(atom - 1)].getType())
-                         : -1;
+    const int ours =
+        atom <= static_cast<int>(records.size())
+            ? testing::mmffNumber(records[static_cast<std::size_t>(atom - 1)].getType())
+            : -1;
     if (ours != type)
       d.add("types", "atom " + std::to_string(atom) + ": log " + std::to_string(type) + ", ours " +
                          std::to_string(ours));
@@ -376,14 +381,15 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
                          "torsion total"};
   for (std::size_t t = 0; t < testing::kLogTables; ++t)
     if (!(std::fabs(table[t] - log.tableTotals[t]) <= tableTolerance(log.tableTotals[t])))
-      d.add(names[t], "log " + std::to_string(log.tableTotals[t]) + ", ours " + std::to_string(table[t]));
+      d.add(names[t],
+            "log " + std::to_string(log.tableTotals[t]) + ", ours " + std::to_string(table[t]));
   const double vdw = ff->getVdWEnergy(list, false);
   if (!(std::fabs(vdw - log.vdw) <= tableTolerance(log.vdw)))
     d.add("vdW total", "log " + std::to_string(log.vdw) + ", ours " + std::to_string(vdw));
   const double electrostatic = ff->getElectrostaticEnergy(list, false);
   if (!(std::fabs(electrostatic - log.electrostatic) <= tableTolerance(log.electrostatic)))
-    d.add("electrostatic total", "log " + std::to_string(log.electrostatic) + ", ours " +
-                                     std::to_string(electrostatic));
+    d.add("electrostatic total",
+          "log " + std::to_string(log.electrostatic) + ", ours " + std::to_string(electrostatic));
   const double total = ff->getEnergy(list, false);
   if (!(std::fabs(total - log.total) <= kTotal)) {
     // Where the total alone differs, the sums show which part holds the rest.
@@ -417,10 +423,8 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // Molecules whose types or terms still differ from the reference, with the cause found so far.
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
-const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-};
-const std::map<std::string, std::string> kNotYetEqualInDativeForm = {
-};
+const std::map<std::string, std::string> kNotYetEqualInBothForms = {};
+const std::map<std::string, std::string> kNotYetEqualInDativeForm = {};
 
 class MMFF94ValidationSuite : public ::testing::TestWithParam<const char*> {};
 
@@ -479,8 +483,8 @@ TEST_P(MMFF94ValidationSuite, TypesChargesTermsAndEnergiesEqualTheReference) {
   EXPECT_TRUE(byCauses.empty()) << equal << " of " << log.size() << " equal" << summary;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite, ::testing::ValuesIn(testing::kSuiteForms),
-                         testing::SuiteFormName());
+INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite,
+                         ::testing::ValuesIn(testing::kSuiteForms), testing::SuiteFormName());
 
 }  // namespace
 }  // namespace conformer::forcefield

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/tests/finite_difference.h"
@@ -22,7 +22,6 @@ namespace {
 using testing::expectGradientsNear;
 using testing::numericGradient;
 using testing::randomPoints;
-
 
 // A chain 0-1=2-3 whose torsion term the dihedral restraints work on, and a centre 4 with
 // neighbours 5 to 8 for the chirality restraint; records by atom index.

@@ -67,8 +67,8 @@ TEST(GraphMatcherTest, AnswerOnlySearchAgreesWithTheFullOne) {
   ASSERT_TRUE(molecule);
   PatternMatcher matcher;
   int found = 0;
-  for (const char* text : {"C(=O)O", "c1ccccc1", "C1CC1", "NC(=S)N", "C#N", "cC", "OC=O",
-                           "N(C)C", "c1ccc(cc1)C1CC1", "CCCC", "S=CN", "[#6]~[#7]"}) {
+  for (const char* text : {"C(=O)O", "c1ccccc1", "C1CC1", "NC(=S)N", "C#N", "cC", "OC=O", "N(C)C",
+                           "c1ccc(cc1)C1CC1", "CCCC", "S=CN", "[#6]~[#7]"}) {
     SCOPED_TRACE(text);
     const auto pattern = parseSmarts(text);
     ASSERT_TRUE(pattern);

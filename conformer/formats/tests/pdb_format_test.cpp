@@ -163,11 +163,11 @@ TEST(PdbFormatTest, HeaderFiguresWithoutOperatorsOrWithAShortListLine) {
   EXPECT_FALSE(none.molecules[0]->hasData("DPI(Goto)"));
   // A line shorter than ten characters ends the operator list instead of the read.
   const PdbReading shortLine = readPdbText(statistics +
-                                     "REMARK 290      SYMOP   SYMMETRY\n"
-                                     "REMARK 290     NNNMMM   OPERATOR\n"
-                                     "REMARK 290       1555   X,Y,Z\n"
-                                     "REMARK\n" +
-                                     atoms);
+                                           "REMARK 290      SYMOP   SYMMETRY\n"
+                                           "REMARK 290     NNNMMM   OPERATOR\n"
+                                           "REMARK 290       1555   X,Y,Z\n"
+                                           "REMARK\n" +
+                                           atoms);
   ASSERT_TRUE(shortLine.molecules[0]);
   EXPECT_TRUE(shortLine.messages.empty());
   ASSERT_TRUE(shortLine.molecules[0]->hasData("DPI(Goto)"));

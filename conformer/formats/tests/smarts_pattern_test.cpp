@@ -8,8 +8,8 @@
 
 #include "conformer/formats/smarts_parser.h"
 #include "conformer/formats/smiles_parser.h"
-#include "conformer/model/molecule.h"
 #include "conformer/formats/tests/smarts_test_support.h"
+#include "conformer/model/molecule.h"
 
 namespace conformer::formats {
 namespace {

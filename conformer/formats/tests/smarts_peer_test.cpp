@@ -12,7 +12,8 @@ namespace {
 
 TEST(SmartsPeerTest, RdkitGivesTheKeptAnswers) {
   const auto run =
-      platform::runCaptured("/usr/bin/python3", {std::string(QV_TEST_DATA_DIR) + "/smarts_peer.py", "answers", std::string(QV_TEST_DATA_DIR)});
+      platform::runCaptured("/usr/bin/python3", {std::string(QV_TEST_DATA_DIR) + "/smarts_peer.py",
+                                                 "answers", std::string(QV_TEST_DATA_DIR)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/smarts_rdkit_answers.txt");
   ASSERT_TRUE(in);

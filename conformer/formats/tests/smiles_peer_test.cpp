@@ -37,7 +37,8 @@ bool isKnownDifference(const std::string& name) {
 }
 
 std::vector<std::string> rdkit(const std::string& command, const fs::path& file) {
-  const auto run = platform::runCaptured("/usr/bin/python3", {kSmilesScript, command, file.string()});
+  const auto run =
+      platform::runCaptured("/usr/bin/python3", {kSmilesScript, command, file.string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines;
   std::istringstream in(run.out);

@@ -73,17 +73,17 @@ TEST(SmilesWriterTest, RingsWithASaturatedAtomAreNotAromatic) {
     const char* input;
     int aromaticAtoms;
   } cases[] = {
-      {"C1=CC=CCC=C1", 0},                                  // cycloheptatriene
-      {"C1=CNC=CC1", 0},                                    // 1,4-dihydropyridine
-      {"C1CCc2ccccc2C1", 6},                                // tetralin
-      {"CN1C(=O)CN=C(c2ccccc2)c2cc(Cl)ccc21", 12},          // diazepam
-      {"CN(C)Cc1nnc2n1-c1ccc(Cl)cc1C(c1ccccc1)=NC2", 17},   // adinazolam
-      {"CN(C)CCCN1c2ccccc2CCc2ccccc21", 12},                // imipramine
+      {"C1=CC=CCC=C1", 0},                                 // cycloheptatriene
+      {"C1=CNC=CC1", 0},                                   // 1,4-dihydropyridine
+      {"C1CCc2ccccc2C1", 6},                               // tetralin
+      {"CN1C(=O)CN=C(c2ccccc2)c2cc(Cl)ccc21", 12},         // diazepam
+      {"CN(C)Cc1nnc2n1-c1ccc(Cl)cc1C(c1ccccc1)=NC2", 17},  // adinazolam
+      {"CN(C)CCCN1c2ccccc2CCc2ccccc21", 12},               // imipramine
       {"c1ccccc1", 6},
       {"c1cc[nH]c1", 5},
       {"c1ccoc1", 5},
       {"O=c1cccc[nH]1", 6},
-      {"c1ccc2cccc2cc1", 10},                               // azulene
+      {"c1ccc2cccc2cc1", 10},  // azulene
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

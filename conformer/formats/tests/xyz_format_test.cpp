@@ -41,21 +41,21 @@ const char* const kWater =
 
 TEST(XyzFormatTest, ReadsRecordsWithChargesDataBlocksAndPerceivedBonds) {
   const XyzReading r = readXyzAll(std::string(kWater) +
-                            "4\n"
-                            "ions\n"
-                            "Na 0 0 0 1\n"
-                            "Cl\t10 0 0 -1\n"
-                            "C 20 0 0 0.25\n"
-                            "O 30 0 0 9 9 9\n"
-                            "\n"
-                            "$charge\n"
-                            "-6\n"
-                            "$notes\n"
-                            "first line\n"
-                            "  second\n"
-                            "$empty\n"
-                            "$end\n" +
-                            kWater);
+                                  "4\n"
+                                  "ions\n"
+                                  "Na 0 0 0 1\n"
+                                  "Cl\t10 0 0 -1\n"
+                                  "C 20 0 0 0.25\n"
+                                  "O 30 0 0 9 9 9\n"
+                                  "\n"
+                                  "$charge\n"
+                                  "-6\n"
+                                  "$notes\n"
+                                  "first line\n"
+                                  "  second\n"
+                                  "$empty\n"
+                                  "$end\n" +
+                                  kWater);
   ASSERT_EQ(r.molecules.size(), 4u);
   ASSERT_TRUE(r.molecules[0] && r.molecules[1] && r.molecules[2]);
   EXPECT_TRUE(r.messages.empty());

@@ -91,8 +91,8 @@ TEST(AtomTest, ValenceCountsAromaticBonds) {
   const struct {
     const char* label;
     int element, charge, missing;
-  } ringAtoms[] = {{"c", 6, 0, 1}, {"c+", 6, 1, 1}, {"n+", 7, 1, 1}, {"b", 5, 0, 1},
-                   {"o+", 8, 1, 0}};
+  } ringAtoms[] = {
+      {"c", 6, 0, 1}, {"c+", 6, 1, 1}, {"n+", 7, 1, 1}, {"b", 5, 0, 1}, {"o+", 8, 1, 0}};
   for (const auto& r : ringAtoms) {
     SCOPED_TRACE(r.label);
     auto seven = ring(7, 6, AROMBOND);

@@ -98,9 +98,9 @@ TEST(HydrogenToolsTest, CompletionGivesEveryHydrogenItsOwnSpot) {
   std::vector<AtomSpec> ring;
   for (int k = 0; k < 7; ++k)
     ring.push_back({6, 1.62 * std::cos(2 * M_PI * k / 7), 1.62 * std::sin(2 * M_PI * k / 7), 0});
-  auto heptatriene = build({ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], ring[6]},
-                           {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}, {3, 4},
-                            {4, 5, DOUBLEBOND}, {5, 6}, {6, 0}});
+  auto heptatriene = build(
+      {ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], ring[6]},
+      {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}, {3, 4}, {4, 5, DOUBLEBOND}, {5, 6}, {6, 0}});
   heptatriene->addHydrogens();
   ASSERT_EQ(heptatriene->getNumberOfAtoms(), 15u);
   const auto& atoms = heptatriene->getAtoms();
@@ -117,7 +117,10 @@ TEST(HydrogenToolsTest, CompletionGivesEveryHydrogenItsOwnSpot) {
   EXPECT_NEAR(angle(h[0], ch2->getPosition(), h[1]), 107.5, 5.0);
 
   // A borate's fifth substituent has no rule; it still goes away from the other four.
-  auto borate = build({{5, 0, 0, 0, -1}, {6, 1.5, 0, 0}, {6, -0.5, 1.41, 0}, {6, -0.5, -0.71, 1.22},
+  auto borate = build({{5, 0, 0, 0, -1},
+                       {6, 1.5, 0, 0},
+                       {6, -0.5, 1.41, 0},
+                       {6, -0.5, -0.71, 1.22},
                        {6, -0.5, -0.71, -1.22}},
                       {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
   neutralize(borate.get());

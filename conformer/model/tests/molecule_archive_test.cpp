@@ -17,19 +17,34 @@
 namespace conformer::model {
 namespace {
 
-using testing::build;
 using testing::archiveOf;
+using testing::build;
 using testing::readArchive;
 
 // Naphthalene beside CHFClBr, with the rings, aromaticity, symmetry classes, shells,
 // chiralities, dipole and a signed volume perceived or set.
 std::shared_ptr<Molecule> perceivedSample() {
-  auto m = build({{6, 0, 0, 0}, {6, 1.4, 0, 0}, {6, 2.1, 1.2, 0}, {6, 1.4, 2.4, 0},
-                  {6, 0, 2.4, 0}, {6, -0.7, 1.2, 0}, {6, -2.1, 1.2, 0}, {6, -2.8, 2.4, 0},
-                  {6, -2.1, 3.6, 0}, {6, -0.7, 3.6, 0}},
-                 {{0, 1, AROMBOND}, {1, 2, AROMBOND}, {2, 3, AROMBOND}, {3, 4, AROMBOND},
-                  {4, 5, AROMBOND}, {5, 0, AROMBOND}, {5, 6, AROMBOND}, {6, 7, AROMBOND},
-                  {7, 8, AROMBOND}, {8, 9, AROMBOND}, {9, 4, AROMBOND}});
+  auto m = build({{6, 0, 0, 0},
+                  {6, 1.4, 0, 0},
+                  {6, 2.1, 1.2, 0},
+                  {6, 1.4, 2.4, 0},
+                  {6, 0, 2.4, 0},
+                  {6, -0.7, 1.2, 0},
+                  {6, -2.1, 1.2, 0},
+                  {6, -2.8, 2.4, 0},
+                  {6, -2.1, 3.6, 0},
+                  {6, -0.7, 3.6, 0}},
+                 {{0, 1, AROMBOND},
+                  {1, 2, AROMBOND},
+                  {2, 3, AROMBOND},
+                  {3, 4, AROMBOND},
+                  {4, 5, AROMBOND},
+                  {5, 0, AROMBOND},
+                  {5, 6, AROMBOND},
+                  {6, 7, AROMBOND},
+                  {7, 8, AROMBOND},
+                  {8, 9, AROMBOND},
+                  {9, 4, AROMBOND}});
   auto centre = testing::stereocentre(false);
   m->append(*centre);
   m->setName("sample");

@@ -370,10 +370,17 @@ TEST(MoleculeTest, CopiesDeeply) {
 
 TEST(MoleculeTest, CopyKeepsPerceivedRingsAndTheirSharing) {
   // Naphthalene fused to nothing else, its ten ring bonds aromatic.
-  auto m = build({{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}},
-                 {{0, 1, AROMBOND}, {1, 2, AROMBOND}, {2, 3, AROMBOND}, {3, 4, AROMBOND},
-                  {4, 5, AROMBOND}, {5, 0, AROMBOND}, {4, 6, AROMBOND}, {6, 7, AROMBOND},
-                  {7, 8, AROMBOND}, {8, 9, AROMBOND}, {9, 5, AROMBOND}});
+  auto m = build({{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}}, {{0, 1, AROMBOND},
+                                                                      {1, 2, AROMBOND},
+                                                                      {2, 3, AROMBOND},
+                                                                      {3, 4, AROMBOND},
+                                                                      {4, 5, AROMBOND},
+                                                                      {5, 0, AROMBOND},
+                                                                      {4, 6, AROMBOND},
+                                                                      {6, 7, AROMBOND},
+                                                                      {7, 8, AROMBOND},
+                                                                      {8, 9, AROMBOND},
+                                                                      {9, 5, AROMBOND}});
   ASSERT_EQ(m->getAromaticRings().size(), 2u);
   m->getChain(0)->getAtomsAtBondDistance(m->getAtom(0), 2);
 

@@ -109,7 +109,8 @@ inline RingShape fullerene60() {
   for (std::size_t i = 0; i < points.size(); ++i)
     for (std::size_t j = i + 1; j < points.size(); ++j) {
       double d2 = 0;
-      for (int c = 0; c < 3; ++c) d2 += (points[i][c] - points[j][c]) * (points[i][c] - points[j][c]);
+      for (int c = 0; c < 3; ++c)
+        d2 += (points[i][c] - points[j][c]) * (points[i][c] - points[j][c]);
       if (std::fabs(d2 - 4.0) > 1e-6) continue;
       neighbours[i].push_back(static_cast<int>(j));
       neighbours[j].push_back(static_cast<int>(i));
@@ -168,8 +169,10 @@ inline std::string shapeSmiles(const RingShape& s) {
   const std::size_t n = static_cast<std::size_t>(s.atoms);
   std::vector<std::vector<std::pair<int, int>>> adjacency(n);  // neighbour, bond
   for (std::size_t b = 0; b < s.bonds.size(); ++b) {
-    adjacency[static_cast<std::size_t>(s.bonds[b][0])].push_back({s.bonds[b][1], static_cast<int>(b)});
-    adjacency[static_cast<std::size_t>(s.bonds[b][1])].push_back({s.bonds[b][0], static_cast<int>(b)});
+    adjacency[static_cast<std::size_t>(s.bonds[b][0])].push_back(
+        {s.bonds[b][1], static_cast<int>(b)});
+    adjacency[static_cast<std::size_t>(s.bonds[b][1])].push_back(
+        {s.bonds[b][0], static_cast<int>(b)});
   }
   for (auto& list : adjacency) std::sort(list.begin(), list.end());
   // The tree, from atom 0, in preorder.
@@ -256,9 +259,8 @@ inline std::string shapeSmiles(const RingShape& s) {
 
 // The shapes of the ring perception tests and benchmarks, at the sizes named.
 inline std::vector<RingShape> ringShapes() {
-  return {fullerene60(),         carbonTorus(6, 20),   carbonTorus(12, 40),
-          armchairTube(10, 100), grapheneFlake(50, 50), spiroChain(10000),
-          polystyrene(313)};
+  return {fullerene60(),         carbonTorus(6, 20), carbonTorus(12, 40), armchairTube(10, 100),
+          grapheneFlake(50, 50), spiroChain(10000),  polystyrene(313)};
 }
 
 }  // namespace conformer::model::testing

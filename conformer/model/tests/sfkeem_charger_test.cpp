@@ -92,8 +92,8 @@ TEST(SFKEEMChargerTest, RefusesMissingAndNegativeHardness) {
   }
   {
     SCOPED_TRACE("negative");
-    auto b =
-        bindSfkeem(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}), {{1, {kSfChiH, -0.1}}, {8, {kSfChiO, kSfEtaO}}});
+    auto b = bindSfkeem(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}),
+                        {{1, {kSfChiH, -0.1}}, {8, {kSfChiO, kSfEtaO}}});
     EXPECT_TRUE(b->model->setupParameters());
     b->model->compute();
     EXPECT_FALSE(b->model->chargesValid());

@@ -7,9 +7,9 @@
 
 #include <jama/jama_svd.h>
 
-#include "conformer/model/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/superposition.h"
 
 using namespace conformer::model;
 

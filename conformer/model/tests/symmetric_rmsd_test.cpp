@@ -5,11 +5,11 @@
 #include <numeric>
 #include <vector>
 
-#include "conformer/model/superposition.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/not_installed_error.h"
+#include "conformer/model/superposition.h"
 #include "conformer/model/symmetric_rmsd.h"
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/model/view_matcher.h"
@@ -102,8 +102,8 @@ double rmsdAlong(const std::shared_ptr<Molecule>& a, const std::shared_ptr<Molec
   }
   using Iterator = std::vector<Coordinate>::const_iterator;
   const auto at = [](const Iterator* it) { return &**it; };
-  return conformer::model::getSuperpositionRmsd(first.cbegin(), first.cend(), at,
-                                                     second.cbegin(), second.cend(), at);
+  return conformer::model::getSuperpositionRmsd(first.cbegin(), first.cend(), at, second.cbegin(),
+                                                second.cend(), at);
 }
 
 }  // namespace
@@ -158,11 +158,11 @@ TEST_F(SymmetricRmsdTest, UnequalHeavyAtomsOrNoMapping) {
   EXPECT_EQ(rmsd, std::numeric_limits<double>::max());
 
   // A mapping that leaves atoms out is no comparison of the two conformers.
-  hooks().viewMatcher =
-      [](MatchMolWrapper& first, MatchMolWrapper& second, AtomTest, unsigned, bool, unsigned) {
-        return std::vector<AtomMapping>{{{first.getAtoms()[0], first.getAtoms()[1]},
-                                         {second.getAtoms()[0], second.getAtoms()[1]}}};
-      };
+  hooks().viewMatcher = [](MatchMolWrapper& first, MatchMolWrapper& second, AtomTest, unsigned,
+                           bool, unsigned) {
+    return std::vector<AtomMapping>{
+        {{first.getAtoms()[0], first.getAtoms()[1]}, {second.getAtoms()[0], second.getAtoms()[1]}}};
+  };
   rmsd = 42.0;
   EXPECT_TRUE(getMinimumSymmetricRmsd(
       ethanol, build({{6}, {6, 1.5}, {8, 2, 1.2}}, {{0, 1}, {1, 2}}), 0.0, rmsd));

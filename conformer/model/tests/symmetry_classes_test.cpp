@@ -156,9 +156,8 @@ TEST(SymmetryClassesTest, SuperpositionRefusesOtherMolecules) {
   addHydrogens(*extraHydrogen, 2, 1);
   auto charged = butanolSkeleton();
   charged->getAtom(1)->setFormalCharge(-1);
-  const Case cases[] = {{"other element", sulfur},
-                        {"an extra hydrogen", extraHydrogen},
-                        {"other charge", charged}};
+  const Case cases[] = {
+      {"other element", sulfur}, {"an extra hydrogen", extraHydrogen}, {"other charge", charged}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_TRUE(std::isnan(m->superposeOnto(*c.other)));

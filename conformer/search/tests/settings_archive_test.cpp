@@ -132,9 +132,9 @@ TEST(SettingsArchiveTest, OlderOptionsFormatsLeaveTheLaterMembersAsTheyWere) {
     std::size_t dropped;
     bool listAtomTypes, addConformerNumberToName, neutralize, listSymmetryClasses;
   };
-  for (const Case& c : {Case{1, 4, false, false, false, false}, Case{2, 3, true, false, false, false},
-                        Case{3, 2, true, true, false, false}, Case{4, 1, true, true, true, false},
-                        Case{5, 0, true, true, true, true}}) {
+  for (const Case& c : {Case{1, 4, false, false, false, false},
+                        Case{2, 3, true, false, false, false}, Case{3, 2, true, true, false, false},
+                        Case{4, 1, true, true, true, false}, Case{5, 0, true, true, true, true}}) {
     SCOPED_TRACE(c.format);
     std::istringstream in(withFormat(out.str(), c.format, c.dropped));
     VorluneOptions loaded;
@@ -225,7 +225,8 @@ TEST(SettingsArchiveTest, GASettingsErrorsGoToTheLog) {
 
   // A stream that is good at the check but whose buffer takes no bytes.
   log.str("");
-  struct Refusing : std::streambuf {} refusing;
+  struct Refusing : std::streambuf {
+  } refusing;
   std::ostream broken(&refusing);
   EXPECT_FALSE(ga.saveSettings(broken));
   EXPECT_EQ(log.str().rfind("Error saving settings: ", 0), 0u);

@@ -36,8 +36,7 @@ std::string heavyAtomTropylium() {
   char line[96];
   for (int i = 0; i < 7; ++i) {
     const double angle = 2.0 * M_PI * i / 7.0;
-    std::snprintf(line, sizeof line,
-                  "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0  0  0  0\n",
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0  0  0  0\n",
                   1.6134 * std::cos(angle), 1.6134 * std::sin(angle), 0.0);
     text += line;
   }
@@ -51,7 +50,8 @@ std::string heavyAtomTropylium() {
 class VorluneChargedRingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = fs::temp_directory_path() / ("qv_vorlune_charged_ring_" + std::to_string(::getpid()));
+    m_folder =
+        fs::temp_directory_path() / ("qv_vorlune_charged_ring_" + std::to_string(::getpid()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }

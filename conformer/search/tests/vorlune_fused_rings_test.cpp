@@ -52,11 +52,11 @@ TEST(VorluneFusedRingsTest, EndsOnACarbonTorus) {
   // The sanitizers' build takes about three minutes on a loaded machine.
   const int limit = platform::testing::kSanitizerBuild ? 700 : 300;
   const double bound = platform::testing::kSanitizerBuild ? 600.0 : 120.0;
-  const auto r = platform::runCaptured(
-      "/usr/bin/timeout",
-      {std::to_string(limit), (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c", "1",
-       "torus.smi", "out.sdf"},
-      {}, folder);
+  const auto r =
+      platform::runCaptured("/usr/bin/timeout",
+                            {std::to_string(limit), (fs::path(QV_PROGRAM_DIR) / "vorlune").string(),
+                             "--noGA", "-c", "1", "torus.smi", "out.sdf"},
+                            {}, folder);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_NE(r.exitCode, 124) << "vorlune did not end within " << limit << " s";
@@ -85,10 +85,10 @@ TEST(VorluneFusedRingsTest, RefusesTenThousandSpiroRingsSoonAndInBoundedMemory) 
       << conformer::model::testing::shapeSmiles(conformer::model::testing::spiroChain(10000))
       << " spiro10000\n";
   const auto start = std::chrono::steady_clock::now();
-  const auto r = platform::runCaptured(
-      "/usr/bin/timeout", {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(), "--noGA", "-c",
-                           "1", "spiro.smi", "out.sdf"},
-      {}, folder);
+  const auto r = platform::runCaptured("/usr/bin/timeout",
+                                       {"300", (fs::path(QV_PROGRAM_DIR) / "vorlune").string(),
+                                        "--noGA", "-c", "1", "spiro.smi", "out.sdf"},
+                                       {}, folder);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_NE(r.exitCode, 124) << "vorlune did not end within 300 s";

@@ -158,8 +158,8 @@ TEST_P(VorluneMMFF94Suite, EveryEnergyWrittenIsTheReferenceTotalOfTheStructureAs
   const auto& log = referenceLog();
   ASSERT_EQ(log.size(), 761u);
   const auto run = platform::runCaptured(
-      kProgram, {"-c", "0", "-k", "--noVdWcutoff", "--noEcutoff", input.string(), "scored.sdf"},
-      {}, m_folder);
+      kProgram, {"-c", "0", "-k", "--noVdWcutoff", "--noEcutoff", input.string(), "scored.sdf"}, {},
+      m_folder);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The suite carries every hydrogen: nothing may be added to it, nor said to be.
   EXPECT_EQ(run.out.find("hydrogen"), std::string::npos) << run.out;

@@ -6,7 +6,6 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
-
 namespace crystal::builder {
 
 // Acts on the builder's current model at once; model, parameters and controller belong to

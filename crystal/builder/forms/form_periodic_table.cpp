@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "fileio/text_fields.h"
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "ui/events.h"
 #include "ui/std_controls.h"
 

@@ -9,7 +9,6 @@
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-
 namespace crystal::builder {
 
 // Edits the model's crystal in place; every change rebuilds and redraws through the

@@ -8,7 +8,6 @@
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-
 namespace crystal::builder {
 
 // Writes the model's crystal directly and rebuilds through the controller; both must outlive

@@ -75,8 +75,9 @@ void TFrameSave::ShowSaveFile() {
   if (std::filesystem::path(path).extension().empty()) path += xyz ? ".xyz" : ".cif";
   const std::string name = std::filesystem::path(path).filename().string();
   if (std::filesystem::exists(path)) {
-    const std::string question = model::Language == "JP" ? name + "は既に存在します。上書きしますか？"
-                                                       : name + " already exists. Overwrite?";
+    const std::string question = model::Language == "JP"
+                                     ? name + "は既に存在します。上書きしますか？"
+                                     : name + " already exists. Overwrite?";
     if (ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
   }
   const model::TCrystal& crystal = m_Model->m_Crystal;

@@ -11,8 +11,8 @@ namespace crystal::pointgroup {
 void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre,
                          const model::TAtomParam& param) {
   auto& s = model::Store();
-  builder::GroupMolecule g = builder::GroupToMolecule(
-      atoms, recentre, param, {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ});
+  builder::GroupMolecule g =
+      builder::GroupToMolecule(atoms, recentre, param, {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ});
   // The symmetrised group may hold other atoms than the molecule had: it is stored whole, as a
   // read stores one, so no charge, residue, flag or Z-matrix field of the atoms before stays on
   // the atoms that take their numbers. The molecule keeps its title, charge and cell; whether

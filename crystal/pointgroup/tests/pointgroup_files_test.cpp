@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "crystal/pointgroup/tests/test_molecules.h"
 #include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
-#include "crystal/pointgroup/tests/test_molecules.h"
 #include "model/parse_error.h"
 
 namespace crystal::pointgroup {

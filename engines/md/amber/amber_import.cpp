@@ -31,11 +31,9 @@ fileio::MoleculeData amberCrdMolecule(const std::string& crdPath, const std::str
   const TAmberPrmtop top = TAmberPrmtop::Create(topology);
   if (!top.IsValid()) throw std::runtime_error("ERROR: failed to load prmtop file.");
   if (crd.GetNatom() != top.GetNatom())
-    throw std::runtime_error(
-        "ERROR: numbers of atoms are not match between crd and prmtop files.");
+    throw std::runtime_error("ERROR: numbers of atoms are not match between crd and prmtop files.");
   if (!top.HasCell() && !crd.bHasCellParam)
-    throw std::runtime_error(
-        "ERROR: cell information was not found in both crd and prmtop files.");
+    throw std::runtime_error("ERROR: cell information was not found in both crd and prmtop files.");
   // Without the coordinate file's angles only a right-angled topology box can be drawn.
   if (!crd.bHasCellParam && top.AmbBoxType != AmbBoxTypeOrthorombic)
     throw std::runtime_error("ERROR: Only orthorombic cell is supported.");
@@ -57,8 +55,8 @@ fileio::MoleculeData amberCrdMolecule(const std::string& crdPath, const std::str
     a.atomName = top.Atom[i - 1].AtomName;
     m.atoms.push_back(std::move(a));
   }
-  const std::array<TVector3, 3> v =
-      crd.bHasCellParam ? amberBoxVectors(crd.Cell, crd.CellAng) : amberBoxVectors(top.Cell, {90, 90, 90});
+  const std::array<TVector3, 3> v = crd.bHasCellParam ? amberBoxVectors(crd.Cell, crd.CellAng)
+                                                      : amberBoxVectors(top.Cell, {90, 90, 90});
   m.cell.set = true;
   // Amber's boxes start at the origin.
   m.cell.origin = {0, 0, 0};

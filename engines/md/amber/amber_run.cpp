@@ -363,7 +363,7 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
     model::JobSubmission queued;
     try {
       queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
-                                        {context.queueFolder, context.appPath});
+                                       {context.queueFolder, context.appPath});
     } catch (const std::exception&) {
       throw std::runtime_error("Failed to exec sander");
     }

@@ -169,8 +169,7 @@ LeapDisulfides FindLeapDisulfides(const std::string& pdbText) {
     }
   for (std::size_t k = 0; k < lines.size(); ++k) {
     std::string line = lines[k];
-    if (residueOf[k] != 0 &&
-        std::find(linked.begin(), linked.end(), residueOf[k]) != linked.end())
+    if (residueOf[k] != 0 && std::find(linked.begin(), linked.end(), residueOf[k]) != linked.end())
       line.replace(17, 3, "CYX");
     result.pdb += line + (k + 1 < lines.size() || pdbText.ends_with('\n') ? "\n" : "");
   }

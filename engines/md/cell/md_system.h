@@ -14,8 +14,8 @@
 namespace md {
 
 struct MdAtom {
-  std::string symbol;  // the label as shown ("C", "Fe1", a bead's name)
-  int element = 0;     // the atomic number the label stands for
+  std::string symbol;   // the label as shown ("C", "Fe1", a bead's name)
+  int element = 0;      // the atomic number the label stands for
   model::TVector3 pos;  // Å
   double charge = 0;    // partial charge, e
   int molecule = 1;     // from 1

@@ -130,7 +130,7 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
   model::JobSubmission queued;
   try {
     queued = model::SubmitJobToQueue(5, cores, context.userName, batch,
-                                      {context.queueFolder, context.appPath});
+                                     {context.queueFolder, context.appPath});
   } catch (const std::exception&) {
     throw RunError("ERROR: Failed to submit job.");
   }

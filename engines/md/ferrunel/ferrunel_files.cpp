@@ -253,8 +253,10 @@ std::string gatherLines(fileio::LineSource& in, Stop stop, bool keep, int& first
   while (in.next(line)) {
     if (isBlankLine(line)) break;
     if (stop(line)) {
-      if (keep) text.append(line).append("\n");
-      else in.unread(std::move(line));
+      if (keep)
+        text.append(line).append("\n");
+      else
+        in.unread(std::move(line));
       break;
     }
     text.append(line).append("\n");

@@ -51,8 +51,7 @@ TMolFFList MakeMolFFList(const md::MdSystem& system) {
     // The residue name of a structure read from PDB.
     current.sResidue = system.atoms[static_cast<std::size_t>(current.iFirstIdx - 1)].residueName;
     const std::string& residue = current.sResidue;
-    if (IsProteinResidue(residue))
-      current.MolFFType = MolFFTypeProtein;
+    if (IsProteinResidue(residue)) current.MolFFType = MolFFTypeProtein;
     // A single atom of an ion's name counts as an ion even without a residue name.
     else if (IsIonResidue(residue) || isLoneIon(current.slAtom))
       current.MolFFType = MolFFTypeIon;

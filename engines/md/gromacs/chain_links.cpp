@@ -35,8 +35,9 @@ std::string trimmed(const std::string& text) {
 
 // "CYS A 5": the residue as a user finds it in the file.
 std::string residueOf(const fileio::MoleculeAtom& atom) {
-  return trimmed(atom.residueName) + " " + (trimmed(atom.chain).empty() ? "-" : trimmed(atom.chain)) +
-         " " + trimmed(atom.residueNumber) + trimmed(atom.insertion);
+  return trimmed(atom.residueName) + " " +
+         (trimmed(atom.chain).empty() ? "-" : trimmed(atom.chain)) + " " +
+         trimmed(atom.residueNumber) + trimmed(atom.insertion);
 }
 
 std::string atomOf(const fileio::MoleculeAtom& atom) {
@@ -124,7 +125,8 @@ ChainLinks FindChainLinks(const fileio::MoleculeData& molecule,
   for (std::size_t i = 0; i < atoms.size(); ++i)
     for (const SpecialBond& s : special) {
       const std::string residue = trimmed(atoms[i].residueName), name = trimmed(atoms[i].atomName);
-      if ((residue == s.residue1 && name == s.atom1) || (residue == s.residue2 && name == s.atom2)) {
+      if ((residue == s.residue1 && name == s.atom1) ||
+          (residue == s.residue2 && name == s.atom2)) {
         candidates.push_back(i);
         break;
       }

@@ -158,14 +158,13 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     // file of theirs of that name (water.pdb beside an opened water.mol2), as nothing asks
     // before it is written: then it gets a name of the run's own.
     const std::string extension = k.DoAcpype() ? ".mol2" : ".pdb";
-    const std::string wanted =
-        (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
+    const std::string wanted = (fs::path(folder) / (model::GetBaseName(file) + extension)).string();
     std::error_code there;
     input = md::RunCopyPath(wanted, fs::exists(wanted, there) ? wanted : file, "_gmx_run");
     // A folder or name the command line cannot hold refuses the run before its copy is written.
     const std::string base = model::GetBaseName(file);
     for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),
-                                    (fs::path(folder) / (base + ".out")).string()})
+                                     (fs::path(folder) / (base + ".out")).string()})
       try {
         (void)md::batchBashPath(named, context.programPaths.CygwinPath);
       } catch (const platform::UnsafeBatchNameError& e) {
@@ -224,7 +223,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     // A thread count that is no number asks the queue for one core.
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
     if (const auto queued = model::SubmitJobToQueue(5, cores, context.userName, batch,
-                                                        {context.queueFolder, context.appPath}); !queued)
+                                                    {context.queueFolder, context.appPath});
+        !queued)
       throw md::RunError(queued.failure);
     return;
   }

@@ -64,7 +64,6 @@ void failure(Lines& out, const std::string& message, int code, const std::string
             indent + "exit " + std::to_string(code)});
 }
 
-
 struct Names {
   std::string gmx, gmxMpi, base, threads, procs;
   std::string cygwinRoot;  // the Cygwin folder the script's bash sees the paths from
@@ -131,15 +130,14 @@ void ligandSplit(Lines& out, const GromacsKeywords& k) {
        "  else print > \"gmx_tmp_protein.pdb\"; next }",
        " /^TER/ { print > \"gmx_tmp_protein.pdb\"; next }",
        " /^CONECT/ { for (c = 7; c <= 27; c += 5) { f = substr($0, c, 5)",
-       "   if (f ~ /[0-9]/ && !((f + 0) in ligand)) next }",
-       "  print > \"gmx_tmp_ligand.pdb\" }",
+       "   if (f ~ /[0-9]/ && !((f + 0) in ligand)) next }", "  print > \"gmx_tmp_ligand.pdb\" }",
        " END { print \"END\" > \"gmx_tmp_protein.pdb\"; print \"END\" > \"gmx_tmp_ligand.pdb\"",
        "  exit (nlig > 0 ? 0 : 1) }' gmx_tmp.pdb"});
   add(out, {"rc=$?", "set +v", "if [ $rc -ne 0 ]; then"});
   failure(out, "Error : No ligand residue found.", 13);
   // Open Babel exits 0 whether or not it wrote anything: the file itself is the check.
-  add(out, {"fi", "set -v", "obabel -ipdb gmx_tmp_ligand.pdb -omol2 -O gmx_tmp.mol2 -h",
-            "set +v", "if ! grep -q \"@<TRIPOS>ATOM\" gmx_tmp.mol2 2>/dev/null; then"});
+  add(out, {"fi", "set -v", "obabel -ipdb gmx_tmp_ligand.pdb -omol2 -O gmx_tmp.mol2 -h", "set +v",
+            "if ! grep -q \"@<TRIPOS>ATOM\" gmx_tmp.mol2 2>/dev/null; then"});
   failure(out, "Error : Failed to convert the ligand to MOL2 with obabel.", 13);
   add(out, {"fi", "set -v", "mv gmx_tmp_protein.pdb gmx_tmp.pdb"});
 }
@@ -343,11 +341,12 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     // Before genion the system may still carry the charge the ions are there to take away,
     // and grompp warns of that; of its warnings that one alone is let through here, the final
     // grompp below has the user's own limit.
-    add(out, {grompp + "-maxwarn 1 2>&1 | tee gmx_tmp_grompp.log", "rc=${PIPESTATUS[0]}",
-              "set +v", "if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then"});
+    add(out, {grompp + "-maxwarn 1 2>&1 | tee gmx_tmp_grompp.log", "rc=${PIPESTATUS[0]}", "set +v",
+              "if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then"});
     failure(out, "Error : Failed to make the TPR file with grompp.", 8);
-    add(out, {"fi", "if [ `grep -c \"^WARNING [0-9]\" gmx_tmp_grompp.log` -gt `grep -c "
-                    "\"system with net charge\" gmx_tmp_grompp.log` ]; then",
+    add(out, {"fi",
+              "if [ `grep -c \"^WARNING [0-9]\" gmx_tmp_grompp.log` -gt `grep -c "
+              "\"system with net charge\" gmx_tmp_grompp.log` ]; then",
               " rm -f gmx_tmp.tpr"});
     failure(out, "Error : grompp warned of more than the net charge genion is to remove.", 8);
     out.push_back("fi");

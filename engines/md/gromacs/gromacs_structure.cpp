@@ -62,12 +62,12 @@ void writeGroFile(const md::MdSystem& system, const std::string& path) {
     const md::TVector3 r = a.pos - origin;
     // Outside PDB mode the molecule number stands as the residue number. A .gro has no
     // alternate-location column: the residue keeps the name the file gave it.
-    const bool fits = system.pdbMode
-                          ? appendGroAtomLine(out, a.residueNumber,
-                                              model::ResidueNameWithoutAltLoc(a.residueName),
-                                              a.atomName, ++serial, r)
-                          : appendGroAtomLine(out, std::to_string(a.molecule), "UNK", a.symbol,
-                                              ++serial, r);
+    const bool fits =
+        system.pdbMode
+            ? appendGroAtomLine(out, a.residueNumber,
+                                model::ResidueNameWithoutAltLoc(a.residueName), a.atomName,
+                                ++serial, r)
+            : appendGroAtomLine(out, std::to_string(a.molecule), "UNK", a.symbol, ++serial, r);
     if (!fits) throwUnfitCoordinate(path, static_cast<int>(i) + 1);
   }
   // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
@@ -79,7 +79,5 @@ void writeGroFile(const md::MdSystem& system, const std::string& path) {
   out += "\r\n";
   fileio::writeFileAtomically(path, out);
 }
-
-
 
 }  // namespace gromacs

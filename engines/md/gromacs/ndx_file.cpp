@@ -51,8 +51,7 @@ std::vector<std::string> readNdxGroups(const std::string& path) {
 
 std::vector<std::string> TGromacs::FindGroups(const std::string& ndx) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ndx, ec))
-    throw std::runtime_error(ndx + " not found.");
+  if (!std::filesystem::is_regular_file(ndx, ec)) throw std::runtime_error(ndx + " not found.");
   // The group listing of the old analysis tools is gone from current GROMACS; the index file
   // itself names its groups, in the order the tools number them.
   const std::vector<std::string> names = readNdxGroups(ndx);

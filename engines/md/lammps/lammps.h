@@ -123,8 +123,7 @@ struct DataFilePlan {
 // Failures throw RunStopped; the DPD potential's warnings go to warnings. potentials is the
 // holder the lj units' potential is loaded into (the window's, which the editor shares).
 DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials,
-                          const std::string& structure,
-                          const std::vector<std::string>& atomTypes,
+                          const std::string& structure, const std::vector<std::string>& atomTypes,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings = {});
 // The second half: the own writer's file of system as planned (Corvenal's as it was made).

@@ -161,7 +161,7 @@ std::string mpiexecProgram(const std::string& configured) {
 }
 
 std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k,
-                                     const md::RunContext& context) {
+                                      const md::RunContext& context) {
   if (context.superimposed)
     throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
@@ -214,9 +214,8 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   return std::string();
 }
 
-void startWithData(const std::string& dataFile, LammpsKeywords& k,
-                   const std::string& gromacsSuffix, const std::vector<std::string>& atomTypes,
-                   const md::RunContext& context,
+void startWithData(const std::string& dataFile, LammpsKeywords& k, const std::string& gromacsSuffix,
+                   const std::vector<std::string>& atomTypes, const md::RunContext& context,
                    const std::function<void(const std::string&)>& warnings) {
   const std::string program = LammpsProgram(context.programPaths.LammpsPath);
   const std::string& help = programHelp(program);
@@ -337,7 +336,8 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   fileio::writeFileAtomically(batch, text);
   if (context.jobManager) {
     if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
-                                                        {context.queueFolder, context.appPath}); !queued)
+                                                    {context.queueFolder, context.appPath});
+        !queued)
       throw RunStopped(queued.failure);
     return;
   }
@@ -351,8 +351,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
 }  // namespace
 
 DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials,
-                          const std::string& structure,
-                          const std::vector<std::string>& atomTypes,
+                          const std::string& structure, const std::vector<std::string>& atomTypes,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings) {
   DataFilePlan plan;
@@ -366,14 +365,15 @@ DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials
   std::string folder, name;
   model::SplitDirName(structure, folder, name);
   // Beside the structure file and named after it; a .data file the user opened keeps its bytes.
-  plan.path = md::RunCopyPath(path(folder, model::GetBaseName(structure) + ".data"), structure,
-                              "_lmp_run");
+  plan.path =
+      md::RunCopyPath(path(folder, model::GetBaseName(structure) + ".data"), structure, "_lmp_run");
   plan.ownWriter = true;
   plan.units = units;
   plan.atomStyle = k.GetAtomStyle();
   dataFileStep(plan.path, [&] {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    plan.potential = units == "lj" ? &k.dpdPotential(potentials, context.appPath, warnings) : nullptr;
+    plan.potential =
+        units == "lj" ? &k.dpdPotential(potentials, context.appPath, warnings) : nullptr;
     // A label without a mass stops the write here, before the caller numbers the molecules or
     // turns them into the cell's frame, so a refused write leaves the molecule as it was.
     plan.types = dataFileTypes(atomTypes, units, plan.potential, warnings);
@@ -395,8 +395,8 @@ void TLammps::WriteInFile(const LammpsKeywords& k, const std::string& infile,
                           const std::vector<std::string>& atomTypes) {
   // The template names the data file by the input's stem, which the input and the data file
   // share, so the data file's own path is not needed here.
-  const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
-                                      k.GetUnits(), atomTypes);
+  const std::string text =
+      InFileText(k.GetInString(), fs::path(infile).stem().string(), k.GetUnits(), atomTypes);
   fileio::writeFileAtomically(infile, text);
 }
 

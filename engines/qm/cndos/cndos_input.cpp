@@ -140,10 +140,10 @@ CndosSetup parseCndosHead(const std::string& head) {
 CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::string& title,
                                 int atomCount, int charge, int multiplicity) {
   CndosPrepared p;
-  p.head = fileio::DetectInputType(keywordText) == "cndos"
-               ? keywordText
-               : DefaultCndosHead(title.empty() ? "Quorvalen" : title, atomCount, charge,
-                                  multiplicity);
+  p.head =
+      fileio::DetectInputType(keywordText) == "cndos"
+          ? keywordText
+          : DefaultCndosHead(title.empty() ? "Quorvalen" : title, atomCount, charge, multiplicity);
   std::string rest = p.head;
   p.title = model::Trim(cutHeadLine(rest));
   p.setup = parseCndosHead(p.head);

@@ -13,10 +13,10 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/text_routines.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 
 namespace qm::cndos {
 

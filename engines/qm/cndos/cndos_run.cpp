@@ -40,8 +40,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   std::string input = path;
   // Set may have saved the molecule under ".cnd": that is the input now.
   const auto cndosHead = [](const std::string& text) { return isEngineHead("cndos", text); };
-  if (!keywordsThroughDialog(host.keywordDialog, cndosHead, keywords, input,
-                             result.currentFile)) {
+  if (!keywordsThroughDialog(host.keywordDialog, cndosHead, keywords, input, result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }

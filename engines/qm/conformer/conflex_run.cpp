@@ -37,8 +37,7 @@ std::optional<ConflexStart> RefusedConflexStart(const ConflexSettings& settings)
   if (!model::FileExists(engine))
     return ConflexStart{ConflexOutcome::Stopped, {}, engine + " not found"};
   if (settings.runWithJM)
-    if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath});
-        !place)
+    if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath}); !place)
       return ConflexStart{ConflexOutcome::Queued, {}, place.failure};
   return std::nullopt;
 }

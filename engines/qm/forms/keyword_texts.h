@@ -1,5 +1,6 @@
-// The main window's keyword texts: the two it shows, the copies "undo" exchanges with them, the Gaussian head batch runs write, the "Save As xyz"
-// check, and the commit that sets them from an engine input File > Open read.
+// The main window's keyword texts: the two it shows, the copies "undo" exchanges with them, the
+// Gaussian head batch runs write, the "Save As xyz" check, and the commit that sets them from an
+// engine input File > Open read.
 #pragma once
 
 #include <string>

@@ -43,8 +43,7 @@ void storeDipole(const double dipole[4]) {
 
 void showVibrationWindow() {
   const Hooks& installed = hooks();
-  if (model::Store().VibCount > 0)
-    showEngineWindow(installed.ShowFormIR, "vibration");
+  if (model::Store().VibCount > 0) showEngineWindow(installed.ShowFormIR, "vibration");
   // A file without modes closes a vibration window left open from an earlier file.
   else if (installed.closeFormIR)
     installed.closeFormIR();

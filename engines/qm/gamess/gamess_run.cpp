@@ -280,8 +280,7 @@ std::vector<std::string> gamessNodeFolders(const std::string& nodes) {
 
 std::vector<std::string> gamessBatchLines(const GamessInstall& install, const RunNames& names,
                                           const std::string& inputPath, const std::string& now,
-                                          const GamessRunSettings& settings,
-                                          const RunHost& host) {
+                                          const GamessRunSettings& settings, const RunHost& host) {
   const GamessLayout layout = chooseGamessLayout(install);
   const int cpus = processors(settings);
   std::vector<std::string> nodes = gamessNodeFolders(settings.nodes);
@@ -348,9 +347,8 @@ RunStart StartGamess(const std::string& path, const std::string& executable,
   run.consoleTitle = "Shellcmd gamess";
   run.cores = [settings] { return processors(settings); };
   run.keywordDialog = keywordDialog;
-  run.precheck = [executable, settings,
-                  appPath = host.appPath](const std::string& input,
-                                           const std::string&) -> std::string {
+  run.precheck = [executable, settings, appPath = host.appPath](const std::string& input,
+                                                                const std::string&) -> std::string {
     // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {

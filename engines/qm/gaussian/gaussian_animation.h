@@ -27,7 +27,8 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode);
 // Z-matrix orientation); false when the file ends first.
 bool seekGaussianOrientation(fileio::LineSource& reader);
 // The molecule (of this charge, untitled) of the orientation block after its heading, the
-// reader left after the block's closing rule. Throws model::ParseError on a malformed or unfinished block.
+// reader left after the block's closing rule. Throws model::ParseError on a malformed or unfinished
+// block.
 fileio::MoleculeData readGaussianOrientation(fileio::LineSource& reader, int charge);
 
 }  // namespace qm::gaussian

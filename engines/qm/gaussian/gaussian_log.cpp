@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <cstring>
 #include <filesystem>
 
@@ -10,9 +9,9 @@
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 
 namespace qm::gaussian {
 

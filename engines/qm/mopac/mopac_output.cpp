@@ -50,7 +50,8 @@ bool chargeless(const std::string& symbol) {
 
 }  // namespace
 
-MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols) {
+MopacCharges readMopacCharges(const model::ReadInput& input,
+                              const std::vector<std::string>& symbols) {
   fileio::LineSource in(input);
   MopacCharges out;
   std::string line;

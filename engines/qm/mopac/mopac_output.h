@@ -25,7 +25,8 @@ struct MopacCharges {
 // what came before kept. "XX" dummy atoms and "Tv" translation vectors have no line and get 0.
 // Throws model::FileError, or model::ParseError (file and line) on a table cut short or a value
 // that is no number.
-MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols);
+MopacCharges readMopacCharges(const model::ReadInput& input,
+                              const std::vector<std::string>& symbols);
 // The charges and dipole of the listing beside an archive, as the central reader hands them to
 // its commit.
 struct MopacListingCharges {

@@ -30,7 +30,6 @@
 
 namespace qm::mopac {
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,9 +82,8 @@ std::string WriteMopacJobBatch(const std::string& executable, const std::string&
   if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
   std::string text;
   try {
-    text = batchText(
-        mopacBatchLines(executable, names, fs::exists(fs::path(names.folder) / "rm1.rm1"),
-                        run.appPath));
+    text = batchText(mopacBatchLines(executable, names,
+                                     fs::exists(fs::path(names.folder) / "rm1.rm1"), run.appPath));
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -216,7 +214,9 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   const std::string E = batchName(executable, BatchQuoting::Quoted);
   const std::string A = batchName(appPath + "rm1_0.rm1", BatchQuoting::Quoted);
   const std::string chosen = mopacArgument(executable, names);
-  const std::string argument = chosen == names.fileName ? N : chosen == names.baseName ? B : B + ".dat";
+  const std::string argument = chosen == names.fileName   ? N
+                               : chosen == names.baseName ? B
+                                                          : B + ".dat";
   // The work folder is one below the input's, so the lines reach the input's side as "..\".
   std::vector<std::string> lines = mopacBatchHead(N + "_temp");
   lines.push_back("if exist " + B + ".* del " + B + ".*");
@@ -282,8 +282,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   // MOPAC is the engine an empty keyword text falls to: empty, it is no head to run with.
   const auto mopacHead = [](const std::string& text) { return isEngineHead("mopac", text); };
   // Set may have saved the molecule under ".dat": that is the input now.
-  if (!keywordsThroughDialog(host.keywordDialog, mopacHead, keywords, input,
-                             result.currentFile)) {
+  if (!keywordsThroughDialog(host.keywordDialog, mopacHead, keywords, input, result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
@@ -341,8 +340,8 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
   model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";
-  copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(run.appPath + "rm1_0.rm1"),
-              work / "rm1.rm1", host.tell);
+  copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(run.appPath + "rm1_0.rm1"), work / "rm1.rm1",
+              host.tell);
   model::WriteDebugLog("datpath:" + model::IncludeTrailingPathDelimiter(folder.string()));
   // As in the batch: an archive or listing found after the run must be this run's.
   removeIfThere(folder / (B + ".arc"));

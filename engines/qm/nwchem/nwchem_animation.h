@@ -23,8 +23,8 @@ struct NWChemAnimationScan {
 
 // Scans the output. Frames are the "Step" headers, cut to the last step number + 1 (no step
 // summaries, no frames); in a QMD run they are its steps' gradient blocks instead, labelled
-// "Step= n Energy= e" (n from 0, e the step's total energy). Throws model::FileError, and model::ParseError naming the file and
-// line past 20000 frames.
+// "Step= n Energy= e" (n from 0, e the step's total energy). Throws model::FileError, and
+// model::ParseError naming the file and line past 20000 frames.
 NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 
 // The block a frame is read from: an optimisation step's coordinates or a QMD step's gradients.

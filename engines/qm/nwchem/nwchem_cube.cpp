@@ -131,11 +131,11 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
     lines.insert(lines.end(), ecp.begin(), ecp.end());
     lines.insert(lines.end(), {"END", ""});
   }
-  lines.insert(lines.end(), {
-      // The atoms stay where the output printed them, the frame its vectors belong to:
-      // NWChem would otherwise centre and turn them again (a run made with "nocenter" or
-      // "noautosym" printed them elsewhere) and draw the orbitals off their atoms.
-      "GEOMETRY units angstroms nocenter noautosym noautoz"});
+  lines.insert(lines.end(),
+               {// The atoms stay where the output printed them, the frame its vectors belong to:
+                // NWChem would otherwise centre and turn them again (a run made with "nocenter" or
+                // "noautosym" printed them elsewhere) and draw the orbitals off their atoms.
+                "GEOMETRY units angstroms nocenter noautosym noautoz"});
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
     std::string line = "  " + fileio::padRight(a.symbol, 2);

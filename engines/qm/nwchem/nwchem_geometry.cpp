@@ -374,7 +374,6 @@ std::string withoutComment(const std::string& line) {
   return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
-
 MoleculeData readNwchemGeometry(const std::vector<DeckLine>& lines, std::size_t& at,
                                 const std::string& path) {
   const Place head{&path, lines[at].number};

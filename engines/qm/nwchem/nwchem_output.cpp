@@ -11,8 +11,8 @@
 #include "fileio/spin_state.h"
 #include "model/element_symbols.h"
 #include "model/number_text.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace qm::nwchem {
 
@@ -354,8 +354,8 @@ std::string wholeLibraryName(const std::string& printed, const std::string& deck
     if (!inBasis || f.size() < 3 || model::LowerCase(f[1]) != "library") continue;
     std::string name = model::Trim(line.substr(line.find(f[1]) + f[1].size()));
     if (!name.empty() && name.front() == '"')
-      name = name.substr(1, name.find('"', 1) == std::string::npos ? std::string::npos
-                                                                    : name.find('"', 1) - 1);
+      name = name.substr(
+          1, name.find('"', 1) == std::string::npos ? std::string::npos : name.find('"', 1) - 1);
     else
       name = fileio::splitFields(name).front();
     if (name.size() > printed.size() && name.compare(0, printed.size(), printed) == 0) return name;
@@ -463,8 +463,7 @@ int elementOfTag(const std::string& tag) {
   std::size_t from = 0;
   while (from < tag.size() && std::isdigit(static_cast<unsigned char>(tag[from]))) ++from;
   std::size_t letters = from;
-  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters])))
-    ++letters;
+  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
   for (std::size_t n = std::min<std::size_t>(letters - from, 2); n > 0; --n)
     if (const int e = match(tag.substr(from, n))) return e;
   return 0;

@@ -23,7 +23,7 @@ struct NWChemStep {
 };
 
 struct NWChemOutput {
-  int status = 0;  // 1 when the basis function count was read; -1 without one
+  int status = 0;     // 1 when the basis function count was read; -1 without one
   int lineCount = 0;  // the lines of the output
   // Whether the run's closing "Total times" line stands in the output: a file without it ends
   // before the run did (cut short, or the run stopped).
@@ -89,7 +89,6 @@ class SpinStateLines {
  private:
   std::optional<int> m_charge, m_multiplicity, m_alpha;
 };
-
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
 // and line) on a number that does not convert, an orbital or basis function beyond the basis

@@ -14,8 +14,9 @@ using EngineFramesTest = fileio::testing::FileioTest;
 
 // A frame is read as a value with the store left empty, the reader left after its blank line.
 TEST_F(EngineFramesTest, MopacFrameIsReadAsAValue) {
-  LineSource in(m_dir.write("frame.arc", "PM7\nwater\n\n O   0.0 1 0.0 1 0.0 1\n"
-                                         " H   0.96 1 0.0 1 0.0 1\n\nafter the geometry\n"));
+  LineSource in(m_dir.write("frame.arc",
+                            "PM7\nwater\n\n O   0.0 1 0.0 1 0.0 1\n"
+                            " H   0.96 1 0.0 1 0.0 1\n\nafter the geometry\n"));
   std::string keywords;
   const fileio::MoleculeData m = readInputFrame("dat", in, keywords);
   ASSERT_EQ(m.atoms.size(), 2u);

@@ -68,12 +68,14 @@ TEST_F(EngineInputsTest, EngineInputsWriteWhatTheyReadBack) {
     const char* tail;
     const char* readBack;
   } heads[] = {
-      {"default text", "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\n"
-                       "Quorvalen\r\n\r\n 0 1",
+      {"default text",
+       "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\n"
+       "Quorvalen\r\n\r\n 0 1",
        "--Link1--\r\n%chk=temp\r\n# hf/sto-3g freq guess=read geom=allcheck\r\n",
        "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\nQuorvalen\r\n\r\n 0 1"},
-      {"two title lines, ONIOM charges", "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nfirst\r\nsecond\r\n\r\n"
-                                         "0 1 0 1",
+      {"two title lines, ONIOM charges",
+       "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nfirst\r\nsecond\r\n\r\n"
+       "0 1 0 1",
        "", "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nfirst\r\nsecond\r\n\r\n0 1 0 1"},
       {"route only", "%nproc=2\r\n# HF/STO-3G\r\n", "",
        "%nproc=2\r\n# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
@@ -163,9 +165,10 @@ TEST_F(EngineInputsTest, GaussianInputChargeLineAndModelGeometries) {
     EXPECT_EQ(g.molecule.multiplicity, 1);
   }
   // Atom labels carry parameters, whose "=" and "," separate nothing.
-  const GaussianInput labelled = readGaussianInputFile(m_dir.write(
-      "l.gjf", "# nmr\n\nwater\n\n0 1\nO(Iso=17,Fragment=1) 0.0 0.0 0.0\n"
-               "H(Fragment=2) 0.0 0.0 0.96\nH 0.93 0.0 -0.24\n\n"));
+  const GaussianInput labelled =
+      readGaussianInputFile(m_dir.write("l.gjf",
+                                        "# nmr\n\nwater\n\n0 1\nO(Iso=17,Fragment=1) 0.0 0.0 0.0\n"
+                                        "H(Fragment=2) 0.0 0.0 0.96\nH 0.93 0.0 -0.24\n\n"));
   ASSERT_EQ(labelled.molecule.atoms.size(), 3u);
   EXPECT_EQ(labelled.molecule.atoms[0].element, 8);
   EXPECT_EQ(labelled.molecule.atoms[1].element, 1);
@@ -206,7 +209,8 @@ TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
     std::filesystem::remove(path);
     if (c.written) {
       SaveGJF(path, 1);
-      EXPECT_EQ(readGaussianInputFile(path).keywords, std::string(c.filled) + "\r\nwater\r\n\r\n0 1");
+      EXPECT_EQ(readGaussianInputFile(path).keywords,
+                std::string(c.filled) + "\r\nwater\r\n\r\n0 1");
     } else {
       EXPECT_THROW(SaveGJF(path, 1), std::runtime_error);
       EXPECT_FALSE(std::filesystem::exists(path));

@@ -119,7 +119,8 @@ const char* fieldsOf(Reader reader) {
     case Reader::Fchk:
       return "natom distances alpha beta homos charge mult mulliken energy";
     case Reader::GamessListing:
-      return "natom coords ngeom charge mult alpha beta homos mulliken lowdin dipole freq ir energy";
+      return "natom coords ngeom charge mult alpha beta homos mulliken lowdin dipole freq ir "
+             "energy";
     case Reader::NWChem:
       return "natom coords ngeom charge mult alpha beta homos mulliken dipole freq ir energy";
     case Reader::MopacArchive:
@@ -347,27 +348,60 @@ const Judgement* judgementOf(const std::string& file) {
 // NWChem outputs that print no geometry of their molecule, which File > Open refuses naming
 // the file and its last line; each with what the file holds instead.
 const std::map<std::string, std::string> kOutputsWithoutGeometry = {
-    {"corpora/nwchem/QA/tests/crown/crown_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its parameters, topology and restart files' titles and step tables, no coordinate block"},
-    {"corpora/nwchem/QA/tests/had/had_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"), which ends in its load-balancing parameters"},
-    {"corpora/nwchem/QA/tests/myo/myo_md.out", "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, parameters and time-step tables, no coordinate block"},
-    {"corpora/nwchem/QA/tests/na_k/nak_md.out", "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its parameters and step tables, no coordinate block"},
-    {"corpora/nwchem/QA/tests/trypsin/trypsin_md.out", "the molecular dynamics module's part of a run whose head was cut (it starts at \"MOLECULAR DYNAMICS\"): its parameters, then the input module and the run's statistics, no coordinate block"},
-    {"corpora/nwchem/QA/tests/water/waterp_md.out", "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, parameters and time-step tables, no coordinate block"},
-    {"corpora/nwchem/QA/tests/xtb_siosi7/xtb_siosi7.out", "the deck's \"geometry noautosym noautoz noprint\": the xTB energies of a molecule the output never prints"},
-    {"corpora/nwchem/QA/tests/ccsdt_ompt_w3pvdz/ccsdt_ompt_w3pvdz.out", "the deck's \"geometry units angstrom noautoz noprint\": the energies of a molecule the output never prints"},
-    {"corpora/nwchem/QA/tests/dft_hess_rest/dft_hess_rest.out", "a frequency run restarted from the database: its geometry is the stored one, printed nowhere (its normal modes are read, NWChemOutputTest)"},
-    {"corpora/nwchem/QA/tests/dft_pt13_spinsetf/dft_pt13_spinsetf.out", "the deck's \"geometry units angstrom noprint\""},
-    {"corpora/nwchem/QA/tests/dntmc_h2o_nh3/dntmc_h2o_nh3.out", "a DNTMC Monte Carlo run, whose module prints its own tables and no coordinate block"},
-    {"corpora/nwchem/QA/tests/ethanol/ethanol_md.out", "the prepare and MD modules: topology, restart file and the run's averages, no coordinate block"},
-    {"corpora/nwchem/QA/tests/h3tr1/h3tr1.out", "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
-    {"corpora/nwchem/QA/tests/oh3tr3/oh3tr3.out", "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
-    {"corpora/nwchem/QA/tests/prep/aal.out", "the prepare module alone: a topology and restart file written, no coordinate block"},
-    {"corpora/nwchem/QA/tests/prep/caa.out", "the prepare module alone: a topology and restart file written, no coordinate block"},
-    {"corpora/nwchem/QA/tests/qmmm_freq/qmmm_freq.out", "QM/MM: the system comes from the MD module's restart file and no coordinate block prints its QM region"},
-    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_15.out", "the deck's \"geometry units angstrom noprint\""},
-    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_rohf.out", "the deck's \"geometry units angstrom noprint\""},
-    {"corpora/nwchem/QA/tests/testtask/testtask.out", "\"task test\": NWChem's self-test of its parallel tools, no molecule"},
-    {"corpora/nwchem/QA/tests/water/water_md.out", "the MD module on a system of its restart file: no coordinate block"},
+    {"corpora/nwchem/QA/tests/crown/crown_md.out",
+     "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its "
+     "parameters, topology and restart files' titles and step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/had/had_md.out",
+     "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"), which ends in "
+     "its load-balancing parameters"},
+    {"corpora/nwchem/QA/tests/myo/myo_md.out",
+     "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, "
+     "parameters and time-step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/na_k/nak_md.out",
+     "the molecular dynamics module's own output file (\"Title   NWChem:MD input\"): its "
+     "parameters and step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/trypsin/trypsin_md.out",
+     "the molecular dynamics module's part of a run whose head was cut (it starts at \"MOLECULAR "
+     "DYNAMICS\"): its parameters, then the input module and the run's statistics, no coordinate "
+     "block"},
+    {"corpora/nwchem/QA/tests/water/waterp_md.out",
+     "nwARGOS's own output file (\"Title input       NWChem:nwARGOS input\"): its atomic data, "
+     "parameters and time-step tables, no coordinate block"},
+    {"corpora/nwchem/QA/tests/xtb_siosi7/xtb_siosi7.out",
+     "the deck's \"geometry noautosym noautoz noprint\": the xTB energies of a molecule the output "
+     "never prints"},
+    {"corpora/nwchem/QA/tests/ccsdt_ompt_w3pvdz/ccsdt_ompt_w3pvdz.out",
+     "the deck's \"geometry units angstrom noautoz noprint\": the energies of a molecule the "
+     "output never prints"},
+    {"corpora/nwchem/QA/tests/dft_hess_rest/dft_hess_rest.out",
+     "a frequency run restarted from the database: its geometry is the stored one, printed nowhere "
+     "(its normal modes are read, NWChemOutputTest)"},
+    {"corpora/nwchem/QA/tests/dft_pt13_spinsetf/dft_pt13_spinsetf.out",
+     "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/dntmc_h2o_nh3/dntmc_h2o_nh3.out",
+     "a DNTMC Monte Carlo run, whose module prints its own tables and no coordinate block"},
+    {"corpora/nwchem/QA/tests/ethanol/ethanol_md.out",
+     "the prepare and MD modules: topology, restart file and the run's averages, no coordinate "
+     "block"},
+    {"corpora/nwchem/QA/tests/h3tr1/h3tr1.out",
+     "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
+    {"corpora/nwchem/QA/tests/oh3tr3/oh3tr3.out",
+     "a DIRDYVTST rate run, whose module prints the path in tables of its own"},
+    {"corpora/nwchem/QA/tests/prep/aal.out",
+     "the prepare module alone: a topology and restart file written, no coordinate block"},
+    {"corpora/nwchem/QA/tests/prep/caa.out",
+     "the prepare module alone: a topology and restart file written, no coordinate block"},
+    {"corpora/nwchem/QA/tests/qmmm_freq/qmmm_freq.out",
+     "QM/MM: the system comes from the MD module's restart file and no coordinate block prints its "
+     "QM region"},
+    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_15.out",
+     "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/tce_2emet_all/tce_2emet_rohf.out",
+     "the deck's \"geometry units angstrom noprint\""},
+    {"corpora/nwchem/QA/tests/testtask/testtask.out",
+     "\"task test\": NWChem's self-test of its parallel tools, no molecule"},
+    {"corpora/nwchem/QA/tests/water/water_md.out",
+     "the MD module on a system of its restart file: no coordinate block"},
 };
 
 // Files beside the outputs that are no output of an engine: File > Open refuses them by their

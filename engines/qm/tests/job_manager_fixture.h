@@ -90,7 +90,8 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
     const fs::path folder = m_dir.path() / "held" / "bin";
     fs::create_directories(folder);
     const fs::path share = fs::path(engine).parent_path().parent_path() / "share";
-    if (fs::is_directory(share)) fs::create_directory_symlink(share, folder.parent_path() / "share");
+    if (fs::is_directory(share))
+      fs::create_directory_symlink(share, folder.parent_path() / "share");
     const std::string release = (m_dir.path() / "release").string();
     const std::string standIn = (folder / fs::path(engine).filename()).string();
     // The bound only keeps a failed test from leaving the stand-in behind for long.

@@ -1,7 +1,7 @@
 #include "engines/solid/forms/fdmnes_model.h"
 
-#include <exception>
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 

@@ -107,7 +107,9 @@ TFormFDMNESKeywords::TFormFDMNESKeywords()
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
 }
 
-void TFormFDMNESKeywords::SetDefaultParams() { solid::SetDefaultParams(ParamSave); }
+void TFormFDMNESKeywords::SetDefaultParams() {
+  solid::SetDefaultParams(ParamSave);
+}
 
 void TFormFDMNESKeywords::FillEdgeItems() {
   ComboBoxEdge->Items().Clear();
@@ -115,7 +117,9 @@ void TFormFDMNESKeywords::FillEdgeItems() {
   ComboBoxEdge->Items().Add("L");
 }
 
-bool TFormFDMNESKeywords::IsDebugMode() const { return ParamSave.Debug; }
+bool TFormFDMNESKeywords::IsDebugMode() const {
+  return ParamSave.Debug;
+}
 
 void TFormFDMNESKeywords::Setup() {
   // The defaults go in at the first opening only; later openings show what was set.
@@ -178,7 +182,8 @@ void TFormFDMNESKeywords::ButtonSetClick() {
 }
 
 void TFormFDMNESKeywords::ButtonDefaultClick() {
-  const std::string text = model::Language == "JP" ? "設定をデフォルトに戻しますか?" : "Reset settings?";
+  const std::string text =
+      model::Language == "JP" ? "設定をデフォルトに戻しますか?" : "Reset settings?";
   if (ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes) return;
   // The saved settings are reset too, so a Cancel after this keeps the defaults.
   SetDefaultParams();

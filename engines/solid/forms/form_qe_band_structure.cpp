@@ -66,8 +66,7 @@ TFormQEBandStructure::TFormQEBandStructure() : ui::Form("FormQEBandStructure", "
 }
 
 std::string TFormQEBandStructure::askFile(const std::string& title, const std::string& initialDir,
-                                          const std::string& fileName,
-                                          const std::string& filter) {
+                                          const std::string& fileName, const std::string& filter) {
   OpenDialog1->SetTitle(title);
   OpenDialog1->SetInitialDir(initialDir);
   OpenDialog1->SetFileName(fileName);
@@ -180,9 +179,8 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   EditBandGap->SetVisible(potential);
   if (potential) {
     LabelBandGap->SetCaption("Estimated Work Function [eV]\r\n (Emax-Efermi)");
-    EditBandGap->SetText(
-        EstimateWorkFunction(pwout, joined(dir, "potential.dat"), ui::ShowMessage,
-                             model::Language));
+    EditBandGap->SetText(EstimateWorkFunction(pwout, joined(dir, "potential.dat"), ui::ShowMessage,
+                                              model::Language));
   }
   try {
     ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));

@@ -470,8 +470,8 @@ void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
   OpenDialogPwout->SetInitialDir(folder);
   OpenDialogPwout->SetFileName(model::GetBaseName(m_currentFile) + ".pwout");
   if (!OpenDialogPwout->Execute()) return;
-  const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName(), ui::ShowMessage,
-                                            model::Language);
+  const double fermi =
+      TQE::GetFermiEnergyQE(OpenDialogPwout->FileName(), ui::ShowMessage, model::Language);
   // The reader gives 0 when the file is missing or holds no Fermi energy.
   if (fermi == 0) {
     ui::ShowMessage("ERROR: failed to obtain the fermi energy.");

@@ -226,7 +226,7 @@ std::vector<ui::Row> buildRows() {
                     -1,
                     c.hint});
   }
-// clang-format off
+  // clang-format off
   const ui::Row extra[] = {
     // The k-point list fills the left column below its type, row 4 of the grid.
     {ui::Kind::Memo, "MemoKpoints", "TabSheetBasic", {8, 8 + 5 * kRowHeight, 270, 150}},
@@ -242,7 +242,7 @@ std::vector<ui::Row> buildRows() {
     {ui::Kind::Button, "ButtonCancel", "", {505, 474, 85, 25}, "Cancel"},
     {ui::Kind::OpenDialog, "OpenDialogPwout"},
 };
-// clang-format on
+  // clang-format on
   rows.insert(rows.end(), std::begin(extra), std::end(extra));
   return rows;
 }

@@ -1,7 +1,7 @@
 #include "engines/solid/forms/pwin_import.h"
 
-#include "engines/md/cell/forms/main_cell.h"
 #include <any>
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/pw_input_reader.h"

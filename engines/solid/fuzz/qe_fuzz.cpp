@@ -15,8 +15,8 @@
 
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/pw_input_reader.h"
-#include "engines/solid/qe.h"
 #include "engines/solid/pw_output_reader.h"
+#include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "model/debug_log.h"
 #include "model/messages.h"

@@ -25,7 +25,8 @@ struct AseFrame {
 };
 
 std::vector<AseFrame> aseRead(const std::string& mode, const std::string& file) {
-  const std::string command = std::string("/usr/bin/python3 ") + QV_ASE_SCRIPT + " " + mode + " '" + file + "'";
+  const std::string command =
+      std::string("/usr/bin/python3 ") + QV_ASE_SCRIPT + " " + mode + " '" + file + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string text;
   char buffer[4096];

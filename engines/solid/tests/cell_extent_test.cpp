@@ -52,34 +52,37 @@ TEST(CellExtentTest, SolidsReachTheirImagesAndMoleculesInABoxDoNot) {
   } cases[] = {
       {"water in a 10 Å box", inCell(kWater, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}), false},
       // Drawn across the corner of the cell: each atom in another image, the molecule whole.
-      {"water across the cell's corner", inCell(kWater, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}, {0.1, 0.1, 0.1}),
-       false},
-      {"water outside its cell", inCell(shifted(kWater, 27, -13, 41), {10, 0, 0}, {0, 10, 0}, {0, 0, 10}),
-       false},
+      {"water across the cell's corner",
+       inCell(kWater, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}, {0.1, 0.1, 0.1}), false},
+      {"water outside its cell",
+       inCell(shifted(kWater, 27, -13, 41), {10, 0, 0}, {0, 10, 0}, {0, 0, 10}), false},
       {"silicon, diamond primitive",
        inCell({{14, 0, 0, 0}, {14, si / 4, si / 4, si / 4}}, {0, si / 2, si / 2},
               {si / 2, 0, si / 2}, {si / 2, si / 2, 0}),
        true},
       {"copper, one atom in the fcc cell",
        inCell({{29, 0, 0, 0}}, {0, 1.805, 1.805}, {1.805, 0, 1.805}, {1.805, 1.805, 0}), true},
-      {"rock salt", inCell({{11, 0, 0, 0}, {17, 2.82, 0, 0}}, {0, 2.82, 2.82}, {2.82, 0, 2.82}, {2.82, 2.82, 0}),
+      {"rock salt",
+       inCell({{11, 0, 0, 0}, {17, 2.82, 0, 0}}, {0, 2.82, 2.82}, {2.82, 0, 2.82}, {2.82, 2.82, 0}),
        true},
       {"a copper slab with 15 Å of vacuum",
-       inCell({{29, 0, 0, 0}, {29, 1.28, 1.28, 1.81}}, {2.56, 0, 0}, {0, 2.56, 0}, {0, 0, 18.6}), true},
-      {"a carbon chain along c", inCell({{6, 5, 5, 0}, {6, 5, 5, 1.27}}, {10, 0, 0}, {0, 10, 0}, {0, 0, 2.54}),
+       inCell({{29, 0, 0, 0}, {29, 1.28, 1.28, 1.81}}, {2.56, 0, 0}, {0, 2.56, 0}, {0, 0, 18.6}),
        true},
+      {"a carbon chain along c",
+       inCell({{6, 5, 5, 0}, {6, 5, 5, 1.27}}, {10, 0, 0}, {0, 10, 0}, {0, 0, 2.54}), true},
       {"a water box, molecules touching through the faces",
-       inCell([] {
-         std::vector<Placed> box;
-         for (int i = 0; i < 2; ++i)
-           for (int j = 0; j < 2; ++j)
-             for (int k = 0; k < 2; ++k) {
-               const auto w = shifted(kWater, 0.8 + 3.1 * i, 0.4 + 3.1 * j, 0.8 + 3.1 * k);
-               box.insert(box.end(), w.begin(), w.end());
-             }
-         return box;
-       }(),
-              {6.2, 0, 0}, {0, 6.2, 0}, {0, 0, 6.2}),
+       inCell(
+           [] {
+             std::vector<Placed> box;
+             for (int i = 0; i < 2; ++i)
+               for (int j = 0; j < 2; ++j)
+                 for (int k = 0; k < 2; ++k) {
+                   const auto w = shifted(kWater, 0.8 + 3.1 * i, 0.4 + 3.1 * j, 0.8 + 3.1 * k);
+                   box.insert(box.end(), w.begin(), w.end());
+                 }
+             return box;
+           }(),
+           {6.2, 0, 0}, {0, 6.2, 0}, {0, 0, 6.2}),
        true},
   };
   for (const auto& c : cases) {

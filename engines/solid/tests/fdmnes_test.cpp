@@ -141,7 +141,8 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
          p.RangeHigh = "5";
        },
        {"ERROR: invalid range."}},
-      {"a bound that is no number", [](TFDMNESParam& p) { p.RangeLow = "-x"; },
+      {"a bound that is no number",
+       [](TFDMNESParam& p) { p.RangeLow = "-x"; },
        {"ERROR: invalid range."}},
       {"radius 0 and a bad range",
        [](TFDMNESParam& p) {
@@ -151,7 +152,8 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
        {"ERROR: invalid range.", "ERROR: invalid radius."}},
       {"radius no number", [](TFDMNESParam& p) { p.Radius = "three"; }, {"ERROR: invalid radius."}},
       {"atom 0", [](TFDMNESParam& p) { p.TargetAtom = 0; }, {"ERROR: invalid target atom."}},
-      {"atom beyond the model", [](TFDMNESParam& p) { p.TargetAtom = 3; },
+      {"atom beyond the model",
+       [](TFDMNESParam& p) { p.TargetAtom = 3; },
        {"ERROR: invalid target atom."}},
   };
   for (const Case& c : cases) {
@@ -176,17 +178,24 @@ TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
             "echo **  FDMNES Start            **\r\n"
             "echo ******************************\r\n"
             "@echo on\r\n"
-            "cd \"" + folder + "\"\r\n"
-            "copy \"" + programs + "/spacegroup.txt\" .\r\n"
-            "copy \"" + programs + "/xsect.dat\" .\r\n"
-            "\"" + programs + "/fdmnes_linux64\" | \"" + folder + "/lommerin\" \"" + folder +
-            "/cu.fdmnes.log\"\r\n"
-            "@echo off\r\n"
-            "echo ******************************\r\n"
-            "echo **  FDMNES End              **\r\n"
-            "echo ******************************\r\n"
-            "echo Exit in 10 seconds.\r\n"
-            "ping -n 10 localhost > nul\r\n");
+            "cd \"" +
+                folder +
+                "\"\r\n"
+                "copy \"" +
+                programs +
+                "/spacegroup.txt\" .\r\n"
+                "copy \"" +
+                programs +
+                "/xsect.dat\" .\r\n"
+                "\"" +
+                programs + "/fdmnes_linux64\" | \"" + folder + "/lommerin\" \"" + folder +
+                "/cu.fdmnes.log\"\r\n"
+                "@echo off\r\n"
+                "echo ******************************\r\n"
+                "echo **  FDMNES End              **\r\n"
+                "echo ******************************\r\n"
+                "echo Exit in 10 seconds.\r\n"
+                "ping -n 10 localhost > nul\r\n");
   EXPECT_EQ(readFile(m_dir / "dowmark_1.que"),
             "5 1 \"" + model::UserName + "\" \"" + folder + "/cu.bat\"\r\n");
 }
@@ -214,10 +223,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
   };
   const Case cases[] = {
       {"no cell", [] { model::MDCellSet = false; }, {"ERROR: simulation cell is not set."}, false},
-      {"superimposing",
-       [this] { m_superimposed = true; },
-       {"Cannot calculate"},
-       false},
+      {"superimposing", [this] { m_superimposed = true; }, {"Cannot calculate"}, false},
       {"the old input kept",
        [this] {
          writeFile(m_dir / "cu.fdmnes", "old");
@@ -290,7 +296,8 @@ TEST_F(FDMNESTest, XafsReadersAndGraph) {
   const std::string grace = readFile(m_dir / "cu_conv.xvg");
   const std::string header = grace.substr(0, grace.find("@ s0\n") + 5);
   EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 19);
-  EXPECT_EQ(header.rfind("#generated from Quorvalen\n#@ title \"\"\n@ default linewidth 2\n", 0), 0u);
+  EXPECT_EQ(header.rfind("#generated from Quorvalen\n#@ title \"\"\n@ default linewidth 2\n", 0),
+            0u);
   EXPECT_NE(grace.find("@ yaxis label \"Absorption [arb.]\"\n@TYPE xy\n@ view 0.15 0.15 0.75 "
                        "0.85\n@ legend off\n@ s0\n-1.00000000000000E+001 1.25000000000000E-002\n"),
             std::string::npos)

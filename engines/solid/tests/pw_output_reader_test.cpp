@@ -256,7 +256,8 @@ TEST_F(PwOutputReaderTest, TheReadersRecordCarriesTheFramesTheWindowsCommitStore
 // The species' valences less the electrons give the charge; a spin-polarised run's total
 // magnetization the multiplicity. The molecule before keeps neither.
 TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
-  const std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/si_scf.pwout");
+  const std::string text =
+      model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/si_scf.pwout");
   const std::string electrons = "number of electrons       =         8.00";
   const struct {
     const char* label;

@@ -8,8 +8,8 @@
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
-#include "engines/solid/tests/solid_fixture.h"
 #include "engines/solid/qe_keywords.h"
+#include "engines/solid/tests/solid_fixture.h"
 #include "model/element_symbols.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"

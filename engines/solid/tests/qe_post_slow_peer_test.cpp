@@ -74,7 +74,6 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   EXPECT_FALSE(RunPP(dir, 6, model::QEProgramPath));
 }
 
-
 TEST_F(QEPostPeerTest, EsmDifferenceOfTwoRuns) {
   // Two atoms in a tetragonal cell with vacuum along z, as ESM wants it.
   testing::setCell({3.84, 0, 0}, {0, 3.84, 0}, {0, 0, 7.5});

@@ -42,14 +42,16 @@ class QEPostTest : public SolidTest {
 // A cube of pp.x's layout: two atoms, counts nx ny nz, value i (0-based, z fastest) written
 // as i + 0.5 in pp.x's E format.
 std::string cubeText(int nx, int ny, int nz) {
-  std::string text = " Cubefile created from PWScf calculation\n"
-                     "Contains the selected quantity on a FFT grid\n"
-                     "    2    0.000000    0.000000    0.000000\n";
+  std::string text =
+      " Cubefile created from PWScf calculation\n"
+      "Contains the selected quantity on a FFT grid\n"
+      "    2    0.000000    0.000000    0.000000\n";
   text += model::FormatDot("%5d", {nx}) + "   -0.213750    0.000000    0.213750\n";
   text += model::FormatDot("%5d", {ny}) + "    0.000000    0.213750    0.213750\n";
   text += model::FormatDot("%5d", {nz}) + "   -0.213750    0.213750    0.000000\n";
-  text += "   14   14.000000  -10.260000   10.260000   10.260000\n"
-          "   14   14.000000   -2.565000    2.565000    2.565000\n";
+  text +=
+      "   14   14.000000  -10.260000   10.260000   10.260000\n"
+      "   14   14.000000   -2.565000    2.565000    2.565000\n";
   const int n = std::abs(nx * ny * nz);
   for (int i = 0; i < n; ++i) {
     text += " " + model::printfGeneral(i + 0.5, 6) + "E+00";
@@ -94,14 +96,16 @@ TEST_F(QEPostTest, DamagedCubesAreRefused) {
       {"a value too many", good + " 1.0\n"},
       {"a value missing", good.substr(0, good.rfind(' '))},
       {"a value that is no number", good.substr(0, good.rfind(' ')) + " x1.0\n"},
-      {"a count that is no number", [&] {
+      {"a count that is no number",
+       [&] {
          std::string t = good;
          t.replace(t.find("    2   -0.2"), 5, "   2a");
          return t;
        }()},
       {"the atom lines cut short", good.substr(0, good.find("   14   14.000000   -2.5"))},
       // 3750 points an axis claim 423 GB of values the file does not hold.
-      {"counts past what the values fill", [&] {
+      {"counts past what the values fill",
+       [&] {
          std::istringstream lines(good);
          std::string t, line;
          for (int n = 1; std::getline(lines, line); ++n) {
@@ -299,11 +303,12 @@ TEST_F(QEPostTest, DamagedBandFilesDrawNothing) {
 }
 
 TEST_F(QEPostTest, DosGraphBoxAndLines) {
-  const char* const dos = "#  E (eV)   dos(E)     Int dos(E) EFermi =    7.186 eV\n"
-                          "  -5.000  0.0000E+00  0.0000E+00\n"
-                          "  -4.000  0.5000E+00  0.1000E+00\n"
-                          "   2.000  2.0000E+00  0.3000E+00\n"
-                          "  10.000  0.0000E+00  0.4000E+00\n";
+  const char* const dos =
+      "#  E (eV)   dos(E)     Int dos(E) EFermi =    7.186 eV\n"
+      "  -5.000  0.0000E+00  0.0000E+00\n"
+      "  -4.000  0.5000E+00  0.1000E+00\n"
+      "   2.000  2.0000E+00  0.3000E+00\n"
+      "  10.000  0.0000E+00  0.4000E+00\n";
   GraceBox box;
   ASSERT_NO_THROW(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note(), "EN"));
   EXPECT_DOUBLE_EQ(box.xmin, -4 - 0.08 * 14) << "zero densities do not lower xmin";
@@ -341,10 +346,12 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   EXPECT_EQ(out[14], "@ yaxis label \"Energy (V\\sH\\N + V\\sbare\\N) [eV]\"");
   EXPECT_EQ(out[21], "@ legend length 2");
   EXPECT_EQ(out[24], "@ s2 legend \"Fermi Energy\"");
-  EXPECT_EQ(out[25], "0.00000000000000E+000 -6.80284500000000E+000 -2.72113800000000E+000 "
-                     "0.00000000000000E+000");
-  EXPECT_EQ(out[26], "1.00000000000000E+000 1.36056900000000E+000 4.08170700000000E+000 "
-                     "0.00000000000000E+000");
+  EXPECT_EQ(out[25],
+            "0.00000000000000E+000 -6.80284500000000E+000 -2.72113800000000E+000 "
+            "0.00000000000000E+000");
+  EXPECT_EQ(out[26],
+            "1.00000000000000E+000 1.36056900000000E+000 4.08170700000000E+000 "
+            "0.00000000000000E+000");
 
   put("a.esm1", "# z rho\n 1.0 0.1 0 0 0.5\n 2.0 0.2 0 0 0.5\n");
   put("b.esm1", "# z rho\n 1.0 0.3 0 0 1.5\n 2.0 0.2 0 0 0.0\n");
@@ -377,9 +384,10 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
 TEST_F(QEPostTest, PotentialFileAndWorkFunction) {
   // average.x 6 leaves its log without data; its averages are in avg.dat.
   put("avepot.log", "     Reading data from file  3dpot.d\n   JOB DONE.\n");
-  put("avg.dat", "    0.000000000   -0.546356326   -0.224312578\n"
-                 "    0.005038136   -0.547323579    0.5\n"
-                 "    0.010076272   -0.548268490   -0.226074996\n");
+  put("avg.dat",
+      "    0.000000000   -0.546356326   -0.224312578\n"
+      "    0.005038136   -0.547323579    0.5\n"
+      "    0.010076272   -0.548268490   -0.226074996\n");
   MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat"));
   EXPECT_EQ(lines("potential.dat").size(), 3u);
   EXPECT_EQ(lines("potential.dat")[0], "    0.000000000   -0.546356326   -0.224312578\r");

@@ -13,9 +13,9 @@
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 
 namespace solid::testing {
 

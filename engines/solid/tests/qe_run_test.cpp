@@ -187,8 +187,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     std::string message;      // the last report; empty: none
     std::string currentFile;  // the name afterwards; empty: si.pwin
   } cases[] = {
-      {"superimpose on", [this] { m_superimposed = true; },
-       "Cannot calculate", ""},
+      {"superimpose on", [this] { m_superimposed = true; }, "Cannot calculate", ""},
       {"no cell", [] { model::MDCellSet = false; },
        "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"", ""},
       {"declined save",

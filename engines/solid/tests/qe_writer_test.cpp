@@ -322,9 +322,10 @@ TEST_F(QEWriterTest, ASaveOfOtherSpeciesBuildsTheTablesForThem) {
     int number;
     std::string species;  // the ATOMIC_SPECIES card written
   };
-  for (const Case& c : {Case{"same species", "Si", 14, "ATOMIC_SPECIES\nSi 27.5 Si.pz-vbc.UPF\n\n"},
-                        Case{"other species", "O", 8,
-                             "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n\n"}}) {
+  for (const Case& c :
+       {Case{"same species", "Si", 14, "ATOMIC_SPECIES\nSi 27.5 Si.pz-vbc.UPF\n\n"},
+        Case{"other species", "O", 8,
+             "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n\n"}}) {
     SCOPED_TRACE(c.name);
     testing::storePrimitiveSilicon();
     (void)write(TQEParams());
@@ -564,11 +565,11 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     double edge;
     const char* need;  // empty: no smearing needed
   };
-  const Case cases[] = {{"fcc aluminium (primitive)", "Al", 13, "3.0", 1, 2.86, "Al is a metal"},
-                        {"two iron atoms", "Fe", 26, "8.0", 2, 2.87, "Fe is a metal"},
-                        {"a hydrogen atom", "H", 1, "1.0", 1, 5.0,
-                         "the cell has an odd number of electrons (1)"},
-                        {"two silicon atoms", "Si", 14, "4.0", 2, 5.43, ""}};
+  const Case cases[] = {
+      {"fcc aluminium (primitive)", "Al", 13, "3.0", 1, 2.86, "Al is a metal"},
+      {"two iron atoms", "Fe", 26, "8.0", 2, 2.87, "Fe is a metal"},
+      {"a hydrogen atom", "H", 1, "1.0", 1, 5.0, "the cell has an odd number of electrons (1)"},
+      {"two silicon atoms", "Si", 14, "4.0", 2, 5.43, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove_all(m_dir / "qe");
@@ -638,9 +639,17 @@ TEST_F(QEWriterTest, AutomaticMeshFollowsTheCell) {
     const char* spacing;
     const char* card;
   } cases[] = {
-      {"silicon, fcc primitive", {-2.715, 0, 2.715}, {0, 2.715, 2.715}, {-2.715, 2.715, 0}, "0.5",
+      {"silicon, fcc primitive",
+       {-2.715, 0, 2.715},
+       {0, 2.715, 2.715},
+       {-2.715, 2.715, 0},
+       "0.5",
        "K_POINTS {automatic}\n5 5 5 0 0 0\n"},
-      {"silicon, finer", {-2.715, 0, 2.715}, {0, 2.715, 2.715}, {-2.715, 2.715, 0}, "0.25",
+      {"silicon, finer",
+       {-2.715, 0, 2.715},
+       {0, 2.715, 2.715},
+       {-2.715, 2.715, 0},
+       "0.25",
        "K_POINTS {automatic}\n9 9 9 0 0 0\n"},
       {"a slab", {4, 0, 0}, {0, 4, 0}, {0, 0, 20}, "0.5", "K_POINTS {automatic}\n4 4 1 0 0 0\n"},
       {"a large box", {20, 0, 0}, {0, 20, 0}, {0, 0, 20}, "0.5", "K_POINTS {gamma}\n\n"},

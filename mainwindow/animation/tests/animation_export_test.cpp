@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "mainwindow/animation/animation_export.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 

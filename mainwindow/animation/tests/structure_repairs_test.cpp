@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "mainwindow/animation/structure_repairs.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 

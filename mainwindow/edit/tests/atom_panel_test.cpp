@@ -188,11 +188,14 @@ TEST(AtomPanelTest, AppliedValuesLeaveTheAtomsOffTheChangedChainToTheBit) {
   s.Atom1AnchorX = s.AtomX[1];
   s.Atom1AnchorY = s.AtomY[1];
   s.Atom1AnchorZ = s.AtomZ[1];
-  const auto atomBits = [&s](int i) { return std::vector<double>{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
+  const auto atomBits = [&s](int i) {
+    return std::vector<double>{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+  };
   const auto viewState = [&s] {
-    std::vector<double> v{s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ, s.Atom1AnchorX,
-                          s.Atom1AnchorY, s.Atom1AnchorZ};
-    for (int i = 0; i < 4; ++i) v.insert(v.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+    std::vector<double> v{s.ViewAngleX,   s.ViewAngleY,   s.ViewAngleZ,
+                          s.Atom1AnchorX, s.Atom1AnchorY, s.Atom1AnchorZ};
+    for (int i = 0; i < 4; ++i)
+      v.insert(v.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
     return v;
   };
   const std::vector<double> view = viewState();

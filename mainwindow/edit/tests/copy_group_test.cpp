@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "mainwindow/edit/copy_group.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "mainwindow/edit/tests/edit_fixture.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/tests/stale_molecule.h"
 #include "model/store_geometry.h"
+#include "model/tests/stale_molecule.h"
 #include "model/zmatrix.h"
 
 namespace edit {

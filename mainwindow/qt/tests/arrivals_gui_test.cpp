@@ -51,14 +51,13 @@
 #include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"
-#include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
-#include "model/store_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/read_progress.h"
+#include "model/store_cell.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 #include "ui/application.h"
@@ -356,7 +355,8 @@ TEST_F(ArrivalsGui, EveryFormatOpensWithItsBondsAndTheViewWholeAndCentred) {
   }
   // The formats that carry a periodic cell, whose atoms are drawn folded into its box.
   const std::string gro = " " + fileio::Formats().find("gro")->id + " ";
-  EXPECT_NE((withCell + " ").find(gro), std::string::npos) << "formats read with a cell:" << withCell;
+  EXPECT_NE((withCell + " ").find(gro), std::string::npos)
+      << "formats read with a cell:" << withCell;
   std::cout << "formats read with a cell:" << withCell << "\n";
 }
 
@@ -542,7 +542,8 @@ std::vector<std::string> importItems() {
     parents.insert(row.parent);
   }
   const auto underImport = [&byName](const ui::MenuRow& row) {
-    for (auto it = byName.find(row.parent); it != byName.end(); it = byName.find(it->second->parent))
+    for (auto it = byName.find(row.parent); it != byName.end();
+         it = byName.find(it->second->parent))
       if (std::string(it->second->caption) == "Import") return true;
     return false;
   };
@@ -616,15 +617,18 @@ const ImportCase kImportCases[] = {
     {"ImportTRR", nullptr, "needs a GROMACS run: a .gro and the .trr of its atoms"},
     {"GroFreeEnergyER", nullptr, "reads the folders of a free-energy run, not a molecule"},
     {"GroFreeEnergyBAR", nullptr, "reads the folders of a free-energy run, not a molecule"},
-    {"ImportLammpsTrajectory", nullptr, "needs a LAMMPS run: a data file and the dump of its atoms"},
-    {"ImportAmbCrd", "source:engines/md/amber/fuzz/seeds/dipeptide.crd;"
-                     "source:engines/md/amber/tests/data/dipeptide.prmtop"},
+    {"ImportLammpsTrajectory", nullptr,
+     "needs a LAMMPS run: a data file and the dump of its atoms"},
+    {"ImportAmbCrd",
+     "source:engines/md/amber/fuzz/seeds/dipeptide.crd;"
+     "source:engines/md/amber/tests/data/dipeptide.prmtop"},
     {"ImportRst", nullptr, "needs an Amber run's folder: the restart files beside its input"},
     {"ImportMdcrd", nullptr, "converts the trajectory with Amber's cpptraj, which Debian lacks"},
     {"impQEAnimation", "source:engines/solid/tests/data/si_relax.pwout", nullptr, 0, "pwscf"},
-    {"impQEAnimationMD", "source:engines/solid/tests/data/si_cp.pwin;"
-                         "source:engines/solid/tests/data/si_cp.pos;"
-                         "source:engines/solid/tests/data/si_cp.cel"},
+    {"impQEAnimationMD",
+     "source:engines/solid/tests/data/si_cp.pwin;"
+     "source:engines/solid/tests/data/si_cp.pos;"
+     "source:engines/solid/tests/data/si_cp.cel"},
     {"impQEElectronDensity", nullptr, "reads the output folder (*_qe_data) of a pw.x run"},
     {"impQELowdinCharge", nullptr, "reads the output folder (*_qe_data) of a pw.x run"},
     {"impQEpotential", nullptr, "reads the potential pp.x wrote beside a pw.x run's input"},
@@ -657,7 +661,8 @@ class ArrivalsImportGui : public ArrivalsGui {
       return written;
     }
     const bool corpus = file.rfind("corpus:", 0) == 0;
-    const fs::path from = corpus ? corpusFolder() / file.substr(7) : fs::path(qvSourcePath(file.substr(7).c_str()));
+    const fs::path from =
+        corpus ? corpusFolder() / file.substr(7) : fs::path(qvSourcePath(file.substr(7).c_str()));
     const fs::path to = folder / from.filename();
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     return to;

@@ -80,9 +80,10 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
 // run past its caller's patience (minutes) before it even said what it missed.
 TEST(BatchModeTest, ALongTitleDoesNotHoldTheRun) {
   model::testing::TempDir dir;
-  const std::string input = dir.write(
-      "long.mop", "PM7 1SCF\r\n" + std::string(10'000'000, 'T') + "\r\n\r\n O 0 1 0 1 0 1\r\n"
-                  " H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n");
+  const std::string input =
+      dir.write("long.mop", "PM7 1SCF\r\n" + std::string(10'000'000, 'T') +
+                                "\r\n\r\n O 0 1 0 1 0 1\r\n"
+                                " H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n");
   const platform::CapturedRun run = runWithoutDisplay({input, "-mopac1"});
   // Killed by the timeout of the runs, the status would be 124.
   EXPECT_EQ(run.exitCode, 1) << run.err.substr(0, 500);

@@ -56,7 +56,6 @@
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/qt/tests/job_end.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
-#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
@@ -64,9 +63,10 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "model/store_cell.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 #include "model/store_symbols.h"
+#include "model/user_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "tools/grid/tests/tool_folder.h"
@@ -358,8 +358,8 @@ class EngineStartGui : public ::testing::Test {
   }
   void openFile(const fs::path& file, int atoms) {
     dialogs.answerFile(file.string());
-    QAction* open =
-        mainwindow::testing::actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
+    QAction* open = mainwindow::testing::actionFor(window, main->item("File0").Caption(),
+                                                   main->item("Openfile").Caption());
     ASSERT_NE(open, nullptr);
     open->trigger();
     ASSERT_EQ(model::Store().AtomCount, atoms);
@@ -370,7 +370,8 @@ class EngineStartGui : public ::testing::Test {
   // handed that dialog (null when none came up).
   void runItem(const std::string& menu, const std::string& name,
                const std::function<void(ui::Form*)>& inDialog) {
-    QAction* action = mainwindow::testing::actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
+    QAction* action = mainwindow::testing::actionFor(window, main->item(menu).Caption(),
+                                                     main->item(name).Caption());
     ASSERT_NE(action, nullptr) << name;
     ASSERT_TRUE(action->isEnabled()) << name;
     bool ran = false;
@@ -551,11 +552,13 @@ const std::map<std::string, OtherStart>& startsOutsideTheTable() {
       {"cndos", {"CNDOS", ""}},
       {"q-chem", {"", "no menu item starts Q-Chem: its inputs and outputs are only read here"}},
       {"gromacs",
-       {"", "Start GROMACS runs a system in a cell with its topology, which the formaldehyde "
-            "opened here is not; GromacsRunTest starts it from an opened file"}},
+       {"",
+        "Start GROMACS runs a system in a cell with its topology, which the formaldehyde "
+        "opened here is not; GromacsRunTest starts it from an opened file"}},
       {"lammps",
-       {"", "Start LAMMPS runs a cell, which the formaldehyde opened here has none of; "
-            "LammpsStartTest starts it from an opened file"}},
+       {"",
+        "Start LAMMPS runs a cell, which the formaldehyde opened here has none of; "
+        "LammpsStartTest starts it from an opened file"}},
       {"conflex", {"", "Launch CONFLEX only opens the CONFLEX window, whose own button searches"}},
       {"vorlune",
        {"", "Conformation Search only opens the search window, whose own button searches"}},
@@ -629,10 +632,10 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedFileOfEachStructureFormat) {
       SCOPED_TRACE(door.item + " from " + opened.filename().string());
       if (!fs::exists(opened)) std::ofstream(opened, std::ios::binary) << content;
       // A stand-in of the door's own name: the items' captions name their programs, and two items
-    // of one menu with one caption could not be told apart.
-    const fs::path doorStandIn = root / (door.item + ".sh");
-    if (!fs::exists(doorStandIn)) fs::copy_file(standIn, doorStandIn);
-    std::string* program = openForDoor(door.programPathKey, doorStandIn, opened);
+      // of one menu with one caption could not be told apart.
+      const fs::path doorStandIn = root / (door.item + ".sh");
+      if (!fs::exists(doorStandIn)) fs::copy_file(standIn, doorStandIn);
+      std::string* program = openForDoor(door.programPathKey, doorStandIn, opened);
       const std::size_t asked = dialogs.messages().size();
       // An engine started through a batch runs it without the window waiting: the test waits for
       // the batch's end, whose status its interpreter hands back.
@@ -787,7 +790,8 @@ TEST_F(EngineStartGui, ASetWhoseWriteFailsKeepsTheDialogAndStartsNothing) {
 // value, and no input is written and no run starts, before or after the dialog is closed.
 TEST_F(EngineStartGui, AQuantumEspressoCutoffBelowTheFloorIsRefusedBeforeAnythingIsWritten) {
   const fs::path upf = "/usr/share/espresso/pseudo/Si.pbe-nl-rrkjus_psl.1.0.0.UPF";
-  if (!fs::exists(upf)) GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  if (!fs::exists(upf))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
   const fs::path pw = root / "qe" / "bin" / "pw.x";
   fs::create_directories(pw.parent_path());
   fs::create_directories(root / "qe" / "pseudo");
@@ -803,7 +807,8 @@ TEST_F(EngineStartGui, AQuantumEspressoCutoffBelowTheFloorIsRefusedBeforeAnythin
   const auto typeCutoffAndSet = [&](ui::Form& dialog) {
     dialog.find<ui::PageControl>("PageControl1").SetActivePageIndex(1);
     QApplication::processEvents();
-    auto* edit = qobject_cast<QLineEdit*>(binding->widgetOf(dialog.find<ui::Control>("EditCutoffWaveFunc")));
+    auto* edit =
+        qobject_cast<QLineEdit*>(binding->widgetOf(dialog.find<ui::Control>("EditCutoffWaveFunc")));
     ASSERT_NE(edit, nullptr);
     QApplication::setActiveWindow(edit->window());
     edit->setFocus(Qt::OtherFocusReason);
@@ -887,8 +892,8 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
 
   // QM2 > Import > MO,UV, Charge, Dipole,NMR of the listing, as the user picks it.
   dialogs.answerFile(listing.string());
-  QAction* import =
-      mainwindow::testing::actionFor(window, main->item("MenuQM2Import").Caption(), main->item("impNWchemMO").Caption());
+  QAction* import = mainwindow::testing::actionFor(window, main->item("MenuQM2Import").Caption(),
+                                                   main->item("impNWchemMO").Caption());
   ASSERT_NE(import, nullptr);
   import->trigger();
   const model::MoleculeStore& s = model::Store();
@@ -1134,7 +1139,7 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   main->qmGroup.UpdateStartMenuItems();
   openFile(root / "work" / "hydrogen.sdf", 2);
   QAction* lammps = mainwindow::testing::actionFor(window, main->item("MenuLAMMPS").Caption(),
-                              main->item("KeywordsSetupLammps").Caption());
+                                                   main->item("KeywordsSetupLammps").Caption());
   ASSERT_NE(lammps, nullptr);
   lammps->trigger();
   ui::Form* boxDialog = nullptr;
@@ -1297,8 +1302,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         jmItem = row.name;
     // Checked or not as the user does it, by its menu item.
     const auto setJobManager = [&](bool on) {
-      if (main->item(jmItem).Checked() != on)
-        runItem(menuOf(jmItem), jmItem, [](ui::Form*) {});
+      if (main->item(jmItem).Checked() != on) runItem(menuOf(jmItem), jmItem, [](ui::Form*) {});
       ASSERT_EQ(main->item(jmItem).Checked(), on) << jmItem;
     };
     for (const fileio::StartMenuItem& start : engineRow.startItems)
@@ -1312,7 +1316,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         std::string& program = fileio::programPathInUse(start.programPathKey);
         // A queued MOPAC's stand-in is named as MOPAC is, so its item's caption stays its own:
         // two menus' items of one caption would be one item to the user.
-        program = realMopac                   ? "/usr/bin/mopac"
+        program = realMopac                 ? "/usr/bin/mopac"
                   : setup.engine == "mopac" ? queuedMopac.string()
                                             : standIn.string();
         main->qmGroup.UpdateStartMenuItems();
@@ -1593,16 +1597,19 @@ TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
   ASSERT_TRUE(binding->windowOf(*dialog) && binding->windowOf(*dialog)->isVisible());
   dialog->find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
   QApplication::processEvents();
-  auto* type = qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxKType")));
+  auto* type =
+      qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxKType")));
   ASSERT_NE(type, nullptr);
   // Chosen from the keyboard, as the user steps through the list.
   QApplication::setActiveWindow(type->window());
   type->setFocus(Qt::OtherFocusReason);
   for (int step = 0; step < 4 && type->currentText() != "Crystal"; ++step)
-    QTest::keyClick(type, type->currentIndex() > type->findText("Crystal") ? Qt::Key_Up : Qt::Key_Down);
+    QTest::keyClick(type,
+                    type->currentIndex() > type->findText("Crystal") ? Qt::Key_Up : Qt::Key_Down);
   QApplication::processEvents();
   ASSERT_EQ(dialog->find<ui::ComboBox>("ComboBoxKType").Text(), "Crystal");
-  auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
+  auto* memo =
+      qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
   ASSERT_NE(memo, nullptr);
   ASSERT_TRUE(memo->isVisible() && memo->isEnabled());
   memo->selectAll();
@@ -1615,9 +1622,8 @@ TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
   const fs::path input = root / "work" / "si.pwin";
   ASSERT_TRUE(fs::exists(input)) << model::CurrentFile;
   const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
-  const auto card = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("K_POINTS", 0) == 0;
-  });
+  const auto card = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("K_POINTS", 0) == 0; });
   ASSERT_NE(card, lines.end()) << textOf(input);
   EXPECT_NE(card->find("crystal"), std::string::npos) << *card;
   // The count, then the points as typed.

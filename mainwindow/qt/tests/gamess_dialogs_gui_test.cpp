@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder.
 fs::path shotFolder() {

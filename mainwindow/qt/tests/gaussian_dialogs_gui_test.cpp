@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder of the
 // test's own (the tests run at the same time, and each removes its folder at the end).

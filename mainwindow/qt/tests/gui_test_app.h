@@ -12,7 +12,9 @@
 
 namespace mainwindow::testing {
 
-inline QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+inline QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go to a scratch folder named
 // after the test program.

@@ -110,7 +110,8 @@ TEST(MainWindowGui, ShowsItsMenusKeepsTheLanguageForTheNextStartAndClosesThrough
     QAction* english = nullptr;
     for (QAction* action : window->findChildren<QAction*>()) {
       auto* menu = qobject_cast<QMenu*>(action->parent());
-      if (menu && menu->title().remove('&') == "Language" && action->text().remove('&') == "English")
+      if (menu && menu->title().remove('&') == "Language" &&
+          action->text().remove('&') == "English")
         english = action;
     }
     ASSERT_NE(english, nullptr);
@@ -228,7 +229,8 @@ TEST(MainWindowGui, AnOpenedLargeMoleculeIsCentredAndFitted) {
     out << kSide * kSide * kSide << "\ngrid\n";
     for (int i = 0; i < kSide; ++i)
       for (int j = 0; j < kSide; ++j)
-        for (int k = 0; k < kSide; ++k) out << "C " << 5 * i << ' ' << 5 * j << ' ' << 5 * k << '\n';
+        for (int k = 0; k < kSide; ++k)
+          out << "C " << 5 * i << ' ' << 5 * j << ' ' << 5 * k << '\n';
   }
   {
     ui::Application app;
@@ -480,8 +482,9 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
     QApplication::processEvents();
     ASSERT_EQ(dialogs.messages().size(), before + 1);
     EXPECT_EQ(dialogs.messages().back(),
-              run + ":15: expected atom line 3 of 3, found the end of the file; the frame "
-                    "before it is read");
+              run +
+                  ":15: expected atom line 3 of 3, found the end of the file; the frame "
+                  "before it is read");
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::CurrentFile, run);
     EXPECT_EQ(dialogs.pending(), 0u);
@@ -620,8 +623,7 @@ TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
   const std::string keywords = "PM7 1SCF\r\n" + title + "\r\n\r\n";
   const fs::path input = root / "long.mop";
   std::ofstream(input, std::ios::binary)
-      << keywords
-      << " O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n";
+      << keywords << " O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n";
   {
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
@@ -652,9 +654,9 @@ TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
     form.item("ShowSaveFile").userClick();
     QApplication::processEvents();
     std::ifstream in(saved, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(written.find("\r\n" + title + "\r\n"), std::string::npos)
-        << written.substr(0, 200);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\r\n" + title + "\r\n"), std::string::npos) << written.substr(0, 200);
     app.setDialogs(nullptr);
     model::Store().MoleculeChanged = 0;
     app.Terminate();

@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 class HostForm : public ui::Form {
  public:

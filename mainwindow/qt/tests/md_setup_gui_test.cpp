@@ -194,7 +194,8 @@ class MdSetupGui : public mainwindow::testing::FreshHomeWindow {
   // File > Open of the file, as the user picks it in the dialog.
   void open(const fs::path& file) {
     dialogs.answerFile(file.string());
-    QAction* item = actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
+    QAction* item =
+        actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
     ASSERT_NE(item, nullptr);
     item->trigger();
     QApplication::processEvents();
@@ -203,7 +204,8 @@ class MdSetupGui : public mainwindow::testing::FreshHomeWindow {
   // Triggers the menu item; `inDialog` runs once the window it opens is up (inside its own
   // event loop when it is modal), handed that window (null when none came up).
   void runItem(const std::string& name, const std::function<void(ui::Form*)>& inDialog) {
-    QAction* action = actionFor(window, main->item(menuOf(name)).Caption(), main->item(name).Caption());
+    QAction* action =
+        actionFor(window, main->item(menuOf(name)).Caption(), main->item(name).Caption());
     ASSERT_NE(action, nullptr) << name;
     ASSERT_TRUE(action->isEnabled()) << name;
     bool ran = false;

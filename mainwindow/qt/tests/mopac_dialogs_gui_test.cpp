@@ -21,8 +21,8 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
+#include "model/user_folder.h"
 #include "registry/registry.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 // QV_SHOT_DIR keeps the picture for a look; otherwise it goes with a scratch folder of its
 // own test (the tests run side by side).

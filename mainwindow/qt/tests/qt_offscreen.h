@@ -16,7 +16,9 @@
 
 namespace mainwindow::testing {
 
-inline QApplication& offscreenApp() { return ui::qt::offscreenApplication(); }
+inline QApplication& offscreenApp() {
+  return ui::qt::offscreenApplication();
+}
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go into a scratch folder named
 // after the test.

@@ -29,14 +29,13 @@
 #include "engines/qm/forms/keyword_texts.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
-#include "mainwindow/current_file.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/folder_bytes.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
-#include "model/user_folder.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_rdock.h"
@@ -45,6 +44,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/user_folder.h"
 #include "platform/process.h"
 #include "ui/bitmap.h"
 #include "ui/qt/offscreen_app.h"
@@ -290,8 +290,8 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
          trigger("MenuLAMMPS", "LammpsRun");
        },
        // The data file, the converter's batch and log, the run's input, batch, log and scripts.
-       {"box.data", "box_corvenal.log", "box.bat", "box.in", "box.log", "box.gro",
-        "box.restart.sh", "box.ndx.sh"}},
+       {"box.data", "box_corvenal.log", "box.bat", "box.in", "box.log", "box.gro", "box.restart.sh",
+        "box.ndx.sh"}},
       {"conflex",
        "the CONFLEX Submit",
        [&] {
@@ -342,15 +342,16 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
     d.prepare();
     for (const std::string& name : d.earlier) {
       fs::create_directories((work / name).parent_path());
-      std::ofstream(work / name, std::ios::binary) << "left by an earlier run as " << name << "\r\n";
+      std::ofstream(work / name, std::ios::binary)
+          << "left by an earlier run as " << name << "\r\n";
     }
     const std::map<std::string, std::string> before = folderBytes(work);
     const std::size_t shownBefore = dialogs.messages().size();
     d.run();
     EXPECT_EQ(dialogs.pending(), 0u);
     const std::vector<std::string> all = dialogs.messages();
-    const std::vector<std::string> shown(
-        all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
+    const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore),
+                                         all.end());
     EXPECT_EQ(shown, std::vector<std::string>{kFullQueue});
     // The queue was asked before anything of the job was written or removed.
     const std::map<std::string, std::string> after = folderBytes(work);
@@ -438,7 +439,8 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
   const auto& windows = mainwindow::engineSetupWindows();
   for (const fileio::EngineRow& row : fileio::Engines().rows()) {
     if (row.startItems.empty()) continue;
-    if (const auto excused = kEnginesWithoutQueue.find(row.id); excused != kEnginesWithoutQueue.end()) {
+    if (const auto excused = kEnginesWithoutQueue.find(row.id);
+        excused != kEnginesWithoutQueue.end()) {
       std::cout << "[ SKIPPED  ] " << row.id << ": " << excused->second << "\n";
       continue;
     }
@@ -473,8 +475,8 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
       ADD_FAILURE() << dialog->Caption() << " has no Set";
     });
     const std::size_t before = dialogs.messages().size();
-    QAction* action = actionFor(window, main->item(menuOfItem(d.item)).Caption(),
-                                main->item(d.item).Caption());
+    QAction* action =
+        actionFor(window, main->item(menuOfItem(d.item)).Caption(), main->item(d.item).Caption());
     EXPECT_NE(action, nullptr);
     if (action) {
       EXPECT_TRUE(action->isEnabled());
@@ -526,8 +528,8 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
           // What an earlier run of this name left: inputs under each extension the engine
           // runs, their batches, listings and work folders.
           for (const fileio::FormatRow& row : fileio::Formats().rows())
-            for (const std::string& extension : row.engine == d.engine ? row.extensions
-                                                                       : std::vector<std::string>{})
+            for (const std::string& extension :
+                 row.engine == d.engine ? row.extensions : std::vector<std::string>{})
               for (const std::string& name :
                    {"formaldehyde." + extension, "formaldehyde." + extension + ".bat",
                     "formaldehyde." + extension + "_temp/earlier.log"})

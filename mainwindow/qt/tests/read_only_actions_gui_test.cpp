@@ -132,7 +132,8 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
   for (const fileio::FormatRow& row : fileio::Formats().rows()) {
     if (!row.write || !row.engine.empty()) continue;
     const fs::path file = work() / ("saved_" + row.id + "." + row.extensions.front());
-    actions.push_back({"Save As " + row.id, [this, file] {
+    actions.push_back({"Save As " + row.id,
+                       [this, file] {
                          dialogs.answerFile(file.string());
                          trigger("File0", "ShowSaveFile");
                        },
@@ -140,14 +141,16 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
   }
   // File > Export > BMP, JPG...: the view as a picture.
   const fs::path picture = work() / "view.bmp";
-  actions.push_back({"Export picture", [this, picture] {
+  actions.push_back({"Export picture",
+                     [this, picture] {
                        dialogs.answerFile(picture.string());
                        trigger("FileExport", "FileExportImage");
                      },
                      {picture}});
   // Edit2 > Save Group from the hydroxyl hydrogen, an end atom.
   const fs::path group = work() / "ethoxy";
-  actions.push_back({"Save Group", [this, group] {
+  actions.push_back({"Save Group",
+                     [this, group] {
                        pickAtom(9);
                        dialogs.answerFile(group.string());
                        trigger("MenuEdit2", "SaveParts1");
@@ -155,7 +158,8 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
                      {fs::path(group.string() + ".xjy")}});
   // Edit2 > Polymer, head atom 2 (picked first) and tail atom 5, then "monomer".
   const fs::path unit = work() / "unit";
-  actions.push_back({"Polymer monomer", [this, unit] {
+  actions.push_back({"Polymer monomer",
+                     [this, unit] {
                        trigger("MenuEdit2", "Polymer");
                        ui::Form* polymer = nullptr;
                        for (const auto& form : app->forms())
@@ -171,7 +175,8 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
                      },
                      {fs::path(unit.string() + ".xjy"), fs::path(unit.string() + ".mol2")}});
   // Edit2 > Z-Matrix > Regenerate Z-Matrix changes the references, not the Cartesians.
-  actions.push_back({"Regenerate Z-Matrix", [this] { trigger("MenuEdit2ZMatrix", "regZmat"); }, {}});
+  actions.push_back(
+      {"Regenerate Z-Matrix", [this] { trigger("MenuEdit2ZMatrix", "regZmat"); }, {}});
 
   // The engines' setup windows stay shut: the structure rows need none.
   const auto keywordSetup = std::exchange(qm::hooks().keywordSetup, nullptr);
@@ -215,7 +220,8 @@ TEST_F(ReadOnlyActionsGui, CleanWritesOnlyTheAtomsItRelaxes) {
   const auto dummy = [&s] { return std::vector<double>{s.AtomX[4], s.AtomY[4], s.AtomZ[4]}; };
   const auto frame = [&s] {
     std::vector<double> v;
-    for (int i = 0; i < 4; ++i) v.insert(v.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+    for (int i = 0; i < 4; ++i)
+      v.insert(v.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
     return v;
   };
   const std::vector<double> dummyBefore = dummy(), frameBefore = frame(),

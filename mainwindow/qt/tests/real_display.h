@@ -99,10 +99,12 @@ class RealDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed here (scripts/install-deps.sh --tests)";
+      if (!onPath(tool))
+        GTEST_SKIP() << tool << " is not installed here (scripts/install-deps.sh --tests)";
     root = fs::temp_directory_path() / ("qv_real_display_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    for (const char* folder : {"prog", "home", "work", "shots"}) fs::create_directories(root / folder);
+    for (const char* folder : {"prog", "home", "work", "shots"})
+      fs::create_directories(root / folder);
     // The program folder as installed, read-only: the program and the files it reads there.
     for (const auto& entry : fs::directory_iterator(QV_PROGRAM_DIR)) {
       if (!entry.is_regular_file()) continue;
@@ -147,7 +149,9 @@ class RealDisplayTest : public ::testing::Test {
   // looked at part of the tree only: its "none" would be a guess).
   std::optional<std::vector<std::string>> shownWindows(const std::string& criteria) {
     FILE* pipe = ::popen(("DISPLAY=" + displayName + " timeout 120 xdotool search --onlyvisible " +
-                          criteria + " 2>&1").c_str(), "r");
+                          criteria + " 2>&1")
+                             .c_str(),
+                         "r");
     if (!pipe) return std::nullopt;
     std::vector<std::string> ids;
     bool failed = false;
@@ -168,7 +172,8 @@ class RealDisplayTest : public ::testing::Test {
   // The first shown window matching, once there is one; empty after two minutes.
   std::string awaitWindow(const std::string& criteria) {
     for (int k = 0; k < 1200; ++k) {
-      if (const auto found = shownWindows(criteria); found && !found->empty()) return found->front();
+      if (const auto found = shownWindows(criteria); found && !found->empty())
+        return found->front();
       ::usleep(100000);
     }
     return {};
@@ -224,8 +229,10 @@ class RealDisplayTest : public ::testing::Test {
   void awaitPainted(const std::string& menu) {
     const std::string grab = (root / "menu.png").string();
     for (int k = 0; k < 1200; ++k) {
-      (void)run("DISPLAY=" + displayName + " import -window " + menu + " '" + grab + "' 2>/dev/null");
-      if (run("convert '" + grab + "' -format '%[fx:standard_deviation>0.05]' info: 2>/dev/null") == "1")
+      (void)run("DISPLAY=" + displayName + " import -window " + menu + " '" + grab +
+                "' 2>/dev/null");
+      if (run("convert '" + grab + "' -format '%[fx:standard_deviation>0.05]' info: 2>/dev/null") ==
+          "1")
         return;
       ::usleep(100000);
     }

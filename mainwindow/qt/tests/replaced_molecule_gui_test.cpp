@@ -82,7 +82,7 @@ TEST_F(ReplacedMoleculeGui, ArchiveImportLeavesNothingOfTheMoleculeBefore) {
     const char* log;
     int atoms;
     bool entry;
-    const char* then = nullptr;  // a second job's output appended
+    const char* then = nullptr;      // a second job's output appended
     const char* elements = nullptr;  // the atoms' symbols, when checked
   } cases[] = {
       {"regression/Gaussian/Gaussian09/water_gaussian.inp.log", 3, true},

@@ -62,8 +62,8 @@ QApplication& twoScreenApp() {
   static char name[] = "qv_text_fits_gui_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* instance = [] {
-    const fs::path config =
-        fs::temp_directory_path() / ("qv_text_fits_screens_" + std::to_string(::getpid()) + ".json");
+    const fs::path config = fs::temp_directory_path() /
+                            ("qv_text_fits_screens_" + std::to_string(::getpid()) + ".json");
     std::ofstream out(config);
     out << "{ \"screens\": [";
     int x = 0;
@@ -113,7 +113,8 @@ QString shownText(QString text) {
 
 int widest(const QFontMetrics& metrics, const QString& text) {
   int most = 0;
-  for (const QString& line : text.split('\n')) most = std::max(most, metrics.horizontalAdvance(line));
+  for (const QString& line : text.split('\n'))
+    most = std::max(most, metrics.horizontalAdvance(line));
   return most;
 }
 
@@ -159,10 +160,9 @@ std::optional<Shown> shownIn(QWidget* w) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect r = style->subElementRect(qobject_cast<QCheckBox*>(w)
-                                              ? QStyle::SE_CheckBoxContents
-                                              : QStyle::SE_RadioButtonContents,
-                                          &option, button);
+    const QRect r = style->subElementRect(
+        qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+        &option, button);
     return at(shownText(button->text()), r.left(),
               std::min(r.right(), button->rect().right()) - r.left() + 1);
   }
@@ -225,8 +225,8 @@ std::vector<Cut> cutsIn(QWidget* window) {
     QWidget* parent = w->parentWidget();
     const QRect inParent = shown->drawn.intersected(parent->rect());
     if (inParent.width() < shown->drawn.width()) {
-      cuts.push_back({pathOf(w) + " (past its parent's edge)", shown->text, shown->needed,
-                      inParent.width()});
+      cuts.push_back(
+          {pathOf(w) + " (past its parent's edge)", shown->text, shown->needed, inParent.width()});
       continue;
     }
     // Qt stacks a parent's children in their order: only those after this one are above it.
@@ -296,7 +296,6 @@ class TextFitsGui : public mainwindow::testing::FreshHomeWindow {
     if (!shot.empty()) window->grab().save(QString::fromStdString((shotFolder() / shot).string()));
     return cutsIn(window);
   }
-
 };
 
 // Every form made at start-up, as it first shows.
@@ -342,7 +341,8 @@ TEST_F(TextFitsGui, TextsOfAnOpenedFileFitOnBothScreens) {
     for (QScreen* screen : QGuiApplication::screens()) {
       const std::vector<Cut> found =
           shownOn(mainForm, screen,
-                  screen->name().toStdString() + "_opened_" + fs::path(file).extension().string().substr(1) + ".png");
+                  screen->name().toStdString() + "_opened_" +
+                      fs::path(file).extension().string().substr(1) + ".png");
       opened.insert(opened.end(), found.begin(), found.end());
     }
   }

@@ -111,12 +111,12 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
     trigger("File0", "ShowSaveFile");
     // A copy of each file for a comparison with another build: QV_SAVED_COPY_DIR.
     if (const char* keep = std::getenv("QV_SAVED_COPY_DIR"); keep && fs::exists(target))
-      fs::copy_file(target,
-                    fs::path(keep) / (std::string(::testing::UnitTest::GetInstance()
-                                                      ->current_test_info()
-                                                      ->name()) +
-                                      "_" + std::to_string(m_case) + "_" + m_phase + "_" + name),
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(
+          target,
+          fs::path(keep) /
+              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(m_case) + "_" + m_phase + "_" + name),
+          fs::copy_options::overwrite_existing);
     return fs::exists(target) ? undoCellFileText(target) : std::string("(not written)");
   }
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "crystal/builder/forms/form_crystal_builder.h"
@@ -30,8 +29,8 @@
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/molecule_store.h"
 #include "ui/qt/offscreen_app.h"
-#include "ui/range_controls.h"
 #include "ui/qt/qt_binding.h"
+#include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"
 
@@ -93,7 +92,8 @@ class UserPathsGui : public mainwindow::testing::FreshHomeWindow {
   void save(const std::string& shot) {
     binding->windowOf(*main)->grab().save(QString::fromStdString((root / shot).string()));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
-      binding->windowOf(*main)->grab().save(QString::fromStdString((fs::path(keep) / shot).string()));
+      binding->windowOf(*main)->grab().save(
+          QString::fromStdString((fs::path(keep) / shot).string()));
   }
 
   // The header's first line: the molecule's file, title and atom count.
@@ -142,7 +142,8 @@ TEST_F(UserPathsGui, ImportFchkFillsTheAtomListHomoAndView) {
     expectViewCurrent(std::string("import_") + row.file + ".png");
     binding->windowOf(*plot->FormEnergyLevel)
         ->grab()
-        .save(QString::fromStdString((root / (std::string("levels_") + row.file + ".png")).string()));
+        .save(
+            QString::fromStdString((root / (std::string("levels_") + row.file + ".png")).string()));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
       binding->windowOf(*plot->FormEnergyLevel)
           ->grab()
@@ -363,7 +364,8 @@ TEST_F(UserPathsGui, AFreshStartHasItsMoleculeAndDrawingWorksAtOnce) {
   QApplication::processEvents();
   ASSERT_TRUE(main->item("addH").Checked()) << "F4 did not start Add Atom";
   // A point of the view away from the molecule in its middle.
-  QTest::mouseClick(paintBox, Qt::LeftButton, {}, QPoint(paintBox->width() / 5, paintBox->height() / 4));
+  QTest::mouseClick(paintBox, Qt::LeftButton, {},
+                    QPoint(paintBox->width() / 5, paintBox->height() / 4));
   QApplication::processEvents();
   EXPECT_EQ(s.AtomCount, 6);
   EXPECT_EQ(atomLines(), 6);

@@ -89,7 +89,8 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     // The MOPAC graphics converters the MO import starts, the grid and contour programs of
     // 2D and the runs' batch programs, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
-      for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2", "ostrun", "qvbatch", "lommerin"})
+      for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2",
+                                  "ostrun", "qvbatch", "lommerin"})
         if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
           fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
     });
@@ -188,7 +189,9 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
 
 // The molecule the window holds, whole: every atom's element, place and charges, every bond,
 // the cell and the title, as the store gives them to a writer.
-model::MoleculeData held() { return model::moleculeFromStore(); }
+model::MoleculeData held() {
+  return model::moleculeFromStore();
+}
 
 // The molecule without the sides of a cell it does not have: a file without a cell opened
 // after one with leaves the last cell's sides in the store, unused.
@@ -208,9 +211,9 @@ TEST_F(WorkflowsGui, TenEditsUndoneAndRedoneGiveBackEveryMoleculeExactly) {
   key(Qt::Key_F4);
   ASSERT_TRUE(main->item("addH").Checked()) << "F4 did not start Add Atom";
   const int w = view->width(), h = view->height();
-  const QPoint points[] = {{w / 5, h / 4},     {w * 4 / 5, h / 4}, {w / 5, h * 3 / 4},
-                           {w * 4 / 5, h * 3 / 4}, {w / 2, h / 5},  {w / 2, h * 4 / 5},
-                           {w / 6, h / 2},     {w * 5 / 6, h / 2}};
+  const QPoint points[] = {{w / 5, h / 4},         {w * 4 / 5, h / 4}, {w / 5, h * 3 / 4},
+                           {w * 4 / 5, h * 3 / 4}, {w / 2, h / 5},     {w / 2, h * 4 / 5},
+                           {w / 6, h / 2},         {w * 5 / 6, h / 2}};
   for (int edit = 0; edit < 10; ++edit) {
     SCOPED_TRACE("edit " + std::to_string(edit + 1));
     if (edit == 4 || edit == 9) {
@@ -305,9 +308,9 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       if (entry.is_regular_file()) found.push_back(entry.path());
   // The tree's own files of the formats neither holds.
-  for (const char* file : {"mainwindow/qt/tests/data/pept_three_residues.p2n",
-                           "mainwindow/qt/tests/data/water.trj", "engines/solid/tests/data/si_relax.pwin",
-                           "engines/solid/tests/data/si_relax.pwout"})
+  for (const char* file :
+       {"mainwindow/qt/tests/data/pept_three_residues.p2n", "mainwindow/qt/tests/data/water.trj",
+        "engines/solid/tests/data/si_relax.pwin", "engines/solid/tests/data/si_relax.pwout"})
     found.push_back(qvSourcePath(file));
   for (const fs::path& path : found) {
     if (path.extension().string().size() < 2) continue;
@@ -384,9 +387,9 @@ TEST_F(WorkflowsGui, EveryDamagedFileThroughFileOpenNamesItsLineAndTheMoleculeSt
       }
       ++refused;
       ASSERT_FALSE(said.empty()) << "refused without a word";
-      const std::regex named(std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
-                                                R"(\$&)") +
-                             ":[0-9]+: ");
+      const std::regex named(
+          std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+          ":[0-9]+: ");
       if (!std::regex_search(said.front(), named))
         unnamed += id + " (" + damage.label + "): " + said.front() + "\n";
       else if (std::string(damage.label) != "cut mid-line" &&
@@ -440,11 +443,13 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   main->qmGroup.UpdateStartMenuItems();
   const fs::path input = work() / "methane.dat";
   // The setup dialog with `method` typed into its method box, and Set clicked.
-  const auto setUp = [&](const std::string& menu, const std::string& item, const std::string& method) {
+  const auto setUp = [&](const std::string& menu, const std::string& item,
+                         const std::string& method) {
     runItem(menu, item, [&](ui::Form* dialog) {
       ASSERT_NE(dialog, nullptr);
       ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
-      auto* box = qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
+      auto* box =
+          qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
       ASSERT_NE(box, nullptr);
       ASSERT_NE(box->lineEdit(), nullptr);
       box->lineEdit()->selectAll();
@@ -499,10 +504,11 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   // cclib reads the listing's frequencies once for each distinct value, and no intensities
   // from this MOPAC's listing: the window's modes give the same distinct frequencies.
   std::string cclib;
-  ASSERT_TRUE(workflowRun("/usr/bin/python3 -c \"import cclib,sys; "
-                          "print(' '.join(map(str, cclib.parser.MOPAC(sys.argv[1]).parse().vibfreqs)))\" '" +
-                              listing.string() + "' 2>/dev/null",
-                          cclib))
+  ASSERT_TRUE(workflowRun(
+      "/usr/bin/python3 -c \"import cclib,sys; "
+      "print(' '.join(map(str, cclib.parser.MOPAC(sys.argv[1]).parse().vibfreqs)))\" '" +
+          listing.string() + "' 2>/dev/null",
+      cclib))
       << "cclib could not read " << listing;
   const std::vector<double> freqs = numbersOf(cclib);
   ASSERT_FALSE(freqs.empty()) << cclib;
@@ -597,7 +603,8 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   QTest::mouseClick(twoD, Qt::LeftButton, {}, twoD->rect().center());
   QApplication::processEvents();
   const std::vector<std::string> all = dialogs.messages();
-  for (const std::string& m : std::vector<std::string>(all.begin() + static_cast<long>(told) + 1, all.end()))
+  for (const std::string& m :
+       std::vector<std::string>(all.begin() + static_cast<long>(told) + 1, all.end()))
     if (m.find("already exists. Overwrite?") == std::string::npos) ADD_FAILURE() << "told: " << m;
   EXPECT_FALSE(picture() == before2D) << "2D drew nothing";
   EXPECT_EQ(model::Store().AtomCount, 5);
@@ -635,7 +642,8 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   // The molecule and the orbital's two lobes, of opposite sign.
   EXPECT_EQ(viewer.model().frames[1].atomCount, 5);
   ASSERT_EQ(viewer.model().surfaceCount, 2);
-  for (int k = 1; k <= 2; ++k) EXPECT_GT(viewer.model().surfaces[static_cast<std::size_t>(k)].polygonCount, 20);
+  for (int k = 1; k <= 2; ++k)
+    EXPECT_GT(viewer.model().surfaces[static_cast<std::size_t>(k)].polygonCount, 20);
   QWidget* area = binding->widgetOf(*viewer.GLArea);
   ASSERT_NE(area, nullptr);
   const QImage scene = area->grab().toImage();
@@ -717,11 +725,12 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   ASSERT_EQ(model::Store().AtomCount, 2);
   // The header's cell volume and density are gemmi's of the same file.
   std::string gemmi;
-  ASSERT_TRUE(workflowRun("/usr/bin/python3 -c \"import gemmi,sys; s=gemmi.read_small_structure(sys.argv[1]); "
-                          "m=sum(a.element.weight*a.occ for a in s.get_all_unit_cell_sites()); "
-                          "print(s.cell.volume, m/(s.cell.volume*0.602214076))\" '" +
-                              cif.string() + "' 2>/dev/null",
-                          gemmi))
+  ASSERT_TRUE(workflowRun(
+      "/usr/bin/python3 -c \"import gemmi,sys; s=gemmi.read_small_structure(sys.argv[1]); "
+      "m=sum(a.element.weight*a.occ for a in s.get_all_unit_cell_sites()); "
+      "print(s.cell.volume, m/(s.cell.volume*0.602214076))\" '" +
+          cif.string() + "' 2>/dev/null",
+      gemmi))
       << "gemmi could not read " << cif;
   const std::vector<double> theirs = numbersOf(gemmi);
   ASSERT_EQ(theirs.size(), 2u) << gemmi;
@@ -730,7 +739,8 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
     if (line.rfind("Vol=", 0) == 0) cellLine = line;
   ASSERT_FALSE(cellLine.empty()) << "the header shows no cell";
   std::smatch shown;
-  ASSERT_TRUE(std::regex_search(cellLine, shown, std::regex(R"(Vol=([0-9.,]+) Rho=([0-9.]+))"))) << cellLine;
+  ASSERT_TRUE(std::regex_search(cellLine, shown, std::regex(R"(Vol=([0-9.,]+) Rho=([0-9.]+))")))
+      << cellLine;
   std::string volumeText = shown[1];
   std::erase(volumeText, ',');
   EXPECT_NEAR(std::stod(volumeText), theirs[0], 0.00005 + 1e-9) << cellLine;
@@ -789,7 +799,8 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
       chooseIn(*dialog, "ComboBoxPreset", "DOS");
       // The non-SCF run goes on from the SCF run's folder.
       chooseIn(*dialog, "ComboBoxTypeOutDir", "Continue");
-      auto* mesh = qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
+      auto* mesh = qobject_cast<QPlainTextEdit*>(
+          binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
       ASSERT_NE(mesh, nullptr);
       ASSERT_EQ(mesh->toPlainText().toStdString(), "8 8 8 1 1 1");
       mesh->setFocus();
@@ -828,11 +839,13 @@ TEST_F(WorkflowsGui, ACrystalThroughPwToItsDensityCubeAndStates) {
   // What the window drew is what dos.x gives for the run, asked with its defaults.
   const fs::path drawn = fs::path(data) / "dos.dat";
   ASSERT_TRUE(fs::exists(drawn));
-  std::ofstream(root / "reference.in") << "&dos\n  prefix = 'xj',\n  outdir = '" << data
-                                       << "',\n  fildos = '" << (root / "reference.dat").string()
-                                       << "',\n/\n";
+  std::ofstream(root / "reference.in")
+      << "&dos\n  prefix = 'xj',\n  outdir = '" << data << "',\n  fildos = '"
+      << (root / "reference.dat").string() << "',\n/\n";
   std::string ran;
-  ASSERT_TRUE(workflowRun("cd '" + root.string() + "' && OMP_NUM_THREADS=1 dos.x -in reference.in > reference.log 2>&1", ran));
+  ASSERT_TRUE(workflowRun(
+      "cd '" + root.string() + "' && OMP_NUM_THREADS=1 dos.x -in reference.in > reference.log 2>&1",
+      ran));
   const std::vector<double> ours = numbersOf(workflowFileText(drawn)),
                             reference = numbersOf(workflowFileText(root / "reference.dat"));
   ASSERT_GT(reference.size(), 100u);
@@ -856,14 +869,16 @@ TEST_F(WorkflowsGui, TheMdSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) 
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(root))
       if (entry.path().extension() != ".png")
-        names.push_back(entry.path().string() + " " +
-                      (entry.is_regular_file() ? std::to_string(fs::file_size(entry.path())) : ""));
+        names.push_back(
+            entry.path().string() + " " +
+            (entry.is_regular_file() ? std::to_string(fs::file_size(entry.path())) : ""));
     std::sort(names.begin(), names.end());
     return names;
   };
   const auto button = [&](ui::Form& form, const std::string& caption) -> QWidget* {
     for (const auto& component : form.components())
-      if (auto* b = dynamic_cast<ui::Button*>(component.get()); b && b->Caption() == caption && b->Visible())
+      if (auto* b = dynamic_cast<ui::Button*>(component.get());
+          b && b->Caption() == caption && b->Visible())
         return binding->widgetOf(*b);
     return nullptr;
   };

@@ -171,12 +171,14 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
     const char* name;
     std::function<void()> door;
   } doors[] = {
-      {"One Mol. of the molecule added", [&] {
+      {"One Mol. of the molecule added",
+       [&] {
          addShown();
          BuildSuperimposeView(1, {1, 0, 0});
          SuperimposeOneMol();
        }},
-      {"View with the dipole arrow shown, then One Mol.", [&] {
+      {"View with the dipole arrow shown, then One Mol.",
+       [&] {
          addShown();
          model::ApplyStoreSnapshot(shown);
          model::StoreCartesianCopy();
@@ -190,10 +192,10 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
          model::UpdateDipoleArrow();
          EXPECT_EQ(model::Store().AtomCount, 16) << "the molecule's 14 atoms and the arrow's two";
        }},
-      {"a file of results alone read", [&] {
-         fileio::storeReadResult({.settings = {.keepsShownMolecule = true}});
-       }},
-      {"closing the view over a smaller molecule", [&] {
+      {"a file of results alone read",
+       [&] { fileio::storeReadResult({.settings = {.keepsShownMolecule = true}}); }},
+      {"closing the view over a smaller molecule",
+       [&] {
          storeTurnedWater(2);
          addShown();
          model::ApplyStoreSnapshot(shown);

@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "mainwindow/tools/dipole_listing.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 

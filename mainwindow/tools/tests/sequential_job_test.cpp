@@ -33,9 +33,9 @@ TEST(SequentialJobTest, JobLinesAndNames) {
   EXPECT_EQ(JobFileName(3), "quorva_batjob3.bat");
   EXPECT_EQ(CallLine("/data/runs", "water.gjf.bat"), "call \"/data/runs\\water.gjf.bat\"\r\n");
   // A name the call line cannot hold is refused, naming it, rather than calling another file.
-  for (const auto& [folder, file] : {std::pair{"/data/my\\runs", "water.bat"},
-                                     std::pair{"/data/runs", "a\"b.bat"},
-                                     std::pair{"/data/100%", "water.bat"}}) {
+  for (const auto& [folder, file] :
+       {std::pair{"/data/my\\runs", "water.bat"}, std::pair{"/data/runs", "a\"b.bat"},
+        std::pair{"/data/100%", "water.bat"}}) {
     SCOPED_TRACE(folder + std::string(" ") + file);
     try {
       (void)CallLine(folder, file);

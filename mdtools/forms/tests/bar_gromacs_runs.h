@@ -54,8 +54,8 @@ inline const char* const kMethaneGro = R"(methane
 // Runs gmx in the folder; the output when it fails, else "".
 inline std::string runGmx(const std::filesystem::path& folder, std::vector<std::string> args) {
   // At the test's priority: the tools lower their own to 19, and stall on a loaded machine.
-  std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1", "gmx", "-quiet",
-                                    args.front(),        "-nice",            "0"};
+  std::vector<std::string> words = {
+      "GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1", "gmx", "-quiet", args.front(), "-nice", "0"};
   words.insert(words.end(), args.begin() + 1, args.end());
   const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, folder);
   return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;

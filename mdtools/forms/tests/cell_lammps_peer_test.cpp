@@ -55,12 +55,13 @@ TEST_F(CellLammpsPeerTest, LmpReadsTheDataFileOfATiltedCell) {
       lammps::writeOwnDataFile(md::mdSystemFromStore(lammps::dataFileSystem("atomic")),
                                work.file("tilted.data"), "metal", "atomic", nullptr);
   ASSERT_EQ(data, work.file("tilted.data"));
-  EXPECT_NE(work.read("tilted.data").find("xy xz yz"), std::string::npos) << work.read("tilted.data");
+  EXPECT_NE(work.read("tilted.data").find("xy xz yz"), std::string::npos)
+      << work.read("tilted.data");
   work.write("in.test",
              "units metal\natom_style atomic\nboundary p p p\nread_data tilted.data\n"
              "pair_style zero 3.0\npair_coeff * *\nrun 0\n");
-  const platform::CapturedRun run = platform::runCaptured(
-      "/usr/bin/lmp", {"-in", "in.test", "-log", "none"}, {}, work.file(""));
+  const platform::CapturedRun run =
+      platform::runCaptured("/usr/bin/lmp", {"-in", "in.test", "-log", "none"}, {}, work.file(""));
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("triclinic box"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("8 atoms"), std::string::npos) << run.out;

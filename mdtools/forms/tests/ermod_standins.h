@@ -46,8 +46,12 @@ inline fs::path makeErmodStandIns(const fs::path& cyg, const std::string& slvfeT
   const std::string seen = "grep -qs \"ermod runs in $(basename \"$PWD\") \" ../ermod.log";
   const std::string ermodTool =
       "#!/bin/bash\necho \"ermod $(basename \"$PWD\") OMP=$OMP_NUM_THREADS $*\" >> "
-      "\"$DIR_ERMOD/calls.log\"\nfor i in $(seq 1200); do " + seen + " && break; sleep 0.1; "
-      "done\n" + seen + " || { echo \"ermod: the progress monitor never reported this run\"; "
+      "\"$DIR_ERMOD/calls.log\"\nfor i in $(seq 1200); do " +
+      seen +
+      " && break; sleep 0.1; "
+      "done\n" +
+      seen +
+      " || { echo \"ermod: the progress monitor never reported this run\"; "
       "exit 4; }\n[ -f \"$DIR_ERMOD/fail_ermod\" ] && exit 3\n"
       "if [ \"$(basename \"$PWD\")\" = soln ]; then echo 1 > engsln.01; echo 1 > flcuv.tt\n"
       "else echo 1 > engref.01; echo done > progress.tt; fi\n";

@@ -12,8 +12,8 @@
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
 #include "model/tests/shown_state.h"
-#include "model/view_frame.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
 
@@ -119,8 +119,8 @@ TEST_F(AddPolymerTest, ADegreeThatIsNoNumberChangesNothing) {
     SCOPED_TRACE(degree);
     dialogs.answerMessage(ui::mrOk);
     grow(degree);
-    EXPECT_EQ(newMessages(), std::vector<std::string>{"Invalid Degree of Polymer: " +
-                                                      std::string(degree)});
+    EXPECT_EQ(newMessages(),
+              std::vector<std::string>{"Invalid Degree of Polymer: " + std::string(degree)});
     EXPECT_EQ(model::Store().AtomCount, 5);
     EXPECT_EQ(model::Store().UndoCount, 0);
     EXPECT_EQ(model::SuspendUpdates, 0);
@@ -144,8 +144,9 @@ TEST_F(AddPolymerTest, MonomerSavesTheUnitWithItsMol2CopyAndKeepsTheMolecule) {
   form->host.saveAtomFields = [&] { ++saved; };
   form->host.restoreAtomFields = [&] { ++restored; };
   const std::string unit = program.file("unit");
-  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&,
-                                      const std::string&) { return unit; };
+  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&, const std::string&) {
+    return unit;
+  };
   ASSERT_TRUE(form->find<ui::Button>("monomer").userClick());
   model::hooks().chooseSaveFile = nullptr;
   EXPECT_TRUE(std::filesystem::exists(unit + ".xjy"));
@@ -173,8 +174,9 @@ TEST_F(AddPolymerTest, MonomerSaveLeavesTheMoleculeToTheBit) {
   noZ = 2;
   const std::vector<double> before = model::testing::ShownState();
   const std::string unit = program.file("turned");
-  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&,
-                                      const std::string&) { return unit; };
+  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&, const std::string&) {
+    return unit;
+  };
   ASSERT_TRUE(form->find<ui::Button>("monomer").userClick());
   model::hooks().chooseSaveFile = nullptr;
   ASSERT_TRUE(std::filesystem::exists(unit + ".xjy"));

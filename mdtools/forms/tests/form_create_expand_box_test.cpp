@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/store_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/view_frame.h"
 #include "ui/dialogs.h"
 #include "ui/std_controls.h"

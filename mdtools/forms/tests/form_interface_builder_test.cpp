@@ -1,12 +1,12 @@
-#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_interface_builder.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 
 #include "model/element_table.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "registry/registry.h"
 #include "ui/container_controls.h"
 #include "ui/tests/form_fixture.h"
@@ -55,7 +55,8 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
   }
   void browse(int cell, const std::string& file) {
     dialogs.answerFile(file, 1);
-    EXPECT_TRUE(window->find<ui::Button>(cell == 0 ? "ButtonBrowse1" : "ButtonBrowse2").userClick());
+    EXPECT_TRUE(
+        window->find<ui::Button>(cell == 0 ? "ButtonBrowse1" : "ButtonBrowse2").userClick());
   }
   TFormInterfaceBuilder* window = nullptr;
   std::string cell1, cell2;

@@ -1,6 +1,6 @@
+#include "mdtools/forms/form_issue_cygwin_command.h"
 #include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
-#include "mdtools/forms/form_issue_cygwin_command.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "fileio/central_io.h"
 #include "model/element_table.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/clipboard.h"

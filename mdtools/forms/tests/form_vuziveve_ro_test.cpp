@@ -1,5 +1,5 @@
-#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,8 @@ TEST_F(VuziveveROFormTest, TheLigandKeepsOnlyItsBondedAtoms) {
   EXPECT_EQ(window->ListBoxInitialLigand->ItemIndex(), 0);
   EXPECT_FALSE(window->ListBoxCore->Enabled());
   EXPECT_EQ(window->m_ViewParam.m_message, "Select fragment atoms and press \"Set Core\".");
-  for (const char* idle : {"ButtonSetCore", "ButtonCheck", "ButtonDelete", "ButtonAdd",
-                           "ButtonSave", "ButtonLoad"})
+  for (const char* idle :
+       {"ButtonSetCore", "ButtonCheck", "ButtonDelete", "ButtonAdd", "ButtonSave", "ButtonLoad"})
     EXPECT_FALSE(window->find<ui::Button>(idle).Enabled()) << idle;
 
   // Protein and water only: the message, and the ligand shown stays.
@@ -98,8 +98,9 @@ TEST_F(VuziveveROFormTest, APickedAtomGetsABlueCircle) {
   crystal::views::TView& view = *frame->m_View;
   ASSERT_EQ(view.m_vXYZ.size(), 3u);
   const crystal::views::TPixel at = view.ToPixel(view.Perspective(view.m_vXYZ[2]));
-  const int r = static_cast<int>(window->m_AtomParam.m_radius[8] * window->m_ViewParam.m_dFactorAtom *
-                                 1.3 * 34 * window->m_ViewParam.m_dFactorZoom);
+  const int r =
+      static_cast<int>(window->m_AtomParam.m_radius[8] * window->m_ViewParam.m_dFactorAtom * 1.3 *
+                       34 * window->m_ViewParam.m_dFactorZoom);
   EXPECT_EQ(blueOnRing(frame->Image->Picture(), at, r), 0);
   window->m_ViewController.OnFrameViewPictureMouseDown(0, at);
   ASSERT_EQ(window->m_Model.m_iGroupSelect.GetCount(), 1);

@@ -70,8 +70,10 @@ TEST_F(AnalysisFormsTest, EnergyPlotRefusesWhatItCannotRead) {
       {"LAMMPS", std::nullopt, ""},
       {"LAMMPS", work.file("none.log"), "Output file \"" + work.file("none.log") + "\" not found."},
       {"LAMMPS", damaged, damaged + ":3: expected 2 values, found 1"},
-      {"Gromacs", work.file("none.edr"), "Energy file \"" + work.file("none.edr") + "\" not found."},
-      {"Quantum ESPRESSO", work.file("x.evp"), "Output file \"" + work.file("x.evp") + "\" not found."},
+      {"Gromacs", work.file("none.edr"),
+       "Energy file \"" + work.file("none.edr") + "\" not found."},
+      {"Quantum ESPRESSO", work.file("x.evp"),
+       "Output file \"" + work.file("x.evp") + "\" not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.md);
@@ -100,7 +102,8 @@ TEST_F(AnalysisFormsTest, EnergyPlotOfTwoLammpsTermsWritesTheGoldenAndChecksTheR
   auto& form = app->CreateForm<TFormMDEnergyGraph>();
   fs::copy_file(data("lammps_lj.log"), work.file("lj.log"));
   form.runner = recorder([this](const ToolRun& run) {
-    if (run.program == "gracebat") work.write("energy.png", slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
+    if (run.program == "gracebat")
+      work.write("energy.png", slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
   });
   dialogs.answerFile(work.file("lj.log"));
   form.Setup("LAMMPS", current);
@@ -155,7 +158,8 @@ TEST_F(AnalysisFormsTest, AmberSummariesComeFromTheScriptsFolder) {
   const std::string log = work.write("run_amb_tmp/sander.log", "");
   form.runner = recorder([&](const ToolRun&) {
     for (const char* f : {"summary.EPTOT", "summary.TEMP", "summary.NSTEP"})
-      fs::copy_file(data(std::string("amber/") + f), amber / f, fs::copy_options::overwrite_existing);
+      fs::copy_file(data(std::string("amber/") + f), amber / f,
+                    fs::copy_options::overwrite_existing);
   });
   dialogs.answerFile(log);
   form.Setup("Amber", current);
@@ -166,8 +170,8 @@ TEST_F(AnalysisFormsTest, AmberSummariesComeFromTheScriptsFolder) {
   EXPECT_EQ(form.ListViewTerms->Item(1).Caption, "TEMP");
   EXPECT_EQ(slurp((amber / "sander_energy.sh").string()),
             "#!/bin/bash\n\"${AMBERHOME}/bin/process_mdout.perl\" " + log + "\n");
-  EXPECT_EQ(commands.back(), "bash " + (amber / "sander_energy.sh").string() +
-                                 " > sander_energy.log 2>&1");
+  EXPECT_EQ(commands.back(),
+            "bash " + (amber / "sander_energy.sh").string() + " > sander_energy.log 2>&1");
 }
 
 // A summary script that cannot be saved is shown in the one box the save has always shown,
@@ -183,8 +187,8 @@ TEST_F(AnalysisFormsTest, AnAmberScriptThatCannotBeSavedIsShown) {
   dialogs.answerMessage(ui::mrOk);
   form.Setup("Amber", current);
   EXPECT_FALSE(form.Visible());
-  EXPECT_EQ(dialogs.messages(),
-            std::vector<std::string>{"ERROR: failed to convert " + script + " to " + script + ".dos"});
+  EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"ERROR: failed to convert " + script +
+                                                         " to " + script + ".dos"});
   EXPECT_TRUE(commands.empty());
 }
 
@@ -196,8 +200,10 @@ TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
   form.runner = recorder([this](const ToolRun& run) {
     if (run.args.size() > 1 && run.args[1] == "saxs")
       work.write("saxs.xvg", "@TYPE xy\n 0 0\n 3.9 3.6\n 7.8 4.1\n");
-    if (run.args.size() > 1 && run.args[1] == "rdf") work.write("rdf.xvg", slurp(data("rdf.xvg.bak")));
-    if (run.program == "gracebat") work.write(run.args[5], slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
+    if (run.args.size() > 1 && run.args[1] == "rdf")
+      work.write("rdf.xvg", slurp(data("rdf.xvg.bak")));
+    if (run.program == "gracebat")
+      work.write(run.args[5], slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
   });
   dialogs.answerMessage(ui::mrOk);
   form.Setup(7, TMDsolver::MDSolverGromacs, current);
@@ -211,9 +217,9 @@ TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
   form.ComboBoxGroup->SetItemIndex(1);
   form.RadioButtonOutputCN->SetChecked(true);
   ASSERT_TRUE(form.ButtonDraw->userClick());
-  EXPECT_EQ(commands[0],
-            "gmx -quiet rdf -f " + work.file("md.trr") + " -s " + work.file("md.tpr") + " -n " +
-                work.file("index.ndx") + " -o rdf_g.xvg -cn rdf.xvg -b 1.0 > rdf.log 2>&1 <<< 0\n1\n");
+  EXPECT_EQ(commands[0], "gmx -quiet rdf -f " + work.file("md.trr") + " -s " + work.file("md.tpr") +
+                             " -n " + work.file("index.ndx") +
+                             " -o rdf_g.xvg -cn rdf.xvg -b 1.0 > rdf.log 2>&1 <<< 0\n1\n");
   EXPECT_EQ(slurp(work.file("rdf.xvg.bak")), slurp(data("rdf.xvg.bak")));
   EXPECT_EQ(slurp(work.file("rdf.xvg")), slurp(data("rdf_decorated_autoscale.xvg")));
   // With a range: refused when it is no range, and the decoration starts from the copy.
@@ -222,7 +228,8 @@ TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
     const char* xmin;
     const char* message;
   };
-  for (const Case& c : {Case{"zero", "Invalid XMIN"}, Case{"0.8", "Xmin must be less than Xmax."}}) {
+  for (const Case& c :
+       {Case{"zero", "Invalid XMIN"}, Case{"0.8", "Xmin must be less than Xmax."}}) {
     form.EditXMin->SetText(c.xmin);
     form.EditXMax->SetText("0.8");
     form.EditYMin->SetText("0");
@@ -257,7 +264,9 @@ TEST_F(AnalysisFormsTest, SaveSolventChecksInTheirOrder) {
   model::AppPath = program.path().string() + "/";
   program.write("gmx_solvent/abc.itp", "");
   std::vector<std::string> started;
-  form.host.start = [&started](const std::string&, const std::string& c, int) { started.push_back(c); };
+  form.host.start = [&started](const std::string&, const std::string& c, int) {
+    started.push_back(c);
+  };
   model::ResetStore();
   struct Case {
     const char* name;

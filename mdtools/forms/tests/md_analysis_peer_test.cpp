@@ -18,8 +18,8 @@
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "registry/registry.h"
 #include "platform/process.h"
+#include "registry/registry.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
 #include "ui/grid_controls.h"
@@ -105,9 +105,8 @@ TEST_F(MDAnalysisPeerTest, EnergyPlotListsDrawsNormalisesAndAverages) {
 
   ASSERT_TRUE(form.ButtonAve->userClick());
   ASSERT_EQ(edited.size(), 1u);
-  const std::string ave = model::TFileReader(edited[0]).GetStringList().size() > 10
-                              ? edited[0]
-                              : std::string();
+  const std::string ave =
+      model::TFileReader(edited[0]).GetStringList().size() > 10 ? edited[0] : std::string();
   ASSERT_FALSE(ave.empty());
   TGroAveEnergy read;
   ASSERT_TRUE(read.SetEnergies(water.file("energy_ave.log")));
@@ -137,8 +136,9 @@ TEST_F(MDAnalysisPeerTest, WithoutGraceThePlotNamesTheMissingProgramAndItsPackag
   EXPECT_TRUE(form.ButtonDraw->userClick());
   ::setenv("PATH", path.c_str(), 1);
   ASSERT_FALSE(dialogs.messages().empty());
-  EXPECT_EQ(dialogs.messages().back(),
-            "gracebat failed.\ngracebat: No such file or directory; install Debian's package grace");
+  EXPECT_EQ(
+      dialogs.messages().back(),
+      "gracebat failed.\ngracebat: No such file or directory; install Debian's package grace");
   EXPECT_FALSE(drawn(*form.ImageGraph));
 }
 
@@ -208,11 +208,13 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   for (const char* ext : {".xtc", ".ndx"})
     fs::copy_file(water.file(std::string(ext) == ".xtc" ? "md.xtc" : "index.ndx"),
                   water.file(std::string("water") + ext), fs::copy_options::overwrite_existing);
-  fs::copy_file(water.file("md.gro"), water.file("water.gro"), fs::copy_options::overwrite_existing);
+  fs::copy_file(water.file("md.gro"), water.file("water.gro"),
+                fs::copy_options::overwrite_existing);
   auto& form = app->CreateForm<TFormGroAnalysis>();
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
-    for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
+    for (const char* ext : {".xtc", ".gro", ".ndx"})
+      dialogs.answerFile(water.file(std::string("water") + ext));
     form.Setup(mode, TMDsolver::MDSolverLammps, current);
     ASSERT_TRUE(form.Visible());
     EXPECT_FALSE(form.RadioButtonDefCom->Enabled());
@@ -225,7 +227,8 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   }
   // A centre-of-mass choice kept from a GROMACS run: the reference group's centre of mass.
   form.RadioButtonDefCom->SetChecked(true);
-  for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
+  for (const char* ext : {".xtc", ".gro", ".ndx"})
+    dialogs.answerFile(water.file(std::string("water") + ext));
   form.Setup(1, TMDsolver::MDSolverLammps, current);
   form.ComboBoxGroup->SetItemIndex(2);
   form.ComboBoxGroupRef->SetItemIndex(2);
@@ -234,7 +237,8 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
 }
 
 TEST_F(MDAnalysisPeerTest, CreateGroupAddsAnOxygenGroupThroughMakeNdx) {
-  fs::copy_file(water.file("index.ndx"), water.file("group.ndx"), fs::copy_options::overwrite_existing);
+  fs::copy_file(water.file("index.ndx"), water.file("group.ndx"),
+                fs::copy_options::overwrite_existing);
   auto& dialog = app->CreateForm<TFormGroCreateGroup>();
   dialogs.answerFile(water.file("md.gro"));
   app->headlessLoop().onModal([&dialog](ui::Form&) {
@@ -331,11 +335,11 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
   EXPECT_TRUE(fs::exists(water.file("mol/wat.mol2")));
   EXPECT_FALSE(fs::exists(water.file("mol/wat.mol2_dos.sh")));
   // The script runs as the started command would run it, with the stand-in on PATH.
-  const platform::CapturedRun run = platform::runCaptured(
-      "/usr/bin/env",
-      {"PATH=" + bin.string() + ":/usr/bin:/bin", "GMX_MAXBACKUP=-1", "bash", "-c",
-       "sed -i 's/^sleep 5$//' wat.mol2.sh && bash wat.mol2.sh"},
-      {}, water.file("mol"));
+  const platform::CapturedRun run =
+      platform::runCaptured("/usr/bin/env",
+                            {"PATH=" + bin.string() + ":/usr/bin:/bin", "GMX_MAXBACKUP=-1", "bash",
+                             "-c", "sed -i 's/^sleep 5$//' wat.mol2.sh && bash wat.mol2.sh"},
+                            {}, water.file("mol"));
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   for (const char* f : {"wat.gro", "wat.itp", "wat_OPLS.itp"})
     ASSERT_TRUE(fs::exists(programFolder / "gmx_solvent" / f)) << f << "\n" << run.out << run.err;

@@ -12,10 +12,10 @@
 #include "fileio/settings_file.h"
 #include "mdtools/forms/register_monomer.h"
 #include "model/hooks.h"
-#include "model/store_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "platform/process.h"
 #include "registry/registry.h"
 #include "ui/dialogs.h"
@@ -63,7 +63,10 @@ class PolymerFormTest : public ui::testing::FormFixture {
                                std::filesystem::copy_options::overwrite_existing);
   }
   static std::string toolData(const std::string& name) {
-    return (std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path()
+    return (std::filesystem::path(QV_TEST_DATA_DIR)
+                .parent_path()
+                .parent_path()
+                .parent_path()
                 .parent_path() /
             "tools/polymer/tests/data" / name)
         .string();

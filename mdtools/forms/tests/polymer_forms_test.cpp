@@ -12,9 +12,9 @@
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/form_polymer_setting.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_cell.h"
 #include "ui/grid_controls.h"
 #include "ui/headless_event_loop.h"
 #include "ui/list_controls.h"
@@ -58,8 +58,8 @@ TEST_F(PolymerBuildersTest, HomoBuilderChecksInOrder) {
     dialogs.answerMessage(ui::mrYes);
     dialogs.answerMessage(ui::mrOk);
     build();
-    EXPECT_EQ(newMessages(), (Strings{zpq + " already exists. Overwrite?",
-                                      "Degree must be more than 0."}));
+    EXPECT_EQ(newMessages(),
+              (Strings{zpq + " already exists. Overwrite?", "Degree must be more than 0."}));
   }
   form.EditDegree->SetText("4");
   dialogs.answerMessage(ui::mrYes);
@@ -74,8 +74,9 @@ TEST_F(PolymerBuildersTest, HomoBuilderChecksInOrder) {
 
 TEST_F(PolymerBuildersTest, DisplayAsksAboutAChangedMoleculeAndDeleteAsksByName) {
   addMonomer("propylene.xjo", "PP");
-  program.write("xjo/broken.xjo", "@<TRIPOS>MOLECULE\nx\n 2 0 0 0 0\nSMALL\n\n@<TRIPOS>ATOM\n"
-                                  "      1 C 0.0 0.0 C.3 1 U 0\n");
+  program.write("xjo/broken.xjo",
+                "@<TRIPOS>MOLECULE\nx\n 2 0 0 0 0\nSMALL\n\n@<TRIPOS>ATOM\n"
+                "      1 C 0.0 0.0 C.3 1 U 0\n");
   auto& form = app->CreateForm<TFormHomoPolymerBuilder>();
   form.Show();
   ASSERT_EQ(form.ListBoxMonomer->Items().lines(), (Strings{"PP", "broken"}));
@@ -301,7 +302,8 @@ TEST_F(PolymerCellBuilderTest, BuildChecksInOrder) {
     EXPECT_NE(shown[0].find(work.file(folder)), std::string::npos) << shown[0];
     EXPECT_TRUE(fs::is_empty(work.file(folder)));
   }
-  EXPECT_EQ(dialogs.asked()[dialogs.asked().size() - 2].file.filter, "MOL2(*.mol2)|*.mol2|All(*.*)|*.*");
+  EXPECT_EQ(dialogs.asked()[dialogs.asked().size() - 2].file.filter,
+            "MOL2(*.mol2)|*.mol2|All(*.*)|*.*");
   // MPI without a whole number of processes.
   ASSERT_TRUE(form.CheckBoxMPI->userClick());
   EXPECT_TRUE(form.EditProcs->Enabled());

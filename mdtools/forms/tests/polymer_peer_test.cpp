@@ -15,10 +15,10 @@
 #include "mdtools/forms/form_homo_polymer_builder.h"
 #include "mdtools/forms/form_kestrovans.h"
 #include "mdtools/forms/form_polymer_cell_builder.h"
-#include "mdtools/forms/tests/polymer_form_fixture.h"
 #include "mdtools/forms/register_monomer.h"
-#include "model/store_cell.h"
+#include "mdtools/forms/tests/polymer_form_fixture.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "platform/run_captured.h"
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
@@ -46,16 +46,23 @@ class PolymerPeerTest : public testing::PolymerFormTest {
   }
   // Propane drawn atom by atom; a hydrogen of each end carbon is head and tail.
   void registerPropylene() {
-    const double xyz[11][3] = {{1.0161, 0.0795, -0.0676}, {2.5352, 0.0868, -0.0401},
-                               {3.0681, 0.4442, 1.3370},  {0.6559, -0.1802, -1.0679},
-                               {0.6144, 1.0637, 0.1935},  {0.6147, -0.6538, 0.6393},
-                               {2.9100, 0.8080, -0.7749}, {2.9103, -0.9004, -0.3318},
-                               {2.7303, 1.4397, 1.6421},  {4.1625, 0.4431, 1.3325},
-                               {2.7305, -0.2779, 2.0875}};
+    const double xyz[11][3] = {
+        {1.0161, 0.0795, -0.0676},  {2.5352, 0.0868, -0.0401},  {3.0681, 0.4442, 1.3370},
+        {0.6559, -0.1802, -1.0679}, {0.6144, 1.0637, 0.1935},   {0.6147, -0.6538, 0.6393},
+        {2.9100, 0.8080, -0.7749},  {2.9103, -0.9004, -0.3318}, {2.7303, 1.4397, 1.6421},
+        {4.1625, 0.4431, 1.3325},   {2.7305, -0.2779, 2.0875}};
     for (int i = 0; i < 11; ++i)
       model::addAtom(i < 3 ? "C" : "H", i < 3 ? 6 : 1, xyz[i][0], xyz[i][1], xyz[i][2]);
-    for (auto [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 7}, {2, 8},
-                        {3, 9}, {3, 10}, {3, 11}})
+    for (auto [a, b] : {std::pair{1, 2},
+                        {2, 3},
+                        {1, 4},
+                        {1, 5},
+                        {1, 6},
+                        {2, 7},
+                        {2, 8},
+                        {3, 9},
+                        {3, 10},
+                        {3, 11}})
       model::addBond(a, b, 1);
     MonomerHost& host = monomerHost();
     host.headAtom = [] { return 7; };
@@ -69,7 +76,8 @@ class PolymerPeerTest : public testing::PolymerFormTest {
     dialogs.answerMessage(ui::mrOk);
     ASSERT_TRUE(form.find<ui::Button>("ButtonBuild").userClick());
     const std::string zpq = program.file("zpq/" + name + ".zpq");
-    EXPECT_EQ(newMessages(), Strings{zpq + " saved successfully."}) << program.read("zpq/" + name + ".log");
+    EXPECT_EQ(newMessages(), Strings{zpq + " saved successfully."})
+        << program.read("zpq/" + name + ".log");
   }
 };
 
@@ -100,8 +108,10 @@ TEST_F(PolymerChainPeerTest, ChainBuildersRunTandrel) {
   };
   add(block, "PP", "2");
   add(block, "PE", "2");
-  ASSERT_TRUE(block.ComboBoxFirstMonomer->userSelect(block.ComboBoxFirstMonomer->Items().IndexOf("cap")));
-  ASSERT_TRUE(block.ComboBoxLastMonomer->userSelect(block.ComboBoxLastMonomer->Items().IndexOf("cap")));
+  ASSERT_TRUE(
+      block.ComboBoxFirstMonomer->userSelect(block.ComboBoxFirstMonomer->Items().IndexOf("cap")));
+  ASSERT_TRUE(
+      block.ComboBoxLastMonomer->userSelect(block.ComboBoxLastMonomer->Items().IndexOf("cap")));
   EXPECT_EQ(block.EditDegree->Text(), "6");
   build(block, "PP-b-PE");
   EXPECT_GT(babelAtoms(program.file("zpq/PP-b-PE.zpq")), 30);
@@ -188,15 +198,16 @@ TEST_F(PolymerMappingPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
   std::string atoms, bonds;
   for (int i = 1; i <= 6; ++i) {
     const std::string bead = i % 2 ? "A" : "B";
-    atoms += std::to_string(i) + " " + bead + " " + std::to_string(4 * i) + " 0 0 " + bead +
-             " 1 CG 0\n";
-    if (i < 6) bonds += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i + 1) + " 1\n";
+    atoms +=
+        std::to_string(i) + " " + bead + " " + std::to_string(4 * i) + " 0 0 " + bead + " 1 CG 0\n";
+    if (i < 6)
+      bonds += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i + 1) + " 1\n";
   }
-  const std::string cg = work.write(
-      "cg.mol2", "@<TRIPOS>MOLECULE\ncg\n6 5\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n" + atoms +
-                     "@<TRIPOS>BOND\n" + bonds +
-                     "@<TRIPOS>COMMENT\nXJ_BOX\np 0 30 0 0\np 0 0 30 0\np 0 0 0 30\n"
-                     "XJ_BACKBONE 6\n1\n2\n3\n4\n5\n6\n");
+  const std::string cg =
+      work.write("cg.mol2", "@<TRIPOS>MOLECULE\ncg\n6 5\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n" +
+                                atoms + "@<TRIPOS>BOND\n" + bonds +
+                                "@<TRIPOS>COMMENT\nXJ_BOX\np 0 30 0 0\np 0 0 30 0\np 0 0 0 30\n"
+                                "XJ_BACKBONE 6\n1\n2\n3\n4\n5\n6\n");
   ASSERT_TRUE(fileio::readFile(cg));
   ASSERT_EQ(model::MonomerBackbone.size(), 6u);
   auto& form = app->CreateForm<TFormKestrovans>();

@@ -9,10 +9,10 @@
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
-#include "model/store_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "model/tests/temp_dir.h"
 #include "registry/registry.h"
 

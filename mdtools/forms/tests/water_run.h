@@ -44,8 +44,7 @@ class WaterRun {
 
  private:
   WaterRun() {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("qv_water_run_" + std::to_string(::getpid()));
+    m_dir = std::filesystem::temp_directory_path() / ("qv_water_run_" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
     m_error = make();
@@ -61,8 +60,8 @@ class WaterRun {
     std::string shimError;
     m_shim = gromacs::testing::buildMdrunShim(m_dir, shimError);
     if (!shimError.empty()) return shimError;
-    std::string e = gmx({"solvate", "-cs", "spc216.gro", "-box", "1.6", "1.6", "1.6", "-o",
-                         "box.gro"});
+    std::string e =
+        gmx({"solvate", "-cs", "spc216.gro", "-box", "1.6", "1.6", "1.6", "-o", "box.gro"});
     if (!e.empty()) return e;
     std::ifstream box(m_dir / "box.gro");
     std::string title;
@@ -70,21 +69,25 @@ class WaterRun {
     std::getline(box, title);
     box >> atoms;
     m_molecules = atoms / 3;
-    const std::string head = "#include \"oplsaa.ff/forcefield.itp\"\n#include \"oplsaa.ff/spce.itp\"\n";
-    write("water.top", head + "[ system ]\nwater\n[ molecules ]\nSOL " +
-                           std::to_string(m_molecules) + "\n");
+    const std::string head =
+        "#include \"oplsaa.ff/forcefield.itp\"\n#include \"oplsaa.ff/spce.itp\"\n";
+    write("water.top",
+          head + "[ system ]\nwater\n[ molecules ]\nSOL " + std::to_string(m_molecules) + "\n");
     write("one.top", head + "[ system ]\none\n[ molecules ]\nSOL 1\n");
-    const std::string common = "cutoff-scheme=Verlet\ncoulombtype=PME\nrcoulomb=0.7\nrvdw=0.7\n"
-                               "constraints=h-bonds\n";
+    const std::string common =
+        "cutoff-scheme=Verlet\ncoulombtype=PME\nrcoulomb=0.7\nrvdw=0.7\n"
+        "constraints=h-bonds\n";
     write("em.mdp", "integrator=steep\nnsteps=200\nemtol=500\n" + common);
-    write("md.mdp", "integrator=md\ndt=0.002\nnsteps=2000\nnstxout=500\nnstvout=500\n"
-                    "nstenergy=50\nnstlog=500\nnstxout-compressed=500\n" + common +
-                    "tcoupl=V-rescale\ntc-grps=System\ntau_t=0.1\nref_t=300\npcoupl=C-rescale\n"
-                    "tau_p=1.0\ncompressibility=4.5e-5\nref_p=1.0\ngen_vel=yes\ngen_temp=300\n"
-                    "gen_seed=7\n");
+    write("md.mdp",
+          "integrator=md\ndt=0.002\nnsteps=2000\nnstxout=500\nnstvout=500\n"
+          "nstenergy=50\nnstlog=500\nnstxout-compressed=500\n" +
+              common +
+              "tcoupl=V-rescale\ntc-grps=System\ntau_t=0.1\nref_t=300\npcoupl=C-rescale\n"
+              "tau_p=1.0\ncompressibility=4.5e-5\nref_p=1.0\ngen_vel=yes\ngen_temp=300\n"
+              "gen_seed=7\n");
     write("vac.mdp", "integrator=md\ndt=0.002\nnsteps=200\nnstenergy=10\n" + common +
-                     "tcoupl=V-rescale\ntc-grps=System\ntau_t=0.1\nref_t=300\ngen_vel=yes\n"
-                     "gen_temp=300\ngen_seed=7\n");
+                         "tcoupl=V-rescale\ntc-grps=System\ntau_t=0.1\nref_t=300\ngen_vel=yes\n"
+                         "gen_temp=300\ngen_seed=7\n");
     for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
              {"grompp", "-f", "em.mdp", "-c", "box.gro", "-p", "water.top", "-o", "em.tpr"},
              {"mdrun", "-s", "em.tpr", "-deffnm", "em", "-nt", "1"},
@@ -99,8 +102,8 @@ class WaterRun {
     std::vector<std::string> lines;
     for (std::string line; std::getline(first, line);) lines.push_back(line);
     if (lines.size() < 6) return "first.gro too short";
-    write("vapor.gro", "one water\n    3\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] +
-                           "\n" + lines.back() + "\n");
+    write("vapor.gro", "one water\n    3\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n" +
+                           lines.back() + "\n");
     for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
              {"grompp", "-f", "vac.mdp", "-c", "vapor.gro", "-p", "one.top", "-o", "vac.tpr"},
              {"mdrun", "-s", "vac.tpr", "-deffnm", "vac", "-nt", "1"}}) {

@@ -6,9 +6,9 @@
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/tests/temp_dir.h"
+#include "model/user_folder.h"
 #include "remote/forms/tests/form_fetch_fixture.h"
 #include "remote/zip_archive.h"
 

@@ -51,9 +51,9 @@ void runWater(testing::TestBed& bed, const std::string& folderName, const std::s
   testing::writeText(folder / (base + ".nw"), kWater);
   const int kind = QueueKindNumber(System::kKind);
   testing::writeText(program / "quorva_server.ini",
-                     std::to_string(kind) + " 2 " + std::to_string(bed.port) + " 60 \"" +
-                         bed.ppk + "\" bed 127.0.0.1 " + bed.user +
-                         " A1C9BDE52741F497 nwchem \"" + remoteDir + "\" \"\" \r\n");
+                     std::to_string(kind) + " 2 " + std::to_string(bed.port) + " 60 \"" + bed.ppk +
+                         "\" bed 127.0.0.1 " + bed.user + " A1C9BDE52741F497 nwchem \"" +
+                         remoteDir + "\" \"\" \r\n");
   HostKeyList keys;
   keys.store("127.0.0.1", bed.port, bed.fingerprint);
   keys.write((program / kHostKeyFileName).string());
@@ -81,8 +81,7 @@ void runWater(testing::TestBed& bed, const std::string& folderName, const std::s
             std::string::npos);
   if (!id.empty()) {
     EXPECT_TRUE(testing::waitFor([&] { return !System::listedHere(id); }, 180s));
-    const std::string out =
-        testing::readText(bed.home / remoteDir / (base + ".out"));
+    const std::string out = testing::readText(bed.home / remoteDir / (base + ".out"));
     EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
 
     form.impBox->userSelect(2);  // "Animation"
@@ -118,7 +117,7 @@ TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
 // is made of what it takes.
 TYPED_TEST(DialogRun, SendsubWaitAndGetAJobWhoseNamesHoldAnyByte) {
   runWater<TypeParam>(this->bed(), "my dialog's $HOME", "jobs/odd dir's $x `id`",
-                                       "h2o \"wet\" it's $1 \\!");
+                      "h2o \"wet\" it's $1 \\!");
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
       SCOPED_TRACE(entry + ": " + c.name);
       const std::string base = c.failure == Failure::UnsafeName ? "a\tb" : "mol";
       const std::string queue = c.failure == Failure::UnsupportedQueue ? "6" : "3";  // SGE
-      const std::string remoteDir = manyFiles && c.failure != Failure::NoRemoteFolder ? "work/fe" : "";
+      const std::string remoteDir =
+          manyFiles && c.failure != Failure::NoRemoteFolder ? "work/fe" : "";
       start(entry, base + ".dat", remoteDir, queue);
       const RemoteJob kind = RemoteJobOf(form->ComboBoxProgramB->Text());
       // The molecule's file in a name the entry takes as it is, so no save is asked.
@@ -160,8 +161,7 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
         name = base + ".pwin";
       }
       work.write(name, "first line\r\nsecond $1 line\r\n");
-      if (kind == RemoteJob::QuantumEspresso)
-        work.write(name, "&control\n  outdir = 'out'\n/\n");
+      if (kind == RemoteJob::QuantumEspresso) work.write(name, "&control\n  outdir = 'out'\n/\n");
       // Left by an earlier send: kept to the byte.
       work.write("quorva_script.txt", "#!/bin/sh\r\nearlier\r\n");
       work.write("quorva_ftp.txt", "earlier batch\r\n");

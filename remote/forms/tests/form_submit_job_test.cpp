@@ -14,9 +14,9 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
 #include "model/debug_log.h"
-#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "remote/forms/form_llsubmit_setup.h"
@@ -328,9 +328,9 @@ TEST_F(FormSubmitJobTest, SendQuotesEveryNameInTheScriptAndTheBatch) {
   form->SendClick();
   EXPECT_FALSE(form->bSucceedSend);
   const std::string quoted = "'my h2o'\\''s \"$x\" `touch y`\\'\\!'";
-  EXPECT_NE(work.read("quorva_script.unix")
-                .find("g09 < " + quoted + ".gjf' > " + quoted + ".log'\n"),
-            std::string::npos)
+  EXPECT_NE(
+      work.read("quorva_script.unix").find("g09 < " + quoted + ".gjf' > " + quoted + ".log'\n"),
+      std::string::npos)
       << work.read("quorva_script.unix");
   const std::string memo = form->MemoTerminal->Text();
   EXPECT_NE(memo.find("put \"my h2o's \"\"$x\"\" `touch y`\\!.gjf_unix\" \"my h2o's \"\"$x\"\" "
@@ -646,7 +646,7 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   for (const char* entry : {"gromacs_bar", "ermod"}) {
     profile("6", entry);
     start();
-  inspectFailedSends();
+    inspectFailedSends();
     current("h2o.gjf");
     form->freeEnergySend = fe.hooks();
     dialogs.answerMessage(ui::mrOk);

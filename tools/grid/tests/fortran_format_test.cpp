@@ -270,7 +270,8 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
     if (s.find_first_of("123456789") != std::string::npos && std::signbit(x)) s.insert(0, "-");
     const std::size_t lead = s[0] == '-' ? 1 : 0;
     if (static_cast<int>(s.size()) > width && s.compare(lead, 2, "0.") == 0) s.erase(lead, 1);
-    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    if (static_cast<int>(s.size()) > width)
+      return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
   };
   std::uint32_t state = 12345;

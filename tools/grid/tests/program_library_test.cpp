@@ -145,7 +145,8 @@ TEST_F(ProgramLibraryTest, EveryGridToolOnAFullDiskKeepsItsOldOutputs) {
     EXPECT_EQ(ran.exitCode, 2) << ran.err;
     EXPECT_NE(ran.err.find(": cannot write: File too large"), std::string::npos) << ran.err;
     bool named = false;
-    for (const std::string& name : outputs) named = named || ran.err.find(name) != std::string::npos;
+    for (const std::string& name : outputs)
+      named = named || ran.err.find(name) != std::string::npos;
     EXPECT_TRUE(named) << ran.err;
     // Compared without printing: a grid is binary.
     EXPECT_TRUE(filesOf(full) == before);

@@ -85,8 +85,7 @@ TEST_F(RealOutputExtractors, EachProgramLeavesWhatItsLibraryLeavesOnEveryRealOut
       fs::copy_file(file, ranFolder / name);
       fs::copy_file(file, libraryFolder / name);
       const platform::CapturedRun ran = platform::runCaptured(
-          platform::testing::installedProgram(kind.program, ranFolder), {}, name + "\n",
-          ranFolder);
+          platform::testing::installedProgram(kind.program, ranFolder), {}, name + "\n", ranFolder);
       std::FILE* out = std::tmpfile();
       std::FILE* err = std::tmpfile();
       const int status = grid::runConsoleTool(

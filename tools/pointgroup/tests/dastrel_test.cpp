@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/run_captured.h"
 #include "platform/tests/full_disk_run.h"
@@ -314,8 +314,9 @@ TEST_F(DastrelTest, RefusesMoreAtomsThanItSearchesAmongAtOnce) {
     std::string atoms;
     atoms.reserve(static_cast<std::size_t>(count) * 24);
     for (int i = 0; i < count; ++i)
-      atoms += "C " + std::to_string(1.5 * (i % 100)) + " " + std::to_string(1.5 * (i / 100 % 100)) +
-               " " + std::to_string(1.5 * (i / 10000)) + "\n";
+      atoms += "C " + std::to_string(1.5 * (i % 100)) + " " +
+               std::to_string(1.5 * (i / 100 % 100)) + " " + std::to_string(1.5 * (i / 10000)) +
+               "\n";
     return atoms;
   };
   // The clock runs from the program's start: building the text of a million atoms is the
@@ -326,8 +327,9 @@ TEST_F(DastrelTest, RefusesMoreAtomsThanItSearchesAmongAtOnce) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const std::string errorLine =
-      in().string() + ":100005: atom 100001 of 1000000: a point group is sought for at most "
-                      "100000 atoms";
+      in().string() +
+      ":100005: atom 100001 of 1000000: a point group is sought for at most "
+      "100000 atoms";
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "dastrel: " + errorLine + "\n");
   EXPECT_EQ(readBytes(out()), "# Error\r\n" + errorLine + "\r\n");
@@ -388,11 +390,12 @@ TEST_F(DastrelTest, FindsEverySymbolOfTheShippedElementFile) {
     std::string atoms, expected;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
       const double t = 0.05 * static_cast<double>(i + 1);
-      const std::string coordinates = exactText(10 * t) + " " + exactText(10 * t * t) + " " +
-                                      exactText(10 * t * t * t);
+      const std::string coordinates =
+          exactText(10 * t) + " " + exactText(10 * t * t) + " " + exactText(10 * t * t * t);
       std::string symbol = symbols[i];
       if (capitals)
-        for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (char& ch : symbol)
+          ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       atoms += symbol + " " + coordinates + "\r\n";
       std::string label = symbols[i];
       for (std::size_t k = 1; k < label.size(); ++k)
@@ -404,7 +407,8 @@ TEST_F(DastrelTest, FindsEverySymbolOfTheShippedElementFile) {
     std::istringstream output(readBytes(out()));
     std::string line, labels;
     for (int skip = 0; skip < 4 && std::getline(output, line);) ++skip;
-    while (std::getline(output, line) && line != "\r") labels += line.substr(0, line.find(' ')) + " ";
+    while (std::getline(output, line) && line != "\r")
+      labels += line.substr(0, line.find(' ')) + " ";
     EXPECT_EQ(labels, expected);
   }
   // Sodium and chlorine are two elements: no centre of inversion.
@@ -512,9 +516,9 @@ TEST_F(DastrelTest, ResultThatCannotBeWrittenIsAnError) {
 TEST_F(DastrelTest, AResultOnAFullDiskKeepsTheOldOne) {
   writeBytes(in(), windowInput(kWater));
   writeBytes(out(), "old result\n");
-  const auto full = platform::testing::runOnFullDisk(
-      platform::testing::installedProgram("dastrel", m_dir), {in().string(), out().string()},
-      m_dir, {}, 0);
+  const auto full =
+      platform::testing::runOnFullDisk(platform::testing::installedProgram("dastrel", m_dir),
+                                       {in().string(), out().string()}, m_dir, {}, 0);
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("error: " + out().string() + ": cannot write: File too large"),
             std::string::npos)

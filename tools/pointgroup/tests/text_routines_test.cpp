@@ -76,8 +76,8 @@ TEST(ElementTableTest, MatchesSymbolsInAnyCase) {
     const char* symbol;
     int index;
     const char* label;
-  } cases[] = {{"H", 1, "H"},   {"h", 1, "H"},       {"Cl", 2, "Cl"}, {"CL", 2, "Cl"},
-               {"C", 3, "c"},   {"Dummy", 0, "113"}, {"#", 0, "113"}};
+  } cases[] = {{"H", 1, "H"}, {"h", 1, "H"},       {"Cl", 2, "Cl"}, {"CL", 2, "Cl"},
+               {"C", 3, "c"}, {"Dummy", 0, "113"}, {"#", 0, "113"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
     const int index = FindElementIndex(c.symbol, table);

@@ -146,11 +146,11 @@ TEST(CorvenalTest, KeepsMessageOrderInAMergedLog) {
   // quorvalen's LAMMPS front end appends both streams of Corvenal to one log.
   ScratchFolder folder;
   writeText(folder / "dreiding.lib.txt", "element\r\nmass H_ 1.008\r\n");
-  const auto run = platform::runCaptured("/bin/sh",
-                                         {"-c", "\"$0\" \"$1\" \"$2\" >> convert.log 2>&1",
-                                          corvenalFrom(folder).string(), dataPath("water.mol2"),
-                                          "water.data"},
-                                         {}, folder.path());
+  const auto run =
+      platform::runCaptured("/bin/sh",
+                            {"-c", "\"$0\" \"$1\" \"$2\" >> convert.log 2>&1",
+                             corvenalFrom(folder).string(), dataPath("water.mol2"), "water.data"},
+                            {}, folder.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(readText(folder / "convert.log"),
             "Reading file " + dataPath("water.mol2") +

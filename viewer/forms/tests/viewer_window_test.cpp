@@ -81,8 +81,9 @@ TEST_F(ViewerWindowTest, ACutFileSaysWhereItEndsAndKeepsTheWholeFrames) {
   m_main->OpenClick();
   ASSERT_EQ(m_dialogs.messages().size(), 2u);
   EXPECT_EQ(m_dialogs.messages()[1],
-            trj + ":22: expected atom line 2 of 3, found the end of the file; the 2 frames "
-                  "before it are read");
+            trj +
+                ":22: expected atom line 2 of 3, found the end of the file; the 2 frames "
+                "before it are read");
   EXPECT_EQ(m_main->model().frameCount, 2);
   EXPECT_EQ(m_main->model().frames[2].atomCount, 3);
   EXPECT_EQ(m_main->TrackBar1->Max(), 2);

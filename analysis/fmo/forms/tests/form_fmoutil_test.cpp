@@ -51,7 +51,8 @@ const char* const kStandIn =
     "echo ''\n"
     "echo ' Enter Job # :'\n"
     "echo ''\n"
-    "if [ \"$job\" = 1 ]; then echo ' $FMO NFRAG=3 $END' > \"$out\"; else cp \"${pdb%% *}\" \"$out\"; fi\n"
+    "if [ \"$job\" = 1 ]; then echo ' $FMO NFRAG=3 $END' > \"$out\"; else cp \"${pdb%% *}\" "
+    "\"$out\"; fi\n"
     "echo 'stand-in done' >&2\n"
     "}\n";
 
@@ -69,7 +70,9 @@ class FmoUtilFormTest : public ui::testing::FormFixture {
     fs::permissions(program.write("fmoutil", kStandIn), fs::perms::owner_all);
     m_messages = model::messageHandlers().add([this](const std::string& t) { said.push_back(t); });
     form = &app->CreateForm<TFormFMOUtil>();
-    form->host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
+    form->host.OpenInEditor = [this](const std::string& f) {
+      edited.push_back(fs::path(f).filename());
+    };
     // The window's current file, kept as the window keeps it: set after a read succeeded.
     form->host.currentFile = [this] { return current; };
     form->host.openAsCurrent = [this](const std::string& path) {
@@ -142,17 +145,19 @@ TEST_F(FmoUtilFormTest, GenRunsFmoutilAndMergesTheAnswersIntoItsTranscript) {
             "\"" + model::AppPath +
                 "fmoutil.exe\" < quorva_fmoutil.txt > quorva_fmoutilout.txt 2> "
                 "quorva_fmoutilerr.txt\r\ntype quorva_fmoutilerr.txt >> quorva_fmoutilout.txt\r\n");
-  EXPECT_EQ(work.read("quorva_fmoutil.txt"),
-            "1\r\nprot.pdb\r\nprot.inp\r\n1 /nodes\r\n1 /cores\r\n1024\r\n1 /runtyp\r\n1 /layers\r\n"
-            "1 /wavefunc\r\n1 /basis\r\n2 /n-body\r\n2 /PIEDA\r\n1 /mulliken\r\n1 /cube file\r\n"
-            "1 /PCM\r\n1 /PCMset\r\n2 /fragsiz\r\n1 /GLYcomb\r\n0\r\n");
+  EXPECT_EQ(
+      work.read("quorva_fmoutil.txt"),
+      "1\r\nprot.pdb\r\nprot.inp\r\n1 /nodes\r\n1 /cores\r\n1024\r\n1 /runtyp\r\n1 /layers\r\n"
+      "1 /wavefunc\r\n1 /basis\r\n2 /n-body\r\n2 /PIEDA\r\n1 /mulliken\r\n1 /cube file\r\n"
+      "1 /PCM\r\n1 /PCMset\r\n2 /fragsiz\r\n1 /GLYcomb\r\n0\r\n");
   EXPECT_EQ(work.read("prot.inp"), " $FMO NFRAG=3 $END\n");
   const std::string merged = work.read("quorva_fmoutilout2.txt");
-  EXPECT_EQ(merged.rfind(" FMOutil stand-in\r\n Enter Job # :\r\n1\r\n Input PDB file name :\r\n"
-                         "prot.pdb\r\n Output file name :\r\nprot.inp\r\n"
-                         "Warning: no SS bonds found\r\n  none\r\n\r\n Next question :\r\n1 /nodes\r\n",
-                         0),
-            0u)
+  EXPECT_EQ(
+      merged.rfind(" FMOutil stand-in\r\n Enter Job # :\r\n1\r\n Input PDB file name :\r\n"
+                   "prot.pdb\r\n Output file name :\r\nprot.inp\r\n"
+                   "Warning: no SS bonds found\r\n  none\r\n\r\n Next question :\r\n1 /nodes\r\n",
+                   0),
+      0u)
       << merged;
   EXPECT_NE(merged.find("stand-in done"), std::string::npos);
   EXPECT_EQ(edited, std::vector<std::string>{"quorva_fmoutilout2.txt"});

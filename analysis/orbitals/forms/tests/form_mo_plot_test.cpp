@@ -350,8 +350,9 @@ TEST_F(MoPlotFormTest, NWChemGridsComeFromItsVectorsAndTheSurfaceNeedsTheGenerat
   EXPECT_EQ(work.read("quorva_temp.gld").rfind("@com h2o.out MO #5 isoval=0.03\r\n", 0), 0u);
   // A surface needs the cube generator, which this program folder lacks: the failed start is
   // told, naming it, and nothing is made.
-  work.write("for008", "6-31G*\r\nAUTO0\r\n 01 01  1.0\r\n0     TITLE\r\n"
-                       " 8          0.000000  0.000000  0.000000\r\n99\r\n");
+  work.write("for008",
+             "6-31G*\r\nAUTO0\r\n 01 01  1.0\r\n0     TITLE\r\n"
+             " 8          0.000000  0.000000  0.000000\r\n99\r\n");
   plot->kindCombo1->SetText("MO/Surface");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(plot->Button3D->userClick());

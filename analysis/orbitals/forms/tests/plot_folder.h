@@ -24,7 +24,8 @@ namespace orbitals::testing {
 
 // Links the built mirtolk and ostrun into `program` and makes it the program folder.
 inline void useGridTools(const ui::testing::Folder& program) {
-  for (const char* tool : {"mirtolk", "ostrun", "openCubegen", "phicon", "phi2", "jorumbek", "welvish"})
+  for (const char* tool :
+       {"mirtolk", "ostrun", "openCubegen", "phicon", "phi2", "jorumbek", "welvish"})
     std::filesystem::create_symlink(std::string(QV_PROGRAM_DIR) + "/" + tool,
                                     program.path() / tool);
   model::AppPath = program.path().string() + "/";
@@ -43,8 +44,7 @@ inline void standIn(const ui::testing::Folder& program, const std::string& name,
 // minutes (which only a failure waits out). The stand-in starts detached and creates the file
 // before it writes the line, so the wait is for the text, not for the file.
 template <class Done>
-std::string awaitStandInLog(const ui::testing::Folder& folder, const std::string& name,
-                            Done done) {
+std::string awaitStandInLog(const ui::testing::Folder& folder, const std::string& name, Done done) {
   for (int i = 0; i < 6000; ++i) {
     if (folder.exists(name)) {
       const std::string text = folder.read(name);
@@ -64,9 +64,8 @@ inline std::string standInLog(const ui::testing::Folder& folder, const std::stri
 // The stand-in's log once it holds `part` (as standInLog waits for its whole text).
 inline std::string standInLogHolding(const ui::testing::Folder& folder, const std::string& name,
                                      const std::string& part) {
-  return awaitStandInLog(folder, name, [&](const std::string& text) {
-    return text.find(part) != std::string::npos;
-  });
+  return awaitStandInLog(
+      folder, name, [&](const std::string& text) { return text.find(part) != std::string::npos; });
 }
 
 // Water in a 12-point cube (bohr) holding x·exp(-r²/2) about the oxygen: two lobes.

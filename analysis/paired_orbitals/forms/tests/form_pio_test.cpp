@@ -108,7 +108,9 @@ class PioDialogTest : public ui::testing::FormFixture {
     form.host.Mark2Draw = [this] { return mark2Draw; };
     form.host.SetMark2Draw = [this](bool on) { mark2Draw = on; };
     form.host.RedrawMainView = [] {};
-    form.host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
+    form.host.OpenInEditor = [this](const std::string& f) {
+      edited.push_back(fs::path(f).filename());
+    };
     // The window's current file, kept as the window keeps it: set after a read succeeded.
     form.host.currentFile = [this] { return current; };
     form.host.openAsCurrent = [this](const std::string& path) {
@@ -199,8 +201,9 @@ TEST_F(PioDialogTest, GaussianChainEndToEnd) {
   auto& form = app->CreateForm<TFormPIOGaussian>();
   connect(form);
   ui::testing::ExpectWellFormed(form);
-  EXPECT_EQ(form.Param->Text(),
-            "%chk=ab\r\n#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint\r\n\r\nPIO\r\n\r\n0 1");
+  EXPECT_EQ(
+      form.Param->Text(),
+      "%chk=ab\r\n#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint\r\n\r\nPIO\r\n\r\n0 1");
   EXPECT_EQ(form.ispcLabel->Caption(), "a=FULL b=FULL");
   // Save without fragments.
   dialogs.answerMessage(ui::mrOk);
@@ -209,14 +212,16 @@ TEST_F(PioDialogTest, GaussianChainEndToEnd) {
   // The stand-in engine copies the fixture log and punch file of its input; formchk the
   // checkpoint. PATH is the program folder alone inside the batch, so tools go by full path.
   fs::create_directories(work.path() / "g03dir");
-  model::GaussianProgramPath = standIn(
-      "g03dir/g03", "job=${1%.com}\n/bin/cp \"$FIX/$job.log\" \"$2\"\n"
-                    "/bin/cp \"$FIX/fort.7$job\" fort.7\n/bin/cp \"$FIX/$job.log\" ab.chk\n");
+  model::GaussianProgramPath =
+      standIn("g03dir/g03",
+              "job=${1%.com}\n/bin/cp \"$FIX/$job.log\" \"$2\"\n"
+              "/bin/cp \"$FIX/fort.7$job\" fort.7\n/bin/cp \"$FIX/$job.log\" ab.chk\n");
   standIn("g03dir/formchk", "/bin/cp \"$FIX/ab.fch\" ab.fch\n");
   runChain(form, [this] { return work.exists("fort.7ab") && work.exists("ab.fch"); });
   // Save wrote the inputs with A first and the fragment file; ab.com is now the current file
   // and brought its header back.
-  EXPECT_EQ(text("b.com").substr(text("b.com").find("0 1\r\n")), "0 1\r\nN  0.000000  0.000000  3.000000 \r\n\r\n");
+  EXPECT_EQ(text("b.com").substr(text("b.com").find("0 1\r\n")),
+            "0 1\r\nN  0.000000  0.000000  3.000000 \r\n\r\n");
   EXPECT_NE(text("dorrick.pio").find("///connection\r\n1 2\r\n//molecule B"), std::string::npos);
   EXPECT_EQ(fs::path(current).filename(), "ab.com");
   EXPECT_EQ(TextLines(text("pio_com.bat")).size(), 48u);
@@ -267,11 +272,11 @@ TEST_F(PioDialogTest, GamessChainEndToEnd) {
   work.write("gamess/basis.lib", "");
   model::GamessProgramPath = standIn(
       "gamess/gamess.exe", "job=${PWD##*/}\njob=${job%.inp_temp}\n/bin/cat \"$FIX/$job.out\"\n");
-  runChain(form, [this] {
-    return text("ab.out").find("TERMINATED NORMALLY") != std::string::npos;
-  });
+  runChain(form,
+           [this] { return text("ab.out").find("TERMINATED NORMALLY") != std::string::npos; });
   EXPECT_TRUE(fs::is_directory(work.path() / "ab.inp_temp"));
-  EXPECT_NE(text("ab.inp").find(" $DATA\r\nQuorvalen\r\nC1\r\nO    8.0    0.000000    0.000000    0.000000\r\n"),
+  EXPECT_NE(text("ab.inp").find(
+                " $DATA\r\nQuorvalen\r\nC1\r\nO    8.0    0.000000    0.000000    0.000000\r\n"),
             std::string::npos);
   expectReference();
   ASSERT_TRUE(form.ISPC->userSetText("1"));
@@ -279,7 +284,8 @@ TEST_F(PioDialogTest, GamessChainEndToEnd) {
   ASSERT_TRUE(form.MO->userClick());
   EXPECT_EQ(text("pio_mo.bat"), "\"" + model::AppPath + "dunsabel.exe\"<pio_about.txt\r\n");
   EXPECT_EQ(text("pio_about.txt"), "ab.out\r\n1\r\n");
-  for (const char* f : {"1pio.out-a", "1pio.out-b", "1pio.out-ab"}) EXPECT_TRUE(work.exists(f)) << f;
+  for (const char* f : {"1pio.out-a", "1pio.out-b", "1pio.out-ab"})
+    EXPECT_TRUE(work.exists(f)) << f;
   // Fragment A's orbitals went into the writer with their signs reversed.
   const auto first = [](const std::string& t) { return std::stod(t.substr(0, 16)); };
   EXPECT_DOUBLE_EQ(first(text("pio.fraga")), -first(text("1pio.fraga")));
@@ -311,13 +317,14 @@ TEST_F(PioDialogTest, MessagesOfTheStepsAndTheBusyGuard) {
   mark2Draw = true;
   dialogs.answerMessage(ui::mrNo);
   ASSERT_TRUE(form.Save->userClick());
-  EXPECT_EQ(dialogs.asked().back().message.text, work.file("ab.com") + " already exists. Overwrite?");
+  EXPECT_EQ(dialogs.asked().back().message.text,
+            work.file("ab.com") + " already exists. Overwrite?");
   EXPECT_EQ(text("ab.com"), "keep\r\n");
   // GenG writes the whole set of batches and opens pio_com.bat; nothing runs.
   model::GaussianProgramPath = "/opt/g03/g03";
   ASSERT_TRUE(form.Gen->userClick());
-  for (const char* f : {"pio_del.bat", "pio_com.bat", "pio_log.bat", "3pio_inp.bat", "3pio_exe.bat",
-                        "pio_all.bat"})
+  for (const char* f :
+       {"pio_del.bat", "pio_com.bat", "pio_log.bat", "3pio_inp.bat", "3pio_exe.bat", "pio_all.bat"})
     EXPECT_TRUE(work.exists(f)) << f;
   EXPECT_EQ(edited.back(), "pio_com.bat");
   // A program folder that would change the batch lines is refused with its reason.
@@ -331,8 +338,9 @@ TEST_F(PioDialogTest, MessagesOfTheStepsAndTheBusyGuard) {
   // buttons are off and a click is refused; afterwards they are back.
   model::AppPath = work.path().string() + "/";
   const std::string go = work.file("go");
-  standIn("hestrani", "i=0; while [ ! -f '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
-                      "i=$((i+1)); done\n");
+  standIn("hestrani", "i=0; while [ ! -f '" + go +
+                          "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
+                          "i=$((i+1)); done\n");
   std::vector<bool> duringWait;
   app->loop().post([&] {
     duringWait = {ui::app().busy(), form.PIO->Enabled(), form.GenP->Enabled(), form.MO->Enabled(),

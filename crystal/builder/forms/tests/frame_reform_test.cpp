@@ -78,8 +78,7 @@ TEST_F(FrameReformTest, SetButtonsRefuseWhatIsNoNewLatticePoint) {
   model().ClearSelectedAtom();
   dialogs.answerMessage(ui::mrOk);
   reform().SetA->userClick();
-  EXPECT_EQ(dialogs.messages().back(),
-            "No atom is selected. Please click and select an atom.");
+  EXPECT_EQ(dialogs.messages().back(), "No atom is selected. Please click and select an atom.");
 }
 
 TEST_F(FrameReformTest, MovingTheOriginCarriesTheSetPoints) {
@@ -99,8 +98,7 @@ TEST_F(FrameReformTest, ExecuteNeedsAFullCellWithVolume) {
   model().m_vReformC = model().m_vReformA + (model().m_vReformB - model().m_vReformO);
   dialogs.answerMessage(ui::mrOk);
   reform().Execute->Click();
-  EXPECT_EQ(dialogs.messages().back(),
-            "Set O, A, B and C to atoms that span a unit cell first.");
+  EXPECT_EQ(dialogs.messages().back(), "Set O, A, B and C to atoms that span a unit cell first.");
   EXPECT_EQ(builder->m_Model.GetMode(), SOLID_MODE_CLEAVE);
 }
 
@@ -115,8 +113,7 @@ TEST_F(FrameReformTest, ExecuteMakesAP1CellAndReturns) {
   EXPECT_NEAR(crystal().GetAA() * crystal().GetBB() * crystal().GetCC(), 125, 1e-6);
   EXPECT_EQ(crystal().m_FracAsym.GetCount(), 1);
   EXPECT_EQ(reform().VectorO->Text(), "0.000000 0.000000 0.000000");
-  EXPECT_EQ(dialogs.messages().back(),
-            "Transformation of unit cell was successfully finished.");
+  EXPECT_EQ(dialogs.messages().back(), "Transformation of unit cell was successfully finished.");
 }
 
 }  // namespace

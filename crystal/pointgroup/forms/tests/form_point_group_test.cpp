@@ -216,10 +216,10 @@ TEST_F(PointGroupFormTest, SecondExecuteWhileDastrelRunsDoesNothing) {
   // The stand-in runs until the form has pumped its messages, and so taken the second click,
   // at least once while it waits.
   const std::string go = program.file("go");
-  const std::string path = program.write(
-      "dastrel", "#!/bin/sh\necho run >> " + runs + "\ni=0\nwhile [ ! -e '" + go +
-                     "' ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
-                     "printf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
+  const std::string path =
+      program.write("dastrel", "#!/bin/sh\necho run >> " + runs + "\ni=0\nwhile [ ! -e '" + go +
+                                   "' ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                   "printf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
   fs::permissions(path, fs::perms::owner_all);
   storeMolecule(testing::Water());
   int pumped = 0;

@@ -13,9 +13,9 @@ struct AmberKeywords;
 
 struct TAmberImport {
   // Asks for a .crd (beside path, the main window's file) and its .prmtop, which becomes the
-  // sander topology of k, and shows them (LoadAmberStructure). The .crd once shown, for the window to make current; none when
-  // cancelled. A chosen file that does not exist throws std::runtime_error ("ERROR: <file> was
-  // not found."); a bad pair throws as LoadAmberStructure.
+  // sander topology of k, and shows them (LoadAmberStructure). The .crd once shown, for the window
+  // to make current; none when cancelled. A chosen file that does not exist throws
+  // std::runtime_error ("ERROR: <file> was not found."); a bad pair throws as LoadAmberStructure.
   static std::optional<std::string> ImportAmberCrd(
       const std::string& path, AmberKeywords& k,
       const std::function<void(const std::string&)>& warnings = {});
@@ -34,9 +34,9 @@ struct TAmberImport {
   // the tilted box warning goes to warnings.
   [[nodiscard]] static std::string ImportAmberMdcrd(
       const std::string& path, const std::function<void(const std::string&)>& warnings = {});
-  // The coordinate file with its topology (the dialog's EditTopology) as the main molecule. A pair that cannot
-  // be shown throws with the store untouched: the readers' errors (AmberParseError with the
-  // summary, file and line; model::FileError), or std::runtime_error saying what does not fit
+  // The coordinate file with its topology (the dialog's EditTopology) as the main molecule. A pair
+  // that cannot be shown throws with the store untouched: the readers' errors (AmberParseError with
+  // the summary, file and line; model::FileError), or std::runtime_error saying what does not fit
   // (no topology set, atom counts, cell); nothing is shown. A residue list cut short (more
   // than 2000 of a kind) is told to warnings.
   static void LoadAmberStructure(const std::string& crdPath, const std::string& topology,

@@ -266,8 +266,9 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   EXPECT_NE(md::TrajCoord[1][1], md::TrajCoord[2][1]);
 
   // A frame file of another atom count is refused with its name.
-  m_dir.write("frames/2.pdb", "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
-                              "ENDMDL\n");
+  m_dir.write("frames/2.pdb",
+              "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
+              "ENDMDL\n");
   answers = {trajectory, top};
   EXPECT_THAT([&] { (void)TAmberImport::ImportAmberMdcrd(structure); },
               ::testing::ThrowsMessage<std::runtime_error>(::testing::AllOf(

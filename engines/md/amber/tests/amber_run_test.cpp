@@ -92,8 +92,7 @@ TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
   TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow(true));
   ASSERT_TRUE(messages.empty()) << messages[0];
   const std::string copy = m_dir.file("amb_tmp/leap_input.pdb");
-  EXPECT_EQ(text("amb_tmp/leapin"),
-            GetSettingLEaP({}, copy, {"bond model.3.SG model.8.SG"}));
+  EXPECT_EQ(text("amb_tmp/leapin"), GetSettingLEaP({}, copy, {"bond model.3.SG model.8.SG"}));
   EXPECT_NE(text("amb_tmp/leap_input.pdb").find(" SG  CYX C 197 "), std::string::npos);
   EXPECT_EQ(text("ss.pdb"), m_dir.read(source));
 }
@@ -138,11 +137,13 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
-              ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
+  EXPECT_THAT(
+      [&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
+      ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
-              ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
+  EXPECT_THAT(
+      [&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
+      ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
   EXPECT_TRUE(messages.empty()) << messages[0];
 }
 

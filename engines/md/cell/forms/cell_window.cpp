@@ -9,11 +9,11 @@
 #include "engines/md/cell/run_utilities.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
+#include "model/user_folder.h"
 #include "model/view_frame.h"
 
 namespace md {

@@ -12,8 +12,8 @@
 
 #include "cell_fixture.h"
 #include "engines/md/cell/forms/cell_window.h"
-#include "model/user_folder.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 
 namespace md {
 namespace {

@@ -129,8 +129,8 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
 
 // The frame just read into the main molecule.
 void showTextFrame(const TextFramesHeader& h, const FerrunelStructure& frame) {
-  fileio::storeMolecule(ferrunelFrameMolecule(h.elements, h.structure.bonds, frame.positions, frame.cell,
-                                      frame.cellCount));
+  fileio::storeMolecule(ferrunelFrameMolecule(h.elements, h.structure.bonds, frame.positions,
+                                              frame.cell, frame.cellCount));
   storeFerrunelCell(frame.cell, frame.cellCount);
   markCorners(static_cast<int>(frame.positions.size()) + 1);
   model::CenterMolecule(1);
@@ -201,8 +201,7 @@ std::string writeFerrunelTextScene(const std::string& trajectory,
     if (progress) progress(line);
     FerrunelStructure frame = h.structure;
     if (!ReadFerrunelFrame(*in, frame))
-      throw model::ParseError::expected(in->path(), in->line(), "a $COORDINATES section",
-                                        "none");
+      throw model::ParseError::expected(in->path(), in->line(), "a $COORDINATES section", "none");
     // WriteGldFrame writes the main molecule, so each frame goes into the store first.
     showTextFrame(h, frame);
     out << "@frame " << line << "\n";

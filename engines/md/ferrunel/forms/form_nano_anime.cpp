@@ -10,12 +10,12 @@
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
-#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "platform/user_copy.h"
@@ -210,9 +210,8 @@ void TFormNanoAnime::View3Dtext() {
   if (!ran([this] { runAn2txt(m_trajectory, model::AppPath); })) return;
   std::string scene;
   try {
-    scene = writeFerrunelTextScene(m_trajectory, [this](const std::string& line) {
-      Memo1->Lines().Add(line);
-    });
+    scene = writeFerrunelTextScene(m_trajectory,
+                                   [this](const std::string& line) { Memo1->Lines().Add(line); });
   } catch (const std::runtime_error& e) {
     ui::ShowMessage(e.what());
     return;

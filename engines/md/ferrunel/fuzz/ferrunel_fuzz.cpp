@@ -20,8 +20,8 @@ namespace {
 
 // The text frames are read through a file reader, so each input goes to a file first.
 void readTextFrames(const std::string& bytes) {
-  static const std::string path = std::filesystem::temp_directory_path().string() + "/ferrunel_fuzz_" +
-                                  std::to_string(::getpid()) + ".cfg_an";
+  static const std::string path = std::filesystem::temp_directory_path().string() +
+                                  "/ferrunel_fuzz_" + std::to_string(::getpid()) + ".cfg_an";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   fileio::LineSource in(path);
   const std::vector<std::string> frames = ferrunel::ListFerrunelTextFrames(in);
@@ -34,8 +34,8 @@ void readTextFrames(const std::string& bytes) {
 
 // The count is read from quorva_tmp.frame beside the trajectory.
 void readFrameCountFile(const std::string& bytes) {
-  static const std::string folder = std::filesystem::temp_directory_path().string() + "/ferrunel_fuzz_" +
-                                  std::to_string(::getpid());
+  static const std::string folder = std::filesystem::temp_directory_path().string() +
+                                    "/ferrunel_fuzz_" + std::to_string(::getpid());
   static const int made = ::mkdir(folder.c_str(), 0700);
   (void)made;
   std::ofstream(folder + "/quorva_tmp.frame", std::ios::binary | std::ios::trunc) << bytes;

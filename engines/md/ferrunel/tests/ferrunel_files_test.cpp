@@ -189,8 +189,7 @@ TEST_F(FerrunelFilesTest, BothLayoutsWriteTheMoleculeGivenWithoutTheCellsCorners
     const std::string text = model::testing::TempDir::read(path);
     EXPECT_EQ(text, c.plain ? WriteFerrunelCfgPlainText(*c.molecule, corners)
                             : WriteFerrunelCfgText(*c.molecule, corners));
-    EXPECT_EQ(ferrunelWrittenSpecies(*c.molecule, corners),
-              (std::vector<std::string>{"Si", "O"}));
+    EXPECT_EQ(ferrunelWrittenSpecies(*c.molecule, corners), (std::vector<std::string>{"Si", "O"}));
     const FerrunelStructure back = readFerrunelCfgText(text, path);
     EXPECT_EQ(back.plain, c.plain);
     EXPECT_EQ(back.species, (std::vector<std::string>{"Si", "O"}));

@@ -165,7 +165,8 @@ TEST(FerrunelFrameMoleculeTest, AFrameIsItsAtomsThenItsCellsCorners) {
     std::vector<TVector3> corners;
   } const cases[] = {
       {"no cell", 0, {}},
-      {"a cell", 3,
+      {"a cell",
+       3,
        {{0, 0, 0}, {5, 0, 0}, {0, 6, 0}, {0, 0, 7}, {5, 6, 0}, {0, 6, 7}, {5, 0, 7}, {5, 6, 7}}},
   };
   for (const Case& c : cases) {

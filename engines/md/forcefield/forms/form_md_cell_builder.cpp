@@ -10,12 +10,12 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
-#include "model/user_folder.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -160,7 +160,8 @@ void TFormMDCellBuilder::FormShow() {
   std::error_code ec;
   // GetMolList looks for prepared molecules in this folder; made here so a first run finds it
   // empty rather than missing. A failure only leaves the list at water.
-  std::filesystem::create_directories(std::filesystem::path(model::UserFolder()) / "GmxMolecules", ec);
+  std::filesystem::create_directories(std::filesystem::path(model::UserFolder()) / "GmxMolecules",
+                                      ec);
   ResetSettings();
 }
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "engines/md/forcefield/residue_types.h"
 #include "engines/md/cell/forms/main_cell.h"
-#include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/forms/topology_window.h"
+#include "engines/md/forcefield/residue_types.h"
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"

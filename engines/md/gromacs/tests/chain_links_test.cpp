@@ -71,9 +71,9 @@ TEST_F(ChainLinksTest, ReadsTheSpecialBondsOfAForceField) {
     EXPECT_DOUBLE_EQ(bonds.front().length, 0.2);
   }
   m_dir.write("specbond.dat", "2\nCYS SG 1 CYS SG 1 0.2 CYS2 CYS2\nCYS SG one\n");
-  EXPECT_EQ(model::testing::thrownBy([&] { (void)ReadSpecialBonds(m_dir.file("specbond.dat")); }),
-            m_dir.file("specbond.dat") +
-                ":3: expected a special bond (9 fields), found CYS SG one");
+  EXPECT_EQ(
+      model::testing::thrownBy([&] { (void)ReadSpecialBonds(m_dir.file("specbond.dat")); }),
+      m_dir.file("specbond.dat") + ":3: expected a special bond (9 fields), found CYS SG one");
 }
 
 // The links between chains as pdb2gmx finds them, the bonds it cannot make, and the SSBOND
@@ -87,23 +87,34 @@ TEST_F(ChainLinksTest, LinksBetweenChains) {
     const char* refusal;  // the start of it; empty: none
   };
   const Case cases[] = {
-      {"a disulfide between chains A and C", [](ChainLinksTest&) {}, {"CYS A 185|CYS C 197"}, 1,
+      {"a disulfide between chains A and C",
+       [](ChainLinksTest&) {},
+       {"CYS A 185|CYS C 197"},
+       1,
        ""},
       {"the same disulfide inside one chain",
        [](ChainLinksTest& t) {
          for (fileio::MoleculeAtom& a : t.m_molecule.atoms) a.chain = "A";
        },
-       {}, 0, ""},
-      {"the sulfurs pulled apart, no record", [](ChainLinksTest& t) { t.pullSulfursApart(); },
-       {}, 0, ""},
+       {},
+       0,
+       ""},
+      {"the sulfurs pulled apart, no record",
+       [](ChainLinksTest& t) { t.pullSulfursApart(); },
+       {},
+       0,
+       ""},
       {"the sulfurs pulled apart under an SSBOND record",
-       [](ChainLinksTest& t) { t.pullSulfursApart(); }, {"CYS A 185|CYS C 197"}, 0,
+       [](ChainLinksTest& t) { t.pullSulfursApart(); },
+       {"CYS A 185|CYS C 197"},
+       0,
        "ERROR: The SSBOND record of CYS A 185 and CYS C 197 names a disulfide"},
       {"a bond the force field cannot make",
        [](ChainLinksTest& t) {
          t.m_molecule.bonds.push_back({t.index("186", "CD1"), t.index("198", "CB"), 1});
        },
-       {}, 1,
+       {},
+       1,
        "ERROR: LEU A 186 CD1 and ALA C 198 CB join chains A and C"},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
+#include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/forms/main_molecule_io.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gro_top.h"
-#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/animation_source.h"

@@ -109,8 +109,8 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
   }
   // acpype's stand-in on the scripts' PATH.
   void addAcpype() {
-    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/acpype_stand_in.py", m_dir.file("bin/acpype.py"),
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/acpype_stand_in.py",
+                  m_dir.file("bin/acpype.py"), fs::copy_options::overwrite_existing);
     fs::permissions(m_dir.file("bin/acpype.py"), fs::perms::owner_all);
   }
   // The run copy Start writes: the file read into the main molecule and written back by our
@@ -313,7 +313,8 @@ TEST_F(GromacsRunPeerTest, TwoChainProteinKeepsItsChainsThroughPdb2gmx) {
   EXPECT_NE(pdb.find("ATOM    759  N   PRO B   1"), std::string::npos);
   const auto ters = [&pdb] {
     std::size_t count = 0;
-    for (std::size_t at = pdb.find("\nTER"); at != std::string::npos; at = pdb.find("\nTER", at + 1))
+    for (std::size_t at = pdb.find("\nTER"); at != std::string::npos;
+         at = pdb.find("\nTER", at + 1))
       ++count;
     return count;
   };
@@ -322,7 +323,8 @@ TEST_F(GromacsRunPeerTest, TwoChainProteinKeepsItsChainsThroughPdb2gmx) {
   const platform::CapturedRun r = run(proteinInWater(), "hpv.pdb");
   expectRun(r, "hpv");
   const std::string top = m_dir.read(work("hpv", "gmx_tmp.top"));
-  for (const char* line : {"\nProtein_chain_A     1\n", "\nProtein_chain_B     1\n", "\nSOL                80\n"})
+  for (const char* line :
+       {"\nProtein_chain_A     1\n", "\nProtein_chain_B     1\n", "\nSOL                80\n"})
     EXPECT_NE(top.find(line), std::string::npos) << line << top;
   EXPECT_NE(top.find("\nNA "), std::string::npos) << top;
   QV_SKIP_IF_MDRUN_REFUSED();
@@ -446,7 +448,8 @@ TEST_F(GromacsRunPeerTest, AFailedStepOfTheLigandPathStopsTheScript) {
 // would not with a net charge left under PME.
 TEST_F(GromacsRunPeerTest, ChargedLigandGetsItsCounterIon) {
   addAcpype();
-  const std::string input = runCopy(std::string(QV_TEST_DATA_DIR) + "/ibuprofenate.mol2", "ibu.mol2");
+  const std::string input =
+      runCopy(std::string(QV_TEST_DATA_DIR) + "/ibuprofenate.mol2", "ibu.mol2");
   ASSERT_EQ(model::Store().MolCharge, -1);
   GromacsKeywords k;
   k.controls.chargeText = std::to_string(model::Store().MolCharge);

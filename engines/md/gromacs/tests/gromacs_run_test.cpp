@@ -1,5 +1,5 @@
-#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
-#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
+#include "model/user_folder.h"
 #include "registry/registry.h"
 
 namespace gromacs {
@@ -218,9 +218,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"superimpose view",
-       [](GromacsRunTest& t) { t.superimposed = true; },
-       "Cannot calculate"},
+      {"superimpose view", [](GromacsRunTest& t) { t.superimposed = true; }, "Cannot calculate"},
       {"network path", [](GromacsRunTest& t) { t.current = "\\\\server\\w.xyz"; },
        "invalid(\\\\server\\w.xyz)"},
       {"force field GROMACS no longer ships",

@@ -75,9 +75,9 @@ inline std::map<std::string, MoleculeType> moleculeTypes(const std::filesystem::
 }
 
 // The bonds of the protein's molecule types that join residues no chain has next to each
-// other, nor `links` names (a disulfide between chains): a bond across a chain's end. `checked` counts the bonds between two residues.
-// Each chain's molecule type is written once, in the .top for one chain and in an .itp of its
-// own for each of several.
+// other, nor `links` names (a disulfide between chains): a bond across a chain's end. `checked`
+// counts the bonds between two residues. Each chain's molecule type is written once, in the .top
+// for one chain and in an .itp of its own for each of several.
 inline std::string bondsAcrossEnds(const std::map<std::string, MoleculeType>& types,
                                    const std::vector<std::vector<int>>& chains, int& checked,
                                    const std::vector<std::pair<int, int>>& links = {}) {

@@ -7,12 +7,12 @@
 #include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps_run.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
+#include "model/user_folder.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -326,7 +326,8 @@ void TFormLammpsKeywords::ApplyCharges() {
 
 bool TFormLammpsKeywords::applyClick() {
   const LammpsSettings edited = controlSettings();
-  if (const std::optional<std::string> problem = ProcessCountProblem(edited.bMPI, edited.strProcs)) {
+  if (const std::optional<std::string> problem =
+          ProcessCountProblem(edited.bMPI, edited.strProcs)) {
     model::ShowMessage(*problem);
     return false;
   }

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "model/view_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/view_frame.h"
 
 namespace lammps {
 

@@ -14,7 +14,8 @@ namespace lammps {
 std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings) {
-  const DataFilePlan plan = planDataFile(k, dpd::dpdPotentialHolder(), structure, md::moleculeAtomTypes(), context, warnings);
+  const DataFilePlan plan = planDataFile(k, dpd::dpdPotentialHolder(), structure,
+                                         md::moleculeAtomTypes(), context, warnings);
   if (!plan.ownWriter || plan.path.empty()) return plan.path;
   // The cell's frame is taken on copies of the coordinates (mdSystemFromStore does not turn
   // the molecule): a data file refused after this leaves every coordinate as it was.
@@ -23,8 +24,7 @@ std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
 }
 
 void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
-           const md::RunContext& context,
-           const std::function<void(const std::string&)>& warnings) {
+           const md::RunContext& context, const std::function<void(const std::string&)>& warnings) {
   try {
     const std::optional<std::string> named = TLammps::CheckStart(path, k, context);
     if (!named) return;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -86,7 +86,7 @@ std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath) {
 }
 
 DumpImport ImportDump(const std::string& path,
-                               const std::function<void(const std::string&)>& warnings) {
+                      const std::function<void(const std::string&)>& warnings) {
   if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
       closeSuperimposeHook())
     closeSuperimposeHook()();

@@ -119,9 +119,9 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStep = "0.001";
   s.strTimeStepNum = "100";
   use(s);
-  ASSERT_EQ(
-      lammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
-      m_dir.file("cu.data"));
+  ASSERT_EQ(lammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"),
+                                  md::runContextFromWindow(false)),
+            m_dir.file("cu.data"));
   TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "", md::moleculeAtomTypes());
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder("").c_str(), 1);
   const auto run =

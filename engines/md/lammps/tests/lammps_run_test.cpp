@@ -1,6 +1,6 @@
+#include "engines/md/lammps/lammps_run.h"
 #include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/forms/lammps_start_window.h"
-#include "engines/md/lammps/lammps_run.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,9 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
        [](std::string&) {
          setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
          for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
-           std::ofstream(md::runContextFromWindow(true).queueFolder + "dowmark_" + std::to_string(n) + ".que") << "taken";
+           std::ofstream(md::runContextFromWindow(true).queueFolder + "dowmark_" +
+                         std::to_string(n) + ".que")
+               << "taken";
        },
        "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.", false,
        true},
@@ -310,7 +312,8 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
         std::filesystem::remove(m_dir.file(name));
       }
     for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
-      std::filesystem::remove(md::runContextFromWindow(true).queueFolder + "dowmark_" + std::to_string(n) + ".que");
+      std::filesystem::remove(md::runContextFromWindow(true).queueFolder + "dowmark_" +
+                              std::to_string(n) + ".que");
     std::filesystem::remove(m_dir.file("cu.data"));
     current = m_dir.file("cu.mol2");
     lammpsKeywords().settings = settings;
@@ -397,14 +400,14 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
   lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true),
-                 [&warnings](const std::string& text) { warnings.push_back(text); });
+                [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
   const std::string script = m_dir.file("cu.restart.sh");
-  EXPECT_EQ(warnings, (std::vector<std::string>{"ERROR: failed to convert " + script + " to " +
-                                                    script + ".dos",
-                                                "ERROR: failed to save " + script,
-                                                "ERROR: " + script + " was not found."}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "ERROR: failed to convert " + script + " to " + script + ".dos",
+                "ERROR: failed to save " + script, "ERROR: " + script + " was not found."}));
   EXPECT_TRUE(exists("cu.bat"));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }

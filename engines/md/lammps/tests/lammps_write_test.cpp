@@ -65,9 +65,9 @@ md::MdSystem cubeOf(std::vector<md::MdAtom> atoms, double edge) {
 
 TEST_F(LammpsWriteTest, UnknownLabelOrUnwritableFileThrowsAndWritesNothing) {
   md::MdSystem system = cubeOf({atomAt("Cu", {1, 1, 1})}, 5);
-  EXPECT_THROW(writeOwnDataFile(system, m_dir.file("no/such/folder/cu.data"), "metal", "atomic",
-                                nullptr),
-               model::FileError);
+  EXPECT_THROW(
+      writeOwnDataFile(system, m_dir.file("no/such/folder/cu.data"), "metal", "atomic", nullptr),
+      model::FileError);
   system.atoms.push_back(atomAt("Qq", {1, 1, 1}));
   std::vector<std::string> warned;
   try {
@@ -119,8 +119,7 @@ TEST_F(LammpsWriteTest, LjPlanLoadsThePotentialIntoTheHolderItIsGiven) {
   md::RunContext context;
   context.appPath = m_dir.path().string() + "/";
   dpd::DPDPotentialHolder holder, other;
-  const DataFilePlan plan =
-      planDataFile(k, holder, m_dir.file("box.xyz"), {"CGB", "CGA"}, context);
+  const DataFilePlan plan = planDataFile(k, holder, m_dir.file("box.xyz"), {"CGB", "CGA"}, context);
   EXPECT_EQ(plan.potential, &holder);
   EXPECT_EQ(plan.path, m_dir.file("box.data"));
   EXPECT_EQ(plan.types.masses, (std::vector<double>{3.0, 2.0}));

@@ -99,13 +99,13 @@ TEST_F(CndosInputTest, SetupOpensOnTheMoleculeItIsGiven) {
        DefaultCndosHead("water", 3, -1, 3), "water", "-1", "TRIPLET"},
       {"no title", "", "", 12, 0, 1, DefaultCndosHead("Quorvalen", 12, 0, 1), "Quorvalen", "0",
        "SINGLET"},
-      {"a CNDO/S head names the molecule", cndosHead, "water", 3, 0, 1, cndosHead, "From file",
-       "1", "TRIPLET"},
+      {"a CNDO/S head names the molecule", cndosHead, "water", 3, 0, 1, cndosHead, "From file", "1",
+       "TRIPLET"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const CndosPrepared p = prepareCndosSetup(c.keywords, c.title, c.atoms, c.charge,
-                                              c.multiplicity);
+    const CndosPrepared p =
+        prepareCndosSetup(c.keywords, c.title, c.atoms, c.charge, c.multiplicity);
     EXPECT_EQ(p.head, c.head);
     EXPECT_EQ(p.title, c.titleGiven);
     EXPECT_EQ(p.setup.CHARGE, c.chargeField);

@@ -20,7 +20,6 @@
 namespace qm::cndos {
 namespace {
 
-
 class CndosListingTest : public fileio::testing::FileioTest {
  protected:
   void TearDown() override {
@@ -89,7 +88,8 @@ TEST_F(CndosListingTest, PrePlotFillsTheStoreOnlyAfterAWholeRead) {
 // The listing's echoed head sets the molecule's charge and multiplicity, whatever the molecule
 // before had.
 TEST_F(CndosListingTest, PrePlotTakesTheChargeAndMultiplicityOfTheEcho) {
-  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
+  std::string text =
+      model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
   model::MoleculeStore& s = model::Store();
   const struct {
     const char* label;
@@ -192,7 +192,8 @@ TEST_F(CndosListingTest, ReadsTheOrbitalSectionWithDRowsReordered) {
 TEST_F(CndosListingTest, PrePlotWritesThePlotFilesIntoTheCurrentFolder) {
   const std::string dir = m_dir.path().string();
   std::filesystem::current_path(dir);
-  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst", dir + "/thiophene.lst");
+  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst",
+                             dir + "/thiophene.lst");
   model::MoleculeStore& s = model::Store();
   s.MoLogFile = dir + "/thiophene.lst";
   EXPECT_EQ(cndos_PrePlot0(), 1);
@@ -250,7 +251,8 @@ TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
   EXPECT_EQ(model::Store().neigen2, 10);
   EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "listing" / "input_tmp.mgf"));
   EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "input_tmp.mgf"));
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), m_dir.path() / "listing"));
+  EXPECT_TRUE(
+      std::filesystem::equivalent(std::filesystem::current_path(), m_dir.path() / "listing"));
 }
 
 // File > Open of a listing, as the run's reading of its result does too, stores it as the

@@ -6,16 +6,15 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 
 namespace qm::cndos {
 namespace {
 
 namespace fs = std::filesystem;
 using model::testing::TempDir;
-
 
 class CndosRunTest : public fileio::testing::FileioTest {
  protected:
@@ -38,9 +37,7 @@ class CndosRunTest : public fileio::testing::FileioTest {
       return true;
     };
   }
-  void TearDown() override {
-    FileioTest::TearDown();
-  }
+  void TearDown() override { FileioTest::TearDown(); }
   std::string m_input;
   CndosRunHost m_host;
   std::vector<std::string> m_noted;
@@ -49,13 +46,14 @@ class CndosRunTest : public fileio::testing::FileioTest {
 TEST_F(CndosRunTest, TheStandInsListingComesBackAsLst) {
   // cndosw is not in Debian: a stand-in that checks its input and copies a listing to for006.
   const std::string engine =
-      m_dir.write("prog/cndosw",
-                  "#!/bin/sh\ntest -f for004 || exit 3\ncp '" + std::string(QV_TEST_DATA_DIR) + "/thiophene.lst' for006\n");
+      m_dir.write("prog/cndosw", "#!/bin/sh\ntest -f for004 || exit 3\ncp '" +
+                                     std::string(QV_TEST_DATA_DIR) + "/thiophene.lst' for006\n");
   fs::permissions(engine, fs::perms::owner_all);
   const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_EQ(r.outcome, RunOutcome::Started);
   ASSERT_EQ(r.listing, m_dir.file("t.lst"));
-  EXPECT_EQ(TempDir::read(r.listing), TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst"));
+  EXPECT_EQ(TempDir::read(r.listing),
+            TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst"));
   const std::string work = m_dir.file("t.cnd_temp");
   EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work, "end " + work,
                                                "read " + m_dir.file("t.lst")}));

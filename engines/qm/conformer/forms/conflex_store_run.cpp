@@ -1,10 +1,10 @@
 #include "engines/qm/conformer/forms/conflex_store_run.h"
 
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
+#include "model/user_folder.h"
 
 namespace qm::conformer {
 

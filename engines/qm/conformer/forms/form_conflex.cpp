@@ -4,12 +4,12 @@
 
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "model/user_folder.h"
 #include "model/hooks.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
+#include "model/user_folder.h"
 #include "platform/process.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"

@@ -7,10 +7,10 @@
 
 #include "engines/qm/conformer/conflex_run.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 
 namespace qm::conformer {
 namespace {

@@ -7,11 +7,11 @@
 #include "engines/qm/gamess_input.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"
-#include "model/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/user_folder.h"
 
 namespace qm::gamess {
 

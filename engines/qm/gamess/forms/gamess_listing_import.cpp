@@ -170,11 +170,11 @@ int importGamessOrbitals(const std::string& file) {
   model::ResetViewFrame();
   applyGamessListing(g, file);
   const Hooks& installed = hooks();
-  showEngineWindow(
-      installed.showMOPlot
-          ? std::function<void()>([&] { installed.showMOPlot("GAMESS MO Plot", g.status); })
-          : std::function<void()>(),
-      "orbital plot");
+  showEngineWindow(installed.showMOPlot ? std::function<void()>([&] {
+                     installed.showMOPlot("GAMESS MO Plot", g.status);
+                   })
+                                        : std::function<void()>(),
+                   "orbital plot");
   return g.status;
 }
 

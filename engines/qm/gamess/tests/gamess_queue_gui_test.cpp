@@ -9,8 +9,8 @@
 
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/user_folder.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 
 namespace qm::gamess {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 

@@ -21,7 +21,6 @@ namespace {
 
 using model::testing::TempDir;
 
-
 class GaussianImportTest : public fileio::testing::FileioTest {
  protected:
   void SetUp() override {
@@ -38,8 +37,9 @@ class GaussianImportTest : public fileio::testing::FileioTest {
   std::vector<std::string> m_shown;
   std::string m_readFrom;  // the file the window would make current
   std::string copyFixture(const std::string& text = "") {
-    return m_dir.write("water_opt.log",
-                       text.empty() ? TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log") : text);
+    return m_dir.write(
+        "water_opt.log",
+        text.empty() ? TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log") : text);
   }
 };
 
@@ -79,7 +79,8 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
   int shown = 0, closed = 0;
   hooks().ShowFormIR = [&] { ++shown; };
   hooks().closeFormIR = [&] { ++closed; };
-  const std::string log = m_dir.write("h2co.log", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/h2co_freq.log"));
+  const std::string log =
+      m_dir.write("h2co.log", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/h2co_freq.log"));
   EXPECT_EQ(ImportGaussianFrequencies(log), 6);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 4);
@@ -95,7 +96,8 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
 }
 
 TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
-  const std::string log = m_dir.write("water.out", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log"));
+  const std::string log =
+      m_dir.write("water.out", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log"));
   ASSERT_TRUE(fileio::readFile(log)) << (m_messages.empty() ? "" : m_messages[0]);
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
@@ -116,8 +118,9 @@ TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
   text.erase(text.find(" 1\\1\\GINC"));
   m_messages.clear();
   m_shown.clear();
-  EXPECT_EQ(model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", copyFixture(text)); }),
-            "no Archives");
+  EXPECT_EQ(
+      model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", copyFixture(text)); }),
+      "no Archives");
   // The orbitals of the last orientation are on show all the same.
   EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian Archive 1"});
   EXPECT_TRUE(m_messages.empty());
@@ -129,11 +132,13 @@ std::string waterWithArchive(const std::string& atoms) {
   std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   const std::size_t from = text.find(" 1\\1\\GINC");
   const std::size_t to = text.find("\\\\@", from) + 3;
-  const std::string entry = "1\\1\\GINC-NODE1\\FOpt\\RHF\\STO-3G\\H2O1\\USER\\17-Dec-2026\\0\\\\# "
-                            "hf/sto-3g opt\\\\water\\\\0,1\\" +
-                            atoms + "\\\\Version=EM64L-G09RevD.01\\\\@";
+  const std::string entry =
+      "1\\1\\GINC-NODE1\\FOpt\\RHF\\STO-3G\\H2O1\\USER\\17-Dec-2026\\0\\\\# "
+      "hf/sto-3g opt\\\\water\\\\0,1\\" +
+      atoms + "\\\\Version=EM64L-G09RevD.01\\\\@";
   std::string wrapped;
-  for (std::size_t at = 0; at < entry.size(); at += 70) wrapped += " " + entry.substr(at, 70) + "\n";
+  for (std::size_t at = 0; at < entry.size(); at += 70)
+    wrapped += " " + entry.substr(at, 70) + "\n";
   wrapped.pop_back();
   return text.replace(from, to - from, wrapped);
 }
@@ -150,16 +155,27 @@ TEST_F(GaussianImportTest, ArchiveEntryIsStoredAsAWholeMolecule) {
     int bonds;
     bool chargesKept;
   } cases[] = {
-      {"the orientation's atoms", "O,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508",
-       {8, 1, 1}, 2, true},
+      {"the orientation's atoms",
+       "O,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508",
+       {8, 1, 1},
+       2,
+       true},
       {"fragments of a counterpoise job",
        "O(Fragment=1),0.,0.,0.127\\H(Fragment=2),0.,0.758,-0.508\\H(Fragment=2),0.,-0.758,-0.508",
-       {8, 1, 1}, 2, true},
+       {8, 1, 1},
+       2,
+       true},
       {"fewer atoms (an entry of another job)", "O,0,0.,0.,0.\\H,0,0.,0.,0.96", {8, 1}, 1, false},
-      {"other elements", "N,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508", {7, 1, 1}, 2,
+      {"other elements",
+       "N,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508",
+       {7, 1, 1},
+       2,
        false},
-      {"a ghost and a dummy", "O,0.,0.,0.127\\Bq,0.,0.758,-0.508\\X,0.,-0.758,-0.508",
-       {8, model::ElementIndexOf("Bq"), 111}, 0, false},
+      {"a ghost and a dummy",
+       "O,0.,0.,0.127\\Bq,0.,0.758,-0.508\\X,0.,-0.758,-0.508",
+       {8, model::ElementIndexOf("Bq"), 111},
+       0,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +219,8 @@ TEST_F(GaussianImportTest, ArchiveEntryThatCannotBeMatchedIsRefused) {
     storeWater();
     model::Store().AtomX[1] = 0.25;
     const std::string log = copyFixture(waterWithArchive(c.atoms));
-    const std::string thrown = model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", log); });
+    const std::string thrown =
+        model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", log); });
     EXPECT_NE(thrown.find(log + ":"), std::string::npos) << thrown;
     EXPECT_NE(thrown.find(c.message), std::string::npos) << thrown;
     EXPECT_EQ(model::Store().AtomCount, 3);

@@ -16,12 +16,12 @@
 namespace qm::gaussian {
 namespace {
 
-
 class GaussianLogTest : public fileio::testing::FileioTest {
  protected:
   // The fixture with `from` replaced by `to` (once), written into the test folder.
   std::string variant(const std::string& from, const std::string& to, const char* name) {
-    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
+    std::string text =
+        model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -77,7 +77,8 @@ TEST_F(GaussianLogTest, OrbitalEnergiesComeFromTheEigenvalueLinesEveryRunPrints)
   EXPECT_DOUBLE_EQ(g.moEnergy[1], -20.25158);
   EXPECT_DOUBLE_EQ(g.moEnergy[6], 0.58180);
   EXPECT_DOUBLE_EQ(g.moEnergy[7], 0.69266);
-  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
+  std::string text =
+      model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"--  -20.25158  -1.25754", "-- -120.25158-101.25754"},
         {"Molecular Orbital Coefficients", "Orbital Coefficients"}})
@@ -105,7 +106,8 @@ TEST_F(GaussianLogTest, EveryCorpusLogNumbersItsOrbitalBlocksAsPrinted) {
     const std::string text = model::testing::TempDir::read(entry.path().string());
     // The head of each spin's first block: its first orbital number and first energy.
     std::vector<std::pair<int, double>> heads;
-    for (const char* spin : {"Alpha Molecular Orbital Coefficients", "Beta Molecular Orbital Coefficients"}) {
+    for (const char* spin :
+         {"Alpha Molecular Orbital Coefficients", "Beta Molecular Orbital Coefficients"}) {
       std::size_t at = text.find(spin);
       if (at == std::string::npos) break;
       std::istringstream lines(text.substr(at));
@@ -120,8 +122,7 @@ TEST_F(GaussianLogTest, EveryCorpusLogNumbersItsOrbitalBlocksAsPrinted) {
     }
     if (heads.size() != 2) continue;
     SCOPED_TRACE(entry.path().string());
-    const GaussianLog g =
-        readGaussianLog(m_dir.write("corpus.log", text), 0);
+    const GaussianLog g = readGaussianLog(m_dir.write("corpus.log", text), 0);
     ASSERT_TRUE(g.betaflag);
     EXPECT_EQ(g.neigen1, heads[0].first);
     EXPECT_EQ(g.neigenb1, heads[1].first);
@@ -171,7 +172,8 @@ TEST_F(GaussianLogTest, StatusAndOrientationRules) {
 }
 
 TEST_F(GaussianLogTest, ReadsOnlyInputOrientationsAndDummies) {
-  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
+  std::string text =
+      model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   // Without standard orientations the last input orientation counts; -1 and -2 are the
   // dummy and ghost atoms.
   for (std::size_t at; (at = text.find("Standard orientation")) != std::string::npos;)
@@ -261,7 +263,8 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
   for (const char* cut :
        {"     Molecular Orbital Coefficients:\n", "   2        2S          0.02585"}) {
     SCOPED_TRACE(cut);
-    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
+    std::string text =
+        model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
     text = text.substr(0, text.find(cut) + std::strlen(cut));
     const GaussianLog g = readGaussianLog(m_dir.write("cut.log", text), 0);
     EXPECT_EQ(g.status, kNoOrbitals);

@@ -25,8 +25,9 @@ class GaussianQueueTest : public qm::testing::JobManagerQueueTest {
     fs::create_directories(m_dir.path() / "g09dir");
     // The stand-in says where it runs; held, it stays running until the test has looked at
     // the queue.
-    const std::string g09 = m_dir.write(
-        "g09dir/g09", "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n");
+    const std::string g09 =
+        m_dir.write("g09dir/g09",
+                    "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n");
     fs::permissions(g09, fs::perms::owner_all);
     m_gaussian = holdEngine(g09);
   }

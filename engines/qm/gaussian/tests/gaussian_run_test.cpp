@@ -16,12 +16,12 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/user_folder.h"
 #include "model/job_queue.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/read_progress.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -114,7 +114,8 @@ TEST(GaussianBatchTest, TheRowRunsTheProgramItIsHanded) {
         gaussianEngineRun({}, {}, std::make_shared<std::optional<GaussianLink0>>(), c.program);
     EXPECT_EQ(run.programPath, c.program);
     const std::vector<std::string> lines = run.batchLines(names("w.gjf"), RunHost{});
-    EXPECT_EQ(lines, gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"), ""));
+    EXPECT_EQ(lines,
+              gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"), ""));
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), std::string("set PATH=") + c.folder + ";%PATH%"),
         lines.end());
@@ -135,8 +136,8 @@ TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
       {"capital P is not recognised", "%nProc=8\r\n# hf\r\n", 1, ""},
       {"stops at the first empty line", "# hf\r\n\r\n%nproc=6\r\n", 1, "last.chk"},
       {"a checkpoint not named keeps the last", "%nproc=2\r\n# hf\r\n", 2, "last.chk"},
-      {"a count that is no number stops the scan", "%chk=a\r\n%nproc=two\r\n%chk=b\r\n# hf\r\n",
-       1, "a.chk"},
+      {"a count that is no number stops the scan", "%chk=a\r\n%nproc=two\r\n%chk=b\r\n# hf\r\n", 1,
+       "a.chk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -77,8 +77,8 @@ void fillSource(const std::string& file, MopacScan&& scan) {
     // An archive frame is found by its heat of formation and read from the geometry after it, an
     // IRC frame by its point line and the final geometry after it, a scan frame by its label.
     if (kind == "MOPAC(arc)")
-      found =
-          seekLabel(frame, mopacArchiveFrameText(label), "HEAT OF FORMATION", "FINAL GEOMETRY OBTAINED");
+      found = seekLabel(frame, mopacArchiveFrameText(label), "HEAT OF FORMATION",
+                        "FINAL GEOMETRY OBTAINED");
     else if (kind == "MOPAC(IRC)")
       found = seekLabel(frame, label, "", "FINAL GEOMETRY OBTAINED");
     else

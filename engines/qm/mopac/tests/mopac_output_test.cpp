@@ -20,7 +20,6 @@
 namespace qm::mopac {
 namespace {
 
-
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -74,7 +73,8 @@ TEST_F(MopacOutputTest, ReadsChargesAndDipoles) {
 }
 
 TEST_F(MopacOutputTest, ArchiveTakesTheChargesOfTheListingBesideIt) {
-  const std::string arc = write("w.arc", readAll(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.arc"));
+  const std::string arc =
+      write("w.arc", readAll(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.arc"));
   (void)write("w.out", readAll(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out"));
   fileio::storeReadResult(mopacArchiveResult(arc));
   const model::MoleculeStore& s = model::Store();
@@ -305,7 +305,8 @@ TEST_F(MopacOutputTest, FrequencyImportTakesTheChargeAndMultiplicityOfTheListing
   ASSERT_EQ(ImportMopacFrequencies(write("cation.out", cation)), 3);
   EXPECT_EQ(model::Store().MolCharge, 1);
   EXPECT_EQ(model::MolMultiplicity, 2);
-  const MopacSpinState state = readMopacSpinState(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out");
+  const MopacSpinState state =
+      readMopacSpinState(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out");
   EXPECT_EQ(state.charge, 0);
   EXPECT_EQ(state.multiplicity, 0);
 }

@@ -20,10 +20,10 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/text_fields.h"
-#include "model/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "platform/run_captured.h"
 
 namespace qm::mopac {

@@ -11,11 +11,11 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/user_folder.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/user_folder.h"
 #include "platform/batch_name.h"
 
 namespace qm::mopac {

@@ -16,7 +16,6 @@
 namespace qm::mopac {
 namespace {
 
-
 class MopacScanTest : public fileio::testing::FileioTest {
  protected:
   std::string write(const std::string& name, const std::string& text) {

@@ -108,7 +108,8 @@ TEST(MopacSetupTest, GeometryOptionsThatMopacRefusesToCombine) {
     const char* message;
   } cases[] = {
       {"EF", "FORCE", "EF and FORCE cannot be combined: MOPAC runs one geometry option at a time."},
-      {"TS", "bfgs thermo", "TS and BFGS cannot be combined: MOPAC runs one geometry option at a time."},
+      {"TS", "bfgs thermo",
+       "TS and BFGS cannot be combined: MOPAC runs one geometry option at a time."},
       {"", "EF SIGMA FORCE",
        "EF, SIGMA and FORCE cannot be combined: MOPAC runs one geometry option at a time."},
       {"FORCE", "THERMO ROT=2", ""},

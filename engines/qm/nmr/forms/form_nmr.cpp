@@ -4,16 +4,16 @@
 #include <exception>
 #include <vector>
 
-#include "fileio/numbered_csv.h"
 #include "engines/qm/nmr/nmr_reference.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
-#include "model/user_folder.h"
+#include "fileio/numbered_csv.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/user_folder.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"

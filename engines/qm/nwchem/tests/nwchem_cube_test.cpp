@@ -34,12 +34,14 @@ TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
   density.kind = "Density";
   density.points = 21;
   const std::string d = cubeInput(atoms, density, "STO-3G", "water");
-  EXPECT_EQ(d.rfind("START\r\n\r\nBASIS\r\n  * library STO-3G\r\nEND\r\n\r\nGEOMETRY units "
-                    "angstroms nocenter noautosym noautoz\r\n  O  0.000000000  0.000000000  0.117300000 \r\n"
-                    "  H  -0.757200000 0.000000000  -0.469200000\r\nEND\r\n\r\nDPLOT\r\n"
-                    "  GAUSSIAN\r\n  LIMITXYZ units bohr\r\n",
-                    0),
-            0u)
+  EXPECT_EQ(
+      d.rfind(
+          "START\r\n\r\nBASIS\r\n  * library STO-3G\r\nEND\r\n\r\nGEOMETRY units "
+          "angstroms nocenter noautosym noautoz\r\n  O  0.000000000  0.000000000  0.117300000 \r\n"
+          "  H  -0.757200000 0.000000000  -0.469200000\r\nEND\r\n\r\nDPLOT\r\n"
+          "  GAUSSIAN\r\n  LIMITXYZ units bohr\r\n",
+          0),
+      0u)
       << d;
   EXPECT_NE(d.find("  SPIN total\r\n  OUTPUT quorva_temp.cube\r\n  VECTORS water.movecs\r\nEND\r\n"
                    "TASK dplot\r\n"),
@@ -70,19 +72,20 @@ TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
 // all-electron set none.
 TEST(NWChemCubeInputTest, AtomsOfACorePotentialGetTheirEcpLines) {
   TempDir library;
-  library.write("def2-svp", "basis \"Ag_def2-SVP\" SPHERICAL\nAg    S\n  1.0  1.0\nend\n"
-                            "ASSOCIATED_ECP \"def2-ecp\"\n");
-  library.write("def2-ecp", "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nAg ul\n2 1.0 0.0\nend\n"
-                            "ecp \"I_Def2-ECP\"\nI nelec 28 # the 4d shell in\nI ul\n2 1.0 0.0\n"
-                            "end\n");
+  library.write("def2-svp",
+                "basis \"Ag_def2-SVP\" SPHERICAL\nAg    S\n  1.0  1.0\nend\n"
+                "ASSOCIATED_ECP \"def2-ecp\"\n");
+  library.write("def2-ecp",
+                "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nAg ul\n2 1.0 0.0\nend\n"
+                "ecp \"I_Def2-ECP\"\nI nelec 28 # the 4d shell in\nI ul\n2 1.0 0.0\n"
+                "end\n");
   library.write("sto-3g", "basis \"H_STO-3G\"\nH    S\n  1.0  1.0\nend\n");
   const std::vector<fileio::MoleculeAtom> atoms = {atom("Ag", 0, 0, 0), atom("H", 0, 0, 1.6),
                                                    atom("Ag", 0, 0, 3), atom("I", 0, 2, 0),
                                                    atom("X", 1, 1, 1)};
   CubeSettings density;
   density.kind = "Density";
-  const std::string d =
-      cubeInput(atoms, density, "def2-SVP", "agh", true, library.path().string());
+  const std::string d = cubeInput(atoms, density, "def2-SVP", "agh", true, library.path().string());
   EXPECT_NE(d.find("BASIS spherical\r\n  * library def2-SVP\r\nEND\r\n\r\nECP\r\n"
                    "  Ag library Def2-ECP\r\n  I library Def2-ECP\r\nEND\r\n\r\nGEOMETRY"),
             std::string::npos)

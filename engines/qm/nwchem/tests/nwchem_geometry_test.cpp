@@ -345,10 +345,12 @@ TEST_F(NWChemGeometryTest, ALibrarySetForACorePotentialGetsItsEcpBlock) {
     return named ? std::optional<std::string>(named) : std::nullopt;
   }();
   std::filesystem::create_directories(m_dir.path() / "libraries");
-  m_dir.write("libraries/def2-svp", "basis \"Ag_def2-SVP\" SPHERICAL\nAg S\n 1.0 1.0\nEND\n"
-                                    "ASSOCIATED_ECP \"def2-ecp\"\n");
-  m_dir.write("libraries/def2-ecp", "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nEND\nI nelec 28\n"
-                                    "Pt nelec 60\n");
+  m_dir.write("libraries/def2-svp",
+              "basis \"Ag_def2-SVP\" SPHERICAL\nAg S\n 1.0 1.0\nEND\n"
+              "ASSOCIATED_ECP \"def2-ecp\"\n");
+  m_dir.write("libraries/def2-ecp",
+              "ecp \"Ag_Def2-ECP\"\nAg nelec 28\nEND\nI nelec 28\n"
+              "Pt nelec 60\n");
   m_dir.write("libraries/lanl2dz_ecp", "ecp \"Ag_LANL2DZ ECP\"\nAg nelec 28\nEND\n");
   m_dir.write("libraries/3-21g", "basis \"Ag_3-21G\"\nAg S\n 1.0 1.0\nEND\n");
   setenv("NWCHEM_BASIS_LIBRARY", (m_dir.path() / "libraries").c_str(), 1);
@@ -365,7 +367,8 @@ TEST_F(NWChemGeometryTest, ALibrarySetForACorePotentialGetsItsEcpBlock) {
     std::vector<std::string> ecp;  // the lines of the ECP block written, none for no block
     int blocks;                    // the deck's ECP blocks
   } cases[] = {
-      {"def2 for every atom", "basis spherical\n * library def2-SVP\nend\n",
+      {"def2 for every atom",
+       "basis spherical\n * library def2-SVP\nend\n",
        {"ECP", "  Ag library Def2-ECP", "  I library Def2-ECP", "  Pt library Def2-ECP", "END"},
        1},
       {"a set named in quotes, for one element",

@@ -6,9 +6,9 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"

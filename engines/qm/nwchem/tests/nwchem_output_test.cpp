@@ -10,8 +10,8 @@
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
-#include "fileio/central_io.h"
 #include "fileio/animation_source.h"
+#include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
 #include "model/read_progress.h"
@@ -127,15 +127,16 @@ TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
 // The orbital tables hold the orbitals the analysis prints: a basis count of the file sizes
 // nothing by itself (a fuzzed count once asked for gigabytes).
 TEST_F(NWChemOutputTest, OrbitalTablesGrowWithThePrintedOrbitals) {
-  const NWChemOutput out = readNWChemOutput(m_dir.write(
-      "big.out", "  functions       = 99999\n"
-                 "                    Final Molecular Orbital Analysis\n"
-                 "                    --------------------------------\n\n"
-                 " Vector    2  Occ=2.000000D+00  E=-1.250000D+00\n"
-                 "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 4.7D-01\n"
-                 "   Bfn.  Coefficient  Atom+Function         Bfn.  Coefficient  Atom+Function  \n"
-                 "  ----- ------------  ---------------      ----- ------------  ---------------\n"
-                 "     3      0.750000  1 O  s                  7     -0.250000  2 H  s\n\n\n"));
+  const NWChemOutput out = readNWChemOutput(
+      m_dir.write("big.out",
+                  "  functions       = 99999\n"
+                  "                    Final Molecular Orbital Analysis\n"
+                  "                    --------------------------------\n\n"
+                  " Vector    2  Occ=2.000000D+00  E=-1.250000D+00\n"
+                  "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 4.7D-01\n"
+                  "   Bfn.  Coefficient  Atom+Function         Bfn.  Coefficient  Atom+Function  \n"
+                  "  ----- ------------  ---------------      ----- ------------  ---------------\n"
+                  "     3      0.750000  1 O  s                  7     -0.250000  2 H  s\n\n\n"));
   EXPECT_EQ(out.nbasis, 99999);
   EXPECT_EQ(out.alphaLast, 2);
   ASSERT_EQ(out.moEnergy.size(), 3u);
@@ -183,9 +184,11 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
            std::string(80, '=') +
            "\n Summary of \"ao basis\" -> \"\" (cartesian)\n -\n -\n -\n"
            " *                core_valence_functions_cc-pcvq      on all atoms \n",
-       "core_valence_functions_cc-pcvqz", "basis\r\n  * library core_valence_functions_cc-pcvqz\r\nend\r\n"},
+       "core_valence_functions_cc-pcvqz",
+       "basis\r\n  * library core_valence_functions_cc-pcvqz\r\nend\r\n"},
       {"a cut name without an echo stays as printed",
-       " Summary of \"ao basis\"\n-\n-\n-\n *                Core/valence Functions (cc-pCV      on all\n",
+       " Summary of \"ao basis\"\n-\n-\n-\n *                Core/valence Functions (cc-pCV      "
+       "on all\n",
        "Core/valence Functions (cc-pCV", ""},
       {"a deck echo with a Z-matrix closed by ZEND",
        "============================== echo of input deck ==============================\n"
@@ -448,7 +451,8 @@ TEST_F(NWChemOutputTest, PopulationTablesAreReadByTheirRows) {
               "              2  O     8.0     8.71000\n\n",
        {0.71, -0.71}},
       {"the SCF module's table, which gives the core potential's atom its valence charge",
-       gold + "  Mulliken analysis of the total density\n  ---\n\n    Atom       Charge   Shell Charges\n"
+       gold + "  Mulliken analysis of the total density\n  ---\n\n    Atom       Charge   Shell "
+              "Charges\n"
               " -----------   ------   ----------\n"
               "    1 Au  19    18.29   2.00  0.18\n    2 O    8     8.71   2.00  0.88\n\n",
        {0.71, -0.71}},
@@ -466,9 +470,10 @@ TEST_F(NWChemOutputTest, PopulationTablesAreReadByTheirRows) {
   ASSERT_EQ(gilded.ecpCores.size(), 1u);
   EXPECT_EQ(gilded.ecpCores[0], (std::pair<std::string, int>("Au", 60)));
   const NWChemOutput spelt = readNWChemOutput(m_dir.write(
-      "ca.out", "============================== echo of input deck ==============================\n"
-                "ecp\n  Ca nelec 10\n  Ca ul\n  1  1.0  0.0\nend\n" +
-                    std::string(80, '=') + "\n"));
+      "ca.out",
+      "============================== echo of input deck ==============================\n"
+      "ecp\n  Ca nelec 10\n  Ca ul\n  1  1.0  0.0\nend\n" +
+          std::string(80, '=') + "\n"));
   ASSERT_EQ(spelt.ecpCores.size(), 1u);
   EXPECT_EQ(spelt.ecpCores[0], (std::pair<std::string, int>("Ca", 10)));
 }
@@ -482,8 +487,10 @@ TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
       " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
       "    1 O   8.0  0.0 0.0 0.0\n    2 H   1.0  0.0 0.8 0.6\n    3 H   1.0  0.0 -0.8 0.6\n\n";
   const std::string mulliken = [](const char* o) {
-    return std::string("  Mulliken analysis of the total density\n  ---\n\n    Atom Charge\n ---\n") +
-           "    1 O    8     " + o + "   2.00\n    2 H    1     0.80   0.80\n"
+    return std::string(
+               "  Mulliken analysis of the total density\n  ---\n\n    Atom Charge\n ---\n") +
+           "    1 O    8     " + o +
+           "   2.00\n    2 H    1     0.80   0.80\n"
            "    3 H    1     0.80   0.80\n\n";
   }("8.40");
   std::string hessian = water + "         Total SCF energy =    -74.963023128776\n" + mulliken +
@@ -495,9 +502,10 @@ TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
                "    1 O    8     9.00   2.00\n    2 H    1     0.50   0.50\n"
                "    3 H    1     0.50   0.50\n\n"
                "  Dipole moment  9.99 Debye(s)\n  x 9.0\n  y 0.0\n  z 9.99\n";
-  hessian += "  finite difference hessian delta =   1.0E-002\n"
-             "             (Projected Frequencies expressed in cm-1)\n\n"
-             "                    1           2\n \n P.Frequency     1650.25     3990.50\n \n";
+  hessian +=
+      "  finite difference hessian delta =   1.0E-002\n"
+      "             (Projected Frequencies expressed in cm-1)\n\n"
+      "                    1           2\n \n P.Frequency     1650.25     3990.50\n \n";
   for (int row = 1; row <= 9; ++row)
     hessian += "           " + std::to_string(row) + "     0.10000     0.20000\n";
   hessian += "\n\n";
@@ -514,14 +522,15 @@ TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
 
   // The spinors stand over twice the basis functions with a real and an imaginary part.
   const std::string spinOrbit =
-      water + "          AO basis - number of functions:     7\n"
-              " Performing spin-orbit DFT (SO-DFT) calculations\n"
-              "                       DFT Final Molecular Orbital Analysis\n"
-              "                       ------------------------------------\n\n"
-              " Vector    1  Occ=1.000000D+00  E=-2.0D+01\n"
-              "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 1.0D-01\n"
-              "  Bfn.         Coefficient        Function\n  ----  ---\n"
-              "    12     0.814753  -0.038763  1 O s                  1     0.551911  -0.2  1 O s\n\n";
+      water +
+      "          AO basis - number of functions:     7\n"
+      " Performing spin-orbit DFT (SO-DFT) calculations\n"
+      "                       DFT Final Molecular Orbital Analysis\n"
+      "                       ------------------------------------\n\n"
+      " Vector    1  Occ=1.000000D+00  E=-2.0D+01\n"
+      "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 1.0D-01\n"
+      "  Bfn.         Coefficient        Function\n  ----  ---\n"
+      "    12     0.814753  -0.038763  1 O s                  1     0.551911  -0.2  1 O s\n\n";
   const NWChemOutput so = readNWChemOutput(m_dir.write("so.out", spinOrbit));
   EXPECT_EQ(so.geometryCount, 1);
   EXPECT_EQ(so.alphaLast, 0);
@@ -544,8 +553,9 @@ TEST_F(NWChemOutputTest, RunsGiveTheirOwnGeometrysResults) {
   EXPECT_NEAR(qmd.atoms[1].z, 1.1 / 1.889725989, 1e-12);
 
   std::string grouped = "refund: UserID = someone\n";
-  std::istringstream lines(water + "          Charge           :     1\n"
-                                   "          Spin multiplicity:     2\n");
+  std::istringstream lines(water +
+                           "          Charge           :     1\n"
+                           "          Spin multiplicity:     2\n");
   for (std::string line; std::getline(lines, line);) grouped += "00: " + line + "\n";
   grouped += "04:  a line of another group\n";
   const NWChemOutput group = readNWChemOutput(m_dir.write("group.out", grouped));

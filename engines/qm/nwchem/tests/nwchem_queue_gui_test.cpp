@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_output.h"
-#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/tests/job_manager_fixture.h"

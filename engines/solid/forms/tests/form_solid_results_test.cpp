@@ -184,7 +184,8 @@ TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
   ASSERT_EQ(dialogs.asked().size(), 2u);
   EXPECT_EQ(dialogs.asked()[0].file.title,
             "Select the esm1 file for the run without external voltage");
-  EXPECT_EQ(dialogs.asked()[1].file.title, "Select the esm1 file for the run with external voltage");
+  EXPECT_EQ(dialogs.asked()[1].file.title,
+            "Select the esm1 file for the run with external voltage");
   EXPECT_TRUE(form.Visible());
   EXPECT_EQ(form.Caption(), "Difference Density/Energy");
   EXPECT_FALSE(form.EditBandGap->Visible());

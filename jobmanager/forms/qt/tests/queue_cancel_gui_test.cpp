@@ -6,8 +6,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
@@ -62,13 +62,16 @@ TEST(JobManagerGui, ACancelledJobLeavesNoEngineAndTheWaitingJobRunsOnce) {
   platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
   platform::setConsoleLog(fs::path(dir.file("console.log")));
   // The engine stand-in: its pid where the test reads it, then it waits as a long run does.
-  const fs::path engine = dir.write("engine.sh", "#!/bin/sh\necho $$ > '" + dir.file("engine.pid.part") +
-                                                     "'\nmv '" + dir.file("engine.pid.part") + "' '" +
-                                                     dir.file("engine.pid") + "'\nexec sleep 300\n");
+  const fs::path engine =
+      dir.write("engine.sh", "#!/bin/sh\necho $$ > '" + dir.file("engine.pid.part") + "'\nmv '" +
+                                 dir.file("engine.pid.part") + "' '" + dir.file("engine.pid") +
+                                 "'\nexec sleep 300\n");
   ::chmod(engine.c_str(), 0755);
   const std::string ran = dir.file("ran.txt");
-  const std::string first = dir.write("jobs/long.bat", "@echo off\r\n\"" + engine.string() + "\"\r\n");
-  const std::string second = dir.write("jobs/short.bat", "@echo off\r\necho ran>> \"" + ran + "\"\r\n");
+  const std::string first =
+      dir.write("jobs/long.bat", "@echo off\r\n\"" + engine.string() + "\"\r\n");
+  const std::string second =
+      dir.write("jobs/short.bat", "@echo off\r\necho ran>> \"" + ran + "\"\r\n");
   // Queued as the main program queues them: one file each, a core each.
   int n = 0;
   for (const std::string& job : {first, second}) {

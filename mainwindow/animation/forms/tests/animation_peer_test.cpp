@@ -2,8 +2,8 @@
 // Pillow the GIF, the viewer's reader the scene, MOPAC the inputs and batch files.
 #include <gtest/gtest.h>
 
-#include "mainwindow/animation/forms/tests/animation_fixture.h"
 #include "engines/qm/forms/keyword_texts.h"
+#include "mainwindow/animation/forms/tests/animation_fixture.h"
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "platform/run_captured.h"
 #include "viewer/scene_reader.h"

@@ -1,5 +1,5 @@
-#include "fileio/forms/program_settings.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "fileio/forms/program_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -39,11 +39,11 @@ class FormPovRayTest : public ui::testing::FormFixture {
 
 TEST_F(FormPovRayTest, RenderWritesTheSceneAndStartsPovRayOnIt) {
   const std::string record = work.file("povray.args");
-  model::PovRayPath = work.write("bin/povray",
-                                 "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; "
-                                 "done; } > '" +
-                                     record + ".part' && mv '" + record + ".part' '" + record +
-                                     "'\n");
+  model::PovRayPath =
+      work.write("bin/povray",
+                 "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; "
+                 "done; } > '" +
+                     record + ".part' && mv '" + record + ".part' '" + record + "'\n");
   fs::permissions(model::PovRayPath, fs::perms::owner_all);
   auto& form = app->CreateForm<TFormPOVRay>();
   PovViewInputs view;

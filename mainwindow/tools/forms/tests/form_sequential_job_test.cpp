@@ -95,8 +95,7 @@ TEST_F(FormSequentialJobTest, AddRefusesAFolderTheCallLineCannotName) {
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(click(form, "Add"));
   ASSERT_FALSE(dialogs.messages().empty());
-  EXPECT_NE(dialogs.messages().back().find(work.file("my\\runs/water.gjf.bat")),
-            std::string::npos)
+  EXPECT_NE(dialogs.messages().back().find(work.file("my\\runs/water.gjf.bat")), std::string::npos)
       << dialogs.messages().back();
   EXPECT_EQ(form.Memo1->Text(), "echo done\r\n");
 }

@@ -10,17 +10,17 @@
 
 #include <cstdlib>
 
+#include "crystal/views/forms/frame_three_view.h"
+#include "crystal/views/forms/frame_view.h"
+#include "fileio/central_io.h"
 #include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
-#include "crystal/views/forms/frame_three_view.h"
-#include "crystal/views/forms/frame_view.h"
-#include "fileio/central_io.h"
 #include "model/element_table.h"
-#include "registry/registry.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"

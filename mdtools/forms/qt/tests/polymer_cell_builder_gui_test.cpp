@@ -37,8 +37,13 @@ TEST(PolymerCellBuilderGui, ShowsTwoPolymersAndTheDerivedLength) {
   model::testing::TempDir dir;
   fileio::PolymerFolder = dir.file("zpq");
   fs::create_directories(fileio::PolymerFolder);
-  const fs::path tools = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path()
-                             .parent_path().parent_path() / "tools/polymer/tests/data";
+  const fs::path tools = fs::path(QV_TEST_DATA_DIR)
+                             .parent_path()
+                             .parent_path()
+                             .parent_path()
+                             .parent_path()
+                             .parent_path() /
+                         "tools/polymer/tests/data";
   fs::copy_file(tools / "propylene.xjo", dir.file("zpq/PP.zpq"));
   fs::copy_file(tools / "ethylene.xjo", dir.file("zpq/PE.zpq"));
   {
@@ -84,12 +89,10 @@ TEST(PolymerDialogsGui, EachDialogShows) {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
     auto& main = app.CreateForm<ui::Form>("FormMain", "Quorvalen");
-    std::vector<ui::Form*> forms = {&app.CreateForm<TFormHomoPolymerBuilder>(),
-                                    &app.CreateForm<TFormBlockPolymerBuilder>(),
-                                    &app.CreateForm<TFormRandomPolymerBuilder>(),
-                                    &app.CreateForm<TFormAddPolymer>(),
-                                    &app.CreateForm<TFormPolymerSetting>(),
-                                    &app.CreateForm<TFormRegisterMonomer>()};
+    std::vector<ui::Form*> forms = {
+        &app.CreateForm<TFormHomoPolymerBuilder>(),   &app.CreateForm<TFormBlockPolymerBuilder>(),
+        &app.CreateForm<TFormRandomPolymerBuilder>(), &app.CreateForm<TFormAddPolymer>(),
+        &app.CreateForm<TFormPolymerSetting>(),       &app.CreateForm<TFormRegisterMonomer>()};
     auto& map = app.CreateForm<TFormKestrovans>();
     ui::qt::QtBinding binding(app);
     app.setDialogs(&dialogs);
@@ -104,7 +107,8 @@ TEST(PolymerDialogsGui, EachDialogShows) {
       ASSERT_NE(window, nullptr);
       EXPECT_TRUE(window->isVisible());
       if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
-        window->grab().save(QString::fromStdString(std::string(shots) + "/" + form->Name() + ".png"));
+        window->grab().save(
+            QString::fromStdString(std::string(shots) + "/" + form->Name() + ".png"));
     }
   }
   model::ResetStore();

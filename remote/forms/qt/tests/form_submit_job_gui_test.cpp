@@ -110,7 +110,7 @@ TEST(SubmitJobGui, ASendClickedToAnUnreachableHostLeavesTheFolderAsItWas) {
   keywords.settings.strDataFile = (root / "work" / "box.data").string();
   const std::string savedApp = model::AppPath, savedUser = model::UserNameAscii;
   model::AppPath = (root / "prog").string() + "/";
-  model::UserNameAscii = "alice";  // the remote base folder
+  model::UserNameAscii = "alice";                              // the remote base folder
   std::string current = (root / "work" / "box.pdb").string();  // the main window's file
   const auto before = folder();
   {

@@ -37,9 +37,10 @@ TEST(PioGui, DialogsSummaryAndFmoutil) {
   // The summary reads the analysis output of the chain's fixtures for ISPC 0.
   const fs::path folder = fs::temp_directory_path() / ("qv_pio_gui_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  fs::copy_file((fs::path(QV_TEST_DATA_DIR) / "../../../../../../tools/orbital/tests/data/pio_chain/0pio.out")
-                    .lexically_normal(),
-                folder / "0pio.out", fs::copy_options::overwrite_existing);
+  fs::copy_file(
+      (fs::path(QV_TEST_DATA_DIR) / "../../../../../../tools/orbital/tests/data/pio_chain/0pio.out")
+          .lexically_normal(),
+      folder / "0pio.out", fs::copy_options::overwrite_existing);
   const std::string current = (folder / "dimer.xyz").string();
   {
     ui::Application app;
@@ -70,7 +71,8 @@ TEST(PioGui, DialogsSummaryAndFmoutil) {
     QWidget* memo = binding.widgetOf(*summary.Memo1);
     ASSERT_NE(memo, nullptr);
     std::string shown;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) shown = plain->toPlainText().toStdString();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo))
+      shown = plain->toPlainText().toStdString();
     if (auto* rich = qobject_cast<QTextEdit*>(memo)) shown = rich->toPlainText().toStdString();
     EXPECT_NE(shown.find("   3   0.0009   1.1157  -0.0006"), std::string::npos) << shown;
     save(dialog, "QV_SCREENSHOT");

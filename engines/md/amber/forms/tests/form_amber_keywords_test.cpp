@@ -1,5 +1,5 @@
-#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/amber/forms/amber_record.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "engines/md/ferrunel/tests/ferrunel_run_fixture.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/shown_file_io.h"
+#include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/file_error.h"
 #include "model/store_main_molecule.h"
 #include "model/undo_redo.h"
 
@@ -215,7 +215,8 @@ TEST_F(FerrunelFramesTest, TextFramesMakeOneSceneFrameEach) {
   EXPECT_NE(gld.find("@frame *FRAME* 1\n"), std::string::npos);
   EXPECT_NE(gld.find("@frame *FRAME* 2\n"), std::string::npos);
   std::size_t ends = 0;
-  for (std::size_t at = gld.find("@end\n"); at != std::string::npos; at = gld.find("@end\n", at + 1))
+  for (std::size_t at = gld.find("@end\n"); at != std::string::npos;
+       at = gld.find("@end\n", at + 1))
     ++ends;
   EXPECT_EQ(ends, 2u);
   EXPECT_EQ(model::Store().AtomCount, 3);

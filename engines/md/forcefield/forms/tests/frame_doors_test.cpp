@@ -19,10 +19,10 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/lammps/forms/lammps_box_window.h"
+#include "engines/md/lammps/lammps_box.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
-#include "engines/md/lammps/lammps_box.h"
 #include "engines/solid/forms/fdmnes_model.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "model/molecule_store.h"
@@ -43,14 +43,15 @@ struct TurnedState {
   static TurnedState take() {
     const model::MoleculeStore& s = model::Store();
     TurnedState t;
-    for (int i = 1; i <= s.AtomCount; ++i) t.atoms.insert(t.atoms.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+    for (int i = 1; i <= s.AtomCount; ++i)
+      t.atoms.insert(t.atoms.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
     for (int i = 0; i < 4; ++i)
       t.frames.insert(t.frames.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i],
                                        s.PlotFrameX[i], s.PlotFrameY[i], s.PlotFrameZ[i]});
     for (const auto& plane : model::CellCorner)
       for (const auto& row : plane)
         for (const model::TVector3& c : row) t.corners.insert(t.corners.end(), {c.x, c.y, c.z});
-    t.angles = {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ, s.UndoAngleX, s.UndoAngleY,
+    t.angles = {s.ViewAngleX, s.ViewAngleY,  s.ViewAngleZ,  s.UndoAngleX, s.UndoAngleY,
                 s.UndoAngleZ, s.Atom1ShiftX, s.Atom1ShiftY, s.Atom1ShiftZ};
     return t;
   }

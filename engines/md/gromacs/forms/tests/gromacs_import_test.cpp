@@ -95,8 +95,7 @@ TEST_F(GromacsImportTest, ImportGROFailuresAreThrownWithTheirText) {
       {"run structure the reader refuses", structure, m_dir.write("broken.gro", "title\n5\n"),
        m_dir.file("broken.gro"), false},
       {"no writer for the structure's type", m_dir.file("mol.zzz"), gro, "Save Type Error", true},
-      {"structure cannot be saved", m_dir.file("no/such/mol.mol2"), gro, "Failed to Save\n",
-       true},
+      {"structure cannot be saved", m_dir.file("no/such/mol.mol2"), gro, "Failed to Save\n", true},
   };
   model::addAtom("C", 6, 0, 0, 0);
   for (const auto& c : cases) {

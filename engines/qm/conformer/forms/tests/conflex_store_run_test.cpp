@@ -25,10 +25,10 @@ class ConflexRunTest : public testing::VorluneTest {
     VorluneTest::SetUp();
     // The graphical interface's folder is the root; the engine lies in its "bin".
     fs::create_directories(m_dir.path() / "conflex/bin");
-    m_engine =
-        m_dir.write("conflex/bin/flex7b3_win_x64.exe",
-                    "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.part") + "\"\nmv \"" +
-                        m_dir.file("engine.part") + "\" \"" + m_dir.file("engine.txt") + "\"\n");
+    m_engine = m_dir.write("conflex/bin/flex7b3_win_x64.exe",
+                           "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.part") +
+                               "\"\nmv \"" + m_dir.file("engine.part") + "\" \"" +
+                               m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
     // Plays the window, which shows what the run survives.

@@ -228,9 +228,9 @@ TEST_F(VorluneRunTest, AResultThatDoesNotReadIsTheFailure) {
 
   model::hooks().chooseOpenFile = [this](const std::string&, const std::string&,
                                          const std::string&) { return work("xjsmiles.mol"); };
-  EXPECT_NE(model::testing::thrownBy([&] { OpenForSearch(current, host); })
-                .find(work("xjsmiles.mol")),
-            std::string::npos);
+  EXPECT_NE(
+      model::testing::thrownBy([&] { OpenForSearch(current, host); }).find(work("xjsmiles.mol")),
+      std::string::npos);
   EXPECT_EQ(current, work("ethanol.mol"));
   EXPECT_TRUE(m_messages.empty());
 }

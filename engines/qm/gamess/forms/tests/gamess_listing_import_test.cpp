@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/gamess_fmo.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/hooks.h"
@@ -38,7 +38,8 @@ class GamessListingImportTest : public qm::testing::OutputImportTest {
 
 TEST_F(GamessListingImportTest, EveryCorpusListingStoresWhatItsReadGives) {
   const std::vector<fs::path> listings = corpusOutputsOf("gamess");
-  ASSERT_FALSE(listings.empty()) << "no GAMESS listing in " << registry::test_corpus::engineOutputs();
+  ASSERT_FALSE(listings.empty()) << "no GAMESS listing in "
+                                 << registry::test_corpus::engineOutputs();
   hooks().showMOPlot = [](const std::string&, int) {};
   int index = 0;
   for (const fs::path& file : listings) {

@@ -61,7 +61,8 @@ TEST_F(MopacSetupFormTest, SetBuildsTheHeadFromTheControls) {
     EXPECT_TRUE(setup->find<ui::Button>("setup").userClick());
   });
   ShowMopacSetup(*setup, input);
-  EXPECT_EQ(KeywordText, "* mine\r\nPM6 1SCF UHF DOUBLET CHARGE=1 T=1D\r\nfirst title\r\nsecond title");
+  EXPECT_EQ(KeywordText,
+            "* mine\r\nPM6 1SCF UHF DOUBLET CHARGE=1 T=1D\r\nfirst title\r\nsecond title");
   EXPECT_EQ(setup->writtenInput, work.file("w.dat"));
 }
 

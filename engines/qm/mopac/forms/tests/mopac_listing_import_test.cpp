@@ -33,7 +33,8 @@ class MopacListingImportTest : public qm::testing::OutputImportTest {
 
 TEST_F(MopacListingImportTest, EveryCorpusListingsModesAreWhatItsReadGives) {
   const std::vector<fs::path> listings = corpusOutputsOf("mopac");
-  ASSERT_FALSE(listings.empty()) << "no MOPAC listing in " << registry::test_corpus::engineOutputs();
+  ASSERT_FALSE(listings.empty()) << "no MOPAC listing in "
+                                 << registry::test_corpus::engineOutputs();
   int index = 0;
   for (const fs::path& file : listings) {
     SCOPED_TRACE(file.string());
@@ -70,7 +71,8 @@ TEST_F(MopacListingImportTest, EveryCorpusListingsModesAreWhatItsReadGives) {
 
 TEST_F(MopacListingImportTest, EveryCorpusArchiveOpensWithTheChargesOfItsRead) {
   const std::vector<fs::path> archives = corpusFilesOfRow("mopac-archive");
-  ASSERT_FALSE(archives.empty()) << "no MOPAC archive in " << registry::test_corpus::engineOutputs();
+  ASSERT_FALSE(archives.empty()) << "no MOPAC archive in "
+                                 << registry::test_corpus::engineOutputs();
   int index = 0;
   for (const fs::path& file : archives) {
     SCOPED_TRACE(file.string());

@@ -133,8 +133,9 @@ TEST(SolidResultsGui, DosPictureFdmnesSetupAndXafsSpectrum) {
     EXPECT_EQ(atom->text().toStdString(), "1 (Si)");
     saveShot(dialog, "qv_FormFDMNESKeywords.png");
 
-    const fs::path data = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path()
-                              .parent_path() / "tests" / "data";
+    const fs::path data =
+        fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
+        "tests" / "data";
     for (const char* name : {"cu_conv.txt", "cu_bav.txt"}) fs::copy_file(data / name, root / name);
     dialogs.answerFile((root / "cu_conv.txt").string());
     xafs.Setup(current);
