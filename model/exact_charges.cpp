@@ -32,9 +32,8 @@ std::vector<std::size_t> moleculeOf(std::size_t n, const std::vector<std::pair<i
   return root;
 }
 
-// The largest charge written, in e; and the most units a molecule's charges may come to, so
-// that neither an atom's units nor a molecule's sum of them overflows at any precision.
-constexpr double kLargestCharge = 1e4;
+// The most units a molecule's charges may come to, so that neither an atom's units nor a
+// molecule's sum of them overflows at any precision.
 constexpr double kMostUnits = 9e18;
 
 }  // namespace
@@ -49,7 +48,7 @@ std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
   for (std::size_t a = 0; a < n; ++a) {
     // A charge the units cannot hold is refused rather than written as some other number
     // (NaN fails the test too).
-    if (!(std::fabs(charges[a]) <= kLargestCharge))
+    if (!(std::fabs(charges[a]) <= kLargestPartialCharge))
       throw std::runtime_error("The partial charge " + FloatToStrDot(charges[a]) + " of atom " +
                                std::to_string(a + 1) + " is out of range (at most 10000 in size).");
     scaled[a] = charges[a] * scale;

@@ -12,6 +12,9 @@
 
 namespace model {
 
+// The largest partial charge (e) the writers state; a reader takes a larger one for none.
+inline constexpr double kLargestPartialCharge = 1e4;
+
 // The charges (e) in units of 10^-decimals. A molecule is the atoms the bonds (atom numbers
 // from 1; pairs out of range are passed over) join. Each molecule whose charges sum to within
 // half a thousandth of a whole number sums to that number exactly: the units its atoms'

@@ -196,6 +196,11 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
           warn("Error reading partial charge for atom n:o " + index +
                ". Setting partial charge to 0.0.");
           partial = 0;
+        } else if (!(std::fabs(partial) <= ::model::kLargestPartialCharge)) {
+          // No writer can state it (nor sum it with the others); it is no partial charge.
+          warn("Partial charge " + t[8] + " for atom n:o " + index +
+               " is out of range (at most 10000 in size). Setting partial charge to 0.0.");
+          partial = 0;
         }
         Atom* atom = molecule->addAtom(record->element, 0, record->hybridization, -1);
         atom->setName(t[1]);

@@ -252,6 +252,22 @@ TEST(Mol2FormatTest, ReadsTypeSpellingsChargesAndAttributes) {
                 "Unrecognized element symbol 'Xx.1' for atom n:o 5. Taken as a dummy atom."}));
 }
 
+// A partial charge no writer can state is taken for none, as an unreadable one is, so that the
+// molecule is written again rather than refused at its write.
+TEST(Mol2FormatTest, TakesAChargeBeyondAnyWritersForNone) {
+  const Mol2Reading r =
+      readMol2Text(record("big", {"C.3 1 RES 8400000", "O.3 1 RES -0.5"}, {"1 2 1"}));
+  ASSERT_TRUE(r.molecules[0]);
+  EXPECT_EQ(r.molecules[0]->getAtom(0)->getPartialCharge(), 0.0);
+  EXPECT_EQ(r.molecules[0]->getAtom(1)->getPartialCharge(), -0.5);
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Partial charge 8400000 for atom n:o 0 is out of "
+                                                  "range (at most 10000 in size). Setting partial "
+                                                  "charge to 0.0."}));
+  std::ostringstream again;
+  Mol2Format::instance().write(r.molecules[0].get(), again);
+  EXPECT_NE(again.str().find("-0.500000"), std::string::npos);
+}
+
 TEST(Mol2FormatTest, ReportsBadRecordsAndGoesOnWithTheNext) {
   const std::string good = record("next", {"C.3", "O.3"}, {"1 2 1"});
   const std::string head = "Exception while parsing MOL2 file: ";
