@@ -20,6 +20,7 @@
 #include "apps/tests/big_inputs.h"
 #include "apps/tests/program_runs.h"
 #include "apps/tests/program_sweep.h"
+#include "platform/tests/sanitizer_build.h"
 
 namespace apps::testing {
 namespace {
@@ -327,7 +328,9 @@ TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
       for (const std::string& text : bigRun.says)
         EXPECT_NE(said.find(text), std::string::npos) << text << " not in:\n"
                                                       << said.substr(0, 2000);
-      EXPECT_LT(ended.seconds, 10.0);
+      // The programs of the sanitizers' build run ten to forty times slower: the bound on time
+      // is the optimised build's.
+      EXPECT_LT(ended.seconds, platform::testing::kSanitizerBuild ? 400.0 : 10.0);
       EXPECT_LT(ended.peakKilobytes, 2L * 1024 * 1024) << "peak kilobytes";
     }
   }
