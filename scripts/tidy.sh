@@ -47,7 +47,7 @@ out="$(mktemp)"
 trap 'rm -f "$known" "$out"' EXIT
 # GCC's own warning options are unknown to clang; they are not findings.
 printf '%s\n' "${chosen[@]}" |
-  xargs -P "$(nproc)" -n 8 clang-tidy -p "$build" --config-file="$root/.clang-tidy" --quiet \
+  xargs -d "\n" -P "$(nproc)" -n 8 clang-tidy -p "$build" --config-file="$root/.clang-tidy" --quiet \
     --extra-arg=-Wno-unknown-warning-option 2>/dev/null >"$out" || true
 if grep -q ': warning: \|: error: ' "$out"; then
   cat "$out"
