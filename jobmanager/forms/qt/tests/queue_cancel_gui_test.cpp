@@ -148,9 +148,13 @@ TEST(JobManagerGui, ACancelledJobLeavesNoEngineAndTheWaitingJobRunsOnce) {
       return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
     };
     EXPECT_TRUE(runUntil([&] { return !alive(); })) << "the cancelled job's engine runs on";
-    // A few more ticks: nothing runs again.
-    const auto more = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    ASSERT_TRUE(runUntil([&] { return std::chrono::steady_clock::now() > more; }));
+    // Three more passes of the tick, counted rather than timed: nothing starts again.
+    for (int tick = 0; tick < 3; ++tick) {
+      jm.Timer1Timer();
+      QApplication::processEvents();
+      EXPECT_NE(jm.list().entry(1).status, kRunning) << "tick " << tick;
+      EXPECT_NE(jm.list().entry(2).status, kRunning) << "tick " << tick;
+    }
     std::string once = queuedText(ran);
     std::erase(once, '\r');
     EXPECT_EQ(once, "ran\n");
