@@ -32,8 +32,7 @@ std::vector<std::size_t> moleculeOf(std::size_t n, const std::vector<std::pair<i
   return root;
 }
 
-// The most units a molecule's charges may come to, so that neither an atom's units nor a
-// molecule's sum of them overflows at any precision.
+// The most units an atom's charge or a molecule's sum may come to, within a long long.
 constexpr double kMostUnits = 9e18;
 
 }  // namespace
@@ -45,12 +44,15 @@ std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
   const std::size_t n = charges.size();
   std::vector<long long> units(n, 0);
   std::vector<double> scaled(n, 0);
+  // The largest charge the units hold at this precision (9000 e at 15 decimals).
+  const double largest = std::min(kLargestPartialCharge, std::floor(kMostUnits / scale));
   for (std::size_t a = 0; a < n; ++a) {
     // A charge the units cannot hold is refused rather than written as some other number
     // (NaN fails the test too).
-    if (!(std::fabs(charges[a]) <= kLargestPartialCharge))
+    if (!(std::fabs(charges[a]) <= largest))
       throw std::runtime_error("The partial charge " + FloatToStrDot(charges[a]) + " of atom " +
-                               std::to_string(a + 1) + " is out of range (at most 10000 in size).");
+                               std::to_string(a + 1) + " is out of range (at most " +
+                               FloatToStrDot(largest) + " in size).");
     scaled[a] = charges[a] * scale;
     units[a] = std::llround(scaled[a]);
   }
@@ -59,17 +61,20 @@ std::vector<long long> exactChargeUnits(const std::vector<double>& charges,
   for (std::size_t a = 0; a < n; ++a) members[molecule[a]].push_back(a);
   for (const std::vector<std::size_t>& atoms : members) {
     if (atoms.empty()) continue;
-    double sum = 0, size = 0;
+    // Only a sum the units cannot hold is refused: a large network's charges cancel as they
+    // are added.
+    const auto tooLarge = [&] {
+      return std::runtime_error(
+          "The partial charges of the molecule of atom " + std::to_string(atoms.front() + 1) +
+          " are too large to write with " + std::to_string(decimals) + " decimals.");
+    };
+    double sum = 0;
+    long long rounded = 0;
     for (std::size_t a : atoms) {
       sum += charges[a];
-      size += std::fabs(scaled[a]) + 1;
+      if (__builtin_add_overflow(rounded, units[a], &rounded)) throw tooLarge();
     }
-    if (size > kMostUnits)
-      throw std::runtime_error("The partial charges of the molecule of atom " +
-                               std::to_string(atoms.front() + 1) + " are too large to write with " +
-                               std::to_string(decimals) + " decimals.");
-    long long rounded = 0;
-    for (std::size_t a : atoms) rounded += units[a];
+    if (!(std::fabs(sum * scale) <= kMostUnits)) throw tooLarge();
     const double whole = std::round(sum);
     const long long target =
         std::fabs(sum - whole) < 5e-4 ? std::llround(whole * scale) : std::llround(sum * scale);

@@ -209,7 +209,10 @@ std::string cartesianLines(const MoleculeData& m) {
 // An NWChem atom line ends in what the deck read gave after the coordinates: the velocity and
 // the options (CHARGE, MASS, NUCLEUS) of the atom.
 std::string nwchemLineTail(const MoleculeAtom& a) {
-  return a.lineTail.empty() ? std::string() : " " + a.lineTail;
+  // The options belong to the atom the deck gave: an atom since made another element keeps
+  // none of them (a ghost's charge, a nucleus model).
+  if (a.lineTail.empty() || elementOfNwchemTag(nwchemTagOf(a)).first != a.element) return {};
+  return " " + a.lineTail;
 }
 
 // The atoms of an NWChem GEOMETRY block in Å, each under the tag the basis and ECP blocks

@@ -318,7 +318,7 @@ std::vector<MoleculeAtom> readLoad(const std::vector<std::string>& f, const Plac
         if (a.size() < 4) atLine.fail("an element and 3 coordinates", fileio::quotedText(line));
         if (at != frame) continue;
         Loaded l;
-        std::tie(l.atom.element, l.atom.symbol) = elementOfNwchemTag(a[0]);
+        l.atom = nwchemAtomOfTag(a[0]);
         l.atom.x = real(atLine, a[1], "an x coordinate");
         l.atom.y = real(atLine, a[2], "a y coordinate");
         l.atom.z = real(atLine, a[3], "a z coordinate");
