@@ -29,7 +29,8 @@ namespace fileio {
 // file, the limit and its count) before the store takes any of it in.
 FormatReadResult readFileResult(const model::ReadInput& input);
 // The most atoms a molecule file is read with: the store keeps about 2 KB an atom across its
-// arrays and bond search, so this bounds a read at about 1 GB.
+// arrays and bond search, so this bounds the store's intake at about 1 GB. The record is read
+// whole before the count is known (about 0.4 KB an atom).
 inline constexpr std::size_t kMostReadAtoms = 500'000;
 // The row readFileResult reads `input` with; throws its std::runtime_error when there is none.
 const FormatRow& rowToRead(const model::ReadInput& input);

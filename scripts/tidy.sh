@@ -11,6 +11,7 @@ cd "$root"
 if [ ! -f "$build/compile_commands.json" ]; then
   "$root/scripts/build.sh" -DQUORVALEN_BUILD_TESTS=ON
 fi
+command -v clang-tidy >/dev/null || { echo "tidy: clang-tidy is not installed (Debian package clang-tidy)"; exit 2; }
 files=()
 if [ "$#" -gt 0 ]; then
   files=("$@")

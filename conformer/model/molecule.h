@@ -56,9 +56,7 @@ class AtomCountLimit {
   AtomCountLimit(const AtomCountLimit&) = delete;
   AtomCountLimit& operator=(const AtomCountLimit&) = delete;
 
-  std::size_t most() const { return m_most; }
   bool exceeded() const { return m_exceeded; }
-  void clear() { m_exceeded = false; }
 
  private:
   friend class Molecule;

@@ -15,6 +15,7 @@ namespace model::testing {
 inline void expectGolden(const std::string& actual, const std::string& name) {
   const std::string path = std::string(QV_TEST_DATA_DIR) + "/" + name;
   std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.is_open()) << "no golden " << path;
   const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(actual, golden) << "golden " << name;
   if (actual != golden) {
