@@ -75,45 +75,129 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
   return lines.size();
 }
 
-namespace {
-
-// The statements of NWChem deck lines as NWChem reads them: a "#" starts a comment and a ";"
-// ends a statement ("scf; doublet; uhf; end"), both outside double quotes.
-std::vector<std::string> nwchemStatements(const std::vector<std::string>& lines) {
-  std::vector<std::string> statements;
-  for (const std::string& line : lines) {
+std::vector<NwchemStatement> nwchemStatements(const std::vector<std::string>& lines) {
+  std::vector<NwchemStatement> statements;
+  for (std::size_t first = 0; first < lines.size(); ++first) {
+    std::size_t last = first;
+    std::string line = lines[first];
+    // NWChem joins a line ending in "\\" to the next.
+    while (!line.empty() && line.back() == '\\' && last + 1 < lines.size())
+      line = line.substr(0, line.size() - 1) + " " + lines[++last];
     bool quoted = false;
     std::size_t start = 0, i = 0;
     for (; i < line.size(); ++i) {
       if (line[i] == '"') quoted = !quoted;
       if (!quoted && line[i] == '#') break;
       if (!quoted && line[i] == ';') {
-        statements.push_back(line.substr(start, i - start));
+        statements.push_back({first, last, line.substr(start, i - start), std::string()});
         start = i + 1;
       }
     }
-    statements.push_back(line.substr(start, i - start));
+    statements.push_back({first, last, line.substr(start, i - start), line.substr(i)});
+    first = last;
   }
   return statements;
 }
 
-}  // namespace
+std::vector<std::string> nwchemStatementLines(const std::vector<std::string>& lines) {
+  const std::vector<NwchemStatement> statements = nwchemStatements(lines);
+  std::vector<std::string> out;
+  for (std::size_t s = 0; s < statements.size(); ++s) {
+    const NwchemStatement& st = statements[s];
+    const bool alone = st.first == st.last && (s == 0 || statements[s - 1].last != st.first) &&
+                       (s + 1 == statements.size() || statements[s + 1].first != st.first);
+    out.push_back(alone ? lines[st.first] : st.text + st.comment);
+  }
+  return out;
+}
 
-std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines) {
-  std::vector<std::string> tasks;
-  std::string now = "geometry";
-  for (const std::string& statement : nwchemStatements(lines)) {
-    const std::vector<std::string> f = fileio::splitFields(statement);
+std::vector<NwchemTask> nwchemTasks(const std::vector<std::string>& lines, int charge) {
+  std::vector<NwchemTask> tasks;
+  NwchemSpinState now{charge, 0, true};
+  std::string geometry = "geometry";
+  int dft = 0, scf = 0, wfn1 = 0, nwpw = 0;
+  // The multiplicity named last, whichever module reads it: a deck without a task names that.
+  int named = 0;
+  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
+  std::string block;
+  for (const NwchemStatement& statement : nwchemStatements(lines)) {
+    const std::vector<std::string> f = fileio::splitFields(statement.text);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
-    if (key == "TASK") tasks.push_back(now);
-    if (key != "SET" || f.size() < 3 || model::LowerCase(f[1]) != "geometry") continue;
-    now = model::LowerCase(f[2]);
-    if (now.size() >= 2 && now.front() == '"' && now.back() == '"')
-      now = now.substr(1, now.size() - 2);
+    if (key == "END") block.clear();
+    if (block.empty() && (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" ||
+                          key == "BASIS" || key == "NWPW"))
+      block = key;
+    int number = 0;
+    if (key == "CHARGE" && block.empty()) {
+      double value = 0;
+      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
+      now.chargeKnown =
+          f.size() >= 2 && model::TryStrToFloat(f[1], value) && value == static_cast<int>(value);
+      if (now.chargeKnown) now.charge = static_cast<int>(value);
+    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      dft = number;
+      named = dft;
+    } else if (block == "NWPW" && key == "MULT" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      // The plane-wave modules read MULT in their block.
+      nwpw = number;
+      named = nwpw;
+    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
+               model::TryStrToInt(f[1], number)) {
+      scf = number + 1;
+      named = scf;
+    } else if (const int word = fileio::multiplicityNamedIn(key);
+               block == "SCF" && word > 0 && f.size() == 1) {
+      scf = word;
+      named = scf;
+    } else if (key == "SET" && block.empty() && f.size() > 2 &&
+               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], number)) {
+      // The WFN1 module takes its open shells from the run's database.
+      wfn1 = number + 1;
+      named = wfn1;
+    } else if (key == "SET" && block.empty() && f.size() > 2 &&
+               model::LowerCase(f[1]) == "geometry") {
+      geometry = model::LowerCase(f[2]);
+      if (geometry.size() >= 2 && geometry.front() == '"' && geometry.back() == '"')
+        geometry = geometry.substr(1, geometry.size() - 2);
+    } else if (key == "TASK" && block.empty()) {
+      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
+      // The tasks that solve no wave function (a plot or a charge fit of the one before, a
+      // shell or Python line, the database's print) run on the state of the task before.
+      static const char* const kNoWaveFunction[] = {"dplot", "esp", "shell", "python", "rtdbprint"};
+      if (std::any_of(std::begin(kNoWaveFunction), std::end(kNoWaveFunction),
+                      [&theory](const char* t) { return theory == t; })) {
+        NwchemSpinState before = tasks.empty() ? now : tasks.back().state;
+        if (tasks.empty()) before.multiplicity = named;
+        tasks.push_back({before, geometry});
+        continue;
+      }
+      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
+      const bool planeWave = theory == "pspw" || theory == "band" || theory == "paw";
+      now.multiplicity = density ? dft : planeWave ? nwpw : theory == "wfn1" ? wfn1 : scf;
+      tasks.push_back({now, geometry});
+    }
   }
-  if (tasks.empty()) tasks.push_back(now);
+  if (tasks.empty()) {
+    now.multiplicity = named;
+    tasks.push_back({now, geometry});
+  }
   return tasks;
+}
+
+std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
+                                                  int charge) {
+  std::vector<NwchemSpinState> states;
+  for (const NwchemTask& task : nwchemTasks(lines, charge)) states.push_back(task.state);
+  return states;
+}
+
+std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines) {
+  std::vector<std::string> geometries;
+  for (const NwchemTask& task : nwchemTasks(lines, 0)) geometries.push_back(task.geometry);
+  return geometries;
 }
 
 std::size_t nwchemGeometryLine(const std::vector<std::string>& lines) {
@@ -390,82 +474,13 @@ std::string angstromGeometryLine(const std::string& line) {
 
 }  // namespace
 
-std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
-                                                  int charge) {
-  std::vector<NwchemSpinState> tasks;
-  NwchemSpinState now{charge, 0, true};
-  int dft = 0, scf = 0, wfn1 = 0, nwpw = 0;
-  // The multiplicity named last, whichever module reads it: a deck without a task names that.
-  int named = 0;
-  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
-  std::string block;
-  for (const std::string& statement : nwchemStatements(lines)) {
-    const std::vector<std::string> f = fileio::splitFields(statement);
-    if (f.empty()) continue;
-    const std::string key = model::UpperCase(f[0]);
-    if (key == "END") block.clear();
-    if (block.empty() && (key == "SCF" || key == "DFT" || key == "TDDFT" || key == "GEOMETRY" ||
-                          key == "BASIS" || key == "NWPW"))
-      block = key;
-    int number = 0;
-    if (key == "CHARGE" && block.empty()) {
-      double value = 0;
-      // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-      now.chargeKnown =
-          f.size() >= 2 && model::TryStrToFloat(f[1], value) && value == static_cast<int>(value);
-      if (now.chargeKnown) now.charge = static_cast<int>(value);
-    } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
-               model::TryStrToInt(f[1], number)) {
-      dft = number;
-      named = dft;
-    } else if (block == "NWPW" && key == "MULT" && f.size() >= 2 &&
-               model::TryStrToInt(f[1], number)) {
-      // The plane-wave modules read MULT in their block.
-      nwpw = number;
-      named = nwpw;
-    } else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 &&
-               model::TryStrToInt(f[1], number)) {
-      scf = number + 1;
-      named = scf;
-    } else if (const int word = fileio::multiplicityNamedIn(key);
-               block == "SCF" && word > 0 && f.size() == 1) {
-      scf = word;
-      named = scf;
-    } else if (key == "SET" && block.empty() && f.size() > 2 &&
-               model::LowerCase(f[1]) == "wfn1:nopen" && model::TryStrToInt(f[2], number)) {
-      // The WFN1 module takes its open shells from the run's database.
-      wfn1 = number + 1;
-      named = wfn1;
-    } else if (key == "TASK" && block.empty()) {
-      const std::string theory = f.size() > 1 ? model::LowerCase(f[1]) : "scf";
-      // The tasks that solve no wave function (a plot or a charge fit of the one before, a
-      // shell or Python line, the database's print) run on the state of the task before.
-      static const char* const kNoWaveFunction[] = {"dplot", "esp", "shell", "python", "rtdbprint"};
-      if (std::any_of(std::begin(kNoWaveFunction), std::end(kNoWaveFunction),
-                      [&theory](const char* t) { return theory == t; })) {
-        NwchemSpinState before = tasks.empty() ? now : tasks.back();
-        if (tasks.empty()) before.multiplicity = named;
-        tasks.push_back(before);
-        continue;
-      }
-      const bool density = theory == "dft" || theory == "tddft" || theory == "sodft";
-      const bool planeWave = theory == "pspw" || theory == "band" || theory == "paw";
-      now.multiplicity = density ? dft : planeWave ? nwpw : theory == "wfn1" ? wfn1 : scf;
-      tasks.push_back(now);
-    }
-  }
-  if (tasks.empty()) {
-    now.multiplicity = named;
-    tasks.push_back(now);
-  }
-  return tasks;
-}
-
-std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, int multiplicity) {
+std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> given, int multiplicity) {
+  // One statement a line, as a read deck has them, so that each line below is a statement.
+  std::vector<std::string> head = nwchemStatementLines(given);
   std::string block;
   std::size_t task = head.size(), dft = head.size(), scf = head.size();
   for (std::size_t i = 0; i < head.size(); ++i) {
-    const std::vector<std::string> f = fileio::splitFields(head[i]);
+    const std::vector<std::string> f = fileio::splitFields(head[i].substr(0, head[i].find('#')));
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
     if (key == "END") block.clear();
@@ -476,10 +491,10 @@ std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, in
     // A deck that names a multiplicity keeps it, whichever block names it.
     if ((block == "DFT" && key == "MULT") || (block == "SCF" && key == "NOPEN") ||
         (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(key) > 0))
-      return head;
+      return given;
   }
   // NWChem runs a closed shell where the deck says nothing, which is right for a singlet.
-  if (multiplicity <= 1) return head;
+  if (multiplicity <= 1) return given;
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
   const std::vector<std::string> taskFields =
       task < head.size() ? fileio::splitFields(head[task]) : std::vector<std::string>();
@@ -526,7 +541,8 @@ std::string nwchemLibraryEcpBlock(const std::vector<std::string>& head, const Mo
   };
   std::vector<LibraryLine> library;
   bool inBasis = false;
-  for (const std::string& statement : nwchemStatements(head)) {
+  for (const NwchemStatement& each : nwchemStatements(head)) {
+    const std::string& statement = each.text;
     const std::vector<std::string> f = fileio::splitFields(statement);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
@@ -599,7 +615,9 @@ std::string nwchemLibraryEcpBlock(const std::vector<std::string>& head, const Mo
 // The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
 // empty geometry beside a second one ("geom_cart_set: too few centers").
 std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
-  const std::vector<std::string> head = nwchemHeadForMolecule(given, m.multiplicity);
+  // One statement a line: the blocks, CHARGE and TASK found below are the deck's statements.
+  const std::vector<std::string> head =
+      nwchemStatementLines(nwchemHeadForMolecule(given, m.multiplicity));
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
   const std::size_t geometry = nwchemGeometryLine(head);
   const auto chargeLine = std::find_if(

@@ -3,6 +3,7 @@
 // Z-matrix; SaveGJF and SaveMOP pick among them by the registry's format of the extension.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,24 +23,44 @@ std::string firstToken(const std::string& line);
 // ZMT open an inner block closed by END or ZEND, SYSTEM and ZCOORD one closed by END, which
 // does not close the body.
 std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
+// The statements of NWChem deck lines as NWChem reads them: a line ending in "\\" goes on in the
+// next, a ";" ends a statement and a "#" starts a comment to the end of the line, both outside
+// double quotes. Each statement has the indices of the first and last line it stands on, its
+// text without the comment, and the comment ("#" on, with the blanks before it) on the last
+// statement of its line; a line of one statement and no continuation is its text and comment.
+struct NwchemStatement {
+  std::size_t first = 0, last = 0;
+  std::string text, comment;
+};
+std::vector<NwchemStatement> nwchemStatements(const std::vector<std::string>& lines);
+// The deck lines with one statement each, as the deck reader keeps them: a line that holds more
+// than one statement or goes on in the next is written as a line per statement, its comment on
+// the last; every other line stays as it stands.
+std::vector<std::string> nwchemStatementLines(const std::vector<std::string>& lines);
 // The charge and multiplicity each TASK of an NWChem deck runs with, in order: the last CHARGE
 // before it (from `charge` when none comes first) and the multiplicity of the module it runs,
 // DFT's MULT for DFT, TDDFT and SODFT, the NWPW block's for PSPW, BAND and PAW, SET WFN1:NOPEN
 // for WFN1, the SCF block's word or NOPEN for the others, 0 where the deck names none (a closed
 // shell to NWChem). A deck without a task gives one entry, of the multiplicity it names last.
-// chargeKnown is false after a CHARGE that is no whole number. Statements are read as NWChem reads
-// them: split at
-// ";", comments from "#" left out.
+// chargeKnown is false after a CHARGE that is no whole number. Statements are read as
+// nwchemStatements gives them.
 struct NwchemSpinState {
   int charge = 0;
   int multiplicity = 0;
   bool chargeKnown = true;
 };
+// Each TASK of a deck (a TASK statement outside the module blocks), in order: the spin state it
+// runs with and the name of the geometry it runs on, lower case and without quotes (the one SET
+// GEOMETRY names last before it, else "geometry"). A deck without a task gives one entry: the
+// multiplicity it names last and the geometry it sets last.
+struct NwchemTask {
+  NwchemSpinState state;
+  std::string geometry;
+};
+std::vector<NwchemTask> nwchemTasks(const std::vector<std::string>& lines, int charge);
+// The states and the geometries of nwchemTasks, each on its own.
 std::vector<NwchemSpinState> nwchemTaskSpinStates(const std::vector<std::string>& lines,
                                                   int charge);
-// The name of the geometry each TASK of an NWChem deck runs on, in order, lower case and without
-// quotes: the one SET GEOMETRY names last before it, else "geometry". A deck without a task
-// gives one entry, the name it sets last.
 std::vector<std::string> nwchemTaskGeometries(const std::vector<std::string>& lines);
 // The GEOMETRY line of the block an NWChem deck's first task runs on: the block SET GEOMETRY
 // names before that task, else the one named "geometry" (no name), else the first;

@@ -13,25 +13,17 @@ namespace qm::nwchem {
 
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::LineSource in(input);
-  std::vector<DeckLine> lines;
-  // A ";" ends a directive as a line end does (outside double quotes): each piece is read as
-  // a line of its own, under the number of the line it stands on.
+  std::vector<std::string> raw;
+  std::vector<int> numbers;
   for (std::string line; in.next(line);) {
-    // A line ending in "\\" goes on in the next, as NWChem joins them.
-    for (std::string more; !line.empty() && line.back() == '\\' && in.next(more);)
-      line = line.substr(0, line.size() - 1) + " " + more;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"') quoted = !quoted;
-      if (line[i] == '#' && !quoted) break;
-      if (line[i] == ';' && !quoted) {
-        lines.push_back({in.line(), line.substr(start, i - start)});
-        start = i + 1;
-      }
-    }
-    lines.push_back({in.line(), line.substr(start)});
+    raw.push_back(line);
+    numbers.push_back(in.line());
   }
+  // Each statement is read as a line of its own (its comment kept on the last of its line),
+  // under the number of the line it ends on.
+  std::vector<DeckLine> lines;
+  for (const NwchemStatement& st : nwchemStatements(raw))
+    lines.push_back({numbers[st.last], st.text + st.comment});
   std::vector<std::string> texts;
   for (const DeckLine& l : lines) texts.push_back(l.text);
   const std::size_t chosen = nwchemGeometryLine(texts);

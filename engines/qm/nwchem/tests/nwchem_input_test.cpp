@@ -136,6 +136,18 @@ TEST_F(NWChemInputTest, ADeckNamingNoMultiplicityGetsTheMolecules) {
        2,
        {"scf", "  DOUBLET", "  uhf", "end", "task mp2 energy"}},
       {"NOPEN past OCTET", {"task scf"}, 9, {"scf", "  nopen 8", "  rohf", "end", "task scf"}},
+      {"a multiplicity named on a line of statements stays",
+       {"dft; mult 4; xc b3lyp; end", "task dft"},
+       2,
+       {"dft; mult 4; xc b3lyp; end", "task dft"}},
+      {"a block of one line gets its multiplicity inside it",
+       {"scf; rhf; end # closed", "task scf"},
+       2,
+       {"scf", "  DOUBLET", " ROHF", " end # closed", "task scf"}},
+      {"a task going on in the next line is the task",
+       {"dft", "end", "task \\", "  dft energy"},
+       3,
+       {"dft", "  mult 3", "end", "task    dft energy"}},
       {"a TDDFT block's TRIPLET names no ground state",
        {"tddft", "  triplet", "end", "task tddft"},
        2,
@@ -144,6 +156,38 @@ TEST_F(NWChemInputTest, ADeckNamingNoMultiplicityGetsTheMolecules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(nwchemHeadForMolecule(c.deck, c.multiplicity), c.written);
+  }
+}
+
+// The tasks of a deck as NWChem reads its statements: a ";" or "#" inside double quotes is text,
+// a "#" ends the line's statements, a line ending in "\\" goes on in the next, a TASK inside a
+// module block is none.
+TEST_F(NWChemInputTest, TasksAreReadByTheDecksStatements) {
+  const struct {
+    const char* label;
+    std::vector<std::string> deck;
+    std::vector<std::string> geometries;
+    std::vector<int> multiplicities;
+  } cases[] = {
+      {"statements on one line",
+       {"set geometry dimer; dft; mult 3; end; task dft"},
+       {"dimer"},
+       {3}},
+      {"quoted text", {"title \"a; task dft # b\"", "task scf"}, {"geometry"}, {0}},
+      {"a comment", {"scf; doublet; end # task dft", "task scf"}, {"geometry"}, {2}},
+      {"a task going on", {"dft \\", "; mult 2; end", "task \\", " dft"}, {"geometry"}, {2}},
+      {"two geometries", {"task scf", "set geometry \"b\"", "task scf"}, {"geometry", "b"}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> geometries;
+    std::vector<int> multiplicities;
+    for (const NwchemTask& task : nwchemTasks(c.deck, 0)) {
+      geometries.push_back(task.geometry);
+      multiplicities.push_back(task.state.multiplicity);
+    }
+    EXPECT_EQ(geometries, c.geometries);
+    EXPECT_EQ(multiplicities, c.multiplicities);
   }
 }
 
