@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -41,6 +42,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -916,6 +918,84 @@ void compare(const Case& c, const Values& ours, Values theirs) {
 }
 
 // Whether cclib's reading of the case is compared with ours.
+const char* readerName(Reader reader) {
+  switch (reader) {
+    case Reader::GaussianLog:
+      return "Gaussian log";
+    case Reader::Fchk:
+      return "formatted checkpoint";
+    case Reader::GamessListing:
+      return "GAMESS listing";
+    case Reader::GamessPunch:
+      return "GAMESS punch";
+    case Reader::NWChem:
+      return "NWChem output";
+    case Reader::MopacArchive:
+      return "MOPAC archive";
+    case Reader::MopacListing:
+      return "MOPAC listing";
+    case Reader::EngineInput:
+      return "engine input";
+    case Reader::Refused:
+      return "refused";
+  }
+  return "";
+}
+
+// The kind of run an NWChem output or a MOPAC listing holds, for the tally: by the modules an
+// NWChem run prints the banners of, by the keywords a MOPAC listing names; "" for the others.
+std::string runKind(const Case& c) {
+  if (c.reader != Reader::NWChem && c.reader != Reader::MopacListing) return "";
+  fileio::LineSource in(pathOf(c.file));
+  std::string seen;
+  for (std::string line; in.next(line);) {
+    if (c.reader == Reader::NWChem && (line.find("NWChem ") != std::string::npos ||
+                                       line.find(" Calculation") != std::string::npos ||
+                                       line.find("Vibrational analysis") != std::string::npos))
+      seen += line + "\n";
+    if (c.reader == Reader::MopacListing && line.rfind(" *  ", 0) == 0)
+      seen += model::UpperCase(line) + "\n";
+  }
+  const auto has = [&seen](const char* text) { return seen.find(text) != std::string::npos; };
+  if (c.reader == Reader::MopacListing) {
+    if (has(" FORCE ") || has(" THERMO")) return "frequency";
+    if (has(" IRC") || has(" DRC")) return "path";
+    if (has(" 1SCF")) return "energy";
+    return "optimisation";
+  }
+  if (has("Nuclear Hessian and Frequency Analysis") || has("Vibrational analysis"))
+    return "frequency/Hessian";
+  if (has("Geometry Optimization")) return "optimisation/path";
+  if (has("QMD Module") || has("Car-Parrinello")) return "dynamics";
+  if (has("PSPW Calculation") || has("BAND Calculation")) return "plane waves";
+  if (has("TDDFT Module")) return "TDDFT";
+  if (has("Many-Electron Theory Module") || has("MP2") || has("MCSCF Module") || has("CCSD") ||
+      has("GW Module"))
+    return "correlated";
+  if (has("Gradient Module") || has("Gradients Module") || has("Property Module") ||
+      has("CPHF Module") || has("Potential Fit Module"))
+    return "gradient/property";
+  return "energy";
+}
+
+// How each file of the sweep came out, by reader and kind of run.
+struct Tally {
+  std::map<std::string, std::map<std::string, int>> counts;  // "reader / kind" -> outcome -> n
+  void add(const Case& c, const char* outcome) {
+    const std::string kind = runKind(c);
+    ++counts[std::string(readerName(c.reader)) + (kind.empty() ? "" : " / " + kind)][outcome];
+  }
+  std::string text() const {
+    std::string out;
+    for (const auto& [what, outcomes] : counts) {
+      out += what + ":";
+      for (const auto& [outcome, n] : outcomes) out += " " + outcome + " " + std::to_string(n);
+      out += "\n";
+    }
+    return out;
+  }
+};
+
 bool compared(const Case& c) {
   return !c.reference.empty() && c.reader != Reader::GamessPunch && c.reader != Reader::Refused;
 }
@@ -1054,11 +1134,13 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
   for (const PrintedSpinState& p : kPrintedSpinStates) EXPECT_EQ(files.count(p.file), 1u) << p.file;
   for (const auto* named : {&kNotOutputs, &kOtherNames, &kOutputsWithoutGeometry})
     for (const auto& [file, what] : *named) EXPECT_EQ(files.count(file), 1u) << file;
+  Tally tally;
   for (const Case& c : allCases()) {
     SCOPED_TRACE(c.file);
     SCOPED_TRACE(c.judgement != nullptr ? c.judgement->why : "compared with cclib");
     if (c.reader == Reader::Refused) {
       expectRefused(c);
+      tally.add(c, "refused with its reason");
       continue;
     }
     if (c.reader == Reader::NWChem) {
@@ -1072,6 +1154,7 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
         EXPECT_TRUE(listed) << "refused: " << e.what();
         EXPECT_EQ(e.path(), pathOf(c.file));
         EXPECT_GT(e.line(), 0);
+        tally.add(c, "refused at its line (no geometry)");
         continue;
       }
     }
@@ -1083,6 +1166,7 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
       // a checkpoint, another engine's input under Q-Chem's extension) is refused at its line.
       if (c.reader == Reader::EngineInput && e.path() == pathOf(c.file) && e.line() > 0) {
         inputRefusals().push_back(c.file + ": " + e.what());
+        tally.add(c, "refused at its line");
         continue;
       }
       ADD_FAILURE() << "our reader threw: " << e.what();
@@ -1096,10 +1180,19 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
       EXPECT_TRUE(c.reader == Reader::EngineInput || c.reader == Reader::GamessPunch ||
                   c.judgement != nullptr)
           << "no output of the same job for cclib to read: a judgement must say why";
+      tally.add(c, "read");
       continue;
     }
-    if (const std::optional<Values> theirs = theirsOf(c)) compare(c, ours, *theirs);
+    if (const std::optional<Values> theirs = theirsOf(c)) {
+      compare(c, ours, *theirs);
+      tally.add(c, "compared with cclib");
+    } else {
+      tally.add(c, "read, cclib reads none");
+    }
   }
+  // How the files came out, by reader and kind of run, in the test's record and its output.
+  RecordProperty("outcomes", tally.text());
+  std::cout << tally.text();
   // The inputs refused, each with its line and reason, in the test's record.
   std::string refused;
   for (const std::string& r : inputRefusals()) refused += r + "\n";
