@@ -1,5 +1,7 @@
 #include "engines/qm/gamess_animation.h"
 
+#include <algorithm>
+
 #include "fileio/animation_source.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
@@ -96,7 +98,9 @@ namespace {
 
 class FrameScanner {
  public:
-  FrameScanner(fileio::LineSource& in, GamessAnimationScan& scan) : m_in(in), m_scan(scan) {}
+  // `solvated`: the input asks for a continuum solvent ($PCM).
+  FrameScanner(fileio::LineSource& in, GamessAnimationScan& scan, bool solvated)
+      : m_in(in), m_scan(scan), m_solvated(solvated) {}
 
   void run() {
     std::string raw;
@@ -112,6 +116,7 @@ class FrameScanner {
  private:
   fileio::LineSource& m_in;
   GamessAnimationScan& m_scan;
+  bool m_solvated = false;
   int m_p = -1;  // 0-based index of the last line read
   // m_s: a step, IRC point or scan point has been seen. m_f: the frames so far are a lone
   // final energy, which gives way to the steps once one comes.
@@ -200,12 +205,16 @@ class FrameScanner {
     // GAMESS names the method between the words: "FINAL RHF ENERGY IS". A lone energy is a
     // frame of the geometry printed before it; the energies of a numerical Hessian or Raman
     // run at displaced geometries it never prints are none.
-    if (!m_s && (m_geometry || m_scan.frameLines.empty()) && has(line, "FINAL ") &&
-        has(line, " ENERGY IS") && has(line, "AFTER")) {
+    const bool finalEnergy = has(line, "FINAL ") && has(line, " ENERGY IS") && has(line, "AFTER");
+    if (!m_s && (m_geometry || m_scan.frameLines.empty()) && finalEnergy) {
       m_scan.labels.push_back(line);
       m_f = true;
       m_geometry = false;
       addIndex();
+    } else if (!m_s && m_f && m_solvated && finalEnergy) {
+      // A solvation run solves the molecule in the gas phase first and then in the solvent at
+      // the same geometry: the frame is that geometry, its energy the last.
+      m_scan.labels.back() = line;
     }
     if (has(line, "SURFACE MAPPING")) {
       // A surface scan: each point labelled by its two coordinates and its energy.
@@ -229,10 +238,22 @@ class FrameScanner {
 GamessAnimationScan scanGamessAnimation(const std::string& path) {
   fileio::LineSource in(path);
   GamessAnimationScan scan;
-  keywordsFromEcho(echoCards(in), scan);
+  const std::vector<std::string> cards = echoCards(in);
+  keywordsFromEcho(cards, scan);
+  // A run that displaces the atoms for its derivatives (a numerical Hessian or gradient)
+  // prints the displaced geometries' energies without them: those are no frame's.
+  const auto asks = [&cards](const char* text) {
+    return std::any_of(cards.begin(), cards.end(), [text](const std::string& card) {
+      std::string upper = model::UpperCase(card);
+      upper.erase(std::remove(upper.begin(), upper.end(), ' '), upper.end());
+      return has(upper, text);
+    });
+  };
+  const bool solvated = asks("$PCM") && !asks("RUNTYP=HESSIAN") && !asks("RUNTYP=RAMAN") &&
+                        !asks("NUMGRD=.T") && !asks("HSSEND=.T") && !asks("RUNTYP=FFIELD");
   // Two passes: the echo first, then the frames from the top.
   in.rewind();
-  FrameScanner(in, scan).run();
+  FrameScanner(in, scan, solvated).run();
   return scan;
 }
 

@@ -49,6 +49,20 @@ TEST_F(GamessAnimationTest, FramesOfEachKindOfRun) {
       "                       FINAL RHF ENERGY IS      -74.9650 AFTER   8 ITERATIONS\n"
       "1     NSERCH=   1  ENERGY=     -74.9650000\n MAXIMUM GRADIENT =  0.0010 RMS\n"
       "      ***** EQUILIBRIUM GEOMETRY LOCATED *****\n";
+  // A solvation run: the gas phase first, then the solvent at the same geometry; a numerical
+  // Hessian in the solvent prints the displaced geometries' energies after its own.
+  const auto withCard = [](const char* card) {
+    std::string echo = kEcho;
+    const std::string first = " INPUT CARD> $CONTRL";
+    return echo.insert(echo.find(first), std::string(" INPUT CARD>") + card + "\n");
+  };
+  const std::string twoEnergies =
+      "     KINETIC ENERGY ... POTENTIAL ENERGY\n x\n y\n"
+      "                       FINAL RHF ENERGY IS      -74.9620 AFTER  10 ITERATIONS\n"
+      "                       FINAL RHF ENERGY IS      -74.9710 AFTER   7 ITERATIONS\n";
+  const std::string solvent = withCard(" $PCM SOLVNT=WATER SMD=.TRUE. $END") + twoEnergies;
+  const std::string hessian =
+      withCard(" $PCM SOLVNT=WATER $END  $CONTRL RUNTYP=HESSIAN $END") + twoEnergies;
   const std::string irc = std::string(kEcho) +
                           " STEP DISTANCE IS 0.1\n    AT PATH DISTANCE STOTAL=   0.10000\n"
                           "    TOTAL ENERGY=   -74.96\n COORDINATES OF ALL ATOMS\n"
@@ -71,6 +85,18 @@ TEST_F(GamessAnimationTest, FramesOfEachKindOfRun) {
        "4",
        {"FINAL RHF ENERGY IS      -74.9620 AFTER  10 ITERATIONS"},
        {14}},
+      {"a solvation run's last energy",
+       solvent,
+       "XYZ",
+       "4",
+       {"FINAL RHF ENERGY IS      -74.9710 AFTER   7 ITERATIONS"},
+       {15}},
+      {"a numerical Hessian's displaced energies",
+       hessian,
+       "XYZ",
+       "4",
+       {"FINAL RHF ENERGY IS      -74.9620 AFTER  10 ITERATIONS"},
+       {15}},
       {"optimisation drops the final-energy frame",
        opt,
        "XYZ",
