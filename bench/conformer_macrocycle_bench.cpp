@@ -89,9 +89,10 @@ int main(int argc, char** argv) try {
     std::cout << ")\nmolecule\tRDKit lowest\tvorlune lowest\tdifference\twithin " << kWindow
               << "\n";
     int found = 0, atOrBelow = 0, count = 0;
-    std::string name;
-    double rdkit = 0.0, mine = 0.0;
-    while (theirs >> name >> rdkit >> mine) {
+    // "nan" where a side has no conformer, which operator>> does not read as a number.
+    std::string name, rdkitText, mineText;
+    while (theirs >> name >> rdkitText >> mineText) {
+      const double rdkit = std::stod(rdkitText), mine = std::stod(mineText);
       ++count;
       const bool both = std::isfinite(rdkit) && std::isfinite(mine);
       const bool within = both && mine <= rdkit + kWindow;
