@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_captured.h"
 #include "vorlune_bench_helpers.h"
 
 namespace fs = std::filesystem;
@@ -75,11 +74,7 @@ int main(int argc, char** argv) try {
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(smiles.string());
     args.push_back(output.string());
-    const auto ours = platform::runCaptured(vorlune_bench::kProgram, args);
-    const auto at = ours.out.rfind(" total CPU time.");
-    if (ours.exitCode != 0 || at == std::string::npos)
-      throw std::runtime_error("vorlune failed: " + ours.err);
-    const double cpu = vorlune_bench::seconds(ours.out.substr(ours.out.rfind('\n', at) + 1));
+    const double cpu = vorlune_bench::runForCpuSeconds(args);
     std::istringstream theirs(vorlune_bench::helper(
         {"lowest", smiles.string(), std::to_string(conformers), seed, output.string()}));
     double rdkitCpu = 0.0;
