@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_captured.h"
 #include "vorlune_bench_helpers.h"
 
 namespace fs = std::filesystem;
@@ -64,13 +63,9 @@ int main(int argc, char** argv) try {
     const std::string seed = std::to_string(51277 * run);
     const fs::path output = folder / "out.sdf";
     fs::remove(output);
-    const auto ours = platform::runCaptured(
-        vorlune_bench::kProgram, {"--noGA", "-c", std::to_string(conformers), "--randomSeed", seed,
-                                  smiles.string(), output.string()});
-    const auto at = ours.out.rfind(" total CPU time.");
-    if (ours.exitCode != 0 || at == std::string::npos)
-      throw std::runtime_error("vorlune failed: " + ours.err);
-    const double cpu = vorlune_bench::seconds(ours.out.substr(ours.out.rfind('\n', at) + 1));
+    const double cpu =
+        vorlune_bench::runForCpuSeconds({"--noGA", "-c", std::to_string(conformers), "--randomSeed",
+                                         seed, smiles.string(), output.string()});
     std::istringstream theirs(vorlune_bench::helper(
         {"lowest", smiles.string(), std::to_string(conformers), seed, output.string()}));
     double rdkitCpu = 0.0;

@@ -41,6 +41,15 @@ inline double seconds(const std::string& text) {
   return 3600.0 * h + 60.0 * m + std::stod(text.substr(6));
 }
 
+// Runs vorlune with `args` and gives its total CPU seconds from its closing lines.
+inline double runForCpuSeconds(const std::vector<std::string>& args) {
+  const auto ours = platform::runCaptured(kProgram, args);
+  const auto at = ours.out.rfind(" total CPU time.");
+  if (ours.exitCode != 0 || at == std::string::npos)
+    throw std::runtime_error("vorlune failed: " + ours.err);
+  return seconds(ours.out.substr(ours.out.rfind('\n', at) + 1));
+}
+
 inline std::string helper(const std::vector<std::string>& args) {
   std::vector<std::string> all = {kHelper.string()};
   all.insert(all.end(), args.begin(), args.end());

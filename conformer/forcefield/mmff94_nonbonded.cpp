@@ -319,7 +319,9 @@ template <bool Switched, class L>
 // With `Switched`, each term is multiplied by its cut-off's switching factor (0 beyond the
 // off distance), which gives the cut-off sums over every pair without a neighbour list: for
 // a small molecule the lists' upkeep costs more than the few pairs they would leave out.
-template <bool Gradient, bool Switched, class L>
+// Without `Coulomb`, the van der Waals sum and gradient alone: the Coulomb lanes are worked out
+// with the others but neither summed nor applied, and the electrostatic shares stay as they are.
+template <bool Gradient, bool Switched, class L, bool Coulomb = true>
 [[gnu::always_inline]] inline void walkFlatPairsIn(const MMFF94& ff, EnergyObserver& o,
                                                    double& vdwTotal, double& coulombTotal) {
   constexpr std::size_t W = pair_lanes::kWidth<L>;
@@ -350,7 +352,7 @@ template <bool Gradient, bool Switched, class L>
       flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, nullptr, r, e, de, c, dc);
       for (std::size_t lane = 0; lane < W && k + lane < count; ++lane) {
         vdw += e[lane];
-        coulomb += c[lane];
+        if constexpr (Coulomb) coulomb += c[lane];
       }
     }
   } else {
@@ -373,7 +375,7 @@ template <bool Gradient, bool Switched, class L>
       }
       for (std::size_t j = 0; j < last - first; ++j) {
         vdw += vdwEnergies[j];
-        coulomb += coulombEnergies[j];
+        if constexpr (Coulomb) coulomb += coulombEnergies[j];
       }
       // The pairs' b all lie above a, so the atom's gradient stays in a register.
       Coordinate own = gradients[a];
@@ -388,7 +390,7 @@ template <bool Gradient, bool Switched, class L>
       }
       gradients[a] = own;
     }
-    for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t a = 0; Coulomb && a < n; ++a) {
       const Coordinate pa = positions[a];
       Coordinate own = gradients[a];
       for (std::size_t k = pairs.first[a]; k < pairs.first[a + 1]; ++k) {
@@ -405,33 +407,33 @@ template <bool Gradient, bool Switched, class L>
   }
   TermEnergies& energies = o.getEnergies();
   energies.vdwWithin = vdwTotal = vdw;
-  energies.electrostaticWithin = coulombTotal = coulomb;
+  if constexpr (Coulomb) energies.electrostaticWithin = coulombTotal = coulomb;
 }
 
-template <bool Gradient, bool Switched>
+template <bool Gradient, bool Switched, bool Coulomb = true>
 void walkFlatPairsTwo(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
-  walkFlatPairsIn<Gradient, Switched, pair_lanes::Two>(ff, o, vdwTotal, coulombTotal);
+  walkFlatPairsIn<Gradient, Switched, pair_lanes::Two, Coulomb>(ff, o, vdwTotal, coulombTotal);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QV_FLAT_PAIRS_AVX 1
 // AVX alone: no fused multiply-add, whose single rounding would change the bits.
-template <bool Gradient, bool Switched>
+template <bool Gradient, bool Switched, bool Coulomb = true>
 [[gnu::target("avx")]] void walkFlatPairsFour(const MMFF94& ff, EnergyObserver& o, double& vdwTotal,
                                               double& coulombTotal) {
-  walkFlatPairsIn<Gradient, Switched, pair_lanes::Four>(ff, o, vdwTotal, coulombTotal);
+  walkFlatPairsIn<Gradient, Switched, pair_lanes::Four, Coulomb>(ff, o, vdwTotal, coulombTotal);
 }
 #endif
 
-template <bool Gradient, bool Switched>
+template <bool Gradient, bool Switched, bool Coulomb = true>
 void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
 #if defined(QV_FLAT_PAIRS_AVX)
   if (pair_lanes::hasFourLanes()) {
-    walkFlatPairsFour<Gradient, Switched>(ff, o, vdwTotal, coulombTotal);
+    walkFlatPairsFour<Gradient, Switched, Coulomb>(ff, o, vdwTotal, coulombTotal);
     return;
   }
 #endif
-  walkFlatPairsTwo<Gradient, Switched>(ff, o, vdwTotal, coulombTotal);
+  walkFlatPairsTwo<Gradient, Switched, Coulomb>(ff, o, vdwTotal, coulombTotal);
 }
 
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
@@ -626,6 +628,21 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     }
     walkNeighbourPairs<true, CoulombSlopes::Keep>(*this, o, vdwOff, coulombOff, v, c, kept);
     walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, vdwOff, coulombOff, v, c, kept);
+    return totals;
+  }
+  if (vdw && !electrostatic && sharesNeighbourLists(observers) &&
+      observers.front()->getNumberOfRecords() < kFlatCutOffAtomLimit) {
+    // The van der Waals sum alone with its cut-off (the electrostatics-free totals of the
+    // search and of its final optimisation): the switched flat pairs of the sum above, not the
+    // neighbour-list walk, which on a drug-sized molecule costs several times as much.
+    EnergyObserver& o = *observers.front();
+    TermEnergies& e = o.getEnergies();
+    e.vdwWithin = e.vdwBetween = 0.0;
+    double unused = 0.0;
+    if (gradient)
+      walkFlatPairs<true, true, false>(*this, o, totals.vdw, unused);
+    else
+      walkFlatPairs<false, true, false>(*this, o, totals.vdw, unused);
     return totals;
   }
   if (!usesPairList(vdw, electrostatic)) {

@@ -212,6 +212,48 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   }
 }
 
+// The van der Waals sum alone under a cut-off (the electrostatics-free totals of the search)
+// over one molecule against the same molecule's share when a second one, far off, sends the
+// sum through the neighbour lists: energy and gradient alike, for switched and left-out pairs,
+// and the electrostatic shares left as they were.
+TEST(MMFF94NonbondedTest, VdWAloneUnderACutOffEqualsTheNeighbourListSum) {
+  const auto ff = copyOfShipped();
+  setCutoff(*ff, true, 4.0, 5.0);
+  for (const char* name : {"biphenyl", "glycine_zwitterion", "trimethyl_phosphate"}) {
+    SCOPED_TRACE(name);
+    auto alone = ff->createEnergyObserver(nonbondedReference(name));
+    auto beside = ff->createEnergyObserver(nonbondedReference(name));
+    auto far = ff->createEnergyObserver(nonbondedReference("acetate"));
+    // Beyond every cut-off; the shared reference molecule goes back where it was below.
+    const Coordinate away(50.0, 0.0, 0.0);
+    for (AtomRecord& r : far->getRecords()) r.getCoordinate() += away;
+    EnergyObserverList one{alone}, two{beside, far};
+    constexpr double kMarker = 12345.0;
+    alone->getEnergies().electrostaticWithin = kMarker;
+    const double energy = ff->getVdWEnergy(one, false);
+    ASSERT_TRUE(std::isfinite(energy));
+    static_cast<void>(ff->getVdWEnergy(two, false));
+    EXPECT_NEAR(energy, beside->getEnergies().vdwWithin, 1e-10);
+    EXPECT_EQ(alone->getEnergies().vdwWithin, energy);
+    EXPECT_EQ(alone->getEnergies().vdwBetween, 0.0);
+    EXPECT_EQ(alone->getEnergies().electrostaticWithin, kMarker);
+    alone->clearGradient();
+    beside->clearGradient();
+    far->clearGradient();
+    ff->addVdWGradient(one, false);
+    ff->addVdWGradient(two, false);
+    const auto& a = alone->getRecords();
+    const auto& b = beside->getRecords();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(a[i].gradient.x, b[i].gradient.x, 1e-10) << i;
+      EXPECT_NEAR(a[i].gradient.y, b[i].gradient.y, 1e-10) << i;
+      EXPECT_NEAR(a[i].gradient.z, b[i].gradient.z, 1e-10) << i;
+    }
+    for (AtomRecord& r : far->getRecords()) r.getCoordinate() -= away;
+  }
+}
+
 // The pairs' charge products are kept between evaluations: a charge changed after one (as a
 // charge model reassigning them does) is what the next takes, as in the Coulomb sum alone.
 TEST(MMFF94NonbondedTest, KeptChargeProductsFollowAChangedCharge) {
