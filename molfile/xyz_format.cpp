@@ -85,22 +85,6 @@ MoleculeAtom atomOfLine(LineSource& in, const std::string& line, const ElementNa
   return a;
 }
 
-// A line end of LF, CR LF or CR; a last line without one still counts.
-bool streamLine(std::istream& in, std::string& line) {
-  line.clear();
-  while (in.good()) {
-    const int c = in.get();
-    if (c == std::char_traits<char>::eof()) return !line.empty();
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  return false;
-}
-
 std::string trimmed(const std::string& text) {
   constexpr const char* kWhiteSpace = " \t\n\v\f\r";
   const auto begin = text.find_first_not_of(kWhiteSpace);
