@@ -496,7 +496,7 @@ bool isPdbStructureLine(const std::string& upperLine) {
 }
 
 PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel& model,
-                           PdbFault& fault) {
+                           PdbFault& fault, std::size_t mostAtoms) {
   model = PdbModel();
   if (!in.good()) return PdbReadResult::end;
   MoleculeData& m = model.molecule;
@@ -535,6 +535,7 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
         readAtomElement(line, a, symbols, names);
         m.charge += a.formalCharge;
         m.atoms.push_back(std::move(a));
+        if (m.atoms.size() > mostAtoms) break;
       } else if (isRecord(line, "ENDMDL") ||
                  (isRecord(line, "END") && (line.size() == 3 || line[3] == ' '))) {
         // One molecule per model: overlaid models would be bonded into nonsense.

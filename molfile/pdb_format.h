@@ -47,8 +47,10 @@ enum class PdbReadResult { end, model, fault };
 // The next model of a stream from its position: the atoms up to ENDMDL, END or the end of
 // input, where an atom record must reach column 78 and, of alternate locations, only the
 // first one met is kept. `end` when nothing of a structure (HEADER, CRYST1 or an atom) is left.
+// A model of more than `mostAtoms` atoms is read no further than one atom past them (the
+// caller refuses it).
 PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel& model,
-                           PdbFault& fault);
+                           PdbFault& fault, std::size_t mostAtoms = static_cast<std::size_t>(-1));
 // True for a line (upper-cased) that says a file is PDB: an atom record or a full HEADER.
 bool isPdbStructureLine(const std::string& upperLine);
 

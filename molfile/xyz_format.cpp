@@ -198,7 +198,7 @@ MoleculeData readXyzFile(const model::ReadInput& input, const ElementNames& name
 }
 
 XyzReadResult readXyzRecord(std::istream& in, const ElementNames& names, int elementCount,
-                            XyzRecord& record, XyzRecordFault& fault) {
+                            XyzRecord& record, XyzRecordFault& fault, std::size_t mostAtoms) {
   record = XyzRecord();
   if (in.fail()) return XyzReadResult::end;
   std::streampos resume = in.tellg();
@@ -241,6 +241,7 @@ XyzReadResult readXyzRecord(std::istream& in, const ElementNames& names, int ele
       if (a.charge != 0) m.hasCharges = true;
       m.atoms.push_back(std::move(a));
       resume = in.tellg();
+      if (m.atoms.size() > mostAtoms) return XyzReadResult::record;
     }
   } catch (const RecordError& error) {
     fault.line = lines.count();

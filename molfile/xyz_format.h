@@ -49,9 +49,11 @@ enum class XyzReadResult { end, record, fault };
 // Reads the next record from the stream's position. At a fault the stream is left at the
 // first line, from the faulty one on, that holds only an atom count (else at its end), so the
 // next call reads the record after the bad one. `end` when the input ends before a count and
-// a title.
+// a title. A record of more than `mostAtoms` atoms is read no further than one atom past them
+// (the caller refuses it; where the next record starts is then not known).
 XyzReadResult readXyzRecord(std::istream& in, const ElementNames& names, int elementCount,
-                            XyzRecord& record, XyzRecordFault& fault);
+                            XyzRecord& record, XyzRecordFault& fault,
+                            std::size_t mostAtoms = static_cast<std::size_t>(-1));
 // True when the stream's first record's count, title and first atom line look right, as the
 // record reader takes them; an empty input counts. The read position is left as found.
 bool looksLikeXyz(std::istream& in, const ElementNames& names, int elementCount);

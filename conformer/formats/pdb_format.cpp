@@ -67,7 +67,9 @@ bool FormatPDB::detect(std::istream& in) {
 std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& sink) {
   molfile::PdbModel model;
   molfile::PdbFault fault;
-  switch (molfile::readPdbModel(in, molfile::builtInElementNames(), model, fault)) {
+  // Past the atoms a molecule may take the reading stops, and building the molecule refuses it.
+  switch (molfile::readPdbModel(in, molfile::builtInElementNames(), model, fault,
+                                AtomCountLimit::atomsAllowed())) {
     case molfile::PdbReadResult::end:
       return nullptr;
     case molfile::PdbReadResult::fault:

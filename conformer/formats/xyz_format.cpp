@@ -39,8 +39,9 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in, const WarningSink& s
   };
   molfile::XyzRecord record;
   molfile::XyzRecordFault fault;
-  switch (
-      molfile::readXyzRecord(in, generatorElementNames(), kGeneratorElementCount, record, fault)) {
+  // Past the atoms a molecule may take the reading stops, and building the molecule refuses it.
+  switch (molfile::readXyzRecord(in, generatorElementNames(), kGeneratorElementCount, record, fault,
+                                 AtomCountLimit::atomsAllowed())) {
     case molfile::XyzReadResult::end:
       return nullptr;
     case molfile::XyzReadResult::fault:
