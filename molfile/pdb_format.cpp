@@ -17,6 +17,7 @@
 #include "model/pdb_atom_tag.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
+#include "model/stream_lines.h"
 #include "molfile/chains.h"
 #include "molfile/text_fields.h"
 
@@ -509,7 +510,7 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
   char alternative = ' ';
   std::string line;
   try {
-    while (streamLine(in, line)) {
+    while (model::StreamLine(in, line)) {
       ++lineNumber;
       // The ID code, columns 63 to 66, names the molecule.
       if (m.title.empty() && isRecord(line, "HEADER")) {
@@ -550,10 +551,10 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
         structureSeen = true;
       } else if (h.symmetryOperators == 0 && isRecord(line, "REMARK 290      SYMOP")) {
         // The line after the SYMOP header heads the columns ("NNNMMM   OPERATOR").
-        if (!streamLine(in, line)) throw ModelFailure{"File is truncated."};
+        if (!model::StreamLine(in, line)) throw ModelFailure{"File is truncated."};
         ++lineNumber;
         // A short line ends the list like an empty operator text does.
-        while (streamLine(in, line)) {
+        while (model::StreamLine(in, line)) {
           ++lineNumber;
           if (line.size() < 10 || splitFields(std::string_view(line).substr(10)).empty()) break;
           h.symmetryOperators += 1;

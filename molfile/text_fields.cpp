@@ -1,7 +1,6 @@
 #include "molfile/text_fields.h"
 
 #include <cmath>
-#include <istream>
 #include <stdexcept>
 
 #include "model/element_symbols.h"
@@ -17,21 +16,6 @@ std::string quotedText(std::string_view text) {
   std::string shown(text.substr(0, kShown));
   if (text.size() > kShown) shown += "...";
   return "\"" + shown + "\"";
-}
-
-bool streamLine(std::istream& in, std::string& line) {
-  line.clear();
-  while (in.good()) {
-    const int c = in.get();
-    if (c == std::char_traits<char>::eof()) return !line.empty();
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  return false;
 }
 
 std::string LineSource::require(const std::string& what) {

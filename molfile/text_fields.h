@@ -2,7 +2,6 @@
 // line in its errors, blank-separated fields, checked numbers and fixed-width number text.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,11 +58,6 @@ class LineSource {
   std::string m_pending;
   bool m_pushedBack = false;
 };
-
-// The next line of a stream whose reader keeps its position (the conformer generator's record
-// readers): LF, CR LF and CR end lines alike, a last line without its end still counts. False
-// when the stream ends before any character.
-bool streamLine(std::istream& in, std::string& line);
 
 // The blank-separated fields of a line (tabs, CR, LF, form feeds and vertical tabs count as
 // blanks); with `commas`, commas separate them too.

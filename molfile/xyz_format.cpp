@@ -4,6 +4,7 @@
 #include <istream>
 
 #include "model/number_text.h"
+#include "model/stream_lines.h"
 #include "molfile/text_fields.h"
 
 namespace molfile {
@@ -106,7 +107,7 @@ class RecordLines {
   explicit RecordLines(std::istream& in) : m_in(in) {}
   bool next(std::string& line) {
     m_lineStart = m_in.tellg();
-    if (!streamLine(m_in, line)) return false;
+    if (!model::StreamLine(m_in, line)) return false;
     ++m_count;
     return true;
   }
@@ -157,7 +158,7 @@ void resumeAtNextCount(std::istream& in, std::streampos from) {
   std::string candidate;
   while (true) {
     stop = in.tellg();
-    if (!streamLine(in, candidate)) {
+    if (!model::StreamLine(in, candidate)) {
       in.clear();
       in.seekg(0, std::ios_base::end);
       stop = in.tellg();
@@ -273,10 +274,10 @@ bool looksLikeXyz(std::istream& in, const ElementNames& names, int elementCount)
   bool accepted = true;
   std::string line;
   int count = -1;
-  if (streamLine(in, line)) {
+  if (model::StreamLine(in, line)) {
     if (!isAtomCount(line, count)) {
       accepted = false;
-    } else if (streamLine(in, line) && count > 0 && streamLine(in, line)) {
+    } else if (model::StreamLine(in, line) && count > 0 && model::StreamLine(in, line)) {
       // The second line is a free comment; the third must look like an atom line.
       const std::vector<std::string> f = splitFields(trimmed(line));
       MoleculeAtom a;
