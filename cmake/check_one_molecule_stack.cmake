@@ -25,7 +25,7 @@ else()
       "conformer/formats/mdl_reader.cpp:mdl" "conformer/formats/mdl_writer.cpp:mdl"
       "conformer/formats/mdl_v3000_reader.cpp:mdl"
       # Tells a format by its content for the conformer generator; reads no molecule.
-      "conformer/formats/content_sniffing.cpp:mol2" "conformer/formats/content_sniffing.cpp:mdl"
+      "conformer/formats/content_sniffing.cpp:mdl"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
       # The Amber trajectory import's models, each model's positions (the one reader reads the
