@@ -421,6 +421,11 @@ Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
   return index;
 }
 
+bool holdsMol2MoleculeHeader(const std::string& upperLine) {
+  return upperLine.find("@<TRIPOS>MOLECULE") != std::string::npos ||
+         upperLine.find("@MOLECULE") != std::string::npos;
+}
+
 int mol2BondType(const std::string& text) {
   if (text == "1" || text == "am") return 1;
   if (text == "2") return 2;

@@ -54,5 +54,8 @@ Mol2RecordIndex indexMol2Records(LineSource& in, int indexed);
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names);
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
 int mol2BondType(const std::string& text);
+// True for a line (upper-cased) that holds a MOLECULE record's header, "@<TRIPOS>MOLECULE" or
+// the short "@MOLECULE", anywhere in it: what tells a MOL2 file by its content.
+bool holdsMol2MoleculeHeader(const std::string& upperLine);
 
 }  // namespace molfile

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "model/pdb_atom_tag.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
+#include "model/stream_lines.h"
 #include "molfile/chains.h"
 #include "molfile/text_fields.h"
 
@@ -50,11 +52,10 @@ std::string plainDecimal(std::string_view text) {
 
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
 // text is what the general number reading would make of it too, so it is read as
-// std::from_chars reads it (the exact division first); any other text takes the general way
-// (and its errors).
-double coordinate(const LineSource& in, std::string_view text, const char* what) {
-  double value = 0.0;
-  if (model::fastDecimal(text, value)) return value;
+// std::from_chars reads it (the exact division first); any other text takes the general way.
+// False for no finite number; coordinate() then fails as the general reading does.
+bool pdbCoordinate(std::string_view text, double& value) {
+  if (model::fastDecimal(text, value)) return true;
   bool point = false;
   int digits = 0;
   bool plain = !text.empty();
@@ -68,7 +69,22 @@ double coordinate(const LineSource& in, std::string_view text, const char* what)
       plain = c == '-' && i == 0;
   }
   if (plain && digits > 0)
-    if (const std::optional<double> whole = model::wholeNumber<double>(text)) return *whole;
+    if (const std::optional<double> whole = model::wholeNumber<double>(text)) {
+      value = *whole;
+      return true;
+    }
+  try {
+    value = model::StrToFloatDot(text);
+  } catch (const model::ConvertError&) {
+    return false;
+  }
+  // "nan" and "inf" read as numbers, but no coordinate may hold them.
+  return std::isfinite(value);
+}
+
+double coordinate(const LineSource& in, std::string_view text, const char* what) {
+  double value = 0.0;
+  if (pdbCoordinate(text, value)) return value;
   return in.real(text, what);
 }
 
@@ -156,6 +172,42 @@ int elementOfAtom(const std::string& line, const std::string& name, SymbolElemen
   for (char c : name)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters += c;
   return letters.empty() ? 0 : symbols.ofName(letters.substr(0, 1));
+}
+
+// The fields of an atom record but its coordinates and element, as every door reads them.
+void readAtomFields(const std::string& line, MoleculeAtom& a) {
+  a.hetero = isRecord(line, "HETATM");
+  a.recordGiven = true;
+  a.atomName = columnView(line, 13, 16);
+  // Alternate locations A and B stay apart as "A_" or "B_" in front of the residue name,
+  // for the PDB editor to resolve.
+  const std::string_view alternate = columnView(line, 17, 17);
+  if (alternate == "A" || alternate == "B") {
+    a.residueName = alternate;
+    a.residueName += '_';
+  }
+  a.altLoc = alternate;
+  a.residueName += columnView(line, 18, 20);
+  a.chain = columnView(line, 22, 22);
+  a.residueNumber = columnView(line, 23, 26);
+  a.insertion = columnView(line, 27, 27);
+  a.occupancy = plainDecimal(columnView(line, 55, 60));
+  a.bFactor = plainDecimal(columnView(line, 61, 66));
+  a.segment = columnView(line, 73, 76);
+  // The charge: magnitude in column 79, sign in column 80 ("2+").
+  const std::string_view charge = columnView(line, 79, 80);
+  if (charge.size() == 2 && (charge[1] == '+' || charge[1] == '-') && charge[0] >= '0' &&
+      charge[0] <= '9')
+    a.formalCharge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
+}
+
+void readAtomElement(const std::string& line, MoleculeAtom& a, SymbolElements& symbols,
+                     const ElementNames& names) {
+  a.element = elementOfAtom(line, a.atomName, symbols);
+  if (a.element > 0)
+    a.symbol = names.symbol(a.element);
+  else
+    a.symbol = a.atomName;
 }
 
 // Whether the atom needs a double bond among its aromatic ones: its neutral valence (changed
@@ -321,39 +373,13 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
       if (line.size() < 54) in.fail("x, y, z in columns 31-54", quotedText(line));
       MoleculeAtom& a = m.atoms.emplace_back();
       if (atomLines) atomLines->push_back(in.line());
-      a.hetero = isRecord(line, "HETATM");
-      a.recordGiven = true;
-      a.atomName = columnView(line, 13, 16);
-      // Alternate locations A and B stay apart as "A_" or "B_" in front of the residue name,
-      // for the PDB editor to resolve.
-      const std::string_view alternate = columnView(line, 17, 17);
-      if (alternate == "A" || alternate == "B") {
-        a.residueName = alternate;
-        a.residueName += '_';
-      }
-      a.altLoc = alternate;
-      a.residueName += columnView(line, 18, 20);
-      a.chain = columnView(line, 22, 22);
-      a.residueNumber = columnView(line, 23, 26);
-      a.insertion = columnView(line, 27, 27);
-      a.occupancy = plainDecimal(columnView(line, 55, 60));
-      a.bFactor = plainDecimal(columnView(line, 61, 66));
-      a.segment = columnView(line, 73, 76);
+      readAtomFields(line, a);
       a.x = coordinate(in, columnView(line, 31, 38), "an x coordinate in columns 31-38");
       a.y = coordinate(in, columnView(line, 39, 46), "a y coordinate in columns 39-46");
       a.z = coordinate(in, columnView(line, 47, 54), "a z coordinate in columns 47-54");
-      a.element = elementOfAtom(line, a.atomName, symbols);
-      if (a.element > 0)
-        a.symbol = names.symbol(a.element);
-      else
-        a.symbol = a.atomName;
-      const std::string_view charge = columnView(line, 79, 80);
-      if (charge.size() == 2 && (charge[1] == '+' || charge[1] == '-') && charge[0] >= '0' &&
-          charge[0] <= '9') {
-        a.formalCharge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
-        // The molecule carries what its atoms carry: an ion is written as charged atoms.
-        m.charge += a.formalCharge;
-      }
+      readAtomElement(line, a, symbols, names);
+      // The molecule carries what its atoms carry: an ion is written as charged atoms.
+      m.charge += a.formalCharge;
       const std::string_view serial = columnView(line, 7, 11);
       int number = 0;
       if (!serial.empty() && serialNumber(serial, number))
@@ -413,10 +439,147 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   return m;
 }
 
-std::string pdbText(const MoleculeData& m, const ElementNames& names) {
+namespace {
+
+constexpr const char* kTruncatedLine = "Line is truncated.";
+constexpr const char* kBadNumber =
+    "bad lexical cast: source type value could not be interpreted as target";
+
+struct ModelFailure {
+  std::string reason;
+};
+
+double headerNumber(std::string_view text) {
+  double value = 0;
+  if (!pdbCoordinate(columnView(text, 1, static_cast<int>(text.size())), value))
+    throw ModelFailure{kBadNumber};
+  return value;
+}
+
+// The value after the last ":" of a statistics line, or 0 when it is no number.
+double statistic(const std::string& line) {
+  const std::size_t colon = line.rfind(':');
+  double value = 0;
+  if (colon == std::string::npos) return 0;
+  const std::string_view rest = std::string_view(line).substr(colon + 1);
+  return pdbCoordinate(columnView(rest, 1, static_cast<int>(rest.size())), value) ? value : 0;
+}
+
+void readStatistics(const std::string& line, PdbFigures& h) {
+  if (h.rFree == 0 && line.find("FREE R VALUE                  ") != std::string::npos)
+    h.rFree = statistic(line);
+  else if (h.rValue == 0 && line.find("REMARK   3   R VALUE") != std::string::npos)
+    h.rValue = statistic(line);
+  else if (h.reflections == 0 && line.find("NUMBER OF REFLECTIONS") != std::string::npos)
+    h.reflections = statistic(line);
+  else if (h.resolution == 0 && line.find("RESOLUTION RANGE HIGH") != std::string::npos)
+    h.resolution = statistic(line);
+}
+
+void readCell(const std::string& line, PdbFigures& h) {
+  if (line.size() < 70) throw ModelFailure{kTruncatedLine};
+  // Lengths in Å; the angles are read in degrees and kept in radians.
+  constexpr double kDegree = 0.017453292519943295;
+  const std::string_view v(line);
+  h.a = headerNumber(v.substr(7, 8));
+  h.b = headerNumber(v.substr(16, 8));
+  h.c = headerNumber(v.substr(25, 8));
+  h.alpha = headerNumber(v.substr(34, 6)) * kDegree;
+  h.beta = headerNumber(v.substr(41, 6)) * kDegree;
+  h.gamma = headerNumber(v.substr(48, 6)) * kDegree;
+}
+
+}  // namespace
+
+bool isPdbStructureLine(const std::string& upperLine) {
+  return upperLine.starts_with("ATOM") || upperLine.starts_with("HETATM") ||
+         (upperLine.size() > 65 && upperLine.starts_with("HEADER"));
+}
+
+PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel& model,
+                           PdbFault& fault, std::size_t mostAtoms) {
+  model = PdbModel();
+  if (!in.good()) return PdbReadResult::end;
+  MoleculeData& m = model.molecule;
+  PdbFigures& h = model.figures;
+  SymbolElements symbols(names);
+  int lineNumber = 0;
+  bool structureSeen = false;
+  // Atoms of the first alternate location seen are kept with the unmarked ones; dropping all
+  // alternatives would tear holes into residues.
+  char alternative = ' ';
+  std::string line;
+  try {
+    while (model::StreamLine(in, line)) {
+      ++lineNumber;
+      // The ID code, columns 63 to 66, names the molecule.
+      if (m.title.empty() && isRecord(line, "HEADER")) {
+        if (line.size() < 66) throw ModelFailure{kTruncatedLine};
+        m.title = line.substr(62, 4);
+        structureSeen = true;
+      } else if (isRecord(line, "ATOM") || isRecord(line, "HETATM")) {
+        if (line.size() < 78) throw ModelFailure{kTruncatedLine};
+        structureSeen = true;
+        // Column 17: the alternate location indicator.
+        const char location = line[16];
+        if (!std::isspace(static_cast<unsigned char>(location))) {
+          if (alternative == ' ') alternative = location;
+          if (location != alternative) continue;
+        }
+        MoleculeAtom a;
+        readAtomFields(line, a);
+        const std::string_view v(line);
+        if (!pdbCoordinate(columnView(v, 31, 38), a.x) ||
+            !pdbCoordinate(columnView(v, 39, 46), a.y) ||
+            !pdbCoordinate(columnView(v, 47, 54), a.z))
+          throw ModelFailure{kBadNumber};
+        readAtomElement(line, a, symbols, names);
+        m.charge += a.formalCharge;
+        m.atoms.push_back(std::move(a));
+        if (m.atoms.size() > mostAtoms) break;
+      } else if (isRecord(line, "ENDMDL") ||
+                 (isRecord(line, "END") && (line.size() == 3 || line[3] == ' '))) {
+        // One molecule per model: overlaid models would be bonded into nonsense.
+        break;
+      } else if (isRecord(line, "TER")) {
+        if (!m.atoms.empty()) m.atoms.back().chainEnds = true;
+      } else if (h.rFree * h.reflections == 0 && isRecord(line, "REMARK   3")) {
+        // Read until R free and the number of reflections are both known.
+        readStatistics(line, h);
+      } else if (h.a == 0 && isRecord(line, "CRYST1")) {
+        readCell(line, h);
+        structureSeen = true;
+      } else if (h.symmetryOperators == 0 && isRecord(line, "REMARK 290      SYMOP")) {
+        // The line after the SYMOP header heads the columns ("NNNMMM   OPERATOR").
+        if (!model::StreamLine(in, line)) throw ModelFailure{"File is truncated."};
+        ++lineNumber;
+        // A short line ends the list like an empty operator text does.
+        while (model::StreamLine(in, line)) {
+          ++lineNumber;
+          if (line.size() < 10 || splitFields(std::string_view(line).substr(10)).empty()) break;
+          h.symmetryOperators += 1;
+        }
+      }
+    }
+  } catch (const ModelFailure& failure) {
+    fault.line = lineNumber;
+    fault.title = m.title;
+    fault.reason = failure.reason;
+    return PdbReadResult::fault;
+  }
+  m.hasResidues = true;
+  markChainEnds(m);
+  return structureSeen ? PdbReadResult::model : PdbReadResult::end;
+}
+
+std::string pdbText(const MoleculeData& m, const ElementNames& names, const PdbLayout& layout) {
   std::string out;
-  if (!m.title.empty()) out += "COMPND    " + m.title + "\n";
-  out += "AUTHOR    GENERATED BY QUORVALEN\n";
+  std::string title = m.title.substr(0, layout.titleWidth);
+  // A line end in the title would start a record of its own.
+  for (char& c : title)
+    if (c == '\n' || c == '\r') c = ' ';
+  if (!title.empty()) out += "COMPND    " + title + "\n";
+  if (layout.author) out += "AUTHOR    GENERATED BY QUORVALEN\n";
   const int n = static_cast<int>(m.atoms.size());
   const auto atomAt = [&m](int i) -> const MoleculeAtom& {
     return m.atoms[static_cast<std::size_t>(i - 1)];
@@ -450,7 +613,7 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names) {
     if (symbol.size() == 1 && name.size() < 4) name = " " + name;
     std::string charge = "  ";
     const int formal = a.formalCharge;
-    if (formal != 0 && formal >= -9 && formal <= 9)
+    if (formal != 0 && ((formal >= -9 && formal <= 9) || layout.wideCharges))
       charge = std::to_string(std::abs(formal)) + (formal < 0 ? "-" : "+");
     std::string upper = symbol;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -467,6 +630,7 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names) {
     // TER ends each chain: where the molecule says it ends, where the next atom is of another
     // chain or leaves a gap in the residue numbers, and after the chain's last polymer atom.
     const auto polymerEnd = lastPolymerAtom.find(a.chain);
+    if (!layout.chainEnds) continue;
     if (i == n || a.chainEnds || chainBreaksBetween(a, atomAt(i + 1)) ||
         (polymerEnd != lastPolymerAtom.end() && polymerEnd->second == i))
       out += "TER\n";
@@ -494,7 +658,12 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names) {
       out += "\n";
     }
   }
-  out += "ENDMDL\nEND\n";
+  if (layout.masterRecord)
+    // Of the counts only the coordinate and CONECT fields are filled in; the others stay 0.
+    out += "MASTER        0    0    0    0    0    0    0    0" + intField(n, 5) + "    0" +
+           intField(static_cast<long long>(m.bonds.size()), 5) + "\nEND    \n";
+  else
+    out += "ENDMDL\nEND\n";
   return out;
 }
 

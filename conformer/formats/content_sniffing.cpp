@@ -9,6 +9,7 @@
 #include "conformer/formats/smi_format.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
+#include "molfile/mol2_format.h"
 
 namespace conformer::formats {
 
@@ -41,7 +42,7 @@ int markerKind(std::istream& in) {
   // The first 520 lines, as far as the MDL detection looks.
   for (int n = 0; n < 520 && safeGetline(in, line); ++n) {
     const std::string upper = upperCase(line);
-    if (contains(upper, "@<TRIPOS>MOLECULE") || contains(upper, "@MOLECULE")) return kMol2Content;
+    if (molfile::holdsMol2MoleculeHeader(upper)) return kMol2Content;
     if (contains(upper, "GAMESS")) return kGamessContent;
     for (const char* marker : {"V2000", "V3000", "M  END", "$$$$", ">  <"})
       if (contains(upper, marker)) return kMdlContent;

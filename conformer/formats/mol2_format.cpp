@@ -21,6 +21,7 @@
 #include "conformer/model/text_parsing.h"
 #include "model/exact_charges.h"
 #include "model/number_text.h"
+#include "molfile/mol2_format.h"
 
 namespace conformer::formats {
 
@@ -121,9 +122,7 @@ Mol2Format::Mol2Format() {
 }
 
 bool Mol2Format::detect(std::istream& in) {
-  return anyLeadingLineUpper(in, 500, [](const std::string& line) {
-    return containsAny(line, "@<TRIPOS>MOLECULE", "@MOLECULE");
-  });
+  return anyLeadingLineUpper(in, 500, molfile::holdsMol2MoleculeHeader);
 }
 
 std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& sink) {

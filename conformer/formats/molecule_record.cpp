@@ -12,11 +12,21 @@ using namespace conformer::model;
 
 namespace {
 
-// The generator numbers elements by atomic number, as the first entries of the main program's
-// table do; the table's dummy entries have no atomic number.
-constexpr int kLastRealElement = 103;
+int generatorIndex(const std::string& text) {
+  const int element = getAtomicNumber(text);
+  return element < 0 ? 0 : element;
+}
+
+std::string generatorSymbol(int element) {
+  return getElementSymbol(element);
+}
 
 }  // namespace
+
+const molfile::ElementNames& generatorElementNames() {
+  static const molfile::ElementNames names{generatorIndex, generatorSymbol};
+  return names;
+}
 
 ::model::MoleculeData toRecord(const Molecule& molecule, const molfile::ElementNames& names) {
   ::model::MoleculeData m;
@@ -32,6 +42,8 @@ constexpr int kLastRealElement = 103;
     a.y = p.y;
     a.z = p.z;
     a.formalCharge = atom->getFormalCharge();
+    a.charge = atom->getPartialCharge();
+    if (a.charge != 0) m.hasCharges = true;
     total += atom->getFormalCharge();
     m.atoms.push_back(a);
   }
@@ -47,15 +59,16 @@ constexpr int kLastRealElement = 103;
   return m;
 }
 
-std::unique_ptr<Molecule> fromRecord(const ::model::MoleculeData& record) {
+std::unique_ptr<Molecule> fromRecord(const ::model::MoleculeData& record, int lastElement) {
   auto out = std::make_unique<Molecule>();
   out->setName(record.title);
   std::vector<Atom*> atoms;
   for (const ::model::MoleculeAtom& a : record.atoms) {
     // A dummy or bead entry has no atomic number and goes in as 0.
-    Atom* atom = out->addAtom(a.element > 0 && a.element <= kLastRealElement ? a.element : 0,
-                              a.formalCharge);
+    Atom* atom =
+        out->addAtom(a.element > 0 && a.element <= lastElement ? a.element : 0, a.formalCharge);
     atom->setPosition({a.x, a.y, a.z});
+    if (record.hasCharges) atom->setPartialCharge(a.charge);
     atoms.push_back(atom);
   }
   for (const ::model::MoleculeBond& b : record.bonds) {

@@ -1,6 +1,6 @@
-// Its own reader, not fileio's: vorlune links no store, and keeps R free, resolution, models.
-// Protein Data Bank files: atoms with their elements, positions and charges, bonded from the
-// geometry on reading; a minimal hetero-atom file on writing.
+// Protein Data Bank files, read and written by the one stack (molfile/pdb_format.h): atoms with
+// their elements, positions and charges, bonded from the geometry on reading; a minimal hetero-atom
+// file on writing.
 #pragma once
 
 #include "conformer/formats/file_format.h"
@@ -18,7 +18,7 @@ class FormatPDB : public FileFormat {
   // True when one of the first 500 lines starts with ATOM or HETATM (or is a full HEADER
   // line), in any case. The read position is left as found.
   bool detect(std::istream& in) override;
-  // One model: the atoms up to the next ENDMDL or the end of input (blank alternate location
+  // One model: the atoms up to the next ENDMDL, END or the end of input (blank alternate location
   // and the first alternative seen), with the name, R free, resolution and the
   // diffraction-component precision index from the header. Null, reporting "Exception while
   // parsing PDB file on line N:" and the reason, for a truncated record or a bad number;

@@ -1,6 +1,5 @@
-// Its own reader, not fileio's: vorlune links no store, and reads each record, past bad ones.
-// XMol XYZ files: elements and Cartesian coordinates, with bonds, bond orders and formal
-// charges perceived from the geometry on reading.
+// XMol XYZ files, read and written by the one stack (molfile/xyz_format.h): elements and Cartesian
+// coordinates, with bonds, bond orders and formal charges perceived from the geometry on reading.
 #pragma once
 
 #include "conformer/formats/file_format.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -45,6 +46,10 @@ AtomCountLimit::AtomCountLimit(std::size_t most) : m_most(most), m_outer(t_atomC
 
 AtomCountLimit::~AtomCountLimit() {
   t_atomCountLimit = m_outer;
+}
+
+std::size_t AtomCountLimit::atomsAllowed() {
+  return t_atomCountLimit ? t_atomCountLimit->m_most : std::numeric_limits<std::size_t>::max();
 }
 
 TooManyAtoms::TooManyAtoms(std::size_t most)

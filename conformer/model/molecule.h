@@ -57,6 +57,9 @@ class AtomCountLimit {
   AtomCountLimit& operator=(const AtomCountLimit&) = delete;
 
   bool exceeded() const { return m_exceeded; }
+  // The atoms a molecule may take on this thread: the live limit's, else no bound. A reader
+  // that gathers a file's atoms before it builds the molecule stops one past it.
+  static std::size_t atomsAllowed();
 
  private:
   friend class Molecule;

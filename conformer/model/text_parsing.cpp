@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/number_text.h"
+#include "model/stream_lines.h"
 
 namespace conformer::model {
 
@@ -142,21 +143,7 @@ std::size_t scanRealNumber(std::string_view text) {
 }
 
 bool safeGetline(std::istream& in, std::string& line) {
-  line.clear();
-  while (in.good()) {
-    const int c = in.get();
-    // A last line without a line end still counts; the empty rest after a final line end does
-    // not.
-    if (c == std::char_traits<char>::eof()) return !line.empty();
-    if (c == '\n') return true;
-    // Unix, Windows (CR LF) and old Mac (CR) line ends alike.
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  return false;
+  return ::model::StreamLine(in, line);
 }
 
 bool parseInt(const std::string& text, std::int32_t* out) {

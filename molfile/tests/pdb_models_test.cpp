@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "model/read_input.h"
+#include "molfile/element_names.h"
+#include "molfile/pdb_format.h"
+
+namespace molfile {
+namespace {
+
+const char* const kTwoFiles =
+    "HETATM    1  N   NH4 A   1      10.000   0.000   0.000  1.00  0.00           N1+\n"
+    "ATOM      2  CA  GLY B   7      11.000   0.500  -0.250  0.50 12.00      SEG1 C  \n"
+    "HETATM    3 CA    CA C   8      12.000   0.000   0.000  1.00  0.00              \n"
+    "END\n"
+    "HETATM    1  O   HOH A   1       0.000   0.000   0.117  1.00  0.00           O  \n";
+
+// The main program's file reading and the conformer generator's model reading take each atom
+// record alike (names, residue fields, charge, the element from the name where columns 77-78
+// are blank), and END ends a model in either.
+TEST(PdbModelsTest, FileAndModelReadingTakeTheSameAtomRecords) {
+  const model::MoleculeData file =
+      readPdbFile(model::ReadInput::ofText("in.pdb", kTwoFiles), builtInElementNames());
+  std::istringstream in(kTwoFiles);
+  PdbModel first;
+  PdbFault fault;
+  ASSERT_EQ(readPdbModel(in, builtInElementNames(), first, fault), PdbReadResult::model)
+      << fault.reason;
+  ASSERT_EQ(first.molecule.atoms.size(), 3u);
+  EXPECT_EQ(first.molecule.atoms, file.atoms);
+  EXPECT_EQ(first.molecule.charge, file.charge);
+  EXPECT_EQ(file.atoms[2].element, 20);
+  PdbModel second;
+  ASSERT_EQ(readPdbModel(in, builtInElementNames(), second, fault), PdbReadResult::model);
+  ASSERT_EQ(second.molecule.atoms.size(), 1u);
+  EXPECT_EQ(second.molecule.atoms[0].residueName, "HOH");
+  EXPECT_EQ(readPdbModel(in, builtInElementNames(), second, fault), PdbReadResult::end);
+}
+
+// A title holding a line end would start a record of its own; the generator's layout cuts it.
+TEST(PdbModelsTest, TheTitleStaysOneRecordInEitherLayout) {
+  model::MoleculeData m;
+  m.title = "first\nsecond";
+  model::MoleculeAtom c;
+  c.element = 6;
+  c.symbol = "C";
+  m.atoms.push_back(c);
+  PdbLayout shortTitle;
+  shortTitle.titleWidth = 8;
+  EXPECT_EQ(pdbText(m, builtInElementNames()).substr(0, 23), "COMPND    first second\n");
+  EXPECT_EQ(pdbText(m, builtInElementNames(), shortTitle).substr(0, 19), "COMPND    first se\n");
+}
+
+}  // namespace
+}  // namespace molfile
