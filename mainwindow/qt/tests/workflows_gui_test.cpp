@@ -8,6 +8,11 @@
 // states, checked against gemmi and dos.x; the MD set-up dialogs refusing a bad number.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,11 +20,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,14 +49,17 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/qt/tests/job_end.h"
+#include "mdtools/forms/form_md_energy_graph.h"
 #include "model/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/store_main_molecule.h"
@@ -102,6 +115,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
   void TearDown() override {
     model::MopacPath1.clear();
     model::EditorPath.clear();
+    model::ProgramPathsInUse.CygwinPath.clear();
     FreshHomeWindow::TearDown();
   }
 
@@ -181,6 +195,52 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     QTest::keyClick(box->view(), Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(box->currentText().toStdString(), item) << name;
+  }
+
+  // Text typed over a line edit's, as the user selects it and types.
+  void typeInto(ui::Form& form, const std::string& name, const std::string& text) {
+    auto* edit = qobject_cast<QLineEdit*>(binding->widgetOf(form.find<ui::Control>(name)));
+    ASSERT_NE(edit, nullptr) << name;
+    ASSERT_TRUE(edit->isVisible()) << name << " is not on show";
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    ASSERT_EQ(edit->text().toStdString(), text) << name;
+  }
+  // A check box or radio button clicked on its box, where its label cannot be missed.
+  void clickBox(ui::Form& form, const std::string& name) {
+    QWidget* box = binding->widgetOf(form.find<ui::Control>(name));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->isVisible()) << name << " is not on show";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QApplication::processEvents();
+  }
+  // The shown button of the caption, clicked.
+  void clickButton(ui::Form& form, const std::string& caption) {
+    for (const auto& component : form.components())
+      if (auto* button = dynamic_cast<ui::Button*>(component.get());
+          button && button->Caption() == caption && button->Visible()) {
+        QWidget* shown = binding->widgetOf(*button);
+        ASSERT_NE(shown, nullptr) << caption;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+        QApplication::processEvents();
+        return;
+      }
+    ADD_FAILURE() << "no " << caption;
+  }
+  // The tab of the caption, clicked on the tab bar.
+  void clickTab(ui::Form& form, const std::string& pages, const std::string& caption) {
+    auto* tabs = qobject_cast<QTabWidget*>(binding->widgetOf(form.find<ui::Control>(pages)));
+    ASSERT_NE(tabs, nullptr) << pages;
+    QTabBar* bar = tabs->tabBar();
+    for (int k = 0; k < bar->count(); ++k)
+      if (bar->tabText(k).remove('&').toStdString() == caption) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(k).center());
+        QApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), k) << caption;
+        return;
+      }
+    ADD_FAILURE() << pages << " has no tab " << caption;
   }
 
   QWidget* window = nullptr;
@@ -953,6 +1013,265 @@ TEST_F(WorkflowsGui, TheMdSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) 
       QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
     });
   }
+}
+
+// The frames of a .gro trajectory as trjconv writes it: each atom's place, in Å.
+std::vector<std::vector<std::array<double, 3>>> groFrames(const fs::path& file) {
+  std::vector<std::vector<std::array<double, 3>>> frames;
+  std::istringstream in(workflowFileText(file));
+  for (std::string title; std::getline(in, title);) {
+    std::string count;
+    if (!std::getline(in, count)) break;
+    const int atoms = std::stoi(count);
+    auto& frame = frames.emplace_back();
+    for (int a = 0; a < atoms; ++a) {
+      std::string line;
+      if (!std::getline(in, line) || line.size() < 44) return {};
+      // Fixed columns: three of 8 characters from the 21st, in nm.
+      frame.push_back({std::stod(line.substr(20, 8)) * 10, std::stod(line.substr(28, 8)) * 10,
+                       std::stod(line.substr(36, 8)) * 10});
+    }
+    std::string box;
+    std::getline(in, box);
+  }
+  return frames;
+}
+
+// The rows of numbers of a Grace file, its "@" and "#" lines left out.
+std::vector<std::vector<double>> xvgRows(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '@' || line[0] == '#') continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    if (std::vector<double> row = numbersOf(line); !row.empty()) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Alanyl-alanine opened from its PDB through File > Open, set up in GROMACS's Keywords Setup by
+// clicks and typing (pdb2gmx with AMBER99SB-ILDN and TIP3P, a water box, minimised; then, as an
+// extending run, 300 steps of MD under the v-rescale thermostat; grompp allowed no warning
+// either time), each run by Start GROMACS, and the results
+// brought back through the menus: Import Trajectory plays every frame in the animation as
+// trjconv writes it from the same .trr (to its 0.01 Å), and the Energy
+// Plot draws, and exports as CSV, the values gmx energy gives for the terms ticked.
+TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
+  if (!fs::exists("/usr/bin/gmx")) GTEST_SKIP() << "GROMACS is not installed here";
+  if (!fs::exists("/usr/bin/gracebat")) GTEST_SKIP() << "Grace (gracebat) is not installed here";
+  // The folder Start runs bash from: the system's bash on the test's PATH, with the failure
+  // branches' wait for a console to be read made a no-op and the mdrun shim where this
+  // processor needs it. Once the script is over its status goes into a FIFO the test reads:
+  // held open for writing too, so the read waits for the status and nothing else.
+  const fs::path ended = root / "script_end";
+  ASSERT_EQ(::mkfifo(ended.c_str(), 0600), 0);
+  const int endFd = ::open(ended.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(endFd, 0);
+  const auto scriptStatus = [endFd]() -> std::optional<int> {
+    pollfd p{endFd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&p, 1, 600'000)) < 0 && errno == EINTR) {
+    }
+    char text[16] = {};
+    if (ready <= 0 || ::read(endFd, text, sizeof text - 1) <= 0) return std::nullopt;
+    return std::atoi(text);
+  };
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{endFd};
+  {
+    const fs::path bin = root / "bash_root" / "bin", tools = root / "tools";
+    fs::create_directories(bin);
+    fs::create_directories(tools);
+    std::ofstream(tools / "sleep") << "#!/bin/sh\n";
+    std::string error;
+    const std::string shim = gromacs::testing::buildMdrunShim(root, error);
+    ASSERT_EQ(error, "");
+    std::ofstream(bin / "bash") << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
+                                << "PATH='" << tools.string()
+                                << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
+                                << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ")
+                                << "/bin/bash -o pipefail \"$@\"\n"
+                                << "echo $? > '" << ended.string() << "'\n";
+    for (const fs::path& made : {bin / "bash", tools / "sleep"})
+      fs::permissions(made, fs::perms::owner_all);
+    model::ProgramPathsInUse.CygwinPath = (root / "bash_root").string();
+  }
+  const fs::path pdb = work() / "alanylalanine.pdb";
+  fs::copy_file(qvSourcePath("engines/md/gromacs/tests/data/dipeptide.pdb"), pdb);
+  dialogs.answerFile(pdb.string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::CurrentFile, pdb.string());
+  ASSERT_EQ(model::Store().AtomCount, 11);
+
+  // Start GROMACS as set, without a question; its script's status.
+  const auto start = [&] {
+    trigger("MenuGromacs", "GromacsRun");
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+    EXPECT_TRUE(dialogs.messages().empty());
+    return scriptStatus();
+  };
+  // First the system built and its energy minimised with the dialog's steepest descent.
+  runItem("MenuGromacs", "KeywordsSetupGromacs", [&](ui::Form* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    clickTab(*dialog, "PageControl1", "Preprocess");
+    clickBox(*dialog, "RadioButtonPdb2gmx");
+    chooseIn(*dialog, "ComboBoxForceField", "AMBER99SB-ILDN");
+    chooseIn(*dialog, "ComboBoxWaterModel", "TIP3P");
+    chooseIn(*dialog, "ComboBoxSolvent1", "WATER");
+    typeInto(*dialog, "EditDistance", "1.0");
+    shoot(binding->windowOf(*dialog), "workflow_gromacs_setup.png");
+    clickTab(*dialog, "PageControl1", "Parameters (1)");
+    ASSERT_EQ(
+        qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxIntegrator")))
+            ->currentText()
+            .toStdString(),
+        "steep");
+    typeInto(*dialog, "EditNsteps", "500");
+    clickTab(*dialog, "PageControl1", "Options");
+    typeInto(*dialog, "EditMaxwarn", "0");
+    clickButton(*dialog, "OK");
+  });
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  ASSERT_EQ(start(), std::optional<int>(0)) << workflowFileText(work() / "alanylalanine.out");
+  ASSERT_NE(workflowFileText(work() / "alanylalanine.out").find("Steepest Descents"),
+            std::string::npos);
+  // Then 300 steps of MD from the minimised system, at 300 K under v-rescale.
+  runItem("MenuGromacs", "KeywordsSetupGromacs", [&](ui::Form* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    clickTab(*dialog, "PageControl1", "Parameters (1)");
+    clickBox(*dialog, "CheckBoxExtend");
+    chooseIn(*dialog, "ComboBoxIntegrator", "md");
+    typeInto(*dialog, "EditNsteps", "300");
+    chooseIn(*dialog, "ComboBoxTcoupl", "v-rescale");
+    shoot(binding->windowOf(*dialog), "workflow_gromacs_parameters.png");
+    clickTab(*dialog, "PageControl1", "Parameters (2)");
+    typeInto(*dialog, "EditNstxout", "20");
+    typeInto(*dialog, "EditNstenergy", "10");
+    clickButton(*dialog, "OK");
+  });
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  ASSERT_EQ(start(), std::optional<int>(0)) << workflowFileText(work() / "alanylalanine.out");
+  const std::string log = workflowFileText(work() / "alanylalanine.out");
+  if (const std::string refusal = gromacs::testing::mdrunRefusal(log); !refusal.empty())
+    GTEST_SKIP() << refusal;
+  ASSERT_NE(log.find("GROMACS END"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Too many warnings"), std::string::npos);
+  const fs::path run = work() / "alanylalanine_gmx_tmp";
+  const std::string script = workflowFileText(work() / "alanylalanine.sh");
+  for (const char* line : {"integrator   = md", "nsteps       = 300", "tcoupl       = v-rescale"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << " is not in the run's\n" << script;
+
+  // MD > Gromacs > Import Trajectory: the run's last structure, then its trajectory, in GROMACS's
+  // own frame: Edit > Set Origin to Center of Mass unticked first, as a fresh start ticks it.
+  ASSERT_TRUE(main->item("Center").Checked());
+  trigger("MenuEdit2", "Center");
+  ASSERT_FALSE(main->item("Center").Checked());
+  dialogs.answerFile((run / "gmx_tmp_mdrun.gro").string());
+  dialogs.answerFile((run / "gmx_tmp_mdrun.trr").string());
+  trigger("MenuGromacs", "ImportTRR");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  auto* animation = app->form<animation::TFormAnimation>();
+  ASSERT_NE(animation, nullptr);
+  ASSERT_TRUE(animation->Visible()) << "no animation";
+  // trjconv's .gro of the same frames.
+  std::string ran;
+  ASSERT_TRUE(workflowRun("cd '" + run.string() +
+                              "' && printf '0\\n' | GMX_MAXBACKUP=-1 gmx -quiet trjconv -f "
+                              "gmx_tmp_mdrun.trr -s gmx_tmp_mdrun.tpr -o '" +
+                              (root / "reference_frames.gro").string() + "' 2>&1",
+                          ran))
+      << ran;
+  const auto frames = groFrames(root / "reference_frames.gro");
+  // 300 steps written every 20th, the start's frame too.
+  ASSERT_EQ(frames.size(), 16u);
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*animation->List1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), static_cast<int>(frames.size()));
+  double worst = 0;
+  // Each frame clicked in the list, last first, so every click loads a frame anew.
+  for (int k = list->count() - 1; k >= 0; --k) {
+    SCOPED_TRACE("frame " + std::to_string(k) + ": " + list->item(k)->text().toStdString());
+    list->scrollToItem(list->item(k));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(k)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(list->currentRow(), k);
+    const model::MoleculeData shown = held();
+    const auto& frame = frames[static_cast<std::size_t>(k)];
+    ASSERT_EQ(shown.atoms.size(), frame.size());
+    for (std::size_t a = 0; a < frame.size(); ++a) {
+      const model::MoleculeAtom& atom = shown.atoms[a];
+      worst = std::max({worst, std::fabs(atom.x - frame[a][0]), std::fabs(atom.y - frame[a][1]),
+                        std::fabs(atom.z - frame[a][2])});
+    }
+    if (k == list->count() / 2)
+      shoot(binding->windowOf(*animation), "workflow_gromacs_animation.png");
+  }
+  EXPECT_LE(worst, 0.014) << "Å off trjconv's frames";
+  shoot(window, "workflow_gromacs_frame.png");
+  animation->Close();
+
+  // MD > Gromacs > Energy Plot of the run's energy file, two terms ticked with the keyboard.
+  dialogs.answerFile((run / "gmx_tmp_mdrun.edr").string());
+  trigger("MenuGromacs", "EnergyGraphGromacs");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  auto* plot = app->form<mdtools::TFormMDEnergyGraph>();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->Visible()) << "no energy plot";
+  std::string exported;
+  plot->openDocument = [&](const std::string& csv) { exported = csv; };
+  auto* terms = qobject_cast<QTreeWidget*>(binding->widgetOf(*plot->ListViewTerms));
+  ASSERT_NE(terms, nullptr);
+  const std::vector<std::string> ticked = {"Potential", "Temperature"};
+  for (const std::string& term : ticked) {
+    const auto found = terms->findItems(QString::fromStdString(term), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << term;
+    terms->scrollToItem(found.front());
+    QTest::mouseClick(terms->viewport(), Qt::LeftButton, {},
+                      terms->visualItemRect(found.front()).center());
+    QTest::keyClick(terms->viewport(), Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(found.front()->checkState(0), Qt::Checked) << term;
+  }
+  clickButton(*plot, "Draw");
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  QWidget* graph = binding->widgetOf(*plot->ImageGraph);
+  ASSERT_NE(graph, nullptr);
+  {
+    const QImage drawn = graph->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < drawn.height(); y += 3)
+      for (int x = 0; x < drawn.width(); x += 3) colours.insert(drawn.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u) << "the plot is blank";
+  }
+  shoot(binding->windowOf(*plot), "workflow_gromacs_energy.png");
+  clickButton(*plot, "Excel");
+  ASSERT_FALSE(exported.empty()) << "Excel gave no CSV";
+  // gmx energy's own .xvg of the same terms.
+  ASSERT_TRUE(workflowRun("cd '" + run.string() +
+                              "' && printf 'Potential\\nTemperature\\n\\n' | GMX_MAXBACKUP=-1 gmx "
+                              "-quiet energy -f gmx_tmp_mdrun.edr -o '" +
+                              (root / "reference_energy.xvg").string() + "' 2>&1",
+                          ran))
+      << ran;
+  const auto reference = xvgRows(workflowFileText(root / "reference_energy.xvg"));
+  // 300 steps with the energies every 10th, the start's too.
+  ASSERT_EQ(reference.size(), 31u);
+  for (const auto& [label, rows] :
+       {std::pair{"the plotted file", xvgRows(workflowFileText(run / "energy.xvg"))},
+        std::pair{"the CSV", xvgRows(workflowFileText(exported))}}) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(rows.size(), reference.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), 3u) << "time and the two terms";
+      EXPECT_EQ(rows[r], reference[r]) << "row " << r;
+    }
+  }
+  plot->Close();
 }
 
 }  // namespace
