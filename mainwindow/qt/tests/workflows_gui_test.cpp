@@ -5,12 +5,18 @@
 // through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels,
 // contours and the viewer's surfaces, checked against cclib's reading of the same listing and
 // the graphics file's own numbers; a crystal through pw.x to its density cube and density of
-// states, checked against gemmi and dos.x; the MD set-up dialogs refusing a bad number.
+// states, checked against gemmi and dos.x; a peptide through GROMACS's set-up and runs to its
+// animation and energy plot, checked against trjconv and gmx energy; the real viewer sentrel
+// started by the MO plot's 3D on an X display of its own; the MD set-up dialogs refusing a bad
+// number.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -49,8 +55,11 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/tests/mdrun_shim.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/program_paths_in_use.h"
@@ -59,6 +68,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/qt/tests/job_end.h"
+#include "mainwindow/qt/tests/real_display.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "model/molecule_data.h"
 #include "model/molecule_store.h"
@@ -99,6 +109,7 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
+    m_startFolder = fs::current_path();
     // The MOPAC graphics converters the MO import starts, the grid and contour programs of
     // 2D and the runs' batch programs, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
@@ -116,6 +127,14 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     model::MopacPath1.clear();
     model::EditorPath.clear();
     model::ProgramPathsInUse.CygwinPath.clear();
+    // What a session leaves in the process that a new start of the program would not have: the
+    // engine keywords of the last molecule and the folder an import made current.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    gromacs::gromacsKeywords() = gromacs::GromacsKeywords{};
+    solid::qeKeywords() = solid::QEKeywords{};
+    std::error_code ec;
+    fs::current_path(m_startFolder, ec);
     FreshHomeWindow::TearDown();
   }
 
@@ -243,8 +262,34 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     ADD_FAILURE() << pages << " has no tab " << caption;
   }
 
+  // MOPAC's setup dialog from the item, `method` typed into its method box, and Set clicked.
+  void mopacSetUp(const std::string& menu, const std::string& item, const std::string& method) {
+    runItem(menu, item, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
+      auto* box =
+          qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
+      ASSERT_NE(box, nullptr);
+      ASSERT_NE(box->lineEdit(), nullptr);
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), QString::fromStdString(method));
+      EXPECT_EQ(box->currentText().toStdString(), method);
+      shoot(binding->windowOf(*dialog), "workflow_mopac_" + method + "_setup.png");
+      clickButton(*dialog, "Set");
+    });
+  }
+  // Start MOPAC, which runs the input's keywords as set, without asking again.
+  void startMopac() {
+    runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
+      if (!dialog) return;
+      ADD_FAILURE() << "Start asked again: " << dialog->Caption();
+      dialog->Close();
+    });
+  }
+
   QWidget* window = nullptr;
   QWidget* view = nullptr;
+  fs::path m_startFolder;
 };
 
 // The molecule the window holds, whole: every atom's element, place and charges, every bond,
@@ -502,39 +547,9 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   model::EditorPath = "/bin/true";
   main->qmGroup.UpdateStartMenuItems();
   const fs::path input = work() / "methane.dat";
-  // The setup dialog with `method` typed into its method box, and Set clicked.
-  const auto setUp = [&](const std::string& menu, const std::string& item,
-                         const std::string& method) {
-    runItem(menu, item, [&](ui::Form* dialog) {
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
-      auto* box =
-          qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
-      ASSERT_NE(box, nullptr);
-      ASSERT_NE(box->lineEdit(), nullptr);
-      box->lineEdit()->selectAll();
-      QTest::keyClicks(box->lineEdit(), QString::fromStdString(method));
-      EXPECT_EQ(box->currentText().toStdString(), method);
-      shoot(binding->windowOf(*dialog), "workflow_mopac_" + method + "_setup.png");
-      QWidget* set = nullptr;
-      for (const auto& component : dialog->components())
-        if (auto* button = dynamic_cast<ui::Button*>(component.get());
-            button && button->Caption() == "Set" && button->Visible())
-          set = binding->widgetOf(*button);
-      ASSERT_NE(set, nullptr);
-      QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
-    });
-  };
-  const auto startMopac = [&] {
-    runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
-      if (!dialog) return;
-      ADD_FAILURE() << "Start asked again: " << dialog->Caption();
-      dialog->Close();
-    });
-  };
   // The start's molecule has no file: Save As names it, as a MOPAC input set up in the dialog.
   dialogs.answerFile(input.string());
-  setUp("File0", "ShowSaveFile", "EF");
+  mopacSetUp("File0", "ShowSaveFile", "EF");
   ASSERT_TRUE(fs::exists(input));
   EXPECT_EQ(model::CurrentFile, input.string());
   // Start runs the input's keywords as set, without asking again.
@@ -544,7 +559,7 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   EXPECT_EQ(model::CurrentFile, archive.string());
   // Set writes the optimised molecule over the input it came from, asking first.
   dialogs.answerMessage(ui::mrYes);
-  setUp("setmopac", "mopacParam", "FORCE");
+  mopacSetUp("setmopac", "mopacParam", "FORCE");
   startMopac();
   const std::string out = workflowFileText(listing);
   ASSERT_NE(out.find("JOB ENDED NORMALLY"), std::string::npos) << out;
@@ -1272,6 +1287,210 @@ TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
     }
   }
   plot->Close();
+}
+
+// The orbital's two lobes in a picture of the viewer: its red and blue pixels, each colour's
+// count and centre.
+struct Lobes {
+  int red = 0, blue = 0;
+  double redX = 0, redY = 0, blueX = 0, blueY = 0;
+};
+Lobes lobesOf(const QImage& picture) {
+  Lobes l;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 160 && c.green() < 90 && c.blue() < 90) {
+        ++l.red;
+        l.redX += x;
+        l.redY += y;
+      } else if (c.blue() > 160 && c.red() < 90 && c.green() < 90) {
+        ++l.blue;
+        l.blueX += x;
+        l.blueY += y;
+      }
+    }
+  if (l.red > 0) l.redX /= l.red, l.redY /= l.red;
+  if (l.blue > 0) l.blueX /= l.blue, l.blueY /= l.blue;
+  return l;
+}
+
+// The viewer sentrel as the user meets it, the real program on an X display of its own: the
+// start's molecule optimised by MOPAC, Import > MO(mgf) of its graphics file, and the MO plot's
+// 3D, which grids the HOMO into a cube and starts the program folder's sentrel on it. The
+// viewer shows the molecule and the orbital's two lobes of opposite sign, turns them under a
+// mouse drag, and File > Exit ends it with status 0.
+TEST_F(WorkflowsGui, TheViewerShowsAnOrbitalsSurfacesOnADisplayOfItsOwn) {
+  if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!qv_real_display::onPath(tool)) GTEST_SKIP() << tool << " is not installed here";
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "sentrel", root / "prog" / "sentrel");
+  model::MopacPath1 = "/usr/bin/mopac";
+  model::EditorPath = "/bin/true";
+  main->qmGroup.UpdateStartMenuItems();
+  const fs::path input = work() / "methane.dat";
+  dialogs.answerFile(input.string());
+  mopacSetUp("File0", "ShowSaveFile", "EF");
+  startMopac();
+  const fs::path graphics = work() / "methane.mgf";
+  ASSERT_TRUE(fs::exists(graphics)) << workflowFileText(work() / "methane.out");
+  dialogs.answerFile(graphics.string());
+  trigger("ImportFileMOPAC", "importMopacMO");
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->Visible());
+
+  // The display: Xvfb tells the number it took once it takes clients.
+  qv_real_display::Child display;
+  std::string displayName;
+  {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    display.start({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp"},
+                  root, {}, pipe[1]);
+    ::close(pipe[1]);
+    char c = 0;
+    while (::read(pipe[0], &c, 1) == 1 && c != '\n') displayName += c;
+    ::close(pipe[0]);
+    ASSERT_FALSE(displayName.empty()) << "Xvfb did not start";
+    displayName = ":" + displayName;
+  }
+  const auto xdo = [&](const std::string& args) {
+    return qv_real_display::run("DISPLAY=" + displayName + " timeout 120 xdotool " + args +
+                                " 2>/dev/null");
+  };
+  // The viewer's window once it shows; empty after two minutes.
+  const auto viewerWindow = [&] {
+    for (int k = 0; k < 1200; ++k) {
+      const std::string found = xdo("search --onlyvisible --class sentrel");
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+      ::usleep(100000);
+    }
+    return std::string();
+  };
+  const auto picture = [&](const std::string& id, const std::string& name) {
+    const fs::path file = root / name;
+    (void)qv_real_display::run("DISPLAY=" + displayName + " import -window " + id + " '" +
+                               file.string() + "' 2>/dev/null");
+    if (const char* keep = std::getenv("QV_SHOT_DIR")) {
+      std::error_code ec;
+      fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec);
+    }
+    return QImage(QString::fromStdString(file.string()));
+  };
+
+  // 3D with the display the viewer is to open on: the window's own platform stays Qt's
+  // display-free one. The detached viewer is handed to this process when its starter ends, so
+  // the test can wait for it and read its status.
+  {
+    // Put back however the block is left.
+    struct Variable {
+      const char* name;
+      std::optional<std::string> before;
+      Variable(const char* n, const std::string& value) : name(n) {
+        if (const char* was = std::getenv(n)) before = was;
+        ::setenv(n, value.c_str(), 1);
+      }
+      ~Variable() {
+        if (before)
+          ::setenv(name, before->c_str(), 1);
+        else
+          ::unsetenv(name);
+      }
+    };
+    const Variable shownOn("DISPLAY", displayName), platform("QT_QPA_PLATFORM", "xcb");
+    // The starter's middle process has ended when the start returns: the viewer is ours by then.
+    struct Subreaper {
+      Subreaper() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+      ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } subreaper;
+    QWidget* threeD = binding->widgetOf(*plot->Button3D);
+    ASSERT_NE(threeD, nullptr);
+    QTest::mouseClick(threeD, Qt::LeftButton, {}, threeD->rect().center());
+    QApplication::processEvents();
+  }
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  const std::string id = viewerWindow();
+  ASSERT_FALSE(id.empty()) << "the viewer showed no window";
+  const pid_t viewerPid = static_cast<pid_t>(std::atol(xdo("getwindowpid " + id).c_str()));
+  ASSERT_GT(viewerPid, 0);
+  // The picture once the viewer has drawn both lobes; the last one after two minutes.
+  const auto drawn = [&](const std::string& name, const std::function<bool(const Lobes&)>& done) {
+    QImage shown;
+    for (int k = 0; k < 1200; ++k) {
+      shown = picture(id, name);
+      if (!shown.isNull() && done(lobesOf(shown))) break;
+      ::usleep(100000);
+    }
+    return shown;
+  };
+  const auto bothLobes = [](const Lobes& l) { return l.red > 200 && l.blue > 200; };
+  const QImage first = drawn("workflow_sentrel_shown.png", bothLobes);
+  const Lobes before = lobesOf(first);
+  ASSERT_TRUE(bothLobes(before)) << "the viewer shows no two lobes: " << before.red << " red, "
+                                 << before.blue << " blue pixels";
+  // Methane's HOMO is a p-like orbital: its lobes lie on either side of the carbon.
+  EXPECT_GT(std::hypot(before.redX - before.blueX, before.redY - before.blueY), 20);
+
+  // A drag across the picture turns the molecule: held still before the release, so it does not
+  // spin on.
+  xdo("windowfocus --sync " + id);
+  xdo("mousemove --window " + id + " 150 250 mousedown 1 mousemove --window " + id +
+      " 200 230 mousemove --window " + id + " 250 210 mousemove --window " + id +
+      " 300 190 sleep 0.4 mouseup 1");
+  QImage turned;
+  {
+    // Until two pictures running are the same and not the first.
+    QImage last = first;
+    for (int k = 0; k < 1200; ++k) {
+      turned = picture(id, "workflow_sentrel_turned.png");
+      if (!turned.isNull() && turned != first && turned == last) break;
+      last = turned;
+      ::usleep(100000);
+    }
+  }
+  const Lobes after = lobesOf(turned);
+  EXPECT_TRUE(bothLobes(after)) << after.red << " red, " << after.blue << " blue pixels";
+  EXPECT_GT(std::hypot(after.redX - before.redX, after.redY - before.redY) +
+                std::hypot(after.blueX - before.blueX, after.blueY - before.blueY),
+            10)
+      << "the drag turned nothing";
+
+  // File > Exit: a click on the menu bar's File, and once its menu shows and is drawn, Up to
+  // its last item and Return.
+  xdo("mousemove --window " + id + " 20 8 click 1");
+  std::string menu;
+  for (int k = 0; k < 1200 && menu.empty(); ++k) {
+    std::istringstream shown(xdo("search --onlyvisible --class sentrel"));
+    for (std::string shownId; std::getline(shown, shownId);)
+      if (!shownId.empty() && shownId != id) menu = shownId;
+    if (menu.empty()) ::usleep(100000);
+  }
+  ASSERT_FALSE(menu.empty()) << "File opened no menu";
+  (void)drawn("workflow_sentrel_behind_menu.png", [&](const Lobes&) {
+    // Mapped comes before drawn: a key sent to a menu not yet drawn reaches the window.
+    const QImage m = picture(menu, "menu.png");
+    std::set<QRgb> colours;
+    for (int y = 0; y < m.height(); ++y)
+      for (int x = 0; x < m.width(); ++x) colours.insert(m.pixel(x, y));
+    return colours.size() > 2;
+  });
+  (void)picture("root", "workflow_sentrel_menu.png");
+  xdo("key Up Return");
+  int status = -1;
+  for (int k = 0; k < 600 && status < 0; ++k) {
+    int raw = 0;
+    const pid_t ended = ::waitpid(viewerPid, &raw, WNOHANG);
+    if (ended == viewerPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    if (ended < 0) break;
+    if (status < 0) ::usleep(100000);
+  }
+  if (status < 0) ::kill(viewerPid, SIGKILL), ::waitpid(viewerPid, nullptr, 0);
+  EXPECT_EQ(status, 0) << "the viewer did not end cleanly on File > Exit";
+  EXPECT_EQ(xdo("search --onlyvisible --class sentrel"), "") << "a window of the viewer stays";
+  display.stop();
 }
 
 }  // namespace
