@@ -262,6 +262,17 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     ADD_FAILURE() << pages << " has no tab " << caption;
   }
 
+  // The window of the kind the item shows, every answer taken and nothing told; null when
+  // it shows none.
+  template <class Shown>
+  Shown* shownBy(const std::string& menu, const std::string& name) {
+    trigger(menu, name);
+    EXPECT_EQ(dialogs.pending(), 0u) << name;
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << name << " told: " << m;
+    auto* shown = app->form<Shown>();
+    return shown && shown->Visible() ? shown : nullptr;
+  }
+
   // MOPAC's setup dialog from the item, `method` typed into its method box, and Set clicked.
   void mopacSetUp(const std::string& menu, const std::string& item, const std::string& method) {
     runItem(menu, item, [&](ui::Form* dialog) {
@@ -1074,10 +1085,9 @@ std::vector<std::vector<double>> xvgRows(const std::string& text) {
 TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
   if (!fs::exists("/usr/bin/gmx")) GTEST_SKIP() << "GROMACS is not installed here";
   if (!fs::exists("/usr/bin/gracebat")) GTEST_SKIP() << "Grace (gracebat) is not installed here";
-  // The folder Start runs bash from: the system's bash on the test's PATH, with the failure
-  // branches' wait for a console to be read made a no-op and the mdrun shim where this
-  // processor needs it. Once the script is over its status goes into a FIFO the test reads:
-  // held open for writing too, so the read waits for the status and nothing else.
+  // The folder Start runs bash from: the system's bash as this machine runs GROMACS. Once the
+  // script is over its status goes into a FIFO the test reads: held open for writing too, so
+  // the read waits for the status and nothing else.
   const fs::path ended = root / "script_end";
   ASSERT_EQ(::mkfifo(ended.c_str(), 0600), 0);
   const int endFd = ::open(ended.c_str(), O_RDWR | O_CLOEXEC);
@@ -1095,24 +1105,10 @@ TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{endFd};
-  {
-    const fs::path bin = root / "bash_root" / "bin", tools = root / "tools";
-    fs::create_directories(bin);
-    fs::create_directories(tools);
-    std::ofstream(tools / "sleep") << "#!/bin/sh\n";
-    std::string error;
-    const std::string shim = gromacs::testing::buildMdrunShim(root, error);
-    ASSERT_EQ(error, "");
-    std::ofstream(bin / "bash") << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
-                                << "PATH='" << tools.string()
-                                << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
-                                << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ")
-                                << "/bin/bash -o pipefail \"$@\"\n"
-                                << "echo $? > '" << ended.string() << "'\n";
-    for (const fs::path& made : {bin / "bash", tools / "sleep"})
-      fs::permissions(made, fs::perms::owner_all);
-    model::ProgramPathsInUse.CygwinPath = (root / "bash_root").string();
-  }
+  std::string shimError;
+  model::ProgramPathsInUse.CygwinPath =
+      gromacs::testing::installRunBash(root, ended, shimError).string();
+  ASSERT_EQ(shimError, "");
   const fs::path pdb = work() / "alanylalanine.pdb";
   fs::copy_file(qvSourcePath("engines/md/gromacs/tests/data/dipeptide.pdb"), pdb);
   dialogs.answerFile(pdb.string());
@@ -1185,12 +1181,8 @@ TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
   ASSERT_FALSE(main->item("Center").Checked());
   dialogs.answerFile((run / "gmx_tmp_mdrun.gro").string());
   dialogs.answerFile((run / "gmx_tmp_mdrun.trr").string());
-  trigger("MenuGromacs", "ImportTRR");
-  EXPECT_EQ(dialogs.pending(), 0u);
-  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
-  auto* animation = app->form<animation::TFormAnimation>();
-  ASSERT_NE(animation, nullptr);
-  ASSERT_TRUE(animation->Visible()) << "no animation";
+  auto* animation = shownBy<animation::TFormAnimation>("MenuGromacs", "ImportTRR");
+  ASSERT_NE(animation, nullptr) << "no animation";
   // trjconv's .gro of the same frames.
   std::string ran;
   ASSERT_TRUE(workflowRun("cd '" + run.string() +
@@ -1231,12 +1223,8 @@ TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
 
   // MD > Gromacs > Energy Plot of the run's energy file, two terms ticked with the keyboard.
   dialogs.answerFile((run / "gmx_tmp_mdrun.edr").string());
-  trigger("MenuGromacs", "EnergyGraphGromacs");
-  EXPECT_EQ(dialogs.pending(), 0u);
-  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
-  auto* plot = app->form<mdtools::TFormMDEnergyGraph>();
-  ASSERT_NE(plot, nullptr);
-  ASSERT_TRUE(plot->Visible()) << "no energy plot";
+  auto* plot = shownBy<mdtools::TFormMDEnergyGraph>("MenuGromacs", "EnergyGraphGromacs");
+  ASSERT_NE(plot, nullptr) << "no energy plot";
   std::string exported;
   plot->openDocument = [&](const std::string& csv) { exported = csv; };
   auto* terms = qobject_cast<QTreeWidget*>(binding->widgetOf(*plot->ListViewTerms));
@@ -1310,8 +1298,14 @@ Lobes lobesOf(const QImage& picture) {
         l.blueY += y;
       }
     }
-  if (l.red > 0) l.redX /= l.red, l.redY /= l.red;
-  if (l.blue > 0) l.blueX /= l.blue, l.blueY /= l.blue;
+  if (l.red > 0) {
+    l.redX /= l.red;
+    l.redY /= l.red;
+  }
+  if (l.blue > 0) {
+    l.blueX /= l.blue;
+    l.blueY /= l.blue;
+  }
   return l;
 }
 
@@ -1487,7 +1481,10 @@ TEST_F(WorkflowsGui, TheViewerShowsAnOrbitalsSurfacesOnADisplayOfItsOwn) {
     if (ended < 0) break;
     if (status < 0) ::usleep(100000);
   }
-  if (status < 0) ::kill(viewerPid, SIGKILL), ::waitpid(viewerPid, nullptr, 0);
+  if (status < 0) {
+    ::kill(viewerPid, SIGKILL);
+    ::waitpid(viewerPid, nullptr, 0);
+  }
   EXPECT_EQ(status, 0) << "the viewer did not end cleanly on File > Exit";
   EXPECT_EQ(xdo("search --onlyvisible --class sentrel"), "") << "a window of the viewer stays";
   display.stop();
