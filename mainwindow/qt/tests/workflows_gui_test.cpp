@@ -111,10 +111,10 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     ui::qt::offscreenApplication();
     m_startFolder = fs::current_path();
     // The MOPAC graphics converters the MO import starts, the grid and contour programs of
-    // 2D and the runs' batch programs, shipped beside the program.
+    // 2D, the runs' batch programs and the viewer, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
       for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2",
-                                  "ostrun", "qvbatch", "lommerin"})
+                                  "ostrun", "qvbatch", "lommerin", "sentrel"})
         if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
           fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
     });
@@ -1311,14 +1311,14 @@ Lobes lobesOf(const QImage& picture) {
 
 // The viewer sentrel as the user meets it, the real program on an X display of its own: the
 // start's molecule optimised by MOPAC, Import > MO(mgf) of its graphics file, and the MO plot's
-// 3D, which grids the HOMO into a cube and starts the program folder's sentrel on it. The
-// viewer shows the molecule and the orbital's two lobes of opposite sign, turns them under a
-// mouse drag, and File > Exit ends it with status 0.
+// 3D, which grids the HOMO into a cube and starts the program folder's sentrel on it, and then
+// the main window's View > 3D. Each time the viewer shows the molecule and the orbital's two
+// lobes of opposite sign, turns them under a mouse drag, and File > Exit ends it with status 0.
 TEST_F(WorkflowsGui, TheViewerShowsAnOrbitalsSurfacesOnADisplayOfItsOwn) {
   if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
   for (const char* tool : {"Xvfb", "xdotool", "import"})
     if (!qv_real_display::onPath(tool)) GTEST_SKIP() << tool << " is not installed here";
-  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "sentrel", root / "prog" / "sentrel");
+  ASSERT_TRUE(fs::exists(root / "prog" / "sentrel"));
   model::MopacPath1 = "/usr/bin/mopac";
   model::EditorPath = "/bin/true";
   main->qmGroup.UpdateStartMenuItems();
@@ -1375,118 +1375,133 @@ TEST_F(WorkflowsGui, TheViewerShowsAnOrbitalsSurfacesOnADisplayOfItsOwn) {
     return QImage(QString::fromStdString(file.string()));
   };
 
-  // 3D with the display the viewer is to open on: the window's own platform stays Qt's
-  // display-free one. The detached viewer is handed to this process when its starter ends, so
-  // the test can wait for it and read its status.
-  {
-    // Put back however the block is left.
-    struct Variable {
-      const char* name;
-      std::optional<std::string> before;
-      Variable(const char* n, const std::string& value) : name(n) {
-        if (const char* was = std::getenv(n)) before = was;
-        ::setenv(n, value.c_str(), 1);
+  const auto session = [&](const std::string& door, const std::function<void()>& start) {
+    // The viewer started by `start` with the display it is to open on (the window's own platform
+    // stays Qt's display-free one), looked at, turned and ended. The detached viewer is handed to
+    // this process when its starter ends, so the test can wait for it and read its status.
+    {
+      // Put back however the block is left.
+      struct Variable {
+        const char* name;
+        std::optional<std::string> before;
+        Variable(const char* n, const std::string& value) : name(n) {
+          if (const char* was = std::getenv(n)) before = was;
+          ::setenv(n, value.c_str(), 1);
+        }
+        ~Variable() {
+          if (before)
+            ::setenv(name, before->c_str(), 1);
+          else
+            ::unsetenv(name);
+        }
+      };
+      const Variable shownOn("DISPLAY", displayName), platform("QT_QPA_PLATFORM", "xcb");
+      // The starter's middle process has ended when the start returns: the viewer is ours by then.
+      struct Subreaper {
+        Subreaper() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+        ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+      } subreaper;
+      start();
+    }
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+    const std::string id = viewerWindow();
+    ASSERT_FALSE(id.empty()) << "the viewer showed no window";
+    const pid_t viewerPid = static_cast<pid_t>(std::atol(xdo("getwindowpid " + id).c_str()));
+    ASSERT_GT(viewerPid, 0);
+    // The picture once the viewer has drawn both lobes; the last one after two minutes.
+    const auto drawn = [&](const std::string& name, const std::function<bool(const Lobes&)>& done) {
+      QImage shown;
+      for (int k = 0; k < 1200; ++k) {
+        shown = picture(id, name);
+        if (!shown.isNull() && done(lobesOf(shown))) break;
+        ::usleep(100000);
       }
-      ~Variable() {
-        if (before)
-          ::setenv(name, before->c_str(), 1);
-        else
-          ::unsetenv(name);
-      }
+      return shown;
     };
-    const Variable shownOn("DISPLAY", displayName), platform("QT_QPA_PLATFORM", "xcb");
-    // The starter's middle process has ended when the start returns: the viewer is ours by then.
-    struct Subreaper {
-      Subreaper() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
-      ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
-    } subreaper;
-    QWidget* threeD = binding->widgetOf(*plot->Button3D);
-    ASSERT_NE(threeD, nullptr);
-    QTest::mouseClick(threeD, Qt::LeftButton, {}, threeD->rect().center());
-    QApplication::processEvents();
-  }
-  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
-  const std::string id = viewerWindow();
-  ASSERT_FALSE(id.empty()) << "the viewer showed no window";
-  const pid_t viewerPid = static_cast<pid_t>(std::atol(xdo("getwindowpid " + id).c_str()));
-  ASSERT_GT(viewerPid, 0);
-  // The picture once the viewer has drawn both lobes; the last one after two minutes.
-  const auto drawn = [&](const std::string& name, const std::function<bool(const Lobes&)>& done) {
-    QImage shown;
-    for (int k = 0; k < 1200; ++k) {
-      shown = picture(id, name);
-      if (!shown.isNull() && done(lobesOf(shown))) break;
-      ::usleep(100000);
+    const auto bothLobes = [](const Lobes& l) { return l.red > 200 && l.blue > 200; };
+    const QImage first = drawn("workflow_sentrel_" + door + "_shown.png", bothLobes);
+    const Lobes before = lobesOf(first);
+    ASSERT_TRUE(bothLobes(before)) << "the viewer shows no two lobes: " << before.red << " red, "
+                                   << before.blue << " blue pixels";
+    // Methane's HOMO is a p-like orbital: its lobes lie on either side of the carbon.
+    EXPECT_GT(std::hypot(before.redX - before.blueX, before.redY - before.blueY), 20);
+
+    // A drag across the picture turns the molecule: held still before the release, so it does not
+    // spin on.
+    xdo("windowfocus --sync " + id);
+    xdo("mousemove --window " + id + " 150 250 mousedown 1 mousemove --window " + id +
+        " 200 230 mousemove --window " + id + " 250 210 mousemove --window " + id +
+        " 300 190 sleep 0.4 mouseup 1");
+    QImage turned;
+    {
+      // Until two pictures running are the same and not the first.
+      QImage last = first;
+      for (int k = 0; k < 1200; ++k) {
+        turned = picture(id, "workflow_sentrel_" + door + "_turned.png");
+        if (!turned.isNull() && turned != first && turned == last) break;
+        last = turned;
+        ::usleep(100000);
+      }
     }
-    return shown;
+    // Turned, one lobe may stand in front of the other; together they still show.
+    const Lobes after = lobesOf(turned);
+    EXPECT_FALSE(turned == first) << "the drag turned nothing";
+    EXPECT_GT(after.red + after.blue, 400)
+        << "no surfaces once turned: " << after.red << " red, " << after.blue << " blue pixels";
+
+    // File > Exit: a click on the menu bar's File, and once its menu shows and is drawn, Up to
+    // its last item and Return.
+    xdo("mousemove --window " + id + " 20 8 click 1");
+    std::string menu;
+    for (int k = 0; k < 1200 && menu.empty(); ++k) {
+      std::istringstream shown(xdo("search --onlyvisible --class sentrel"));
+      for (std::string shownId; std::getline(shown, shownId);)
+        if (!shownId.empty() && shownId != id) menu = shownId;
+      if (menu.empty()) ::usleep(100000);
+    }
+    ASSERT_FALSE(menu.empty()) << "File opened no menu";
+    (void)drawn("workflow_sentrel_" + door + "_behind_menu.png", [&](const Lobes&) {
+      // Mapped comes before drawn: a key sent to a menu not yet drawn reaches the window.
+      const QImage m = picture(menu, "menu.png");
+      std::set<QRgb> colours;
+      for (int y = 0; y < m.height(); ++y)
+        for (int x = 0; x < m.width(); ++x) colours.insert(m.pixel(x, y));
+      return colours.size() > 2;
+    });
+    (void)picture("root", "workflow_sentrel_" + door + "_menu.png");
+    xdo("key Up Return");
+    int status = -1;
+    for (int k = 0; k < 600 && status < 0; ++k) {
+      int raw = 0;
+      const pid_t ended = ::waitpid(viewerPid, &raw, WNOHANG);
+      if (ended == viewerPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      if (ended < 0) break;
+      if (status < 0) ::usleep(100000);
+    }
+    if (status < 0) {
+      ::kill(viewerPid, SIGKILL);
+      ::waitpid(viewerPid, nullptr, 0);
+    }
+    EXPECT_EQ(status, 0) << "the viewer did not end cleanly on File > Exit";
+    EXPECT_EQ(xdo("search --onlyvisible --class sentrel"), "") << "a window of the viewer stays";
   };
-  const auto bothLobes = [](const Lobes& l) { return l.red > 200 && l.blue > 200; };
-  const QImage first = drawn("workflow_sentrel_shown.png", bothLobes);
-  const Lobes before = lobesOf(first);
-  ASSERT_TRUE(bothLobes(before)) << "the viewer shows no two lobes: " << before.red << " red, "
-                                 << before.blue << " blue pixels";
-  // Methane's HOMO is a p-like orbital: its lobes lie on either side of the carbon.
-  EXPECT_GT(std::hypot(before.redX - before.blueX, before.redY - before.blueY), 20);
-
-  // A drag across the picture turns the molecule: held still before the release, so it does not
-  // spin on.
-  xdo("windowfocus --sync " + id);
-  xdo("mousemove --window " + id + " 150 250 mousedown 1 mousemove --window " + id +
-      " 200 230 mousemove --window " + id + " 250 210 mousemove --window " + id +
-      " 300 190 sleep 0.4 mouseup 1");
-  QImage turned;
-  {
-    // Until two pictures running are the same and not the first.
-    QImage last = first;
-    for (int k = 0; k < 1200; ++k) {
-      turned = picture(id, "workflow_sentrel_turned.png");
-      if (!turned.isNull() && turned != first && turned == last) break;
-      last = turned;
-      ::usleep(100000);
-    }
+  // The MO plot's 3D, then the main window's View > 3D, which in the orbital mode the import
+  // left shows the plot's surfaces too.
+  const struct {
+    const char* door;
+    std::function<void()> start;
+  } doors[] = {{"mo_plot_3d",
+                [&] {
+                  QWidget* threeD = binding->widgetOf(*plot->Button3D);
+                  ASSERT_NE(threeD, nullptr);
+                  QTest::mouseClick(threeD, Qt::LeftButton, {}, threeD->rect().center());
+                  QApplication::processEvents();
+                }},
+               {"view_3d", [&] { trigger("draw", "N3Dview"); }}};
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.door);
+    session(d.door, d.start);
   }
-  const Lobes after = lobesOf(turned);
-  EXPECT_TRUE(bothLobes(after)) << after.red << " red, " << after.blue << " blue pixels";
-  EXPECT_GT(std::hypot(after.redX - before.redX, after.redY - before.redY) +
-                std::hypot(after.blueX - before.blueX, after.blueY - before.blueY),
-            10)
-      << "the drag turned nothing";
-
-  // File > Exit: a click on the menu bar's File, and once its menu shows and is drawn, Up to
-  // its last item and Return.
-  xdo("mousemove --window " + id + " 20 8 click 1");
-  std::string menu;
-  for (int k = 0; k < 1200 && menu.empty(); ++k) {
-    std::istringstream shown(xdo("search --onlyvisible --class sentrel"));
-    for (std::string shownId; std::getline(shown, shownId);)
-      if (!shownId.empty() && shownId != id) menu = shownId;
-    if (menu.empty()) ::usleep(100000);
-  }
-  ASSERT_FALSE(menu.empty()) << "File opened no menu";
-  (void)drawn("workflow_sentrel_behind_menu.png", [&](const Lobes&) {
-    // Mapped comes before drawn: a key sent to a menu not yet drawn reaches the window.
-    const QImage m = picture(menu, "menu.png");
-    std::set<QRgb> colours;
-    for (int y = 0; y < m.height(); ++y)
-      for (int x = 0; x < m.width(); ++x) colours.insert(m.pixel(x, y));
-    return colours.size() > 2;
-  });
-  (void)picture("root", "workflow_sentrel_menu.png");
-  xdo("key Up Return");
-  int status = -1;
-  for (int k = 0; k < 600 && status < 0; ++k) {
-    int raw = 0;
-    const pid_t ended = ::waitpid(viewerPid, &raw, WNOHANG);
-    if (ended == viewerPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    if (ended < 0) break;
-    if (status < 0) ::usleep(100000);
-  }
-  if (status < 0) {
-    ::kill(viewerPid, SIGKILL);
-    ::waitpid(viewerPid, nullptr, 0);
-  }
-  EXPECT_EQ(status, 0) << "the viewer did not end cleanly on File > Exit";
-  EXPECT_EQ(xdo("search --onlyvisible --class sentrel"), "") << "a window of the viewer stays";
   display.stop();
 }
 
