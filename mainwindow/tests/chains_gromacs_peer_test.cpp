@@ -122,27 +122,15 @@ class ChainsGromacsPeerTest : public testing::ShellFixture {
   // (the tests' PATH, acpype's stand-in, the mdrun shim where this processor needs it) and
   // then tells the test through a pipe that the run has ended, with the pipeline's status.
   void installBash() {
-    const fs::path bin = root / "bash_root" / "bin", tools = root / "tools";
-    fs::create_directories(bin);
-    fs::create_directories(tools);
-    // The failure branches and the end wait five seconds for a console to be read; not here.
-    std::ofstream(tools / "sleep") << "#!/bin/sh\n";
-    fs::copy_file(kSourceRoot / "engines/md/gromacs/tests/data/acpype_stand_in.py",
-                  tools / "acpype.py");
     m_ended = root / "ended";
     ASSERT_EQ(::mkfifo(m_ended.c_str(), 0600), 0);
     std::string error;
-    const std::string shim = gromacs::testing::buildMdrunShim(root, error);
+    model::ProgramPathsInUse.CygwinPath =
+        gromacs::testing::installRunBash(root, m_ended, error).string();
     ASSERT_EQ(error, "");
-    std::ofstream(bin / "bash") << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
-                                << "PATH='" << tools.string()
-                                << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
-                                << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ")
-                                << "/bin/bash -o pipefail \"$@\"\n"
-                                << "echo $? > '" << m_ended.string() << "'\n";
-    for (const fs::path& made : {bin / "bash", tools / "sleep", tools / "acpype.py"})
-      fs::permissions(made, fs::perms::owner_all);
-    model::ProgramPathsInUse.CygwinPath = (root / "bash_root").string();
+    fs::copy_file(kSourceRoot / "engines/md/gromacs/tests/data/acpype_stand_in.py",
+                  root / "tools" / "acpype.py");
+    fs::permissions(root / "tools" / "acpype.py", fs::perms::owner_all);
   }
   // Waits for the bash of installBash to end: its status, or -1 after `seconds`.
   int waitForRun(int seconds) {

@@ -36,9 +36,11 @@ struct TGromacs {
   // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a
   // setting that cannot stand in a command, or md::RunError for a link between chains pdb2gmx
   // cannot make. The paths are named as the bash of the Cygwin folder `cygwinRoot` sees them.
+  // The work folder is "<runName>_gmx_tmp" (empty: the input's base name).
   static void MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
                          const std::string& shfile, const std::string& inputfile, int mode,
-                         const std::string& userFolder, const std::string& cygwinRoot);
+                         const std::string& userFolder, const std::string& cygwinRoot,
+                         const std::string& runName = {});
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
   static bool IsGromacsRunFinished(const std::string& folder);

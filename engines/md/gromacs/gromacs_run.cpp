@@ -204,8 +204,10 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
       throw md::RunError(place.failure);
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
+    // The work folder is named after the user's file, not the run's copy of it: the check
+    // above, an extending run and the imports and analyses look for it there.
     TGromacs::MakeScript(context.molecule, k, script, input, 0, context.queueFolder,
-                         context.programPaths.CygwinPath);
+                         context.programPaths.CygwinPath, base);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -251,11 +253,13 @@ void TGromacs::Start(const std::string& path, const GromacsKeywords& k,
 
 void TGromacs::MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
                           const std::string& shfile, const std::string& inputfile, int mode,
-                          const std::string& userFolder, const std::string& cygwinRoot) {
+                          const std::string& userFolder, const std::string& cygwinRoot,
+                          const std::string& runName) {
   // Every script (a local run, a remote job) merges the chains the molecule links.
   const bool merge = pdb2gmxChainLinks(m, k, {}).merge();
   std::string text;
-  for (const std::string& line : MakeScriptLines(k, inputfile, mode, userFolder, cygwinRoot, merge))
+  for (const std::string& line :
+       MakeScriptLines(k, inputfile, mode, userFolder, cygwinRoot, merge, runName))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

@@ -540,13 +540,14 @@ void CheckScriptWords(const GromacsKeywords& k) {
 
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::string& inputfile,
                                          int mode, const std::string& appFolder,
-                                         const std::string& cygwinRoot, bool mergeChains) {
+                                         const std::string& cygwinRoot, bool mergeChains,
+                                         const std::string& runName) {
   CheckScriptWords(k);
   Names n;
   n.cygwinRoot = cygwinRoot;
   n.gmx = "gmx" + k.GetGroExeSuffix();
   n.gmxMpi = "gmx_mpi" + k.GetGroExeSuffix();
-  n.base = model::GetBaseName(inputfile);
+  n.base = runName.empty() ? model::GetBaseName(inputfile) : runName;
   n.threads = k.GetThreads();
   n.procs = k.GetProcs();
   Lines out = {"#!/bin/bash"};

@@ -29,10 +29,13 @@ void CheckScriptWords(const GromacsKeywords& keywords);
 // solvents copied from appFolder's gmx_solvent) or 1 to 3 (remote). Throws
 // UnsafeSettingError when a text that becomes a command word holds anything IsOptionWord
 // refuses. mergeChains: pdb2gmx merges the chains (FindChainLinks found links between them).
-// The paths are named as the bash of the Cygwin folder `cygwinRoot` sees them.
+// The paths are named as the bash of the Cygwin folder `cygwinRoot` sees them. The work folder
+// is "<runName>_gmx_tmp" beside the input; an empty runName is the input's own base name (a
+// run copy of the user's file names the run after that file, where the imports look).
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& keywords,
                                          const std::string& inputfile, int mode,
                                          const std::string& appFolder,
-                                         const std::string& cygwinRoot, bool mergeChains = false);
+                                         const std::string& cygwinRoot, bool mergeChains = false,
+                                         const std::string& runName = {});
 
 }  // namespace gromacs

@@ -5,8 +5,19 @@
 // through MOPAC's optimisation and force calculation to its IR spectrum, orbital levels,
 // contours and the viewer's surfaces, checked against cclib's reading of the same listing and
 // the graphics file's own numbers; a crystal through pw.x to its density cube and density of
-// states, checked against gemmi and dos.x; the MD set-up dialogs refusing a bad number.
+// states, checked against gemmi and dos.x; a peptide through GROMACS's set-up and runs to its
+// animation and energy plot, checked against trjconv and gmx energy; the real viewer sentrel
+// started by the MO plot's 3D on an X display of its own; the MD set-up dialogs refusing a bad
+// number.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,11 +26,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,14 +55,21 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_ir.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
+#include "engines/md/gromacs/tests/mdrun_shim.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/qt/tests/job_end.h"
+#include "mainwindow/qt/tests/real_display.h"
+#include "mdtools/forms/form_md_energy_graph.h"
 #include "model/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/store_main_molecule.h"
@@ -86,11 +109,12 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
+    m_startFolder = fs::current_path();
     // The MOPAC graphics converters the MO import starts, the grid and contour programs of
-    // 2D and the runs' batch programs, shipped beside the program.
+    // 2D, the runs' batch programs and the viewer, shipped beside the program.
     startIn("qv_workflows_", [](const fs::path& prog) {
       for (const char* program : {"jorumbek", "welvish", "openCubegen", "mirtolk", "phicon", "phi2",
-                                  "ostrun", "qvbatch", "lommerin"})
+                                  "ostrun", "qvbatch", "lommerin", "sentrel"})
         if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
           fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, prog / program);
     });
@@ -102,6 +126,15 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
   void TearDown() override {
     model::MopacPath1.clear();
     model::EditorPath.clear();
+    model::ProgramPathsInUse.CygwinPath.clear();
+    // What a session leaves in the process that a new start of the program would not have: the
+    // engine keywords of the last molecule and the folder an import made current.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    gromacs::gromacsKeywords() = gromacs::GromacsKeywords{};
+    solid::qeKeywords() = solid::QEKeywords{};
+    std::error_code ec;
+    fs::current_path(m_startFolder, ec);
     FreshHomeWindow::TearDown();
   }
 
@@ -183,8 +216,91 @@ class WorkflowsGui : public mainwindow::testing::FreshHomeWindow {
     ASSERT_EQ(box->currentText().toStdString(), item) << name;
   }
 
+  // Text typed over a line edit's, as the user selects it and types.
+  void typeInto(ui::Form& form, const std::string& name, const std::string& text) {
+    auto* edit = qobject_cast<QLineEdit*>(binding->widgetOf(form.find<ui::Control>(name)));
+    ASSERT_NE(edit, nullptr) << name;
+    ASSERT_TRUE(edit->isVisible()) << name << " is not on show";
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    ASSERT_EQ(edit->text().toStdString(), text) << name;
+  }
+  // A check box or radio button clicked on its box, where its label cannot be missed.
+  void clickBox(ui::Form& form, const std::string& name) {
+    QWidget* box = binding->widgetOf(form.find<ui::Control>(name));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->isVisible()) << name << " is not on show";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QApplication::processEvents();
+  }
+  // The shown button of the caption, clicked.
+  void clickButton(ui::Form& form, const std::string& caption) {
+    for (const auto& component : form.components())
+      if (auto* button = dynamic_cast<ui::Button*>(component.get());
+          button && button->Caption() == caption && button->Visible()) {
+        QWidget* shown = binding->widgetOf(*button);
+        ASSERT_NE(shown, nullptr) << caption;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+        QApplication::processEvents();
+        return;
+      }
+    ADD_FAILURE() << "no " << caption;
+  }
+  // The tab of the caption, clicked on the tab bar.
+  void clickTab(ui::Form& form, const std::string& pages, const std::string& caption) {
+    auto* tabs = qobject_cast<QTabWidget*>(binding->widgetOf(form.find<ui::Control>(pages)));
+    ASSERT_NE(tabs, nullptr) << pages;
+    QTabBar* bar = tabs->tabBar();
+    for (int k = 0; k < bar->count(); ++k)
+      if (bar->tabText(k).remove('&').toStdString() == caption) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(k).center());
+        QApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), k) << caption;
+        return;
+      }
+    ADD_FAILURE() << pages << " has no tab " << caption;
+  }
+
+  // The window of the kind the item shows, every answer taken and nothing told; null when
+  // it shows none.
+  template <class Shown>
+  Shown* shownBy(const std::string& menu, const std::string& name) {
+    trigger(menu, name);
+    EXPECT_EQ(dialogs.pending(), 0u) << name;
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << name << " told: " << m;
+    auto* shown = app->form<Shown>();
+    return shown && shown->Visible() ? shown : nullptr;
+  }
+
+  // MOPAC's setup dialog from the item, `method` typed into its method box, and Set clicked.
+  void mopacSetUp(const std::string& menu, const std::string& item, const std::string& method) {
+    runItem(menu, item, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
+      auto* box =
+          qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
+      ASSERT_NE(box, nullptr);
+      ASSERT_NE(box->lineEdit(), nullptr);
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), QString::fromStdString(method));
+      EXPECT_EQ(box->currentText().toStdString(), method);
+      shoot(binding->windowOf(*dialog), "workflow_mopac_" + method + "_setup.png");
+      clickButton(*dialog, "Set");
+    });
+  }
+  // Start MOPAC, which runs the input's keywords as set, without asking again.
+  void startMopac() {
+    runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
+      if (!dialog) return;
+      ADD_FAILURE() << "Start asked again: " << dialog->Caption();
+      dialog->Close();
+    });
+  }
+
   QWidget* window = nullptr;
   QWidget* view = nullptr;
+  fs::path m_startFolder;
 };
 
 // The molecule the window holds, whole: every atom's element, place and charges, every bond,
@@ -442,39 +558,9 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   model::EditorPath = "/bin/true";
   main->qmGroup.UpdateStartMenuItems();
   const fs::path input = work() / "methane.dat";
-  // The setup dialog with `method` typed into its method box, and Set clicked.
-  const auto setUp = [&](const std::string& menu, const std::string& item,
-                         const std::string& method) {
-    runItem(menu, item, [&](ui::Form* dialog) {
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_EQ(dialog->Caption(), "MOPAC Setup");
-      auto* box =
-          qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("methodBox")));
-      ASSERT_NE(box, nullptr);
-      ASSERT_NE(box->lineEdit(), nullptr);
-      box->lineEdit()->selectAll();
-      QTest::keyClicks(box->lineEdit(), QString::fromStdString(method));
-      EXPECT_EQ(box->currentText().toStdString(), method);
-      shoot(binding->windowOf(*dialog), "workflow_mopac_" + method + "_setup.png");
-      QWidget* set = nullptr;
-      for (const auto& component : dialog->components())
-        if (auto* button = dynamic_cast<ui::Button*>(component.get());
-            button && button->Caption() == "Set" && button->Visible())
-          set = binding->widgetOf(*button);
-      ASSERT_NE(set, nullptr);
-      QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
-    });
-  };
-  const auto startMopac = [&] {
-    runItem("MenuQM1", "Mopac6", [&](ui::Form* dialog) {
-      if (!dialog) return;
-      ADD_FAILURE() << "Start asked again: " << dialog->Caption();
-      dialog->Close();
-    });
-  };
   // The start's molecule has no file: Save As names it, as a MOPAC input set up in the dialog.
   dialogs.answerFile(input.string());
-  setUp("File0", "ShowSaveFile", "EF");
+  mopacSetUp("File0", "ShowSaveFile", "EF");
   ASSERT_TRUE(fs::exists(input));
   EXPECT_EQ(model::CurrentFile, input.string());
   // Start runs the input's keywords as set, without asking again.
@@ -484,7 +570,7 @@ TEST_F(WorkflowsGui, TheStartsMoleculeThroughMopacToItsIrBandsAndLevels) {
   EXPECT_EQ(model::CurrentFile, archive.string());
   // Set writes the optimised molecule over the input it came from, asking first.
   dialogs.answerMessage(ui::mrYes);
-  setUp("setmopac", "mopacParam", "FORCE");
+  mopacSetUp("setmopac", "mopacParam", "FORCE");
   startMopac();
   const std::string out = workflowFileText(listing);
   ASSERT_NE(out.find("JOB ENDED NORMALLY"), std::string::npos) << out;
@@ -953,6 +1039,470 @@ TEST_F(WorkflowsGui, TheMdSetupsRefuseABadNumberKeepTheirDialogAndWriteNothing) 
       QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
     });
   }
+}
+
+// The frames of a .gro trajectory as trjconv writes it: each atom's place, in Å.
+std::vector<std::vector<std::array<double, 3>>> groFrames(const fs::path& file) {
+  std::vector<std::vector<std::array<double, 3>>> frames;
+  std::istringstream in(workflowFileText(file));
+  for (std::string title; std::getline(in, title);) {
+    std::string count;
+    if (!std::getline(in, count)) break;
+    const int atoms = std::stoi(count);
+    auto& frame = frames.emplace_back();
+    for (int a = 0; a < atoms; ++a) {
+      std::string line;
+      if (!std::getline(in, line) || line.size() < 44) return {};
+      // Fixed columns: three of 8 characters from the 21st, in nm.
+      frame.push_back({std::stod(line.substr(20, 8)) * 10, std::stod(line.substr(28, 8)) * 10,
+                       std::stod(line.substr(36, 8)) * 10});
+    }
+    std::string box;
+    std::getline(in, box);
+  }
+  return frames;
+}
+
+// The rows of numbers of a Grace file, its "@" and "#" lines left out.
+std::vector<std::vector<double>> xvgRows(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '@' || line[0] == '#') continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    if (std::vector<double> row = numbersOf(line); !row.empty()) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Alanyl-alanine opened from its PDB through File > Open, set up in GROMACS's Keywords Setup by
+// clicks and typing (pdb2gmx with AMBER99SB-ILDN and TIP3P, a water box, minimised; then, as an
+// extending run, 300 steps of MD under the v-rescale thermostat; grompp allowed no warning
+// either time), each run by Start GROMACS, and the results
+// brought back through the menus: Import Trajectory plays every frame in the animation as
+// trjconv writes it from the same .trr (to its 0.01 Å), and the Energy
+// Plot draws, and exports as CSV, the values gmx energy gives for the terms ticked.
+TEST_F(WorkflowsGui, APeptideThroughGromacsToItsAnimationAndEnergyPlot) {
+  if (!fs::exists("/usr/bin/gmx")) GTEST_SKIP() << "GROMACS is not installed here";
+  if (!fs::exists("/usr/bin/gracebat")) GTEST_SKIP() << "Grace (gracebat) is not installed here";
+  // The folder Start runs bash from: the system's bash as this machine runs GROMACS. Once the
+  // script is over its status goes into a FIFO the test reads: held open for writing too, so
+  // the read waits for the status and nothing else.
+  const fs::path ended = root / "script_end";
+  ASSERT_EQ(::mkfifo(ended.c_str(), 0600), 0);
+  const int endFd = ::open(ended.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(endFd, 0);
+  const auto scriptStatus = [endFd]() -> std::optional<int> {
+    pollfd p{endFd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&p, 1, 600'000)) < 0 && errno == EINTR) {
+    }
+    char text[16] = {};
+    if (ready <= 0 || ::read(endFd, text, sizeof text - 1) <= 0) return std::nullopt;
+    return std::atoi(text);
+  };
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{endFd};
+  std::string shimError;
+  model::ProgramPathsInUse.CygwinPath =
+      gromacs::testing::installRunBash(root, ended, shimError).string();
+  ASSERT_EQ(shimError, "");
+  const fs::path pdb = work() / "alanylalanine.pdb";
+  fs::copy_file(qvSourcePath("engines/md/gromacs/tests/data/dipeptide.pdb"), pdb);
+  dialogs.answerFile(pdb.string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::CurrentFile, pdb.string());
+  ASSERT_EQ(model::Store().AtomCount, 11);
+
+  // Start GROMACS as set, without a question; its script's status.
+  const auto start = [&] {
+    trigger("MenuGromacs", "GromacsRun");
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+    EXPECT_TRUE(dialogs.messages().empty());
+    return scriptStatus();
+  };
+  // First the system built and its energy minimised with the dialog's steepest descent.
+  runItem("MenuGromacs", "KeywordsSetupGromacs", [&](ui::Form* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    clickTab(*dialog, "PageControl1", "Preprocess");
+    clickBox(*dialog, "RadioButtonPdb2gmx");
+    chooseIn(*dialog, "ComboBoxForceField", "AMBER99SB-ILDN");
+    chooseIn(*dialog, "ComboBoxWaterModel", "TIP3P");
+    chooseIn(*dialog, "ComboBoxSolvent1", "WATER");
+    typeInto(*dialog, "EditDistance", "1.0");
+    shoot(binding->windowOf(*dialog), "workflow_gromacs_setup.png");
+    clickTab(*dialog, "PageControl1", "Parameters (1)");
+    ASSERT_EQ(
+        qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxIntegrator")))
+            ->currentText()
+            .toStdString(),
+        "steep");
+    typeInto(*dialog, "EditNsteps", "500");
+    clickTab(*dialog, "PageControl1", "Options");
+    typeInto(*dialog, "EditMaxwarn", "0");
+    clickButton(*dialog, "OK");
+  });
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  ASSERT_EQ(start(), std::optional<int>(0)) << workflowFileText(work() / "alanylalanine.out");
+  ASSERT_NE(workflowFileText(work() / "alanylalanine.out").find("Steepest Descents"),
+            std::string::npos);
+  // Then 300 steps of MD from the minimised system, at 300 K under v-rescale.
+  runItem("MenuGromacs", "KeywordsSetupGromacs", [&](ui::Form* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    clickTab(*dialog, "PageControl1", "Parameters (1)");
+    clickBox(*dialog, "CheckBoxExtend");
+    chooseIn(*dialog, "ComboBoxIntegrator", "md");
+    typeInto(*dialog, "EditNsteps", "300");
+    chooseIn(*dialog, "ComboBoxTcoupl", "v-rescale");
+    shoot(binding->windowOf(*dialog), "workflow_gromacs_parameters.png");
+    clickTab(*dialog, "PageControl1", "Parameters (2)");
+    typeInto(*dialog, "EditNstxout", "20");
+    typeInto(*dialog, "EditNstenergy", "10");
+    clickButton(*dialog, "OK");
+  });
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  ASSERT_EQ(start(), std::optional<int>(0)) << workflowFileText(work() / "alanylalanine.out");
+  const std::string log = workflowFileText(work() / "alanylalanine.out");
+  if (const std::string refusal = gromacs::testing::mdrunRefusal(log); !refusal.empty())
+    GTEST_SKIP() << refusal;
+  ASSERT_NE(log.find("GROMACS END"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Too many warnings"), std::string::npos);
+  const fs::path run = work() / "alanylalanine_gmx_tmp";
+  const std::string script = workflowFileText(work() / "alanylalanine.sh");
+  for (const char* line : {"integrator   = md", "nsteps       = 300", "tcoupl       = v-rescale"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << " is not in the run's\n" << script;
+
+  // MD > Gromacs > Import Trajectory: the run's last structure, then its trajectory, in GROMACS's
+  // own frame: Edit > Set Origin to Center of Mass unticked first, as a fresh start ticks it.
+  ASSERT_TRUE(main->item("Center").Checked());
+  trigger("MenuEdit2", "Center");
+  ASSERT_FALSE(main->item("Center").Checked());
+  dialogs.answerFile((run / "gmx_tmp_mdrun.gro").string());
+  dialogs.answerFile((run / "gmx_tmp_mdrun.trr").string());
+  auto* animation = shownBy<animation::TFormAnimation>("MenuGromacs", "ImportTRR");
+  ASSERT_NE(animation, nullptr) << "no animation";
+  // trjconv's .gro of the same frames.
+  std::string ran;
+  ASSERT_TRUE(workflowRun("cd '" + run.string() +
+                              "' && printf '0\\n' | GMX_MAXBACKUP=-1 gmx -quiet trjconv -f "
+                              "gmx_tmp_mdrun.trr -s gmx_tmp_mdrun.tpr -o '" +
+                              (root / "reference_frames.gro").string() + "' 2>&1",
+                          ran))
+      << ran;
+  const auto frames = groFrames(root / "reference_frames.gro");
+  // 300 steps written every 20th, the start's frame too.
+  ASSERT_EQ(frames.size(), 16u);
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*animation->List1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), static_cast<int>(frames.size()));
+  double worst = 0;
+  // Each frame clicked in the list, last first, so every click loads a frame anew.
+  for (int k = list->count() - 1; k >= 0; --k) {
+    SCOPED_TRACE("frame " + std::to_string(k) + ": " + list->item(k)->text().toStdString());
+    list->scrollToItem(list->item(k));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(k)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(list->currentRow(), k);
+    const model::MoleculeData shown = held();
+    const auto& frame = frames[static_cast<std::size_t>(k)];
+    ASSERT_EQ(shown.atoms.size(), frame.size());
+    for (std::size_t a = 0; a < frame.size(); ++a) {
+      const model::MoleculeAtom& atom = shown.atoms[a];
+      worst = std::max({worst, std::fabs(atom.x - frame[a][0]), std::fabs(atom.y - frame[a][1]),
+                        std::fabs(atom.z - frame[a][2])});
+    }
+    if (k == list->count() / 2)
+      shoot(binding->windowOf(*animation), "workflow_gromacs_animation.png");
+  }
+  EXPECT_LE(worst, 0.014) << "Å off trjconv's frames";
+  shoot(window, "workflow_gromacs_frame.png");
+  animation->Close();
+
+  // MD > Gromacs > Energy Plot of the run's energy file, two terms ticked with the keyboard.
+  dialogs.answerFile((run / "gmx_tmp_mdrun.edr").string());
+  auto* plot = shownBy<mdtools::TFormMDEnergyGraph>("MenuGromacs", "EnergyGraphGromacs");
+  ASSERT_NE(plot, nullptr) << "no energy plot";
+  std::string exported;
+  plot->openDocument = [&](const std::string& csv) { exported = csv; };
+  auto* terms = qobject_cast<QTreeWidget*>(binding->widgetOf(*plot->ListViewTerms));
+  ASSERT_NE(terms, nullptr);
+  const std::vector<std::string> ticked = {"Potential", "Temperature"};
+  for (const std::string& term : ticked) {
+    const auto found = terms->findItems(QString::fromStdString(term), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << term;
+    terms->scrollToItem(found.front());
+    QTest::mouseClick(terms->viewport(), Qt::LeftButton, {},
+                      terms->visualItemRect(found.front()).center());
+    QTest::keyClick(terms->viewport(), Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(found.front()->checkState(0), Qt::Checked) << term;
+  }
+  clickButton(*plot, "Draw");
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  QWidget* graph = binding->widgetOf(*plot->ImageGraph);
+  ASSERT_NE(graph, nullptr);
+  {
+    const QImage drawn = graph->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < drawn.height(); y += 3)
+      for (int x = 0; x < drawn.width(); x += 3) colours.insert(drawn.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u) << "the plot is blank";
+  }
+  shoot(binding->windowOf(*plot), "workflow_gromacs_energy.png");
+  clickButton(*plot, "Excel");
+  ASSERT_FALSE(exported.empty()) << "Excel gave no CSV";
+  // gmx energy's own .xvg of the same terms.
+  ASSERT_TRUE(workflowRun("cd '" + run.string() +
+                              "' && printf 'Potential\\nTemperature\\n\\n' | GMX_MAXBACKUP=-1 gmx "
+                              "-quiet energy -f gmx_tmp_mdrun.edr -o '" +
+                              (root / "reference_energy.xvg").string() + "' 2>&1",
+                          ran))
+      << ran;
+  const auto reference = xvgRows(workflowFileText(root / "reference_energy.xvg"));
+  // 300 steps with the energies every 10th, the start's too.
+  ASSERT_EQ(reference.size(), 31u);
+  for (const auto& [label, rows] :
+       {std::pair{"the plotted file", xvgRows(workflowFileText(run / "energy.xvg"))},
+        std::pair{"the CSV", xvgRows(workflowFileText(exported))}}) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(rows.size(), reference.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), 3u) << "time and the two terms";
+      EXPECT_EQ(rows[r], reference[r]) << "row " << r;
+    }
+  }
+  plot->Close();
+}
+
+// The orbital's two lobes in a picture of the viewer: its red and blue pixels, each colour's
+// count and centre.
+struct Lobes {
+  int red = 0, blue = 0;
+  double redX = 0, redY = 0, blueX = 0, blueY = 0;
+};
+Lobes lobesOf(const QImage& picture) {
+  Lobes l;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 160 && c.green() < 90 && c.blue() < 90) {
+        ++l.red;
+        l.redX += x;
+        l.redY += y;
+      } else if (c.blue() > 160 && c.red() < 90 && c.green() < 90) {
+        ++l.blue;
+        l.blueX += x;
+        l.blueY += y;
+      }
+    }
+  if (l.red > 0) {
+    l.redX /= l.red;
+    l.redY /= l.red;
+  }
+  if (l.blue > 0) {
+    l.blueX /= l.blue;
+    l.blueY /= l.blue;
+  }
+  return l;
+}
+
+// The viewer sentrel as the user meets it, the real program on an X display of its own: the
+// start's molecule optimised by MOPAC, Import > MO(mgf) of its graphics file, and the MO plot's
+// 3D, which grids the HOMO into a cube and starts the program folder's sentrel on it, and then
+// the main window's View > 3D. Each time the viewer shows the molecule and the orbital's two
+// lobes of opposite sign, turns them under a mouse drag, and File > Exit ends it with status 0.
+TEST_F(WorkflowsGui, TheViewerShowsAnOrbitalsSurfacesOnADisplayOfItsOwn) {
+  if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed here";
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!qv_real_display::onPath(tool)) GTEST_SKIP() << tool << " is not installed here";
+  ASSERT_TRUE(fs::exists(root / "prog" / "sentrel"));
+  model::MopacPath1 = "/usr/bin/mopac";
+  model::EditorPath = "/bin/true";
+  main->qmGroup.UpdateStartMenuItems();
+  const fs::path input = work() / "methane.dat";
+  dialogs.answerFile(input.string());
+  mopacSetUp("File0", "ShowSaveFile", "EF");
+  startMopac();
+  const fs::path graphics = work() / "methane.mgf";
+  ASSERT_TRUE(fs::exists(graphics)) << workflowFileText(work() / "methane.out");
+  dialogs.answerFile(graphics.string());
+  trigger("ImportFileMOPAC", "importMopacMO");
+  for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->Visible());
+
+  // The display: Xvfb tells the number it took once it takes clients.
+  qv_real_display::Child display;
+  std::string displayName;
+  {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    display.start({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp"},
+                  root, {}, pipe[1]);
+    ::close(pipe[1]);
+    char c = 0;
+    while (::read(pipe[0], &c, 1) == 1 && c != '\n') displayName += c;
+    ::close(pipe[0]);
+    ASSERT_FALSE(displayName.empty()) << "Xvfb did not start";
+    displayName = ":" + displayName;
+  }
+  const auto xdo = [&](const std::string& args) {
+    return qv_real_display::run("DISPLAY=" + displayName + " timeout 120 xdotool " + args +
+                                " 2>/dev/null");
+  };
+  // The viewer's window once it shows; empty after two minutes.
+  const auto viewerWindow = [&] {
+    for (int k = 0; k < 1200; ++k) {
+      const std::string found = xdo("search --onlyvisible --class sentrel");
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+      ::usleep(100000);
+    }
+    return std::string();
+  };
+  const auto picture = [&](const std::string& id, const std::string& name) {
+    const fs::path file = root / name;
+    (void)qv_real_display::run("DISPLAY=" + displayName + " import -window " + id + " '" +
+                               file.string() + "' 2>/dev/null");
+    if (const char* keep = std::getenv("QV_SHOT_DIR")) {
+      std::error_code ec;
+      fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec);
+    }
+    return QImage(QString::fromStdString(file.string()));
+  };
+
+  const auto session = [&](const std::string& door, const std::function<void()>& start) {
+    // The viewer started by `start` with the display it is to open on (the window's own platform
+    // stays Qt's display-free one), looked at, turned and ended. The detached viewer is handed to
+    // this process when its starter ends, so the test can wait for it and read its status.
+    {
+      // Put back however the block is left.
+      struct Variable {
+        const char* name;
+        std::optional<std::string> before;
+        Variable(const char* n, const std::string& value) : name(n) {
+          if (const char* was = std::getenv(n)) before = was;
+          ::setenv(n, value.c_str(), 1);
+        }
+        ~Variable() {
+          if (before)
+            ::setenv(name, before->c_str(), 1);
+          else
+            ::unsetenv(name);
+        }
+      };
+      const Variable shownOn("DISPLAY", displayName), platform("QT_QPA_PLATFORM", "xcb");
+      // The starter's middle process has ended when the start returns: the viewer is ours by then.
+      struct Subreaper {
+        Subreaper() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+        ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+      } subreaper;
+      start();
+    }
+    for (const std::string& m : dialogs.messages()) ADD_FAILURE() << "told: " << m;
+    const std::string id = viewerWindow();
+    ASSERT_FALSE(id.empty()) << "the viewer showed no window";
+    const pid_t viewerPid = static_cast<pid_t>(std::atol(xdo("getwindowpid " + id).c_str()));
+    ASSERT_GT(viewerPid, 0);
+    // The picture once the viewer has drawn both lobes; the last one after two minutes.
+    const auto drawn = [&](const std::string& name, const std::function<bool(const Lobes&)>& done) {
+      QImage shown;
+      for (int k = 0; k < 1200; ++k) {
+        shown = picture(id, name);
+        if (!shown.isNull() && done(lobesOf(shown))) break;
+        ::usleep(100000);
+      }
+      return shown;
+    };
+    const auto bothLobes = [](const Lobes& l) { return l.red > 200 && l.blue > 200; };
+    const QImage first = drawn("workflow_sentrel_" + door + "_shown.png", bothLobes);
+    const Lobes before = lobesOf(first);
+    ASSERT_TRUE(bothLobes(before)) << "the viewer shows no two lobes: " << before.red << " red, "
+                                   << before.blue << " blue pixels";
+    // Methane's HOMO is a p-like orbital: its lobes lie on either side of the carbon.
+    EXPECT_GT(std::hypot(before.redX - before.blueX, before.redY - before.blueY), 20);
+
+    // A drag across the picture turns the molecule: held still before the release, so it does not
+    // spin on.
+    xdo("windowfocus --sync " + id);
+    xdo("mousemove --window " + id + " 150 250 mousedown 1 mousemove --window " + id +
+        " 200 230 mousemove --window " + id + " 250 210 mousemove --window " + id +
+        " 300 190 sleep 0.4 mouseup 1");
+    QImage turned;
+    {
+      // Until two pictures running are the same and not the first.
+      QImage last = first;
+      for (int k = 0; k < 1200; ++k) {
+        turned = picture(id, "workflow_sentrel_" + door + "_turned.png");
+        if (!turned.isNull() && turned != first && turned == last) break;
+        last = turned;
+        ::usleep(100000);
+      }
+    }
+    // Turned, one lobe may stand in front of the other; together they still show.
+    const Lobes after = lobesOf(turned);
+    EXPECT_FALSE(turned == first) << "the drag turned nothing";
+    EXPECT_GT(after.red + after.blue, 400)
+        << "no surfaces once turned: " << after.red << " red, " << after.blue << " blue pixels";
+
+    // File > Exit: a click on the menu bar's File, and once its menu shows and is drawn, Up to
+    // its last item and Return.
+    xdo("mousemove --window " + id + " 20 8 click 1");
+    std::string menu;
+    for (int k = 0; k < 1200 && menu.empty(); ++k) {
+      std::istringstream shown(xdo("search --onlyvisible --class sentrel"));
+      for (std::string shownId; std::getline(shown, shownId);)
+        if (!shownId.empty() && shownId != id) menu = shownId;
+      if (menu.empty()) ::usleep(100000);
+    }
+    ASSERT_FALSE(menu.empty()) << "File opened no menu";
+    (void)drawn("workflow_sentrel_" + door + "_behind_menu.png", [&](const Lobes&) {
+      // Mapped comes before drawn: a key sent to a menu not yet drawn reaches the window.
+      const QImage m = picture(menu, "menu.png");
+      std::set<QRgb> colours;
+      for (int y = 0; y < m.height(); ++y)
+        for (int x = 0; x < m.width(); ++x) colours.insert(m.pixel(x, y));
+      return colours.size() > 2;
+    });
+    (void)picture("root", "workflow_sentrel_" + door + "_menu.png");
+    xdo("key Up Return");
+    int status = -1;
+    for (int k = 0; k < 600 && status < 0; ++k) {
+      int raw = 0;
+      const pid_t ended = ::waitpid(viewerPid, &raw, WNOHANG);
+      if (ended == viewerPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      if (ended < 0) break;
+      if (status < 0) ::usleep(100000);
+    }
+    if (status < 0) {
+      ::kill(viewerPid, SIGKILL);
+      ::waitpid(viewerPid, nullptr, 0);
+    }
+    EXPECT_EQ(status, 0) << "the viewer did not end cleanly on File > Exit";
+    EXPECT_EQ(xdo("search --onlyvisible --class sentrel"), "") << "a window of the viewer stays";
+  };
+  // The MO plot's 3D, then the main window's View > 3D, which in the orbital mode the import
+  // left shows the plot's surfaces too.
+  const struct {
+    const char* door;
+    std::function<void()> start;
+  } doors[] = {{"mo_plot_3d",
+                [&] {
+                  QWidget* threeD = binding->widgetOf(*plot->Button3D);
+                  ASSERT_NE(threeD, nullptr);
+                  QTest::mouseClick(threeD, Qt::LeftButton, {}, threeD->rect().center());
+                  QApplication::processEvents();
+                }},
+               {"view_3d", [&] { trigger("draw", "N3Dview"); }}};
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.door);
+    session(d.door, d.start);
+  }
+  display.stop();
 }
 
 }  // namespace

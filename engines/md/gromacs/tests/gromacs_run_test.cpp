@@ -142,6 +142,14 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   EXPECT_TRUE(fs::exists(file("saved.sh")));
 }
 
+// The script works in "<user's file>_gmx_tmp", whatever its copy of the molecule is named: there
+// the start's check of an unfinished run, an extending run and the imports look for it.
+void expectRunFolderOfTheUsersFile(const std::string& script, const std::string& base) {
+  for (const std::string& line : {"dir=" + base + "_gmx_tmp\n", "mkdir -p " + base + "_gmx_tmp\n",
+                                  "cd       " + base + "_gmx_tmp || exit 1\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << "is not in\n" << script;
+}
+
 // The run's copy of the molecule is written beside the user's file under the run's own name
 // when the user's file is the one the copy would be: the opened file stays byte for byte.
 TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverTheOpenedFile) {
@@ -162,6 +170,7 @@ TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverTheOpenedFile) {
   EXPECT_TRUE(questions.empty());
   ASSERT_TRUE(fs::exists(file("w_gmx_run.mol2")));
   EXPECT_NE(m_dir.read(file("w.sh")).find("cp ../w_gmx_run.mol2 gmx_tmp.mol2"), std::string::npos);
+  expectRunFolderOfTheUsersFile(m_dir.read(file("w.sh")), "w");
 }
 
 // The same when the copy's name is another file of the user's beside the opened one: water
@@ -176,6 +185,7 @@ TEST_F(GromacsRunTest, TheRunsCopyNeverGoesOverAnotherFileOfTheUsers) {
   EXPECT_TRUE(questions.empty());
   ASSERT_TRUE(fs::exists(file("w_gmx_run.mol2")));
   EXPECT_NE(m_dir.read(file("w.sh")).find("cp ../w_gmx_run.mol2 gmx_tmp.mol2"), std::string::npos);
+  expectRunFolderOfTheUsersFile(m_dir.read(file("w.sh")), "w");
 }
 
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {

@@ -71,4 +71,30 @@ inline std::string mdrunRefusal(const platform::CapturedRun& run) {
   return mdrunRefusal(run.err + "\n\n" + run.out);
 }
 
+// A Cygwin-like folder <dir>/bash_root whose bin/bash runs a run's script as Start's bash does
+// on this machine: the system's bash on the PATH <dir>/tools:/usr/bin:/bin (tools holding a
+// sleep that returns at once, for the failure branches' wait for a console to be read), with
+// GROMACS's backups off, one OpenMP thread and the mdrun shim where this processor needs it.
+// Once the script is over its status goes into `ended` (a FIFO the test made). The folder to
+// set as the Cygwin path; `error` gets the shim's build failure.
+inline std::filesystem::path installRunBash(const std::filesystem::path& dir,
+                                            const std::filesystem::path& ended,
+                                            std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path bin = dir / "bash_root" / "bin", tools = dir / "tools";
+  fs::create_directories(bin);
+  fs::create_directories(tools);
+  std::ofstream(tools / "sleep") << "#!/bin/sh\n";
+  const std::string shim = buildMdrunShim(dir, error);
+  std::ofstream(bin / "bash") << "#!/bin/sh\n[ \"$1\" = --login ] && shift\n"
+                              << "PATH='" << tools.string()
+                              << ":/usr/bin:/bin' GMX_MAXBACKUP=-1 OMP_NUM_THREADS=1 "
+                              << (shim.empty() ? "" : "LD_PRELOAD='" + shim + "' ")
+                              << "/bin/bash -o pipefail \"$@\"\n"
+                              << "echo $? > '" << ended.string() << "'\n";
+  for (const fs::path& made : {bin / "bash", tools / "sleep"})
+    fs::permissions(made, fs::perms::owner_all);
+  return dir / "bash_root";
+}
+
 }  // namespace gromacs::testing
