@@ -47,7 +47,7 @@ class PointGroupAnalysis {
   // atoms compared with an image and atoms placed about an axis, over every search of the
   // run (axes, rings, mirrors, inversion): a few seconds here. A long symmetric molecule of
   // thousands of atoms offers planes from millions of pairs, and is refused rather than
-  // searched for minutes.
+  // searched for minutes; a cube of 27³ lattice points (Oh) takes some 136 million.
   static constexpr std::size_t kWorkBudget = 150'000'000;
 
   // Trace lines and the symbol go to `trace` (one line each, flushed) when it is not null.
