@@ -217,13 +217,22 @@ TEST(FortranStopTest, TurnsEndsIntoExitCodes) {
           []() -> int { throw StopRequest(1, false, "Allocation would exceed memory limit"); },
           err),
       1);
+  // An input past the budget ends as a run out of memory does.
+  EXPECT_EQ(runConsoleTool(
+                []() -> int {
+                  checkBudget("for013", 2, {.counts = "n", .memoryBytes = 1e20});
+                  return 0;
+                },
+                err),
+            1);
   std::rewind(err);
-  std::string text(256, '\0');
+  std::string text(512, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), err));
   std::fclose(err);
   EXPECT_EQ(text,
             "STOP 3\nerror: unit 13, file for013, record 2: end of file\nAllocation would exceed "
-            "memory limit\n");
+            "memory limit\nerror: for013, line 2: n: 100000000000000000000 bytes of memory, more "
+            "than the 4000000000 a run may take\n");
 }
 
 // Each kind of the budget refuses past its own limit, named with the unit's file and record,
@@ -285,23 +294,6 @@ TEST(WorkBudgetTest, RefusesPastEachKindWithTheFileTheSizeAndTheLimit) {
               "phicon_section.txt, line 1: a section: 10000000000 grid points, more than the "
               "50000000 a run may take");
   }
-  // A console tool ends on the refusal as on a run out of memory.
-  std::FILE* err = std::tmpfile();
-  ASSERT_NE(err, nullptr);
-  EXPECT_EQ(runConsoleTool(
-                [&unit]() -> int {
-                  checkBudget(unit, {.counts = "n", .memoryBytes = 1e20});
-                  return 0;
-                },
-                err),
-            1);
-  std::rewind(err);
-  std::string text(256, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), err));
-  std::fclose(err);
-  EXPECT_EQ(
-      text.rfind("error: unit 0, file engine.out, record 2: n: 100000000000000000000 bytes", 0), 0u)
-      << text;
 }
 
 }  // namespace
