@@ -96,7 +96,7 @@ const char* const kMol2PastBudget =
     "text:@<TRIPOS>MOLECULE\nbig\n10000000 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
     "1 C 0 0 0 C 1 RES 0\n";
 
-// A particle model of 130,000 unbonded particles of species A in a box: with an ethylene
+// A particle model of 130,000 unbonded particles of type A in a box: with an ethylene
 // (8 atoms) on each, 1,040,000 atoms to map.
 std::string manyParticles() {
   constexpr int kParticles = 130'000;
