@@ -350,6 +350,11 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
     depth = sectionFile.real(head[6], "a number");
     if (s.nu < 1 || s.nv < 1 || s.nu > 100000 || s.nv > 100000)
       sectionFile.fail("point counts from 1 to 100000", head[0] + " " + head[1]);
+    // Its values are held, and its contour lines drawn, all at once.
+    const double points = static_cast<double>(s.nu) * static_cast<double>(s.nv);
+    grid::checkBudget(
+        kSectionName, sectionFile.line(),
+        {.counts = "a section of " + head[0] + " x " + head[1] + " points", .gridPoints = points});
     for (int j = 0; j < s.nv; ++j) {
       const std::vector<std::string> row =
           fileio::splitFields(sectionFile.require("a row of the section"));

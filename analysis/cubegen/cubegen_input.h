@@ -26,6 +26,7 @@
 #include <string>
 
 #include "analysis/cubegen/orbital_grid.h"
+#include "model/work_budget.h"
 
 namespace cubegen {
 
@@ -50,7 +51,7 @@ struct CubegenInput {
 
 // The most grid points openCubegen computes: the values and the cube's text of more would not
 // fit the memory of an ordinary machine.
-inline constexpr long long kMaxGridPoints = 50000000;
+inline constexpr long long kMaxGridPoints = model::kMostGridPoints;
 
 inline constexpr const char* kCubegenInputName = "openCubegen_input.txt";
 

@@ -21,7 +21,8 @@ const platform::ProgramHelp kHelp{
     "\n"
     "Exit status:\n"
     "  0  done\n"
-    "  1  out of memory\n"
+    "  1  out of memory, or the input asks for more memory, output or work than a run may\n"
+    "     take (its counts, the size they ask for and the limit on standard error)\n"
     "  2  a file could not be read or written, or a value in it is wrong (the reason on\n"
     "     standard error)",
     0,

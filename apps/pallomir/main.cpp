@@ -20,7 +20,8 @@ const platform::ProgramHelp kHelp{
     "Exit status:\n"
     "  0  written\n"
     "  1  a wrong call or a fault of the force-field library\n"
-    "  2  the settings file could not be read\n"
+    "  2  the settings file could not be read, or what it asks for would hold more atoms\n"
+    "     than a run may take\n"
     "  3  a polymer file could not be read\n"
     "  7  no room found within the trials, or the output could not be written",
     -1,

@@ -77,6 +77,49 @@ std::string billionPointGrid() {
          record(std::vector<std::int32_t>(6, 0)) + record(std::vector<std::int32_t>(60, 0));
 }
 
+// Engine outputs whose header declares the largest basis its count field holds (five columns
+// in GAMESS's, six in Gaussian's) and nothing after it: the extractors' matrices of that order
+// would take terabytes and their inversion years.
+const char* const kGamessBasisPastBudget =
+    "text: TOTAL NUMBER OF BASIS SET SHELLS             =    1\n"
+    " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =99999\n"
+    " NUMBER OF ELECTRONS                          =   10\n"
+    " CHARGE OF MOLECULE                           =    0\n"
+    " SPIN MULTIPLICITY                            =    1\n"
+    " NUMBER OF OCCUPIED ORBITALS (ALPHA)          =    5\n";
+const char* const kGaussianBasisPastBudget =
+    "text:999999 basis functions,  1999998 primitive gaussians,  999999 cartesian basis functions\n"
+    "     5 alpha electrons        5 beta electrons\n";
+
+// A MOL2 file whose header declares 10,000,000 atoms, ten times what a polymer run may hold.
+const char* const kMol2PastBudget =
+    "text:@<TRIPOS>MOLECULE\nbig\n10000000 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
+    "1 C 0 0 0 C 1 RES 0\n";
+
+// A particle model of 130,000 unbonded particles of type A in a box: with an ethylene
+// (8 atoms) on each, 1,040,000 atoms to map.
+std::string manyParticles() {
+  constexpr int kParticles = 130'000;
+  std::string text = "text:@<TRIPOS>MOLECULE\ncg\n" + std::to_string(kParticles) +
+                     " 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n";
+  for (int k = 1; k <= kParticles; ++k)
+    text += std::to_string(k) + " P " + std::to_string(k % 100) + " " +
+            std::to_string(k / 100 % 100) + " " + std::to_string(k / 10000) + " A 1 CG 0\n";
+  return text + "@<TRIPOS>COMMENT\nXJ_BOX\np 0 100 0 0\np 0 0 100 0\nf 0 0 0 100\n";
+}
+
+// pio.inp at the most its I3 count fields hold: 999 orbitals on 999 centres in each fragment.
+// The matrices beside it are the small chain's, so the run ends where they run out, having
+// taken what matrices of that order need.
+std::string widestPioInput() {
+  std::string text = "text:PIO Analysis with FV-PIO\r\n  0   0   0   1\r\n999 999\r\n  5   5\r\n";
+  for (int fragment = 0; fragment < 2; ++fragment) {
+    for (int k = 1; k <= 999; ++k) text += std::to_string(k) + (k % 20 == 0 ? "\r\n" : " ");
+    text += "\r\n";
+  }
+  return text + "\r\n";
+}
+
 const char* const kWindowOnly =
     "a window: it writes nothing a console run could be swept on (its saves go through the "
     "window's own tests)";
@@ -93,8 +136,10 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"engine.out", std::string(kPioChain) + "ab.out"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
-                 "against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"engine.out", "99999 basis functions", "bytes of memory",
+                             "more than the 4000000000"},
+                    .files = {{"engine.out", kGamessBasisPastBudget}}}}},
       {.program = "hestrani",
        .test = "tools/orbital/tests/real_output_program_test.cpp",
        .realInputs =
@@ -103,8 +148,10 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"engine.log", std::string(kPioChain) + "ab.log"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
-                 "against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"engine.log", "999999 basis functions", "bytes of memory",
+                             "more than the 4000000000"},
+                    .files = {{"engine.log", kGaussianBasisPastBudget}}}}},
       {.program = "mirtolk",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "an orbital and a density cube",
@@ -117,7 +164,8 @@ const std::vector<ProgramRun>& programRuns() {
                                "text:big\nasked\n    1    0.0 0.0 0.0\n100000    0.5 0.0 0.0\n"
                                "    3    0.0 0.5 0.0\n    3    0.0 0.0 0.5\n"
                                "    8    8.0 0.0 0.0 0.0\n 1.0\n"}},
-                    // It tells by the grid it leaves: the window reads no for010 and says why.
+                    // Its size stop ends with status 0, as its table has it: the window tells
+                    // by the grid it leaves, reading no for010, and says why.
                     .status = 0}}},
       {.program = "jorumbek",
        .test = "tools/grid/tests/program_library_test.cpp",
@@ -125,14 +173,23 @@ const std::vector<ProgramRun>& programRuns() {
        .files = {{"quorva_new.mgf", "tree:tools/grid/tests/data/water_pm7.mgf"}},
        .outputs = {"quorva_old.mgf"},
        .writeFailed = 2,
-       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"quorva_new.mgf", "a basis of 10000000 functions", "bytes of output",
+                             "more than the 4000000000"},
+                    .files = {{"quorva_new.mgf",
+                               "text: MOLECULAR ORBITAL FILE\n"
+                               " INVERSE_MATRIX[10000000x10000000]=\n Keywords: PM7\n"}}}}},
       {.program = "welvish",
        .test = "tools/grid/tests/program_library_test.cpp",
        .realInputs = "what jorumbek made of it",
        .files = {{"for013", "made:jorumbek/quorva_old.mgf"}},
        .outputs = {"for008", "for009", "for010", "mo_preplot1.txt"},
        .writeFailed = 2,
-       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"for013", "Allocation would exceed memory limit", "10000000 orbitals",
+                             "more than the 4000000000"},
+                    .files = {{"for013",
+                               "text:    0\n  -0.5000   5 10000000\n Keywords: PM7\n"}}}}},
       {.program = "phicon",
        .test = "analysis/cubegen/tests/contour_map_test.cpp",
        .realInputs = "mirtolk's grid of a cube",
@@ -151,7 +208,10 @@ const std::vector<ProgramRun>& programRuns() {
                  {"for009b", kLevels}},
        .outputs = {"calcomp.txt"},
        .writeFailed = 2,
-       .sizing = "not yet: its grid file's point counts are not checked against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"phicon_section.txt", "a section of 100000 x 100000 points",
+                             "more than the 50000000"},
+                    .files = {{"phicon_section.txt", "text:100000 100000 0 0 0.1 0.1 0\n"}}}}},
       {.program = "dastrel",
        .test = "tools/pointgroup/tests/dastrel_test.cpp",
        .realInputs = "the point-group window's inputs of its table's molecules",
@@ -222,8 +282,10 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"water.data"},
        .namedOutput = 1,
        .writeFailed = 3,
-       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
-                 "budget"},
+       .bigRuns = {{.args = {"big.mol2", "big.data"},
+                    .says = {"big.mol2:3", "10000000 atoms, more than the 1000000"},
+                    .files = {{"big.mol2", kMol2PastBudget}},
+                    .status = 2}}},
       {.program = "polymer/Kestrovan",
        .test = "tools/polymer/tests/kestrovan_test.cpp",
        .realInputs = "the ethylene and propylene monomer files on a two-particle model",
@@ -242,8 +304,14 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"map.mol2"},
        .namedIn = "map.inp",
        .writeFailed = 7,
-       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
-                 "budget"},
+       .bigRuns = {{.args = {"map.inp"},
+                    .says = {"cg.mol2:3", "10000000 atoms, more than the 1000000"},
+                    .files = {{"cg.mol2", kMol2PastBudget}},
+                    .status = 3},
+                   {.args = {"map.inp"},
+                    .says = {"1040000 atoms, more than the 1000000"},
+                    .files = {{"cg.mol2", manyParticles()}},
+                    .status = 2}}},
       {.program = "polymer/Pallomir",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "chains Tandrel built, packed for LAMMPS",
@@ -257,8 +325,17 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"mix.mol2"},
        .namedIn = "cell.inp",
        .writeFailed = 7,
-       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
-                 "budget"},
+       .bigRuns = {{.args = {"cell.inp"},
+                    .says = {"chain.zpq:3", "10000000 atoms, more than the 1000000"},
+                    .files = {{"chain.zpq", kMol2PastBudget}},
+                    .status = 3},
+                   {.args = {"cell.inp"},
+                    .says = {"The packed box would hold", "more than the 1000000"},
+                    .files = {{"cell.inp",
+                               "text:npallomirfile = 1\npallomirfile1 = chain.zpq\n"
+                               "npallomir1 = 10000000\ndensity = 0.5\nbox_x = 0 10 0 0\n"
+                               "box_y = 0 0 10 0\nbox_z = 0 0 0 10\nmixfile = mix.mol2\n"}},
+                    .status = 2}}},
       {.program = "polymer/Tandrel",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the monomer files",
@@ -272,8 +349,16 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"chain.zpq"},
        .namedIn = "job.inp",
        .writeFailed = 8,
-       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
-                 "budget"},
+       .bigRuns = {{.args = {"job.inp"},
+                    .says = {"propylene.xjo:3", "10000000 atoms, more than the 1000000"},
+                    .files = {{"propylene.xjo", kMol2PastBudget}},
+                    .status = 3},
+                   {.args = {"job.inp"},
+                    .says = {"The chain would hold", "more than the 1000000"},
+                    .files = {{"job.inp",
+                               "text:nmonomer = 1\nmonomer1 = propylene.xjo\ndegree = 10000000\n"
+                               "seed = 1\npolymerfile = chain.zpq\n"}},
+                    .status = 2}}},
       {.program = "polymer/Travenick",
        .test = "tools/polymer/tests/travenick_peer_test.cpp",
        .realInputs = "the packed cell, relaxed by Debian's LAMMPS",
@@ -288,8 +373,9 @@ const std::vector<ProgramRun>& programRuns() {
        .outputs = {"cell.mol2", "reposition.in", "reposition.data"},
        .namedIn = "cell.inp",
        .stepFiles = {"reposition.in", "reposition.data"},
-       .sizing = "not yet: the polymer tools' MOL2 and monomer readers are not sized against a "
-                 "budget"},
+       .bigRuns = {{.args = {"cell.inp"},
+                    .says = {"acrylate_box.mol2:3", "10000000 atoms, more than the 1000000"},
+                    .files = {{"acrylate_box.mol2", kMol2PastBudget}}}}},
       {.program = "qvbatch",
        .test = "apps/tests/batch_program_test.cpp",
        .realInputs =
@@ -336,21 +422,28 @@ const std::vector<ProgramRun>& programRuns() {
        .files = plus(fragmentMatrices("elkotar"), kGamessOutputs),
        .outputs = {"pio.inp"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       .sizing = "streams: it copies the captures' counts and writes the centres of the orbital "
+                 "blocks line by line, one atom's line held at a time"},
       {.program = "ilvomark",
        .realInputs = "as garvenol, on the Gaussian twins of the NumPy-made outputs",
        .input = "0\n",
        .files = plus(fragmentMatrices("hestrani"), kGaussianLogs),
        .outputs = {"pio.inp"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       .sizing = "streams: it copies the captures' counts and writes the centres of the orbital "
+                 "blocks line by line, one atom's line held at a time"},
       {.program = "ravik",
        .realInputs = "as garvenol: it reads the pio.inp and matrices of fragments and composite",
        .files = plus(plus(fragmentMatrices("elkotar"), kGamessOutputs),
                      {{"pio.inp", "made:elkotar pio.inp/pio.inp"}}),
        .outputs = {"pio.out", "pio.fraga", "pio.fragb"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       // pio.inp's counts are I3 fields: at most 999 orbitals a fragment, matrices of order
+       // 1998 (32 MB each) and an eigenproblem of that order.
+       .bigRuns = {{.args = {},
+                    .says = {"pio.ovl"},
+                    .files = {{"pio.inp", widestPioInput()}},
+                    .status = 2}}},
       {.program = "kalvestro",
        .realInputs = "needs a Gaussian log with its punch file (fort.7), which the corpus lacks",
        .input = "ab.log\n",
@@ -358,8 +451,11 @@ const std::vector<ProgramRun>& programRuns() {
                  {"fort.7", std::string(kPioChain) + "fort.7ab"}},
        .outputs = kMatrices,
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the engine outputs' orbitals and matrices are not checked "
-                 "against a budget"},
+       .bigRuns = {{.args = {},
+                    .says = {"ab.log", "999999 basis functions", "bytes of memory",
+                             "more than the 4000000000"},
+                    .files = {{"ab.log",
+                               "text: Raffenetti 2 integral format.\n\n999999\n     5\n"}}}}},
       {.program = "bresling",
        .realInputs = "writes a composite's checkpoint with the PIO orbitals: runs on pio_chain's",
        .input = "ab.fch\r\n0\r\n",
@@ -367,21 +463,36 @@ const std::vector<ProgramRun>& programRuns() {
                          plus(kGaussianLogs, {{"ab.fch", std::string(kPioChain) + "ab.fch"}})),
        .outputs = {"pio-a.fch", "pio-b.fch", "pio-ab.fch"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       // pio.inp's counts are I3 fields: at most 1998 orbitals, three matrices of that order
+       // (32 MB each).
+       .bigRuns = {{.args = {},
+                    .says = {"pio.fraga"},
+                    .files = {{"pio.inp", widestPioInput()}},
+                    .status = 2}}},
       {.program = "cavomir",
        .realInputs = "writes a composite's log with the PIO orbitals: runs on pio_chain's",
        .input = "ab.log\r\n0\r\n",
        .files = analysed("hestrani", kGaussianLogs),
        .outputs = {"pio.log-a", "pio.log-b", "pio.log-ab"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       // pio.inp's counts are I3 fields: at most 1998 orbitals, three matrices of that order
+       // (32 MB each).
+       .bigRuns = {{.args = {},
+                    .says = {"pio.fraga"},
+                    .files = {{"pio.inp", widestPioInput()}},
+                    .status = 2}}},
       {.program = "dunsabel",
        .realInputs = "writes a composite's listing with the PIO orbitals: runs on pio_chain's",
        .input = "ab.out\r\n0\r\n",
        .files = analysed("elkotar", kGamessOutputs),
        .outputs = {"pio.out-a", "pio.out-b", "pio.out-ab"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       // pio.inp's counts are I3 fields: at most 1998 orbitals, three matrices of that order
+       // (32 MB each).
+       .bigRuns = {{.args = {},
+                    .says = {"pio.fraga"},
+                    .files = {{"pio.inp", widestPioInput()}},
+                    .status = 2}}},
       {.program = "fosmundi",
        .realInputs = "writes a composite's punch file with the PIO orbitals: runs on pio_chain's",
        .input = "ab.pun\r\n0\r\n",
@@ -389,7 +500,12 @@ const std::vector<ProgramRun>& programRuns() {
            analysed("elkotar", plus(kGamessOutputs, {{"ab.pun", "tree:apps/tests/data/ab.pun"}})),
        .outputs = {"pio-a.pun", "pio-b.pun", "pio-ab.pun"},
        .writeFailed = 2,
-       .sizing = "not yet: the sizes of the PIO chain's matrices are not checked against a budget"},
+       // pio.inp's counts are I3 fields: at most 1998 orbitals, three matrices of that order
+       // (32 MB each).
+       .bigRuns = {{.args = {},
+                    .says = {"pio.fraga"},
+                    .files = {{"pio.inp", widestPioInput()}},
+                    .status = 2}}},
       {.program = "dowmark",
        .realInputs = "its runs start a writable copy and wait by polling (jobmanager/tests)",
        .noRun = kWindowOnly},

@@ -21,6 +21,10 @@ int runConsoleTool(const std::function<int()>& body, std::FILE* err) {
     else if (stop.numbered())
       say(err, "STOP " + std::to_string(stop.code()));
     return stop.code();
+  } catch (const TooLarge& e) {
+    // Refused before the memory was taken: ended as a run out of memory ends.
+    say(err, std::string("error: ") + e.what());
+    return 1;
   } catch (const std::bad_alloc&) {
     say(err, "error: out of memory");
     return 1;

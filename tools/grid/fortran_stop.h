@@ -32,7 +32,8 @@ class StopRequest : public std::runtime_error {
 // Runs a tool's body and turns how it ended into an exit code: its own return value; a
 // stop's code; 2 with "error: " and the diagnostic on `err` for a run-time error (a unit
 // error, a bad field, any other failure, an output unit that could not put its file in place
-// when it was destroyed); 1 when memory ran out.
+// when it was destroyed); 1 with "error: " and the refusal when memory ran out or an input
+// asked for more than the run's budget (TooLarge).
 int runConsoleTool(const std::function<int()>& body, std::FILE* err);
 
 }  // namespace grid

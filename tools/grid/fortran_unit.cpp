@@ -14,6 +14,7 @@
 
 #include "model/file_error.h"
 #include "model/replacing_file.h"
+#include "model/work_budget.h"
 
 namespace grid {
 
@@ -528,6 +529,44 @@ void say(std::FILE* out, const std::string& line) {
   std::fputc('\n', out);
   // Flushed per line, so a caller sees progress while a long surface is built.
   std::fflush(out);
+}
+
+namespace {
+
+// A whole number as digits, however large: the sizes asked can pass what a long long holds.
+std::string wholeNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
+
+// What exceeds its budget, or empty when the work fits.
+std::string overBudget(const WorkAsked& asked) {
+  const struct {
+    double asked, most;
+    const char* unit;
+  } kinds[] = {{asked.memoryBytes, model::kMostMemoryBytes, " bytes of memory"},
+               {asked.outputBytes, model::kMostOutputBytes, " bytes of output"},
+               {asked.arithmeticSteps, model::kMostArithmeticSteps, " arithmetic steps"},
+               {asked.gridPoints, static_cast<double>(model::kMostGridPoints), " grid points"}};
+  for (const auto& kind : kinds)
+    // Also a NaN or infinite estimate: no count that gives one can be worked.
+    if (!(kind.asked <= kind.most))
+      return asked.counts + ": " + wholeNumber(kind.asked) + kind.unit + ", more than the " +
+             wholeNumber(kind.most) + " a run may take";
+  return {};
+}
+
+}  // namespace
+
+void checkBudget(const InputUnit& unit, const WorkAsked& asked) {
+  if (const std::string over = overBudget(asked); !over.empty())
+    throw TooLarge(unitText(unit.number(), unit.name(), unit.recordNumber(), over));
+}
+
+void checkBudget(const std::string& file, long line, const WorkAsked& asked) {
+  if (const std::string over = overBudget(asked); !over.empty())
+    throw TooLarge(file + ", line " + std::to_string(line) + ": " + over);
 }
 
 }  // namespace grid

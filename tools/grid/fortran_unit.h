@@ -218,6 +218,29 @@ void closeUnits(const std::vector<OutputUnit*>& units);
 // or empty; the process's record is cleared.
 std::string takeUnclosedFailure();
 
+// An input whose counts ask for more than a run's budget (model/work_budget.h), found before
+// the work is allocated: what() names the file and its record or line, what the counts are,
+// what they ask for and the limit. The console tools end on it with exit status 1, as when
+// memory runs out; it is no UnitError, so no read that tries a layout takes it for a field
+// that does not fit.
+class TooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the counts of an input ask for, to be held against the budget before the work starts.
+struct WorkAsked {
+  std::string counts;  // what the input declares, e.g. "99999 basis functions"
+  double memoryBytes = 0.0;
+  double outputBytes = 0.0;
+  double arithmeticSteps = 0.0;
+  double gridPoints = 0.0;
+};
+// Throws TooLarge when any of `asked` exceeds its budget: named by `unit`'s file and the
+// record it read last, or by a file and a line.
+void checkBudget(const InputUnit& unit, const WorkAsked& asked);
+void checkBudget(const std::string& file, long line, const WorkAsked& asked);
+
 // One console line (LF only), flushed at once.
 void say(std::FILE* out, const std::string& line);
 

@@ -118,6 +118,11 @@ long long basisSize(InputUnit& in, const std::string& line) {
   try {
     const long long n = convertFreeToken(token, FreeKind::Integer).integer();
     if (n < 0) in.fail("negative basis size in the inverse header");
+    // The orbitals the file leaves out are written as blocks of n zeros, up to n of them in each
+    // of the alpha and beta sets: 2n² coefficients of 15 columns, five a record.
+    const double order = static_cast<double>(n);
+    checkBudget(in, {.counts = "a basis of " + std::to_string(n) + " functions",
+                     .outputBytes = 2.0 * order * order * 77.0 / 5.0});
     return n;
   } catch (const FormatError& e) {
     in.fail(e.what());

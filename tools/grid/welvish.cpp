@@ -14,8 +14,6 @@ namespace grid {
 namespace {
 
 constexpr long kKeywordSearchLines = 9000000;
-// Four N x N matrices of doubles beyond this would need hundreds of gigabytes.
-constexpr long long kMaxOrbitals = 100000;
 
 struct Atom {
   long long atomicNumber = 0;
@@ -136,7 +134,11 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
   }
   const long long n = readFreeText(in, remembered, {K::Real, K::Integer, K::Integer})[2].integer();
   if (n < 0) in.fail("negative orbital count on the last orbital-list line");
-  if (n > kMaxOrbitals) throw StopRequest(1, false, "Allocation would exceed memory limit");
+  // C, H, P and the beta CB: four matrices of order N, weighed before any is allocated.
+  const double order = static_cast<double>(n);
+  checkBudget(in,
+              {.counts = "Allocation would exceed memory limit: " + std::to_string(n) + " orbitals",
+               .memoryBytes = 4.0 * order * order * sizeof(double)});
 
   // Back to the start, past the atom count.
   in.rewind();

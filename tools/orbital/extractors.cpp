@@ -100,6 +100,14 @@ void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
 void allocate(grid::InputUnit& in, Orbitals& o) {
   if (o.ndet < 0 || o.nocc < 0) in.fail("negative orbital count");
   if (o.nocc > o.ndet) in.fail("more occupied orbitals than basis functions");
+  // Three matrices of order n are held at once (the coefficients, then the density and the
+  // overlap beside them) and a lower triangle of each as it is written; the inversion takes n³
+  // steps, the overlap n³ / 2 and the density n² nocc / 2.
+  const double order = static_cast<double>(o.ndet);
+  grid::checkBudget(
+      in, {.counts = std::to_string(o.ndet) + " basis functions",
+           .memoryBytes = 3.5 * order * order * sizeof(double),
+           .arithmeticSteps = order * order * (1.5 * order + 0.5 * static_cast<double>(o.nocc))});
   const auto n = static_cast<std::size_t>(o.ndet);
   o.c.assign(n * n, 0.0);
   o.e.assign(n, 0.0);

@@ -1,6 +1,7 @@
 #include "tools/orbital/pio_files.h"
 
 #include <algorithm>
+#include <string>
 
 namespace orbital {
 
@@ -14,6 +15,12 @@ void writeMatrixFile(grid::OutputUnit& unit, const std::vector<double>& values) 
 }
 
 std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count) {
+  // Every matrix of the chain is read here: the values it asks for are weighed, with the
+  // items they are read through, before either is allocated.
+  grid::checkBudget(unit,
+                    {.counts = std::to_string(count) + " matrix values",
+                     .memoryBytes = static_cast<double>(count) *
+                                    (sizeof(double) + sizeof(Value) + sizeof(grid::FreeKind))});
   // List-directed, so any line breaking the tools wrote reads back.
   const std::vector<Value> items =
       unit.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real));

@@ -13,7 +13,8 @@ namespace orbital {
 
 // Writes `values` as one stream, five to a line in 16 columns with 10 decimals.
 void writeMatrixFile(grid::OutputUnit& unit, const std::vector<double>& values);
-// Reads `count` values in free format; a missing value is a run-time error.
+// Reads `count` values in free format; a missing value is a run-time error, and a count whose
+// values would take more memory than a run may is refused (grid::TooLarge) before any is read.
 std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count);
 
 // The lower triangle of a symmetric n x n column-stored matrix by rows:

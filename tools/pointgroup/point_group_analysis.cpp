@@ -131,6 +131,7 @@ bool PointGroupAnalysis::MatchesUnderOperation(const std::vector<SymAtom>& a,
   for (const SymAtom& atom : a) {
     double best = 1e13;
     std::size_t bestIndex = b.size();
+    spendWork(b.size());
     for (std::size_t j = 0; j < b.size(); ++j) {
       if (m_taken[j] || b[j].element != atom.element) continue;
       const double d = lengthSquared(atom.position - b[j].position);
@@ -181,7 +182,8 @@ bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
     for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
     return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
   }
-  return matchesNear(
+  std::size_t compared = 0;
+  const bool passes = matchesNear(
       m_atoms, atomCells(), kMatchTolerance, m_probes,
       [&](std::size_t i) { return m_atoms[i].position; },
       [&](std::size_t j) {
@@ -193,7 +195,9 @@ bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
         back.apply(p);
         return p;
       },
-      m_marks, &m_fineCells, kFineReach);
+      m_marks, &m_fineCells, kFineReach, &compared);
+  spendWork(compared);
+  return passes;
 }
 
 // The fewest atoms of one element at one height and one distance from the axis: a turn of
@@ -209,6 +213,7 @@ std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
     double height;
     double radius;
   };
+  spendWork(m_atoms.size());
   std::vector<Place> places;
   places.reserve(m_atoms.size());
   const Point axis = unitOf(direction);
@@ -304,7 +309,8 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
     }
     return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
   }
-  return matchesNear(
+  std::size_t compared = 0;
+  const bool passes = matchesNear(
       m_atoms, atomCells(), kMatchTolerance, m_probes, aligned,
       [&](std::size_t j) {
         Point p = aligned(j);
@@ -318,7 +324,9 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
         if (tilted) unalign.apply(p);
         return p;
       },
-      m_marks, &m_fineCells, kFineReach);
+      m_marks, &m_fineCells, kFineReach, &compared);
+  spendWork(compared);
+  return passes;
 }
 
 template <typename Flip>
@@ -337,9 +345,13 @@ bool PointGroupAnalysis::matchesFlipped(const std::vector<SymAtom>& list, Flip f
   std::stable_sort(probes.begin(), probes.end(),
                    [&reach](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
   // A flip is its own inverse, so it also gives the preimage of an image.
-  return matchesNear(
+  std::size_t compared = 0;
+  const bool passes = matchesNear(
       list, cells, kMatchTolerance, probes, [&](std::size_t i) { return list[i].position; },
-      [&](std::size_t j) { return flip(list[j].position); }, flip, m_marks, &fine, kFineReach);
+      [&](std::size_t j) { return flip(list[j].position); }, flip, m_marks, &fine, kFineReach,
+      &compared);
+  spendWork(list.size() + compared);
+  return passes;
 }
 
 bool PointGroupAnalysis::HasInversionCentre() {
@@ -361,10 +373,10 @@ bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
   });
 }
 
-void PointGroupAnalysis::spendWork(std::size_t units) {
+void PointGroupAnalysis::spendWork(std::size_t units) const {
   m_work += units;
   if (m_work <= kWorkBudget) return;
-  throw SearchTooLarge("the mirror planes of " + std::to_string(m_atoms.size()) +
+  throw SearchTooLarge("the symmetry elements of " + std::to_string(m_atoms.size()) +
                        " atoms need more than the search's budget of " +
                        std::to_string(kWorkBudget) + " comparisons");
 }
@@ -392,6 +404,7 @@ void PointGroupAnalysis::AddImproperAxis(const Point& direction, int order) {
 
 void PointGroupAnalysis::TryProperAxis(Point& direction, int order, bool mayPass) {
   // A zero direction would turn every point into a scaled copy, not rotate it.
+  spendWork(1);
   if (lengthSquared(direction) < kVectorTolerance) return;
   const bool known = knownAlong(direction, m_properAxes,
                                 [&](std::size_t i) { return m_properOrders[i] >= order; });
@@ -404,6 +417,7 @@ void PointGroupAnalysis::TryProperAxis(Point& direction, int order, bool mayPass
 }
 
 void PointGroupAnalysis::TryImproperAxis(Point& direction, int order) {
+  spendWork(1);
   if (lengthSquared(direction) < kVectorTolerance) return;
   const bool known = knownAlong(direction, m_improperAxes,
                                 [&](std::size_t i) { return m_improperOrders[i] == order; });
@@ -498,6 +512,7 @@ void PointGroupAnalysis::forEachRing(double planeTolerance, Visit visit) const {
   for (std::size_t k = 1; k < shell.size(); ++k) {
     for (std::size_t m = 1; m < shell.size(); ++m) {
       if (m == k) continue;
+      spendWork(shell.size());
       const Point pk = m_atoms[shell[k]].position;
       const Point pm = m_atoms[shell[m]].position;
       const PlaneThrough plane(first, pk, pm);

@@ -26,7 +26,7 @@ struct SymAtom {
 // when the direction already lies along the z axis (within the vector tolerance).
 void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms);
 
-// The search needed more work than PointGroupAnalysis::kWorkBudget; says the atom count.
+// The analysis needed more work than PointGroupAnalysis::kWorkBudget; says the atom count.
 class SearchTooLarge : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -43,10 +43,11 @@ class PointGroupAnalysis {
   static constexpr double kAngleTolerance = 3.0;  // degrees
   static constexpr double kMatchTolerance = 0.001;
   static constexpr int kDecimals = 8;
-  // The most work the mirror search takes, in pairs of atoms looked at and atoms compared
-  // with an image: a few seconds here. A
-  // long symmetric molecule of thousands of atoms offers planes from millions of pairs, and
-  // is refused rather than searched for minutes.
+  // The most work one analysis takes, in candidate elements and pairs of atoms looked at,
+  // atoms compared with an image and atoms placed about an axis, over every search of the
+  // run (axes, rings, mirrors, inversion): a few seconds here. A long symmetric molecule of
+  // thousands of atoms offers planes from millions of pairs, and is refused rather than
+  // searched for minutes; a cube of 27³ lattice points (Oh) takes some 136 million.
   static constexpr std::size_t kWorkBudget = 150'000'000;
 
   // Trace lines and the symbol go to `trace` (one line each, flushed) when it is not null.
@@ -159,10 +160,11 @@ class PointGroupAnalysis {
   // direction many times (p + q and q + p among them), and a test gives the same answer each
   // time; a passing one is listed and so refused before the test anyway.
   bool triedBefore(const Point& direction, int order, bool improper);
-  // Counts `units` of work (a pair of atoms looked at, an atom compared with an image)
-  // against kWorkBudget; past it throws SearchTooLarge.
-  void spendWork(std::size_t units);
-  std::size_t m_work = 0;
+  // Counts `units` of work (a candidate element, a pair of atoms looked at, an atom compared
+  // with an image) against kWorkBudget; past it throws SearchTooLarge. Counted by the
+  // const searches too: the budget is the run's.
+  void spendWork(std::size_t units) const;
+  mutable std::size_t m_work = 0;
 
   ElementTable m_elements;
   std::vector<SymAtom> m_atoms;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/exact_charges.h"
+#include "model/work_budget.h"
 #include "tools/polymer/text_utilities.h"
 
 namespace polymer {
@@ -68,6 +69,13 @@ std::vector<std::string> TDLSystem::chargeTexts(int decimals) const {
   pairs.reserve(bonds.size());
   for (const TDLBond& bond : bonds) pairs.emplace_back(bond.atom1 + 1, bond.atom2 + 1);
   return model::exactChargeTexts(charges, pairs, decimals);
+}
+
+std::string atomsPastBudget(double atoms) {
+  const double most = static_cast<double>(model::kMostSystemAtoms);
+  // Also a NaN count: no system can be built of it.
+  if (atoms <= most) return {};
+  return FormatString("%.0f atoms, more than the %.0f a run may take", atoms, most);
 }
 
 }  // namespace polymer

@@ -82,4 +82,9 @@ class TDLSystem {
 // names it; nothing when every atom is typed.
 void requireTypedAtoms(const TDLSystem& system);
 
+// Empty when a system of `atoms` atoms, read or to be built, is within what one run may hold
+// (model::kMostSystemAtoms); else the count and the limit, for the caller's message. Every
+// tool asks before it allocates the atoms of a file's header or of the copies it joins.
+std::string atomsPastBudget(double atoms);
+
 }  // namespace polymer

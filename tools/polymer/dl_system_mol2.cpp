@@ -60,6 +60,9 @@ bool Mol2Parser::readMoleculeRecord() {
   std::optional<int> bonds = words.size() > 1 ? leadingInt(words[1]) : std::nullopt;
   if (!atoms || !bonds || *atoms < 0 || *bonds < 0)
     return fail("expected the atom and bond counts, found \"" + line + "\"");
+  // A header asking for more atoms than a run may hold is refused before they are allocated.
+  if (const std::string past = atomsPastBudget(*atoms); !past.empty())
+    return fail("the header declares " + past);
   // Every atom and bond takes a line of its own, so a count beyond the file's size is a
   // damaged header, not a reason to allocate without bound.
   std::error_code error;

@@ -106,6 +106,15 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
       }
       monomerOf[j] = i;
     }
+    // A copy of its monomer on every particle, joined into one system.
+    double mapped = 0.0;
+    for (std::size_t j = 0; j < count; ++j)
+      mapped += static_cast<double>(monomers[monomerOf[j]].atoms.size());
+    if (const std::string past = atomsPastBudget(mapped); !past.empty()) {
+      console.message("Error : The mapped system would hold " + past +
+                      ": fewer particles or smaller monomers.");
+      return 2;
+    }
     std::vector<double> monomerMass(monomers.size());
     for (std::size_t i = 0; i < monomers.size(); ++i) monomerMass[i] = SystemMass(monomers[i]);
     // Each link between two units drops two cap atoms, taken as 1 g/mol each; the particles of one

@@ -134,6 +134,15 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
       return 7;
     }
 
+    // The copies are joined into one system, each join scanning what was packed before.
+    double packed = 0.0;
+    for (std::size_t i = 0; i < polymers.size(); ++i)
+      packed += static_cast<double>(polymers[i].atoms.size()) * settings.npallomir[i];
+    if (const std::string past = atomsPastBudget(packed); !past.empty()) {
+      console.message("Error : The packed box would hold " + past + ": lower npallomir<i>.");
+      return 2;
+    }
+
     std::array<TDLVector, 3> cell = settings.box;
     for (int axis = 0; axis < 3; ++axis)
       if (!(Length(cell[axis]) > 0.0)) {

@@ -34,11 +34,6 @@ bool readUnit(const std::string& file, TDLSystem& unitSystem, const Console& con
   return true;
 }
 
-// The most atoms a chain may gather while it grows (the caps still in it). A unit holds some
-// hundred bytes per atom and its join scans the chain, so a degree far past this runs the
-// machine out of memory rather than to a chain anyone could pack or simulate.
-constexpr double kMostChainAtoms = 1e6;
-
 // An upper bound of the atoms one trial joins: the random modes are counted with the largest
 // monomer for every unit.
 double chainAtomBound(const InputSettings& settings, const std::vector<TDLSystem>& monomers,
@@ -198,12 +193,13 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       --units;
     }
 
-    if (const double atoms = chainAtomBound(settings, monomers, units, terminus);
-        atoms > kMostChainAtoms) {
-      console.message(
-          FormatString("Error : The chain would hold %.0f atoms, more than %.0f: "
-                       "lower degree or monomer<i>degree.",
-                       atoms, kMostChainAtoms));
+    // The chain gathers its atoms, the caps still in it, while it grows: a unit holds some
+    // hundred bytes per atom and its join scans the chain.
+    if (const std::string past =
+            atomsPastBudget(chainAtomBound(settings, monomers, units, terminus));
+        !past.empty()) {
+      console.message("Error : The chain would hold " + past +
+                      ": lower degree or monomer<i>degree.");
       return 2;
     }
     ChainBuilder builder(settings, monomers, mirrors, units, random, console);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -216,13 +217,83 @@ TEST(FortranStopTest, TurnsEndsIntoExitCodes) {
           []() -> int { throw StopRequest(1, false, "Allocation would exceed memory limit"); },
           err),
       1);
+  // An input past the budget ends as a run out of memory does.
+  EXPECT_EQ(runConsoleTool(
+                []() -> int {
+                  checkBudget("for013", 2, {.counts = "n", .memoryBytes = 1e20});
+                  return 0;
+                },
+                err),
+            1);
   std::rewind(err);
-  std::string text(256, '\0');
+  std::string text(512, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), err));
   std::fclose(err);
   EXPECT_EQ(text,
             "STOP 3\nerror: unit 13, file for013, record 2: end of file\nAllocation would exceed "
-            "memory limit\n");
+            "memory limit\nerror: for013, line 2: n: 100000000000000000000 bytes of memory, more "
+            "than the 4000000000 a run may take\n");
+}
+
+// Each kind of the budget refuses past its own limit, named with the unit's file and record,
+// the counts, the size asked and the limit; at the limit, and with nothing asked, the work
+// goes on. A NaN estimate (counts no arithmetic can weigh) is refused too.
+TEST(WorkBudgetTest, RefusesPastEachKindWithTheFileTheSizeAndTheLimit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    WorkAsked asked;
+    const char* says;  // empty: within the budget
+  } cases[] = {
+      {"nothing asked", {.counts = "no orbitals"}, ""},
+      {"each at its limit",
+       {.counts = "n",
+        .memoryBytes = 4e9,
+        .outputBytes = 4e9,
+        .arithmeticSteps = 1e12,
+        .gridPoints = 5e7},
+       ""},
+      {"memory",
+       {.counts = "30000 orbitals", .memoryBytes = 4e9 + 1},
+       "30000 orbitals: 4000000001 bytes of memory, more than the 4000000000 a run may take"},
+      {"output",
+       {.counts = "a basis", .outputBytes = 1e16},
+       "a basis: 10000000000000000 bytes of output, more than the 4000000000 a run may take"},
+      {"arithmetic",
+       {.counts = "n", .memoryBytes = 1, .arithmeticSteps = 2e12},
+       "n: 2000000000000 arithmetic steps, more than the 1000000000000 a run may take"},
+      {"grid points",
+       {.counts = "a section", .gridPoints = 5e7 + 1},
+       "a section: 50000001 grid points, more than the 50000000 a run may take"},
+      {"no number", {.counts = "n", .memoryBytes = nan}, "n: nan bytes of memory"},
+  };
+  InputUnit unit = InputUnit::fromText("header\ncounts\n", "engine.out");
+  unit.record();
+  unit.record();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string said;
+    try {
+      checkBudget(unit, c.asked);
+    } catch (const TooLarge& e) {
+      said = e.what();
+    }
+    if (*c.says == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said.rfind("unit 0, file engine.out, record 2: ", 0), 0u) << said;
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+  }
+  // A file read otherwise is named with its line.
+  try {
+    checkBudget("phicon_section.txt", 1, {.counts = "a section", .gridPoints = 1e10});
+    ADD_FAILURE() << "a section of 10^10 points passed";
+  } catch (const TooLarge& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "phicon_section.txt, line 1: a section: 10000000000 grid points, more than the "
+              "50000000 a run may take");
+  }
 }
 
 }  // namespace

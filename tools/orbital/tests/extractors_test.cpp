@@ -152,6 +152,40 @@ TEST_F(ExtractorsTest, SingularOrbitalsAndMissingOrbitalsDoNotEndAsSuccess) {
   EXPECT_NE(missing.err.find("absent.log: file not found"), std::string::npos) << missing.err;
 }
 
+// A basis whose matrices would not fit the memory, or whose inversion would take hours, is
+// refused once its counts are read: status 1, the file, the counts, the size and the limit
+// named, the capture left without its counts and an earlier run's matrices as they were.
+TEST_F(ExtractorsTest, BasesPastTheBudgetAreRefusedBeforeAnyMatrix) {
+  const struct {
+    const char* program;
+    const char* file;
+    const char* text;
+    const char* says;
+  } cases[] = {
+      // The most GAMESS's five columns hold: memory first.
+      {"elkotar", "big.out",
+       " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =99999\n\n\n\n"
+       " NUMBER OF OCCUPIED ORBITALS (ALPHA)          =    5\n",
+       "file big.out, record 5: 99999 basis functions: 279994400028 bytes of memory"},
+      // Within the memory, past the arithmetic.
+      {"hestrani", "big.log", " 9000 basis functions,  9000 primitive gaussians,\n     5 alpha\n",
+       "file big.log, record 2: 9000 basis functions: 1093702500000 arithmetic steps"},
+      {"kalvestro", "big.log", " Raffenetti 2 integral format.\n skipped\n999999\n     5\n",
+       "file big.log, record 4: 999999 basis functions: 27999944000028 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    write(c.file, c.text);
+    write("pio.lca", "an earlier run's");
+    const auto r = run(c.program, std::string(c.file) + "\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("NDET"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("more than the "), std::string::npos) << r.err;
+    EXPECT_EQ(read("pio.lca"), "an earlier run's");
+  }
+}
+
 TEST(MatinvTest, InvertsWithPivotingAndReportsTheDeterminant) {
   // Needs a row exchange at the first step.
   std::vector<double> a = {0, 2, 1, 1, 1, 0, 3, 0, 1};  // columns (0, 2, 1), (1, 1, 0), (3, 0, 1)

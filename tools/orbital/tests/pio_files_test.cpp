@@ -37,6 +37,18 @@ TEST_F(PioFilesTest, WritesMatrixFilesAsOneStreamAndReadsThemBack) {
   EXPECT_NEAR(back[27], 1.0 / 13, 1e-10);
   grid::InputUnit again(12, m_dir / "pio.den", true);
   EXPECT_THROW(readMatrixFile(again, 29), grid::UnitError);
+  // A count past the memory of a run is refused before a value is read or an item made, by
+  // the file's name, whatever the file holds.
+  grid::InputUnit huge(12, m_dir / "pio.den", true);
+  try {
+    (void)readMatrixFile(huge, std::size_t{1} << 40);
+    ADD_FAILURE() << "2^40 values read";
+  } catch (const grid::TooLarge& e) {
+    const std::string said = e.what();
+    EXPECT_NE(said.find("file pio.den"), std::string::npos) << said;
+    EXPECT_NE(said.find("1099511627776 matrix values"), std::string::npos) << said;
+    EXPECT_NE(said.find("more than the 4000000000"), std::string::npos) << said;
+  }
 }
 
 TEST_F(PioFilesTest, WritesAndParsesCaptures) {

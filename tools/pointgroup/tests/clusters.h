@@ -278,6 +278,26 @@ inline std::vector<TestAtom> disorderedMolecule(int count) {
 // A simple cubic lattice of carbon, `side` atoms along each edge 1.5 Å apart: a molecule of
 // full Oh symmetry whose shells about the centre hold many atoms each, so that the two-fold
 // search offers millions of pairs.
+// `count` carbons at random on a sphere of 40 Å, with no symmetry: every atom lies in the one
+// shell of the centre, so each pair offers a two-fold axis to test and the search's work is
+// in its axes, not its mirror planes. The same fixed generator as disorderedMolecule's.
+inline std::vector<TestAtom> disorderedSphere(int count) {
+  std::uint64_t state = 20261226;
+  auto uniform = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+  };
+  std::vector<TestAtom> atoms;
+  atoms.reserve(static_cast<std::size_t>(count));
+  while (static_cast<int>(atoms.size()) < count) {
+    const Point p{2.0 * uniform() - 1.0, 2.0 * uniform() - 1.0, 2.0 * uniform() - 1.0};
+    const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    if (r < 0.1 || r > 1.0) continue;
+    atoms.push_back({"C", {40.0 * p.x / r, 40.0 * p.y / r, 40.0 * p.z / r}});
+  }
+  return atoms;
+}
+
 inline std::vector<TestAtom> cubicLattice(int side) {
   std::vector<TestAtom> atoms;
   atoms.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) *

@@ -73,4 +73,29 @@ TEST_F(LargeMoleculeTest, LargeMoleculesEndWithinTheLimits) {
   }
 }
 
+// The budget of the search's work is the run's: a molecule whose cost lies in its axes, each
+// pair of one shell offering one, is refused as soon as one whose cost lies in its mirror planes
+// (the sweep's spiro chain), naming its atoms and the budget, where the axes alone would take
+// tens of seconds.
+TEST_F(LargeMoleculeTest, WorkOfEverySearchCountsAgainstOneBudget) {
+  const int count = kSanitized ? 12000 : 20000;
+  std::string input = "# Path\r\n" + kElementFile.string() + "\r\n# Accuracy\r\n0.1\r\n";
+  char line[96];
+  for (const auto& atom : pointgroup::testing::disorderedSphere(count)) {
+    std::snprintf(line, sizeof line, "%s %.4f %.4f %.4f\r\n", atom.symbol.c_str(), atom.position.x,
+                  atom.position.y, atom.position.z);
+    input += line;
+  }
+  const fs::path in = m_dir / "sphere.txt";
+  platform::testing::writeBytes(in, input);
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = platform::runCaptured(kProgram, {in.string(), (m_dir / "out.txt").string()});
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find(std::to_string(count) + " atoms"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("150000000 comparisons"), std::string::npos) << result.err;
+  // The sanitizers' build runs ten to forty times slower: the bound on time is the plain one's.
+  EXPECT_LT(took.count(), kSanitized ? 400.0 : 10.0);
+}
+
 }  // namespace

@@ -204,7 +204,13 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
        "expected a coordinate, found \"x\""},
       {"no counts", "@<TRIPOS>MOLECULE\nm\nlots\nS\nN\n", "expected the atom and bond counts"},
       {"negative count", "@<TRIPOS>MOLECULE\nm\n-1 0\nS\nN\n", "expected the atom and bond counts"},
-      {"count beyond the file", "@<TRIPOS>MOLECULE\nm\n2000000000 0\nS\nN\n", "exceed"},
+      {"count beyond the file", "@<TRIPOS>MOLECULE\nm\n900000 0\nS\nN\n", "exceed"},
+      // Past what a run may hold, refused before the atoms are allocated, whatever the file's
+      // size.
+      {"atoms past the budget", "@<TRIPOS>MOLECULE\nm\n1000001 0\nS\nN\n",
+       ":3: the header declares 1000001 atoms, more than the 1000000 a run may take"},
+      {"the largest count", "@<TRIPOS>MOLECULE\nm\n2147483647 0\nS\nN\n",
+       "2147483647 atoms, more than the 1000000"},
       {"bonds counted, no bond section", head, "expected a @<TRIPOS>BOND section"},
       {"atoms counted, no atom section", "@<TRIPOS>MOLECULE\nm\n2 0\nS\nN\n",
        "expected a @<TRIPOS>ATOM section"},

@@ -186,17 +186,17 @@ TEST_F(TandrelTest, ExitCodesAndMessages) {
        "Error : Failed to Read Molecule File " + dataPath("water.mol2") + ".\n"},
       // Propylene brings 11 atoms per unit, caps included, and a methyl cap 5.
       {"degree past any memory", monomer + "degree = 2147483647\n", 2,
-       "Error : The chain would hold 23622320117 atoms, more than 1000000: "
+       "Error : The chain would hold 23622320117 atoms, more than the 1000000 a run may take: "
        "lower degree or monomer<i>degree.\n"},
       {"degree just past the bound",
        monomer + "degree = 90911\nterminus1 = " + dataPath("methyl_cap.xjo") + "\n", 2,
-       "Error : The chain would hold 1000015 atoms, more than 1000000: "
+       "Error : The chain would hold 1000015 atoms, more than the 1000000 a run may take: "
        "lower degree or monomer<i>degree.\n"},
       {"block degrees past the bound",
        monomer + "nmonomer = 2\nmonomer2 = " + dataPath("ethylene.xjo") +
            "\npolymerize_mode = block\nmonomer1degree = 1\nmonomer2degree = 2000000000\n",
        2,
-       "Error : The chain would hold 16000000011 atoms, more than 1000000: "
+       "Error : The chain would hold 16000000011 atoms, more than the 1000000 a run may take: "
        "lower degree or monomer<i>degree.\n"},
       {"block without monomers", "polymerize_mode = block\n", 8,
        "Error : The chain has no atoms: give monomers and a degree.\n"
