@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/job_size.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "model/hooks.h"
@@ -89,6 +90,23 @@ std::string inputRefusal(const std::string& input, const std::string& missing) {
   return inputSpinStateRefusal(input);
 }
 
+std::string jobSizeRefusal(const RunHost& host, const std::string& engine, const std::string& input,
+                           const std::string& keywords) {
+  std::vector<int> elements;
+  if (host.runElements) {
+    elements = host.runElements();
+  } else if (const fileio::FormatRow* row = fileio::Formats().find(model::GetExtension(input));
+             row && row->read && model::FileExists(input)) {
+    try {
+      for (const fileio::MoleculeAtom& atom : row->read(input).molecule.atoms)
+        elements.push_back(atom.element);
+    } catch (const std::exception&) {
+      return {};  // a file this reader cannot take is the engine's to judge
+    }
+  }
+  return engineJobSizeRefusal(engine, input, elements, keywords);
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   // cmd.exe reads batch files with CR LF line ends.
@@ -135,6 +153,10 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     std::string refusal = engine.precheck(input, keywords);
     if (!refusal.empty()) return {RunOutcome::Stopped, {}, std::move(refusal)};
   }
+  // Sized before the save below writes the engine's input.
+  if (std::string refusal = jobSizeRefusal(host, engine.inputType, input, keywords);
+      !refusal.empty())
+    return {RunOutcome::Stopped, {}, std::move(refusal)};
   // The batch starts where the molecule lies, before any Save As moves it.
   const RunNames names = namesOf(input);
   const std::string runFolder = names.folder;

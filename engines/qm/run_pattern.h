@@ -99,6 +99,9 @@ struct RunHost {
   int platformId = 0;
   // A batch mode's arguments ask to save an input of another extension before the run ("-y").
   bool saveAsked = false;
+  // The atomic numbers of the molecule the run gives the engine (the window's, which a save
+  // before the run writes). Unset: they are read from the input on disk.
+  std::function<std::vector<int>()> runElements;
   // The configured programs: each run takes its engine's path (and its launcher's) from here.
   model::ProgramPaths programPaths;
 };
@@ -152,6 +155,12 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
 // Why the input cannot run: `missing` when it is not on disk, else inputSpinStateRefusal.
 // Empty when it can.
 std::string inputRefusal(const std::string& input, const std::string& missing);
+
+// The refusal of the job of `engine` (DetectInputType's word) on the molecule the run gives
+// it, past the engine's limits or the memory budget (engineJobSizeRefusal), naming `input`;
+// taken before anything of the job is saved, written or started. Empty when it may run.
+[[nodiscard]] std::string jobSizeRefusal(const RunHost& host, const std::string& engine,
+                                         const std::string& input, const std::string& keywords);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

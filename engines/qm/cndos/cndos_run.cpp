@@ -44,6 +44,12 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  // Sized before a save or a work folder, on every door to the run.
+  result.failure = jobSizeRefusal(run, "cndos", path, keywords);
+  if (!result.failure.empty()) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   // Renamed, the molecule must be saved under the new name before the run.
   const std::string ext = fileio::ExtensionToTake("cndos-input", input);
   if (!ext.empty()) input = model::ChangeFileExt(input, "." + ext);

@@ -286,6 +286,13 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  // Sized before a save, a work folder or a queued batch: every door to a MOPAC run (the menu,
+  // the batch modes, the job manager's queue) comes through here.
+  result.refusal = jobSizeRefusal(run, "mopac", path, keywords);
+  if (!result.refusal.empty()) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   bool convert = false;
   if (!fileio::HasRunExtension("mopac", input)) {
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
