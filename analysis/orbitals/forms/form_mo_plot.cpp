@@ -666,7 +666,7 @@ void TFormMOPlot::button2DClick() {
       return;
     }
     setChecked("impGaussMO", true);
-    moPlotHost().MakeNWChemCube();
+    if (!nwchemGrid()) return;
     (void)MoPlot();
   } else {
     m_generatorReported = false;
@@ -903,11 +903,21 @@ bool TFormMOPlot::nwchemVectors() const {
          model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
 }
 
+bool TFormMOPlot::nwchemGrid() {
+  if (!moPlotHost().MakeNWChemCube) return false;
+  moPlotHost().MakeNWChemCube();
+  if (model::FileExists(inWork("for017"))) return true;
+  // The job told already when NWChem made no cube; mirtolk, run hidden, tells nobody.
+  if (model::FileExists(inWork("quorva_temp.cube")))
+    ui::ShowingFailure<std::runtime_error>(
+        [this] { refuseAsMirtolkDid(model::Store().MoPlotFile); });
+  return false;
+}
+
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
   if (Caption() == "NWChem MO Plot" && nwchemGridsKind(kind) && nwchemVectors()) {
-    if (moPlotHost().MakeNWChemCube) moPlotHost().MakeNWChemCube();
-    return model::FileExists(inWork("for017"));
+    return nwchemGrid();
   }
   RunCubegenPlot();
   return model::FileExists(inWork("for017"));
@@ -966,7 +976,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   kindCombo1->SetText(secondKind);
   removeFile(inWork("quorva_temp.cube"));
   if (secondKind == "MO" && Caption() == "NWChem MO Plot" && nwchemVectors())
-    moPlotHost().MakeNWChemCube();
+    (void)nwchemGrid();
   else
     RunCubegenPlot();
   kindCombo1->SetText(kind);

@@ -233,6 +233,29 @@ TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
     plot->EditIso->SetText("0.1");
     (void)plot->Button3D->userClick();
   };
+  // NWChem's cube job on an output with its vectors, its cube gridded by mirtolk as the job does,
+  // reached by the plot's 2D or 3D button.
+  const auto nwchemJob = [this, &wide](const char* button) {
+    return [this, &wide, button](const std::string& output) {
+      model::Store().MoPlotFile = output;
+      work.write(std::filesystem::path(output).stem().string() + ".movecs", "");
+      model::NWChemProgramPath = program.write("nwchem", "");
+      moPlotHost().MakeNWChemCube = [this, &wide] {
+        work.write("quorva_temp.cube", wide);
+        std::filesystem::remove(work.file("for017"));
+        (void)std::system(
+            ("cd '" + work.path().string() + "' && '" + model::AppPath + "mirtolk' > /dev/null")
+                .c_str());
+      };
+      plot->Show();
+      plot->SetCaption("NWChem MO Plot");
+      plot->FormSet("MO Plot");
+      plot->kindCombo1->SetText("MO");
+      (void)plot->find<ui::Button>(button).userClick();
+      moPlotHost().MakeNWChemCube = nullptr;
+      model::NWChemProgramPath.clear();
+    };
+  };
   const struct {
     const char* label;
     const char* name;
@@ -250,6 +273,10 @@ TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
        import, ": more points along an axis than the contour plot takes"},
       {"a second cube past 200 points", "second.cube", wide, secondCube,
        ": more points along an axis than the contour plot takes", 2},
+      {"NWChem's cube past 200 points, in 3D", "h2o.out", "", nwchemJob("Button3D"),
+       ": more points along an axis than the contour plot takes"},
+      {"NWChem's cube past 200 points, in 2D", "h2o.out", "", nwchemJob("Button2D"),
+       ": more points along an axis than the contour plot takes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
