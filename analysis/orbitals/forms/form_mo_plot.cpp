@@ -961,7 +961,8 @@ void TFormMOPlot::startViewer(const std::string& scene) {
 // the kind from kindCombo1, so it is switched for each cube and then put back.
 void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::string& secondCube) {
   const std::string kind = kindCombo1->Text();
-  const std::string remembered = model::ExtractFileName(model::Store().MoPlotFile);
+  const std::string output = model::Store().MoPlotFile;
+  const std::string remembered = model::ExtractFileName(output);
   const std::string orbital = EditNumMO->Text();
   const std::string surface = inWork("quorva_surf.cube");
   // Each cube is the generator's new one, never one an earlier plot left.
@@ -985,7 +986,8 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   // The surface becomes a cube plot coloured by the second cube; "back" returns to the output.
   Close();
   // The cube plot makes the surface the current file once it is loaded.
-  impCubeC(*this, surface);
+  // The surface is the window's scratch cube: what is said of it is said of the output.
+  impCubeC(*this, surface, output);
   EditCube2->SetText(secondCube);
   goCubegen->Show();
   goCubegen->SetCaption("back");
