@@ -252,7 +252,8 @@ const std::vector<ProgramRun>& programRuns() {
        .test = "apps/tests/command_line_peer_test.cpp",
        .realInputs = "the batch modes on engine inputs",
        .noRun = "its console runs are the batch modes, whose files MOPAC and the CNDO/S engine "
-                "write themselves; its own saves are the window's",
+                "write themselves; its own save (\"-y\") is the window's, run on a full disk and "
+                "after \"--\" by its peer test",
        // The reader's limit, then each batch mode's engine job sized before anything of it is
        // written: the conventional SCF by its orbitals against the memory budget, MOZYME by
        // MOPAC's own atom ceiling. An SD file carries no MOPAC keywords for a job to be sized by.
