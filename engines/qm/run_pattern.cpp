@@ -7,12 +7,15 @@
 #include "engines/qm/job_size.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
+#include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
+#include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -105,6 +108,21 @@ std::string jobSizeRefusal(const RunHost& host, const std::string& engine, const
     }
   }
   return engineJobSizeRefusal(engine, input, elements, keywords);
+}
+
+std::string copyInputForRun(const std::string& input, const std::filesystem::path& scratch,
+                            const std::string& engine, bool dropCR) {
+  try {
+    if (dropCR)
+      model::CopyFileDropCR(input, scratch.string());
+    else
+      model::CopyFileReplacing(input, scratch.string());
+  } catch (const model::FileError& e) {
+    // The scratch name is the engine's, not the user's: the message is of the input.
+    return "ERROR: " + input + ": cannot be copied into " + engine + "'s work folder " +
+           scratch.parent_path().string() + " (" + e.reason() + ")";
+  }
+  return {};
 }
 
 std::string batchText(const std::vector<std::string>& lines) {

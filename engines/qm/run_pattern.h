@@ -3,6 +3,7 @@
 // file beside the input and its work folder, then the job queue or a direct start.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -161,6 +162,14 @@ std::string inputRefusal(const std::string& input, const std::string& missing);
 // taken before anything of the job is saved, written or started. Empty when it may run.
 [[nodiscard]] std::string jobSizeRefusal(const RunHost& host, const std::string& engine,
                                          const std::string& input, const std::string& keywords);
+
+// Copies the user's input `input` to the scratch name `scratch` its engine (`engine`, as the
+// user knows it: "MOPAC") reads in its work folder, without CR characters when `dropCR`. The
+// refusal naming the input, the work folder and the system's reason when the copy fails (a full
+// disk, a folder in the way), else empty; an older scratch file stays whole either way.
+[[nodiscard]] std::string copyInputForRun(const std::string& input,
+                                          const std::filesystem::path& scratch,
+                                          const std::string& engine, bool dropCR);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

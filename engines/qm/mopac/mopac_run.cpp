@@ -344,8 +344,10 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
         std::string("*.ump"), std::string("*.aux"), B + ".*"})
     (void)platform::deleteMatching(work, mask);
   // MOPAC's Fortran reads stumble over CR line ends.
-  model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
-  model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
+  for (const fs::path& scratch : {work / "for005", work / (B + ".dat")}) {
+    result.refusal = copyInputForRun(absoluteInput.string(), scratch, "MOPAC", true);
+    if (!result.refusal.empty()) return result;
+  }
   const fs::path ownRm1 = folder / "rm1.rm1";
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(run.appPath + "rm1_0.rm1"), work / "rm1.rm1",
               host.tell);

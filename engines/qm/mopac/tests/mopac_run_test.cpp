@@ -15,6 +15,7 @@
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/tests/size_limited_child.h"
 #include "model/user_folder.h"
 #include "platform/batch_name.h"
 
@@ -293,6 +294,23 @@ TEST_F(MopacDirectRunTest, AJobPastItsSizeIsRefusedOnEveryDoorBeforeAFileIsWritt
   EXPECT_EQ(mozyme.outcome, RunOutcome::Queued);
   EXPECT_EQ(mozyme.refusal.find("atoms"), std::string::npos) << mozyme.refusal;
   EXPECT_TRUE(fs::exists(m_dir.file("my dir/big.dat.bat")));
+}
+
+// The input's copies in the work folder cannot be made on a full disk: the run is refused naming
+// the input the user gave and the reason, the engine is not started and the results of an earlier
+// run stay.
+TEST_F(MopacDirectRunTest, ACopyForTheEngineThatFailsIsToldOfTheInput) {
+  const std::string exe = standIn("mopac7");
+  m_dir.write("my dir/w.out", "earlier listing");
+  const std::string refusal = model::testing::runWithFileSizeLimit(
+      0, [&] { return StartMopac(m_input, exe, m_host).refusal; });
+  EXPECT_EQ(refusal.rfind("ERROR: " + m_dir.file("my dir/w.dat") +
+                              ": cannot be copied into MOPAC's work folder " +
+                              m_dir.file("my dir/w.dat_temp") + " (",
+                          0),
+            0u)
+      << refusal;
+  EXPECT_EQ(TempDir::read(m_dir.file("my dir/w.out")), "earlier listing");
 }
 
 }  // namespace
