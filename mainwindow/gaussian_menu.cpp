@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
@@ -170,6 +171,14 @@ qm::RunHost QmCommandGroup::runEnvironment() {
   host.batchMode = !model::BatchMode.empty();
   host.japanese = model::Language == "JP";
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
+  // What a save before the run would write, without the cell-corner and dipole-arrow atoms.
+  host.runElements = [] {
+    std::vector<int> elements;
+    const int atoms = model::moleculeAtomCount();
+    elements.reserve(static_cast<std::size_t>(atoms > 0 ? atoms : 0));
+    for (int i = 1; i <= atoms; ++i) elements.push_back(model::Store().AtomElement[i]);
+    return elements;
+  };
   host.userName = model::UserName;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

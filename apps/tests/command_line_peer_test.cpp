@@ -1,12 +1,14 @@
 // The main program's batch mode, run from the installed, read-only program folder, on a MOPAC
 // input named on the command line as a user names it, from a folder of the user's own: bare,
 // with a folder, absolute and with letters beyond ASCII, each run by Debian's MOPAC; a name
-// that is not there, and a run MOPAC refuses, end with their message and status 1.
+// that is not there, a run MOPAC refuses and a save on a full disk end with their message and
+// status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,30 @@ TEST_F(CommandLinePeerTest, AFileAfterDoubleDashIsTheFileWhateverItsName) {
                                        {"--", "-s.mop", "-mopac1", "-y"}, "", m_work);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(m_work / "-s.arc")) << r.err;
+}
+
+// The batch mode's "-y" save of a MOPAC input over an older one, on a disk that takes no more
+// bytes (a file size limit of 0, its signal ignored, as a full disk fails a write): the older
+// input stays byte for byte, the mode ends with status 1 naming the file, and MOPAC is not run.
+TEST_F(CommandLinePeerTest, ASaveOnAFullDiskKeepsTheOldInputAndEndsNamingIt) {
+  std::ofstream(m_work / "h2.mop") << kHydrogen;
+  const std::string older = "PM7 1SCF\nthe older input\n\nH 0 1 0 1 0 1\nH 0.7 1 0 1 0 1\n";
+  std::ofstream(m_work / "h2.dat") << older;
+  const std::string program = platform::testing::installedProgram("quorvalen", m_work);
+  // The limit holds for the program alone: its messages go through a pipe to a reader without
+  // one (the captured streams are files), and its status is said last.
+  const auto r = platform::runCaptured(
+      "/bin/sh",
+      {"-c", "(trap '' XFSZ; ulimit -f 0; \"$0\" h2.mop -mopac1 -y; echo \"status $?\") 2>&1 | cat",
+       program},
+      "", m_work);
+  EXPECT_NE(r.out.find("\nstatus 1\n"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find((m_work / "h2.dat").string() + ": cannot write"), std::string::npos)
+      << r.out;
+  std::ifstream in(m_work / "h2.dat");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), older);
+  EXPECT_FALSE(fs::exists(m_work / "h2.arc"));
+  EXPECT_FALSE(fs::exists(m_work / "h2.out"));
 }
 
 }  // namespace

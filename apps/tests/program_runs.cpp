@@ -1,6 +1,7 @@
 #include "apps/tests/program_runs.h"
 
 #include <cstdint>
+#include <string>
 
 namespace apps::testing {
 namespace {
@@ -118,6 +119,50 @@ std::string widestPioInput() {
     text += "\r\n";
   }
   return text + "\r\n";
+}
+
+// The 10,000 spiro-fused cyclobutanes of the sweep's big inputs (30,001 carbons, ring r the
+// atoms 3r .. 3r + 3) as an engine input: the head's lines, then an atom a line, in MOPAC's
+// layout (each coordinate with its optimisation flag) or in CNDO/S's (numbered, CR LF).
+std::string spiroEngineInput(const std::string& head, bool cndos) {
+  std::string text = "text:" + head;
+  int atom = 0;
+  const auto put = [&](double x, double y, double z) {
+    const std::string a = std::to_string(x), b = std::to_string(y), c = std::to_string(z);
+    text += cndos ? std::to_string(++atom) + " C  " + a + " " + b + " " + c + "\r\n"
+                  : "C " + a + " 1 " + b + " 1 " + c + " 1\n";
+  };
+  put(0, 0, 0);
+  for (int r = 0; r < 10'000; ++r) {
+    const double x = 1.5 * r;
+    if (r % 2 == 0) {
+      put(x, 1.5, 0);
+      put(x + 1.5, 1.5, 0);
+    } else {
+      put(x, 0, 1.5);
+      put(x + 1.5, 0, 1.5);
+    }
+    put(x + 1.5, 0, 0);
+  }
+  return text;
+}
+
+// 16,667 waters on a lattice 3.1 Å apart (50,001 atoms) as a MOPAC input for MOZYME.
+std::string waterMozymeInput() {
+  std::string text = "text:PM7 MOZYME 1SCF\nwater lattice\n\n";
+  int waters = 0;
+  for (int i = 0; i < 26 && waters < 16'667; ++i)
+    for (int j = 0; j < 26 && waters < 16'667; ++j)
+      for (int k = 0; k < 26 && waters < 16'667; ++k, ++waters) {
+        const double x = 3.1 * i, y = 3.1 * j, z = 3.1 * k;
+        text += "O " + std::to_string(x) + " 1 " + std::to_string(y) + " 1 " + std::to_string(z) +
+                " 1\n";
+        text += "H " + std::to_string(x + 0.9572) + " 1 " + std::to_string(y) + " 1 " +
+                std::to_string(z) + " 1\n";
+        text += "H " + std::to_string(x - 0.24) + " 1 " + std::to_string(y + 0.9266) + " 1 " +
+                std::to_string(z) + " 1\n";
+      }
+  return text;
 }
 
 const char* const kWindowOnly =
@@ -267,13 +312,31 @@ const std::vector<ProgramRun>& programRuns() {
        .test = "apps/tests/command_line_peer_test.cpp",
        .realInputs = "the batch modes on engine inputs",
        .noRun = "its console runs are the batch modes, whose files MOPAC and the CNDO/S engine "
-                "write themselves; its own saves are the window's",
+                "write themselves; its own save (\"-y\") is the window's, run on a full disk and "
+                "after \"--\" by its peer test",
+       // The reader's limit, then each batch mode's engine job sized before anything of it is
+       // written: the conventional SCF by its orbitals against the memory budget, MOZYME by
+       // MOPAC's own atom ceiling. An SD file carries no MOPAC keywords for a job to be sized by.
        .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
+                   {.args = {"spiro.mop", "-mopac1"},
+                    .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB", "at most 6168"},
+                    .files = {{"spiro.mop", spiroEngineInput("PM7 1SCF\nspiro\n\n", false)}}},
+                   {.args = {"spiro.mop", "-mopac2", "-y"},
+                    .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB"},
+                    .files = {{"spiro.mop", spiroEngineInput("PM7 1SCF\nspiro\n\n", false)}}},
+                   {.args = {"water.mop", "-mopac3"},
+                    .says = {"water.mop: 50001 atoms", "46000 MOPAC runs"},
+                    .files = {{"water.mop", waterMozymeInput()}}},
+                   {.args = {"spiro.cnd", "-cndos"},
+                    .says = {"spiro.cnd: 30001 atoms, 120004 orbitals", "4 GB"},
+                    .files = {{"spiro.cnd",
+                               spiroEngineInput(" spiro\r\nCNDO SINGLET SP\r\n    3    2   "
+                                                "0.585   0.3\r\n   30001  0  60  1\r\n",
+                                                true)}}},
                    {.args = {"{sdf}", "-mopac1"}, .says = {"gives no MOPAC keywords"}}},
-       .sizing =
-           "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
-           "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
-           "is not checked before a run"},
+       .sizing = "each batch mode's engine job is sized before it is written: MOPAC's "
+                 "conventional SCF and CNDO/S by their orbitals against the 4 GB an engine job is "
+                 "given, MOZYME by MOPAC's own 46,000 atoms"},
       {.program = "polymer/Corvenal",
        .test = "tools/polymer/tests/corvenal_test.cpp",
        .realInputs = "a water MOL2 and a packed acrylate box",

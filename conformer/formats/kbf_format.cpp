@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -15,6 +16,8 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
+#include "model/exact_charges.h"
+#include "model/number_text.h"
 
 namespace conformer::formats {
 
@@ -161,7 +164,8 @@ void readDataItem(ByteReader& r, Molecule& m) {
   m.getData(name) = std::move(values);
 }
 
-void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t length) {
+void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t length,
+                const std::function<void(const std::string&)>& warn) {
   const std::size_t atoms = m.getNumberOfAtoms();
   RecordBody body(r, length);
   switch (type) {
@@ -183,7 +187,19 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
         throw std::runtime_error(
             "Wrong record length for partial charges: " + std::to_string(length / 4) +
             " charges for " + std::to_string(atoms) + " atoms.");
-      for (const auto& atom : m.getAtoms()) atom->setPartialCharge(r.f32());
+      for (std::size_t k = 0; k < atoms; ++k) {
+        const double partial = r.f32();
+        // A charge no writer can state (nor sum with the others) is taken for none, as the
+        // MOL2 reader does, so the molecule is written again rather than refused at its write.
+        if (std::fabs(partial) <= ::model::kLargestPartialCharge) {
+          m.getAtom(k)->setPartialCharge(partial);
+        } else {
+          warn("Partial charge " + ::model::FloatToStrDot(partial) + " for atom n:o " +
+               std::to_string(k) +
+               " is out of range (at most 10000 in size). Setting partial charge to 0.0.");
+          m.getAtom(k)->setPartialCharge(0);
+        }
+      }
       break;
     case 3:
       // Entries of an atom index (4 bytes) and a mass number (2).
@@ -307,7 +323,7 @@ std::unique_ptr<Molecule> KBFormat::read(std::istream& in, const WarningSink& si
     readBonds(r, *molecule);
     // A block must end with its end byte; input that stops before it was cut off.
     for (std::uint8_t type = r.u8(); type != 0; type = r.u8())
-      readRecord(r, *molecule, type, r.u32());
+      readRecord(r, *molecule, type, r.u32(), warn);
     for (std::size_t k = 0; k < codes.size(); ++k) molecule->getAtom(k)->setHybridization(codes[k]);
   } catch (const std::exception& fault) {
     warn("Exception while parsing KBF file:\n" +

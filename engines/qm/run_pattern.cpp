@@ -4,14 +4,18 @@
 #include <utility>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/job_size.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
+#include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
+#include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/replacing_file.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -89,6 +93,38 @@ std::string inputRefusal(const std::string& input, const std::string& missing) {
   return inputSpinStateRefusal(input);
 }
 
+std::string jobSizeRefusal(const RunHost& host, const std::string& engine, const std::string& input,
+                           const std::string& keywords) {
+  std::vector<int> elements;
+  if (host.runElements) {
+    elements = host.runElements();
+  } else if (const fileio::FormatRow* row = fileio::Formats().find(model::GetExtension(input));
+             row && row->read && model::FileExists(input)) {
+    try {
+      for (const fileio::MoleculeAtom& atom : row->read(input).molecule.atoms)
+        elements.push_back(atom.element);
+    } catch (const std::exception&) {
+      return {};  // a file this reader cannot take is the engine's to judge
+    }
+  }
+  return engineJobSizeRefusal(engine, input, elements, keywords);
+}
+
+std::string copyInputForRun(const std::string& input, const std::filesystem::path& scratch,
+                            const std::string& engine, bool dropCR) {
+  try {
+    if (dropCR)
+      model::CopyFileDropCR(input, scratch.string());
+    else
+      model::CopyFileReplacing(input, scratch.string());
+  } catch (const model::FileError& e) {
+    // The scratch name is the engine's, not the user's: the message is of the input.
+    return "ERROR: " + input + ": cannot be copied into " + engine + "'s work folder " +
+           scratch.parent_path().string() + " (" + e.reason() + ")";
+  }
+  return {};
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   // cmd.exe reads batch files with CR LF line ends.
@@ -135,6 +171,10 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     std::string refusal = engine.precheck(input, keywords);
     if (!refusal.empty()) return {RunOutcome::Stopped, {}, std::move(refusal)};
   }
+  // Sized before the save below writes the engine's input.
+  if (std::string refusal = jobSizeRefusal(host, engine.inputType, input, keywords);
+      !refusal.empty())
+    return {RunOutcome::Stopped, {}, std::move(refusal)};
   // The batch starts where the molecule lies, before any Save As moves it.
   const RunNames names = namesOf(input);
   const std::string runFolder = names.folder;

@@ -3,6 +3,7 @@
 // file beside the input and its work folder, then the job queue or a direct start.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -99,6 +100,9 @@ struct RunHost {
   int platformId = 0;
   // A batch mode's arguments ask to save an input of another extension before the run ("-y").
   bool saveAsked = false;
+  // The atomic numbers of the molecule the run gives the engine (the window's, which a save
+  // before the run writes). Unset: they are read from the input on disk.
+  std::function<std::vector<int>()> runElements;
   // The configured programs: each run takes its engine's path (and its launcher's) from here.
   model::ProgramPaths programPaths;
 };
@@ -152,6 +156,20 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
 // Why the input cannot run: `missing` when it is not on disk, else inputSpinStateRefusal.
 // Empty when it can.
 std::string inputRefusal(const std::string& input, const std::string& missing);
+
+// The refusal of the job of `engine` (DetectInputType's word) on the molecule the run gives
+// it, past the engine's limits or the memory budget (engineJobSizeRefusal), naming `input`;
+// taken before anything of the job is saved, written or started. Empty when it may run.
+[[nodiscard]] std::string jobSizeRefusal(const RunHost& host, const std::string& engine,
+                                         const std::string& input, const std::string& keywords);
+
+// Copies the user's input `input` to the scratch name `scratch` its engine (`engine`, as the
+// user knows it: "MOPAC") reads in its work folder, without CR characters when `dropCR`. The
+// refusal naming the input, the work folder and the system's reason when the copy fails (a full
+// disk, a folder in the way), else empty; an older scratch file stays whole either way.
+[[nodiscard]] std::string copyInputForRun(const std::string& input,
+                                          const std::filesystem::path& scratch,
+                                          const std::string& engine, bool dropCR);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

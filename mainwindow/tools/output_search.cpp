@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fileio/numbered_csv.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace mainwindow::tools {
 namespace {
-
-constexpr int kOutputNames = 30;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -52,16 +51,7 @@ std::string FormatFoundLine(const std::string& fileName, int lineNumber, const s
 }
 
 fs::path CreateSearchOutput(const fs::path& folder, bool csv) {
-  int lastError = EEXIST;
-  for (int k = 1; k <= kOutputNames; ++k) {
-    const fs::path path = folder / ("temp" + std::to_string(k) + (csv ? ".csv" : ".txt"));
-    // "x": created here or not at all, so an existing file is never overwritten.
-    if (File f{std::fopen(path.c_str(), "wx")}) return path;
-    lastError = errno;
-    if (lastError != EEXIST) break;
-  }
-  throw std::runtime_error(folder.string() + ": no free output name temp1 .. temp30 (" +
-                           std::strerror(lastError) + ")");
+  return fileio::claimNumberedFile(folder, csv ? ".csv" : ".txt");
 }
 
 fs::path RunOutputSearch(const std::string& pattern, const std::string& word, bool csv,

@@ -14,8 +14,9 @@ std::string FormatFoundLine(const std::string& fileName, int lineNumber, const s
                             bool csv, bool decimalComma);
 
 // Creates the first of temp1 .. temp30 (".csv" or ".txt") in `folder` that does not exist yet,
-// never opening an existing file; throws std::runtime_error naming the folder when all exist
-// or none can be made.
+// never opening an existing file, by the numbering every numbered output shares
+// (fileio::claimNumberedFile); throws std::runtime_error naming the folder and the reason when
+// all exist or none can be made.
 std::filesystem::path CreateSearchOutput(const std::filesystem::path& folder, bool csv);
 
 // Searches every file matching `pattern` (a path whose file name may hold '*' and '?') for

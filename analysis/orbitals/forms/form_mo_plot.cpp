@@ -666,7 +666,7 @@ void TFormMOPlot::button2DClick() {
       return;
     }
     setChecked("impGaussMO", true);
-    moPlotHost().MakeNWChemCube();
+    if (!nwchemGrid()) return;
     (void)MoPlot();
   } else {
     m_generatorReported = false;
@@ -903,11 +903,21 @@ bool TFormMOPlot::nwchemVectors() const {
          model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
 }
 
+bool TFormMOPlot::nwchemGrid() {
+  if (!moPlotHost().MakeNWChemCube) return false;
+  moPlotHost().MakeNWChemCube();
+  if (model::FileExists(inWork("for017"))) return true;
+  // The job told already when NWChem made no cube; mirtolk, run hidden, tells nobody.
+  if (model::FileExists(inWork("quorva_temp.cube")))
+    ui::ShowingFailure<std::runtime_error>(
+        [this] { refuseAsMirtolkDid(model::Store().MoPlotFile); });
+  return false;
+}
+
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
   if (Caption() == "NWChem MO Plot" && nwchemGridsKind(kind) && nwchemVectors()) {
-    if (moPlotHost().MakeNWChemCube) moPlotHost().MakeNWChemCube();
-    return model::FileExists(inWork("for017"));
+    return nwchemGrid();
   }
   RunCubegenPlot();
   return model::FileExists(inWork("for017"));
@@ -951,7 +961,8 @@ void TFormMOPlot::startViewer(const std::string& scene) {
 // the kind from kindCombo1, so it is switched for each cube and then put back.
 void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::string& secondCube) {
   const std::string kind = kindCombo1->Text();
-  const std::string remembered = model::ExtractFileName(model::Store().MoPlotFile);
+  const std::string output = model::Store().MoPlotFile;
+  const std::string remembered = model::ExtractFileName(output);
   const std::string orbital = EditNumMO->Text();
   const std::string surface = inWork("quorva_surf.cube");
   // Each cube is the generator's new one, never one an earlier plot left.
@@ -966,7 +977,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   kindCombo1->SetText(secondKind);
   removeFile(inWork("quorva_temp.cube"));
   if (secondKind == "MO" && Caption() == "NWChem MO Plot" && nwchemVectors())
-    moPlotHost().MakeNWChemCube();
+    (void)nwchemGrid();
   else
     RunCubegenPlot();
   kindCombo1->SetText(kind);
@@ -975,7 +986,8 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   // The surface becomes a cube plot coloured by the second cube; "back" returns to the output.
   Close();
   // The cube plot makes the surface the current file once it is loaded.
-  impCubeC(*this, surface);
+  // The surface is the window's scratch cube: what is said of it is said of the output.
+  impCubeC(*this, surface, output);
   EditCube2->SetText(secondCube);
   goCubegen->Show();
   goCubegen->SetCaption("back");

@@ -101,6 +101,9 @@ class TFormMOPlot : public ui::Form {
   bool gridFromGenerator();
   // The NWChem output's saved vectors (.movecs beside it), NWChem and its cube job are there.
   bool nwchemVectors() const;
+  // NWChem's cube job, which leaves the grid mirtolk made of NWChem's cube; false when it left
+  // none. A cube NWChem made and mirtolk refused is told under the output the plot shows.
+  bool nwchemGrid();
   void combinedSurface(const std::string& secondKind, const std::string& secondCube);
   // Set when the last RunCubegenPlot failed and said why, so no second message follows.
   bool m_generatorReported = false;

@@ -61,7 +61,7 @@ void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& e
 
 }  // namespace
 
-void impCubeC(TFormMOPlot& plot, const std::string& file) {
+void impCubeC(TFormMOPlot& plot, const std::string& file, const std::string& shownAs) {
   const MoPlotHost& host = moPlotHost();
   // The menu item toggles: a second use closes the cube plot.
   if (host.menuChecked && host.menuChecked("impCube")) {
@@ -78,8 +78,9 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
   }
   // Closing first clears the last plot's marks and scratch files.
   if (plot.Visible()) plot.Close();
-  const std::string given = fs::absolute(chosen).string();
-  std::string cube = given;
+  std::string cube = fs::absolute(chosen).string();
+  // Messages name the file the user gave: the one chosen, or the one the cube was made of.
+  const std::string given = shownAs.empty() ? cube : shownAs;
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
     // The plot works in the cube's folder.

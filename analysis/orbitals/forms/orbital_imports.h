@@ -11,8 +11,9 @@ class TFormMOPlot;
 // While a cube plot is shown (the "impCube" mark), closes it. Otherwise asks for the file
 // when `file` is empty, makes its folder the working folder, copies it to quorva_temp.cube
 // (a punch file is split into cubes first), loads the plot and shows the window as "Cube
-// Plot". Problems are shown as messages; the store is left as it was.
-void impCubeC(TFormMOPlot& plot, const std::string& file);
+// Plot". Problems are shown as messages, naming the file chosen, or `shownAs` for a cube the
+// window made of another file of the user's; the store is left as it was.
+void impCubeC(TFormMOPlot& plot, const std::string& file, const std::string& shownAs = {});
 // Asks for the file when `file` is empty, reads its molecule and orbital energies into the
 // store, makes its folder the working folder and shows the window in the "Cubegen" mode.
 void impFchkC(TFormMOPlot& plot, const std::string& file);

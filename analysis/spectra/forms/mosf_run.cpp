@@ -5,6 +5,7 @@
 
 #include "analysis/spectra/forms/form_uvvis.h"
 #include "analysis/spectra/mosf.h"
+#include "engines/qm/run_pattern.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
@@ -100,8 +101,13 @@ void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
   fs::path result = mut;
   try {
     prepareMosfRunFolder(run.string());
-    copyOver(input, run / "for005");
-    copyOver(input, run / name);
+    // The copies are MOSF's names for the input: a failure to make them is told of the input.
+    for (const fs::path& scratch : {run / "for005", run / name})
+      if (const std::string refusal = qm::copyInputForRun(input.string(), scratch, "MOSF", false);
+          !refusal.empty()) {
+        ui::ShowMessage(refusal);
+        return;
+      }
     // An old listing must not pass for this run's.
     fs::remove(mut);
     if (!model::MosfProgramPath.empty() && model::FileExists(model::MosfProgramPath)) {

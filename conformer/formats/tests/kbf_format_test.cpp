@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -220,6 +221,36 @@ TEST(KbfFormatTest, ReportsFaultsWithTheirTexts) {
     EXPECT_EQ(r.molecules[0], nullptr);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);
+  }
+}
+
+// A partial charge no writer can state is taken for none, as the MOL2 reader takes it, so the
+// molecule is written again rather than refused at its write; the other atoms keep theirs.
+TEST(KbfFormatTest, TakesAChargeBeyondAnyWritersForNone) {
+  const struct {
+    const char* label;
+    float charge;
+    const char* said;
+  } cases[] = {{"8.4 million", 8.4e6f, "Partial charge 8400000 for atom n:o 0"},
+               {"infinite", std::numeric_limits<float>::infinity(), "for atom n:o 0"},
+               {"not a number", std::numeric_limits<float>::quiet_NaN(), "for atom n:o 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes b;
+    b.text("KBF").u8(1).u32(2).u32(1).u8(6).u8(4).u32(2).u8(0);
+    b.u8(2).u32(8).f32(c.charge).f32(-0.5f).u8(0);
+    const Reading r = readBytes(b.data);
+    ASSERT_TRUE(r.molecules[0]);
+    EXPECT_EQ(r.molecules[0]->getAtom(0)->getPartialCharge(), 0.0);
+    EXPECT_EQ(r.molecules[0]->getAtom(1)->getPartialCharge(), -0.5);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(c.said), std::string::npos) << r.messages[0];
+    EXPECT_NE(r.messages[0].find("out of range (at most 10000 in size)"), std::string::npos);
+    std::ostringstream again;
+    KBFormat::instance().write(r.molecules[0].get(), again);
+    const Reading back = readBytes(again.str());
+    ASSERT_TRUE(back.molecules[0]);
+    EXPECT_EQ(back.molecules[0]->getAtom(1)->getPartialCharge(), -0.5);
   }
 }
 

@@ -44,6 +44,12 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  // Sized before a save or a work folder, on every door to the run.
+  result.failure = jobSizeRefusal(run, "cndos", path, keywords);
+  if (!result.failure.empty()) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   // Renamed, the molecule must be saved under the new name before the run.
   const std::string ext = fileio::ExtensionToTake("cndos-input", input);
   if (!ext.empty()) input = model::ChangeFileExt(input, "." + ext);
@@ -68,7 +74,9 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   // (for006) in its working folder; unit files or a listing of an earlier run would pass for
   // this one's.
   (void)platform::deleteMatching(work, "for*");
-  model::CopyFileReplacing((folder / names.fileName).string(), (work / "for004").string());
+  result.failure =
+      copyInputForRun((folder / names.fileName).string(), work / "for004", "CNDO/S", false);
+  if (!result.failure.empty()) return result;
   fs::remove(listing, ec);
   model::WriteDebugLog("cndos " + input);
   const std::optional<fs::path> engine =

@@ -286,6 +286,13 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  // Sized before a save, a work folder or a queued batch: every door to a MOPAC run (the menu,
+  // the batch modes, the job manager's queue) comes through here.
+  result.refusal = jobSizeRefusal(run, "mopac", path, keywords);
+  if (!result.refusal.empty()) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   bool convert = false;
   if (!fileio::HasRunExtension("mopac", input)) {
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
@@ -337,8 +344,10 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
         std::string("*.ump"), std::string("*.aux"), B + ".*"})
     (void)platform::deleteMatching(work, mask);
   // MOPAC's Fortran reads stumble over CR line ends.
-  model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
-  model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
+  for (const fs::path& scratch : {work / "for005", work / (B + ".dat")}) {
+    result.refusal = copyInputForRun(absoluteInput.string(), scratch, "MOPAC", true);
+    if (!result.refusal.empty()) return result;
+  }
   const fs::path ownRm1 = folder / "rm1.rm1";
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(run.appPath + "rm1_0.rm1"), work / "rm1.rm1",
               host.tell);

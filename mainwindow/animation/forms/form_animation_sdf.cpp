@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
+#include "engines/qm/job_size.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"
 #include "fileio/forms/animation_frames.h"
@@ -17,6 +19,7 @@
 #include "mainwindow/animation/structure_repairs.h"
 #include "mainwindow/window_file.h"
 #include "model/file_error.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -242,10 +245,22 @@ void TFormAnimation::ExecC() {
     writeInput([&](const std::string& path) { qm::SaveGJF(path, cartesian ? 1 : 0, molecule); },
                ".gjf");
   if (Mopac->Checked()) {
-    writeInput(
-        [&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0, molecule); },
-        ".dat");
-    if (f_callmopac) f_callmopac->stream() << CallMopacLine(sdffn()) << "\r\n";
+    // Sized as every MOPAC run is: a record past it gets a line in the check list, and no input
+    // or call line that would start a job MOPAC cannot hold.
+    std::vector<int> elements;
+    for (int i = 1; i <= model::moleculeAtomCount(); ++i)
+      elements.push_back(model::Store().AtomElement[i]);
+    const std::string input = (fs::path(mainwindow::currentFolder()) / (sdffn() + ".dat")).string();
+    if (const std::string refusal =
+            qm::engineJobSizeRefusal("mopac", input, elements, qm::KeywordText);
+        !refusal.empty()) {
+      WriteCheck(refusal);
+    } else {
+      writeInput(
+          [&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0, molecule); },
+          ".dat");
+      if (f_callmopac) f_callmopac->stream() << CallMopacLine(sdffn()) << "\r\n";
+    }
   }
   if (host.RedrawMainView) host.RedrawMainView();
 }

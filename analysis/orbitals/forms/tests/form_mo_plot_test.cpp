@@ -233,6 +233,43 @@ TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
     plot->EditIso->SetText("0.1");
     (void)plot->Button3D->userClick();
   };
+  // NWChem's cube job on an output with its vectors (its cube gridded by mirtolk as the job
+  // does), reached by the plot's 2D or 3D button for a kind; a surface's cube comes from a
+  // stand-in generator, which leaves the wide cube.
+  const std::string water = testing::waterCube();
+  const auto nwchemJob = [this, &wide, &water](const char* button, const char* kind) {
+    return [this, &wide, &water, button, kind](const std::string& output) {
+      const bool surface = std::string(kind) == "MO/Surface";
+      model::Store().MoPlotFile = output;
+      work.write(std::filesystem::path(output).stem().string() + ".movecs", "");
+      model::NWChemProgramPath = program.write("nwchem", "");
+      moPlotHost().MakeNWChemCube = [this, &wide, &water, surface] {
+        work.write("quorva_temp.cube", surface ? water : wide);
+        std::filesystem::remove(work.file("for017"));
+        (void)std::system(
+            ("cd '" + work.path().string() + "' && '" + model::AppPath + "mirtolk' > /dev/null")
+                .c_str());
+      };
+      if (surface) {
+        work.write("wide_surface.cube", wide);
+        work.write("for008",
+                   "6-31G*\r\nAUTO0\r\n 01 01  1.0\r\n0     TITLE\r\n"
+                   " 8          0.000000  0.000000  0.000000\r\n99\r\n");
+        const std::string generator =
+            program.write("openCubegen", "#!/bin/sh\ncp '" + work.file("wide_surface.cube") +
+                                             "' quorva_temp.cube\n");
+        std::filesystem::permissions(generator, std::filesystem::perms::owner_all);
+      }
+      plot->Show();
+      plot->SetCaption("NWChem MO Plot");
+      plot->FormSet("MO Plot");
+      plot->kindCombo1->SetText(kind);
+      (void)plot->find<ui::Button>(button).userClick();
+      moPlotHost().MakeNWChemCube = nullptr;
+      model::NWChemProgramPath.clear();
+      std::filesystem::remove(program.file("openCubegen"));
+    };
+  };
   const struct {
     const char* label;
     const char* name;
@@ -250,6 +287,13 @@ TEST_F(MoPlotFormTest, CubeRefusalsNameTheChosenFile) {
        import, ": more points along an axis than the contour plot takes"},
       {"a second cube past 200 points", "second.cube", wide, secondCube,
        ": more points along an axis than the contour plot takes", 2},
+      {"NWChem's cube past 200 points, in 3D", "h2o.out", "", nwchemJob("Button3D", "MO"),
+       ": more points along an axis than the contour plot takes"},
+      {"NWChem's cube past 200 points, in 2D", "h2o.out", "", nwchemJob("Button2D", "MO"),
+       ": more points along an axis than the contour plot takes"},
+      {"a surface past 200 points coloured by NWChem's orbital", "h2o.out", "",
+       nwchemJob("Button3D", "MO/Surface"),
+       ": more points along an axis than the contour plot takes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -11,6 +11,7 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/tests/size_limited_child.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
@@ -208,6 +209,28 @@ TEST_F(UVVISFormTest, StartMosfRunsInTheRunFolderAndShowsTheResult) {
   StartMosf(*uv, host);
   EXPECT_EQ(dialogs.messages().back(), program.file("missing_mosf") + " Nothing");
   EXPECT_FALSE(uv->Visible());
+}
+
+// The input's copies MOSF reads in its run folder cannot be made on a full disk: the message
+// names the input the user gave and the reason, and the results of an earlier run stay.
+TEST_F(UVVISFormTest, StartMosfOnAFullDiskNamesTheInput) {
+  standInMosf();
+  work.write("benzene.mos", "PM3\r\nbenzene\r\n\r\n C 0 0 0\r\n");
+  work.write("benzene.mut", "earlier listing");
+  current = work.file("benzene.mos");
+  model::Store().MoleculeChanged = 0;
+  const std::string said = model::testing::runWithFileSizeLimit(0, [&] {
+    dialogs.answerMessage(ui::mrOk);
+    StartMosf(*uv, MosfRunHost{});
+    return dialogs.messages().empty() ? std::string() : dialogs.messages().back();
+  });
+  EXPECT_EQ(said.rfind("ERROR: " + work.file("benzene.mos") +
+                           ": cannot be copied into MOSF's work folder " +
+                           work.file("benzene.mos_temp") + " (",
+                       0),
+            0u)
+      << said;
+  EXPECT_EQ(work.read("benzene.mut"), "earlier listing");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/tests/size_limited_child.h"
 #include "model/user_folder.h"
 
 namespace qm::cndos {
@@ -76,6 +77,19 @@ TEST_F(CndosRunTest, FailuresComeBackAndShowNoBox) {
   EXPECT_EQ(missing.failure, "CNDO/S File(*.cnd) not found");
   m_host.run.keywordText = "AM1\r\nw\r\n";
   EXPECT_EQ(StartCNDOS(m_input, m_host).outcome, RunOutcome::NothingToStart);
+  EXPECT_TRUE(m_messages.empty());
+}
+
+// The input's copy the engine reads (for004) cannot be made on a full disk: the run is refused
+// naming the input and the reason, and the engine is not started.
+TEST_F(CndosRunTest, ACopyForTheEngineThatFailsIsToldOfTheInput) {
+  const std::string failure =
+      model::testing::runWithFileSizeLimit(0, [&] { return StartCNDOS(m_input, m_host).failure; });
+  EXPECT_EQ(failure.rfind("ERROR: " + m_input + ": cannot be copied into CNDO/S's work folder " +
+                              m_dir.file("t.cnd_temp") + " (",
+                          0),
+            0u)
+      << failure;
   EXPECT_TRUE(m_messages.empty());
 }
 

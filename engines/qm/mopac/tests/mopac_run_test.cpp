@@ -15,6 +15,7 @@
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/tests/size_limited_child.h"
 #include "model/user_folder.h"
 #include "platform/batch_name.h"
 
@@ -250,6 +251,66 @@ TEST_F(MopacDirectRunTest, AFullQueueRefusesTheJobBeforeItsBatchIsWritten) {
             "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
   EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.dat.bat")));
   EXPECT_FALSE(fs::exists(queue / "dowmark_100.que"));
+}
+
+// A job past its size is refused by every door to the run (the menu's direct run, the job
+// manager's queue, a batch mode), with the file, its size and the limit, before a work folder,
+// a batch file, a queue entry or a listing exists; the same input with MOZYME is let through.
+TEST_F(MopacDirectRunTest, AJobPastItsSizeIsRefusedOnEveryDoorBeforeAFileIsWritten) {
+  // 1,600 carbons on a line: 6,400 orbitals, past the conventional SCF's 6,168.
+  std::string big = "PM7 1SCF\r\nchain\r\n\r\n";
+  for (int i = 0; i < 1600; ++i) big += " C " + std::to_string(1.5 * i) + " 1 0 1 0 1\r\n";
+  const std::string input = m_dir.write("my dir/big.dat", big);
+  const std::string exe = standIn("mopac7");
+  const struct {
+    const char* label;
+    bool queued;
+    bool batch;
+  } doors[] = {{"the direct run", false, false},
+               {"the job manager's queue", true, false},
+               {"a batch mode", false, true}};
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.label);
+    m_host.run.keywordText = "PM7 1SCF\r\nchain\r\n";
+    m_host.run.runWithJM = door.queued;
+    m_host.run.batchMode = door.batch;
+    const MopacRunResult r = StartMopac(input, exe, m_host);
+    EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);
+    EXPECT_EQ(r.refusal.rfind("ERROR: " + input + ": 1600 atoms, 6400 orbitals", 0), 0u)
+        << r.refusal;
+    EXPECT_NE(r.refusal.find("at most 6168 orbitals"), std::string::npos) << r.refusal;
+    for (const char* made :
+         {"my dir/big.dat_temp", "my dir/big.dat.bat", "my dir/big.out", "dowmark_1.que"})
+      EXPECT_FALSE(fs::exists(m_dir.file(made))) << made;
+    EXPECT_TRUE(m_noted.empty());
+  }
+  // The molecule the window holds is what a run saves and sizes: with the same carbons in the
+  // window and MOZYME in the keywords, the queued job is written.
+  m_host.run.keywordText = "PM7 MOZYME 1SCF\r\nchain\r\n";
+  m_host.run.runElements = [] { return std::vector<int>(1600, 6); };
+  m_host.run.runWithJM = true;
+  m_host.run.batchMode = false;
+  const MopacRunResult mozyme = StartMopac(input, exe, m_host);
+  EXPECT_EQ(mozyme.outcome, RunOutcome::Queued);
+  EXPECT_EQ(mozyme.refusal.find("atoms"), std::string::npos) << mozyme.refusal;
+  EXPECT_TRUE(fs::exists(m_dir.file("my dir/big.dat.bat")));
+}
+
+// The input's copies in the work folder cannot be made on a full disk: the run is refused naming
+// the input the user gave and the reason, the engine is not started and the results of an earlier
+// run stay.
+TEST_F(MopacDirectRunTest, ACopyForTheEngineThatFailsIsToldOfTheInput) {
+  const std::string exe = standIn("mopac7");
+  m_dir.write("my dir/w.out", "earlier listing");
+  const std::string refusal = model::testing::runWithFileSizeLimit(
+      0, [&] { return StartMopac(m_input, exe, m_host).refusal; });
+  EXPECT_EQ(refusal.rfind("ERROR: " + m_dir.file("my dir/w.dat") +
+                              ": cannot be copied into MOPAC's work folder " +
+                              m_dir.file("my dir/w.dat_temp") + " (",
+                          0),
+            0u)
+      << refusal;
+  EXPECT_EQ(TempDir::read(m_dir.file("my dir/w.out")), "earlier listing");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sstream>
 #include <vector>
 
@@ -252,6 +254,43 @@ TEST_F(AnimationFormTest, MopRunWritesInputsAndBatchLinesPerRecord) {
   // A structure was (possibly) changed: the output becomes the source.
   EXPECT_EQ(fileio::animationSource().LabelFile, work.file("three_xj.sdf"));
   EXPECT_EQ(model::CurrentFile, work.file("three_xj.sdf"));
+}
+
+// A record past MOPAC's size is not written as an input nor called: the check list says why,
+// naming the input it would have been, and the records around it run as before.
+TEST_F(AnimationFormTest, MopRunLeavesOutARecordPastTheJobsSize) {
+  // 700 silicons on a line: 6,300 orbitals, past what the conventional SCF is given.
+  std::string big = "B2\n  made\n\n700  0  0  0  0  0  0  0  0  0999 V2000\n";
+  for (int i = 0; i < 700; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f Si  0  0  0  0  0  0  0  0  0  0  0  0\n",
+                  2.5 * i, 0.0, 0.0);
+    big += line;
+  }
+  big += "M  END\n>  <idnumber>\nB2\n\n$$$$\n";
+  const std::string path =
+      work.write("three.sdf", testing::sdfRecord(1, "A1") + big + testing::sdfRecord(3, "C3"));
+  model::CurrentFile = path;
+  ASSERT_EQ(fileio::impSDF(path), "");
+  model::MopacPath2 = "/usr/bin/mopac";
+  qm::KeywordText = "AM1 1SCF\r\n\r\nQuorvalen";
+  form->Mopac->SetChecked(true);
+  form->MopCombo->SetText("2");
+  // Unbonded, the silicons would be 700 molecules, of which OnlyOne keeps one.
+  form->OnlyOne->SetChecked(false);
+  form->gjfsaveClick();
+  model::MopacPath2.clear();
+  qm::KeywordText.clear();
+  EXPECT_TRUE(work.exists("1-A1.dat"));
+  EXPECT_FALSE(work.exists("2-B2.dat"));
+  EXPECT_TRUE(work.exists("3-C3.dat"));
+  EXPECT_EQ(work.read("callmopac.bat"),
+            "set prog=\"/usr/bin/mopac\"\r\ncall xj_mopac.bat %prog% 1-A1\r\n"
+            "call xj_mopac.bat %prog% 3-C3\r\n");
+  const std::string check = work.read("three_xj.txt");
+  EXPECT_NE(check.find("2-B2 ERROR: " + work.file("2-B2.dat") + ": 700 atoms, 6300 orbitals"),
+            std::string::npos)
+      << check;
 }
 
 }  // namespace
