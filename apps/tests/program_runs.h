@@ -63,8 +63,8 @@ struct ProgramRun {
   std::string kill = {};      // killed mid-write: old or new whole, no temporary left
   std::string longName = {};  // a 255-byte output name saved
   // The runs on inputs past the program's budget (molecules, grid points), each refused
-  // soon and in bounded memory; and why the program has none, or what of them does not hold
-  // yet ("not yet: …"), printed by the sweep.
+  // soon and in bounded memory; and why the program needs none (it streams, or its input's
+  // fields cannot ask more), printed by the sweep.
   std::vector<BigRun> bigRuns = {};
   std::string sizing = {};
   // A copy of the run whose write is big (tens of MB) for the kill sweep: the file of

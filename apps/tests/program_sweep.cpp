@@ -249,6 +249,8 @@ Ended ProgramSweep::run(const ProgramRun& row, const fs::path& folder,
   }
   ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ended.peakKilobytes = usage.ru_maxrss;
+  ended.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   fs::remove(in);
   return ended;

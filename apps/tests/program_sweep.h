@@ -22,6 +22,7 @@ struct Ended {
   std::string out;
   std::string err;
   double seconds = 0;      // wall-clock time of the run
+  double cpuSeconds = 0;   // the processor time the program took (user and system)
   long peakKilobytes = 0;  // the largest resident size the program reached
 };
 

@@ -301,8 +301,10 @@ TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
   const std::map<std::string, fs::path> big = makeBigInputs(bigFolder);
   for (const ProgramRun& row : programRuns()) {
     if (!row.sizing.empty())
-      std::cout << (row.sizing.rfind("not yet: ", 0) == 0 ? "[ NOT YET  ]" : "[          ]")
-                << " sizing: " << row.program << ": " << row.sizing << "\n";
+      std::cout << "[          ] sizing: " << row.program << ": " << row.sizing << "\n";
+    // Every program is sized: a row may say why it needs no run past a budget, not that it
+    // has none yet.
+    EXPECT_NE(row.sizing.rfind("not yet", 0), 0u) << row.program << ": " << row.sizing;
     if (row.bigRuns.empty()) {
       EXPECT_FALSE(row.sizing.empty() && row.noRun.empty())
           << row.program << " has no run past its budget and says not why";
@@ -323,14 +325,19 @@ TEST_F(SizingSweep, InputsPastTheBudgetAreRefusedSoonAndInBoundedMemory) {
       const Ended ended = m_sweep.run(row, where, args, {}, &row.input);
       const std::string said = ended.out + ended.err;
       std::cout << "[          ] sizing: " << row.program << " " << words(bigRun.args) << ": "
-                << ended.seconds << " s, " << ended.peakKilobytes / 1024 << " MB\n";
+                << ended.cpuSeconds << " s of processor time (" << ended.seconds << " s), "
+                << ended.peakKilobytes / 1024 << " MB\n";
       EXPECT_EQ(ended.status, bigRun.status) << said.substr(0, 2000);
       for (const std::string& text : bigRun.says)
         EXPECT_NE(said.find(text), std::string::npos) << text << " not in:\n"
                                                       << said.substr(0, 2000);
-      // The programs of the sanitizers' build run ten to forty times slower: the bound on time
-      // is the optimised build's.
-      EXPECT_LT(ended.seconds, platform::testing::kSanitizerBuild ? 400.0 : 10.0);
+      // The bound is on the program's own processor time, which a machine busy with other
+      // tests does not stretch; the wall clock only has to show it did not wait on something.
+      // The programs of the sanitizers' build run ten to forty times slower: the bounds are the
+      // optimised build's.
+      const double scale = platform::testing::kSanitizerBuild ? 40.0 : 1.0;
+      EXPECT_LT(ended.cpuSeconds, 10.0 * scale);
+      EXPECT_LT(ended.seconds, 60.0 * scale);
       EXPECT_LT(ended.peakKilobytes, 2L * 1024 * 1024) << "peak kilobytes";
     }
   }
