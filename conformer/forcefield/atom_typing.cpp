@@ -16,11 +16,39 @@ using namespace conformer::model;
 
 namespace {
 
+// Whether each atom that the pattern bonds to its first one can stand on some neighbour of
+// `atom`, over a bond that the pattern's bond between them allows. Every match needs this,
+// and most rules of an element fail it: a test of the atom's few bonds then saves setting up
+// a search of the molecule.
+bool neighboursAllow(SMARTSPattern& pattern, Atom* atom) {
+  for (const auto& [vertex, edge] : pattern.edgesOf(pattern.getVertices().front())) {
+    if (!vertex || !edge) return true;
+    bool found = false;
+    for (Bond* bond : atom->getBonds())
+      if (edge->evaluate(bond) && vertex->evaluate(bond->getOtherAtom(atom))) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
+}
+
 // Whether the pattern's only atom expression (the recursive form of the rule) holds on the
 // atom.
 bool ruleMatches(const TypingRule& rule, Atom* atom) {
   if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
-  return rule.pattern->getVertices().front()->evaluate(atom);
+  const AtomExpression& top = *rule.pattern->getVertices().front();
+  const std::shared_ptr<SMARTSPattern>& pattern = top.getPattern();
+  // The shortcut holds for a connected pattern whose first atom is the one being typed.
+  if (top.getKind() != AtomExpression::recursive_smarts || !pattern || !top.getLeft() ||
+      pattern->getVertices().size() < 2 || pattern->getVertices().front() != top.getLeft() ||
+      !pattern->isConnected())
+    return top.evaluate(atom);
+  // Two atoms: the first one's test and a neighbour for the second are the whole match.
+  if (pattern->getVertices().size() == 2)
+    return top.getLeft()->evaluate(atom) && neighboursAllow(*pattern, atom);
+  return neighboursAllow(*pattern, atom) && top.evaluate(atom);
 }
 
 // Whether one ring of exactly `size` atoms holds the atom and all the others.
