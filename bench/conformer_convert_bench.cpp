@@ -2,11 +2,13 @@
 // (every record written with its MMFF94 energy and charges) and "-c 0" alone, beside
 // "obabel -isdf in.sdf -osdf -O out.sdf" on the same file in the same run. The file is made at
 // run time from the MMFF94 validation suite, its molecules repeated to about 12,000 records.
-// Each program runs pinned to one core; the time is the median wall time of the runs, and the
-// last column is Open Babel's time over ours (above 1: we are faster).
+// Each program runs pinned to one core; the figures are the medians of the runs' CPU time
+// (user and system, which other work on a shared machine moves less than the wall time) and
+// wall time, and the last column is Open Babel's CPU time over ours (above 1: we are faster).
 // Usage: conformer_convert_bench [records] [runs] (defaults 12,000 and 3; a timed program,
 // since the comparison needs one run over one file). QV_VORLUNE names another build's vorlune.
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,24 +72,38 @@ std::string oneCore() {
   return "0";
 }
 
-// The median wall time of `runs` runs of the command, pinned to one core; the output file is
-// removed before each run (vorlune writes over no file) and its record count kept.
-double timeRuns(const std::vector<std::string>& command, const fs::path& output, int runs,
-                std::size_t& records) {
-  std::vector<double> times;
+// The CPU seconds, user and system, of the children waited for so far.
+double childrenCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Times {
+  double cpu = 0.0, wall = 0.0;
+};
+
+// The medians of `runs` runs of the command, pinned to one core; the output file is removed
+// before each run (vorlune writes over no file) and its record count kept.
+Times timeRuns(const std::vector<std::string>& command, const fs::path& output, int runs,
+               std::size_t& records) {
+  std::vector<double> cpu, wall;
   std::vector<std::string> args{"-c", oneCore()};
   args.insert(args.end(), command.begin(), command.end());
   for (int r = 0; r < runs; ++r) {
     fs::remove(output);
+    const double used = childrenCpu();
     const auto start = bench::Clock::now();
     const auto run = platform::runCaptured("/usr/bin/taskset", args);
-    times.push_back(bench::secondsSince(start));
+    wall.push_back(bench::secondsSince(start));
+    cpu.push_back(childrenCpu() - used);
     if (run.exitCode != 0)
       throw std::runtime_error(command.front() + " failed (" + std::to_string(run.exitCode) +
                                "): " + run.err.substr(0, 2000));
   }
   records = countRecords(output);
-  return bench::median(times);
+  return {bench::median(cpu), bench::median(wall)};
 }
 
 }  // namespace
@@ -101,13 +117,14 @@ int main(int argc, char** argv) try {
   const std::string program = vorlune().string();
 
   std::size_t peerRecords = 0;
-  const double peer =
+  const Times peer =
       timeRuns({"/usr/bin/obabel", "-isdf", input.string(), "-osdf", "-O", output.string()}, output,
                runs, peerRecords);
   std::cout << "SD -> SD, " << records << " records of the MMFF94 suite, " << runs
             << " runs each, one core\n"
-            << "program\tseconds\trecords out\tobabel / ours\n"
-            << "obabel -isdf -osdf\t" << peer << '\t' << peerRecords << "\t1\n";
+            << "program\tCPU s\twall s\trecords out\tobabel / ours (CPU)\n"
+            << "obabel -isdf -osdf\t" << peer.cpu << '\t' << peer.wall << '\t' << peerRecords
+            << "\t1\n";
   int status = 0;
   for (const std::vector<std::string>& options : {std::vector<std::string>{"-c", "0", "-k", "-b"},
                                                   std::vector<std::string>{"-c", "0", "-b"}}) {
@@ -116,10 +133,11 @@ int main(int argc, char** argv) try {
     command.push_back(input.string());
     command.push_back(output.string());
     std::size_t ours = 0;
-    const double seconds = timeRuns(command, output, runs, ours);
+    const Times t = timeRuns(command, output, runs, ours);
     std::string shown = "vorlune";
     for (const std::string& o : options) shown += " " + o;
-    std::cout << shown << '\t' << seconds << '\t' << ours << '\t' << peer / seconds << std::endl;
+    std::cout << shown << '\t' << t.cpu << '\t' << t.wall << '\t' << ours << '\t'
+              << peer.cpu / t.cpu << std::endl;
     // A conversion that lost records is no figure.
     if (ours != records) {
       std::cerr << "error: " << shown << " wrote " << ours << " of " << records << " records\n";
