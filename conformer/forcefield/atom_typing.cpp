@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,80 @@ using namespace conformer::model;
 
 namespace {
 
-// Whether each atom that the pattern bonds to its first one can stand on some neighbour of
-// `atom`, over a bond that the pattern's bond between them allows. Every match needs this,
-// and most rules of an element fail it: a test of the atom's few bonds then saves setting up
-// a search of the molecule.
-bool neighboursAllow(SMARTSPattern& pattern, Atom* atom) {
-  for (const auto& [vertex, edge] : pattern.edgesOf(pattern.getVertices().front())) {
-    if (!vertex || !edge) return true;
-    bool found = false;
-    for (Bond* bond : atom->getBonds())
-      if (edge->evaluate(bond) && vertex->evaluate(bond->getOtherAtom(atom))) {
-        found = true;
-        break;
+// A rule's pattern placed on the molecule from the atom being typed, one pattern atom at a
+// time in breadth-first order from the first, each on a neighbour of where its parent in that
+// order stands: every pattern bond has to stand on a bond, so no other atom can hold it. The
+// placement asks what the general search asks: atoms taken once, each pattern atom's test,
+// and for every pair placed a bond exactly where the pattern has one, passing its test. Only
+// the atoms near the typed one are visited, and nothing is allocated.
+class RulePlacement {
+ public:
+  static constexpr std::size_t kMostAtoms = 32;
+
+  // False when the pattern is too large or not connected from its first atom; the general
+  // search answers then.
+  bool prepare(const SMARTSPattern& pattern) {
+    const auto& vertices = pattern.getVertices();
+    m_pattern = &pattern;
+    m_count = vertices.size();
+    if (m_count < 2 || m_count > kMostAtoms) return false;
+    std::array<bool, kMostAtoms> seen{};
+    m_order[0] = 0;
+    seen[0] = true;
+    std::size_t filled = 1;
+    for (std::size_t k = 0; k < filled; ++k)
+      for (const auto& [vertex, edge] : pattern.getAdjacency()[m_order[k]]) {
+        if (!vertex || !edge || !pattern.holds(vertex)) return false;
+        const auto j = static_cast<std::size_t>(vertex->getIndex());
+        if (seen[j]) continue;
+        seen[j] = true;
+        m_parent[filled] = k;
+        m_order[filled++] = j;
       }
-    if (!found) return false;
+    return filled == m_count;
   }
-  return true;
-}
+
+  // Whether the pattern stands on the molecule with its first atom on `atom`, whose own test
+  // has passed.
+  bool placeFrom(Atom* atom) {
+    m_placed[0] = atom;
+    return extend(1);
+  }
+
+ private:
+  bool extend(std::size_t k) {
+    if (k == m_count) return true;
+    const auto& vertices = m_pattern->getVertices();
+    const std::size_t v = m_order[k];
+    const auto& edges = m_pattern->getAdjacency()[v];
+    Atom* const from = m_placed[m_parent[k]];
+    for (Bond* bond : from->getBonds()) {
+      Atom* const x = bond->getOtherAtom(from);
+      bool fits = true;
+      for (std::size_t j = 0; fits && j < k; ++j) {
+        if (m_placed[j] == x) {
+          fits = false;
+          break;
+        }
+        const auto edge = edges.find(vertices[m_order[j]]);
+        Bond* const between = j == m_parent[k] ? bond : x->getBond(m_placed[j]);
+        fits = edge == edges.end() ? between == nullptr
+                                   : between != nullptr && edge->second->evaluate(between);
+      }
+      if (!fits || !vertices[v]->evaluate(x)) continue;
+      m_placed[k] = x;
+      if (extend(k + 1)) return true;
+    }
+    return false;
+  }
+
+  const SMARTSPattern* m_pattern = nullptr;
+  std::size_t m_count = 0;
+  // Pattern atoms in placement order, each one's parent as a place in that order, and the
+  // molecule atom on each place.
+  std::array<std::size_t, kMostAtoms> m_order{}, m_parent{};
+  std::array<Atom*, kMostAtoms> m_placed{};
+};
 
 // Whether the pattern's only atom expression (the recursive form of the rule) holds on the
 // atom.
@@ -40,15 +98,13 @@ bool ruleMatches(const TypingRule& rule, Atom* atom) {
   if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
   const AtomExpression& top = *rule.pattern->getVertices().front();
   const std::shared_ptr<SMARTSPattern>& pattern = top.getPattern();
-  // The shortcut holds for a connected pattern whose first atom is the one being typed.
+  RulePlacement placement;
+  // The placement serves a connected pattern whose first atom is the one being typed.
   if (top.getKind() != AtomExpression::recursive_smarts || !pattern || !top.getLeft() ||
-      pattern->getVertices().size() < 2 || pattern->getVertices().front() != top.getLeft() ||
-      !pattern->isConnected())
+      pattern->getVertices().front() != top.getLeft() || !pattern->isConnected() ||
+      !placement.prepare(*pattern))
     return top.evaluate(atom);
-  // Two atoms: the first one's test and a neighbour for the second are the whole match.
-  if (pattern->getVertices().size() == 2)
-    return top.getLeft()->evaluate(atom) && neighboursAllow(*pattern, atom);
-  return neighboursAllow(*pattern, atom) && top.evaluate(atom);
+  return top.getLeft()->evaluate(atom) && placement.placeFrom(atom);
 }
 
 // Whether one ring of exactly `size` atoms holds the atom and all the others.
