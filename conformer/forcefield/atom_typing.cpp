@@ -128,7 +128,7 @@ class RuleTest {
   // another pattern at the same address can only come after that one has gone.
   const PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
     Kept& kept = m_plans[pattern.get()];
-    if (kept.pattern.expired() || kept.pattern.lock() != pattern) {
+    if (kept.pattern.expired()) {
       kept.pattern = pattern;
       kept.plan = std::make_unique<PlacementPlan>();
       if (!pattern->isConnected() || !kept.plan->prepare(*pattern)) kept.plan.reset();
