@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "conformer/forcefield/energy_terms.h"
@@ -16,11 +20,135 @@ using namespace conformer::model;
 
 namespace {
 
+// A rule's pattern placed on the molecule from the atom being typed, one pattern atom at a
+// time in breadth-first order from the first, each on a neighbour of where its parent in that
+// order stands: every pattern bond has to stand on a bond, so no other atom can hold it. The
+// placement asks what the general search asks: atoms taken once, each pattern atom's test,
+// and for every pair placed a bond exactly where the pattern has one, passing its test. Only
+// the atoms near the typed one are visited, and nothing is allocated.
+struct PlacementPlan {
+  static constexpr std::size_t kMostAtoms = 32;
+  std::size_t count = 0;
+  // Pattern atoms in placement order, and each one's parent as a place in that order.
+  std::array<std::size_t, kMostAtoms> order{}, parent{};
+  std::array<const AtomExpression*, kMostAtoms> atoms{};
+  // The pattern bond between the atoms on places k and j < k, null where there is none.
+  std::array<std::array<const BondExpression*, kMostAtoms>, kMostAtoms> bonds{};
+
+  // False when the pattern is too large or not connected from its first atom: the general
+  // search answers for it then.
+  bool prepare(const SMARTSPattern& pattern) {
+    const auto& vertices = pattern.getVertices();
+    count = vertices.size();
+    if (count < 2 || count > kMostAtoms) return false;
+    std::array<std::size_t, kMostAtoms> place{};
+    std::array<bool, kMostAtoms> seen{};
+    order[0] = 0;
+    seen[0] = true;
+    std::size_t filled = 1;
+    for (std::size_t k = 0; k < filled; ++k)
+      for (const auto& [vertex, edge] : pattern.getAdjacency()[order[k]]) {
+        if (!vertex || !edge || !pattern.holds(vertex) || edge->containsNoBond()) return false;
+        const auto j = static_cast<std::size_t>(vertex->getIndex());
+        if (seen[j]) continue;
+        seen[j] = true;
+        parent[filled] = k;
+        order[filled++] = j;
+      }
+    if (filled != count) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+      place[order[k]] = k;
+      atoms[k] = vertices[order[k]].get();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      for (const auto& [vertex, edge] : pattern.getAdjacency()[i]) {
+        const std::size_t a = place[i], b = place[static_cast<std::size_t>(vertex->getIndex())];
+        bonds[std::max(a, b)][std::min(a, b)] = edge.get();
+      }
+    return true;
+  }
+};
+
+// Typing's test of an atom expression: the same answer as AtomExpression::evaluate, with each
+// recursive pattern placed from the atom rather than searched for, and the placement of each
+// pattern worked out once for the thread.
+class RuleTest {
+ public:
+  bool holds(const AtomExpression& e, Atom* atom) {
+    switch (e.getKind()) {
+      case AtomExpression::recursive_smarts: {
+        if (!e.getLeft() || !holds(*e.getLeft(), atom)) return false;
+        const std::shared_ptr<SMARTSPattern>& pattern = e.getPattern();
+        if (!pattern || pattern->getVertices().size() == 1) return true;
+        const PlacementPlan* plan = planOf(pattern);
+        if (!plan) return e.evaluate(atom);
+        std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
+        placed[0] = atom;
+        return extend(*plan, placed, 1);
+      }
+      case AtomExpression::logicalnot:
+        return !(e.getLeft() && holds(*e.getLeft(), atom));
+      case AtomExpression::high_and:
+      case AtomExpression::low_and:
+        return e.getLeft() && holds(*e.getLeft(), atom) && e.getRight() &&
+               holds(*e.getRight(), atom);
+      case AtomExpression::logicalor:
+        return (e.getLeft() && holds(*e.getLeft(), atom)) ||
+               (e.getRight() && holds(*e.getRight(), atom));
+      default:
+        return e.evaluate(atom);
+    }
+  }
+
+ private:
+  bool extend(const PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
+              std::size_t k) {
+    if (k == plan.count) return true;
+    Atom* const from = placed[plan.parent[k]];
+    const auto& bonds = plan.bonds[k];
+    for (Bond* bond : from->getBonds()) {
+      Atom* const x = bond->getOtherAtom(from);
+      bool fits = true;
+      for (std::size_t j = 0; fits && j < k; ++j) {
+        if (placed[j] == x) {
+          fits = false;
+          break;
+        }
+        Bond* const between = j == plan.parent[k] ? bond : x->getBond(placed[j]);
+        fits = bonds[j] ? between != nullptr && bonds[j]->evaluate(between) : between == nullptr;
+      }
+      if (!fits || !holds(*plan.atoms[k], x)) continue;
+      placed[k] = x;
+      if (extend(plan, placed, k + 1)) return true;
+    }
+    return false;
+  }
+
+  // Null for a pattern the placement does not serve. A plan is kept while its pattern lives:
+  // another pattern at the same address can only come after that one has gone.
+  const PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
+    Kept& kept = m_plans[pattern.get()];
+    if (kept.pattern.expired()) {
+      kept.pattern = pattern;
+      kept.plan = std::make_unique<PlacementPlan>();
+      if (!pattern->isConnected() || !kept.plan->prepare(*pattern)) kept.plan.reset();
+    }
+    return kept.plan.get();
+  }
+
+  struct Kept {
+    std::weak_ptr<SMARTSPattern> pattern;
+    std::unique_ptr<PlacementPlan> plan;
+  };
+  std::unordered_map<const SMARTSPattern*, Kept> m_plans;
+};
+
 // Whether the pattern's only atom expression (the recursive form of the rule) holds on the
 // atom.
 bool ruleMatches(const TypingRule& rule, Atom* atom) {
   if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
-  return rule.pattern->getVertices().front()->evaluate(atom);
+  static thread_local RuleTest test;
+  return test.holds(*rule.pattern->getVertices().front(), atom);
 }
 
 // Whether one ring of exactly `size` atoms holds the atom and all the others.

@@ -592,7 +592,13 @@ bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
 MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, bool vdw,
                                               bool electrostatic, bool gradient) {
   NonbondedTotals totals;
-  if (vdw && electrostatic && sharesNeighbourLists(observers)) {
+  // A small molecule's cut-off sums walk all its pairs, with no neighbour grid: the grid's
+  // cells, which the shared lists depend on, do not matter to it.
+  const bool flat = vdw && electrostatic && observers.size() == 1 && observers.front() &&
+                    getVdWSwitching().enabled && getElectrostaticSwitching().enabled &&
+                    getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter &&
+                    observers.front()->getNumberOfRecords() < kFlatCutOffAtomLimit;
+  if (vdw && electrostatic && (flat || sharesNeighbourLists(observers))) {
     assignMissingCharges(observers);
     EnergyObserver& o = *observers.front();
     TermEnergies& e = o.getEnergies();

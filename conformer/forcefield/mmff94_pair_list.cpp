@@ -7,6 +7,7 @@
 
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
 
 namespace conformer::forcefield {
 
@@ -114,24 +115,48 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
     for (std::size_t b = 0; b < m_typeCount; ++b)
       m_table[a * m_typeCount + b] = combineMMFF94Pair(ff, *distinct[a], *distinct[b]);
 
-  // Only atoms within three bonds can be excluded or 1-4; each candidate is judged by the
-  // same tests the pair sums apply, so the list says what they would.
+  // Only atoms within three bonds can be excluded or 1-4: one or two bonds away (by the
+  // shortest path) a pair is excluded, three bonds away it is 1-4, as the pair sums' filter
+  // and 1-4 test judge it. A walk over the bonds finds them, marking the atoms it reached by
+  // their index in the molecule, and passes through atoms without a record as the sums' bond
+  // distances do.
   m_offsets.assign(1, 0);
   m_partners.clear();
   std::vector<Partner> own;
+  std::vector<std::uint8_t> reachedAt;
+  std::vector<const Atom*> walked;
+  const auto mark = [&reachedAt](const Atom* atom) -> std::uint8_t& {
+    const std::size_t k = atom->getIndex();
+    if (k >= reachedAt.size()) reachedAt.resize(k + 1, 0);
+    return reachedAt[k];
+  };
   for (std::size_t a = 0; a < n; ++a) {
     own.clear();
     const Atom* atom = records[a].atom;
-    for (const AtomSet& shell : atom->getAtomsAtBondDistance(3))
-      for (const Atom* other : shell) {
-        const auto found = indexOf.find(other);
-        if (found == indexOf.end() || found->second == a) continue;
-        const AtomRecord& b = records[found->second];
-        if (!MMFF94::nonbondedPairFilter(&records[a], &b))
-          own.push_back({found->second, Kind::Excluded});
-        else if (isOneFourPair(records[a], b))
-          own.push_back({found->second, Kind::OneFour});
-      }
+    // An atom outside any chain has no bond distances.
+    if (!atom->getChain()) {
+      m_offsets.push_back(m_partners.size());
+      continue;
+    }
+    walked.assign(1, atom);
+    mark(atom) = 4;
+    std::size_t from = 0;
+    for (std::uint8_t distance = 1; distance <= 3; ++distance) {
+      const std::size_t to = walked.size();
+      for (std::size_t w = from; w < to; ++w)
+        for (const Bond* bond : walked[w]->getBonds()) {
+          const Atom* other = bond->getOtherAtom(walked[w]);
+          std::uint8_t& m = mark(other);
+          if (m != 0) continue;
+          m = distance;
+          walked.push_back(other);
+          const auto found = indexOf.find(other);
+          if (found != indexOf.end() && found->second != a)
+            own.push_back({found->second, distance < 3 ? Kind::Excluded : Kind::OneFour});
+        }
+      from = to;
+    }
+    for (const Atom* w : walked) mark(w) = 0;
     std::sort(own.begin(), own.end(),
               [](const Partner& x, const Partner& y) { return x.index < y.index; });
     own.erase(std::unique(own.begin(), own.end(),

@@ -10,11 +10,14 @@
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/tests/test_force_field.h"
+#include "conformer/formats/smarts_pattern.h"
+#include "conformer/model/codes.h"
 #include "conformer/model/tests/model_builder.h"
 
 namespace conformer::forcefield {
 
 using namespace conformer::model;
+using conformer::formats::AtomExpression;
 
 namespace {
 
@@ -58,6 +61,68 @@ TEST(AtomTypingTest, TheLastMatchingRuleOfTheElementWins) {
     EXPECT_EQ(records[i].types.back()->name, expected[i]);
   }
   EXPECT_FALSE(ff->assignAtomTypes(nullptr, records));
+}
+
+// Typing places a rule's pattern from the atom over its bonds rather than searching the
+// molecule: on every carbon of each molecule it must answer what the SMARTS search answers,
+// for ring closures, branches that need distinct atoms, pattern atoms that are not bonded
+// landing on bonded ones, nested patterns and a pattern in two parts (which the search alone
+// serves). `first` is the answer on atom 0.
+TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
+  using conformer::model::testing::build;
+  const auto cco = [] { return build({{6}, {6}, {8}}, {{0, 1}, {1, 2}}); };
+  const auto carbonyl = [] { return build({{6}, {8}}, {{0, 1, DOUBLEBOND}}); };
+  const auto acid = [] { return build({{6}, {8}, {8}}, {{0, 1, DOUBLEBOND}, {0, 2}}); };
+  const auto cyclopropane = [] { return build({{6}, {6}, {6}}, {{0, 1}, {1, 2}, {2, 0}}); };
+  const auto cyclobutane = [] {
+    return build({{6}, {6}, {6}, {6}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+  };
+  const auto apart = [] { return build({{6}, {6}, {8}}, {{0, 1}}); };
+  struct Case {
+    const char* pattern;
+    std::shared_ptr<Molecule> molecule;
+    bool first;
+  };
+  const Case cases[] = {
+      {"[#6][#8]", cco(), false},
+      {"[#6]~[#8]", carbonyl(), true},
+      {"[#6]-[#8]", carbonyl(), false},
+      {"[#6](~[#8])~[#8]", carbonyl(), false},
+      {"[#6](~[#8])~[#8]", acid(), true},
+      {"[#6](=[#8])-[#8]", acid(), true},
+      {"[#6]1[#6][#6]1", cyclopropane(), true},
+      {"[#6]1[#6][#6][#6]1", cyclopropane(), false},
+      {"[#6]1[#6][#6][#6]1", cyclobutane(), true},
+      {"[#6]([#6])[#6]", cyclopropane(), false},
+      {"[#6][#6][#6]", cyclobutane(), true},
+      {"[#6][#6][#8]", cco(), true},
+      {"[#6;!$([#6][#8])][#6]", cco(), true},
+      {"[#6;$([#6][#6][#8])]", cco(), true},
+      {"[#6;$(*1**1)]", cyclobutane(), false},
+      {"[#6][#8].[#6]", apart(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const auto ff = readForceField(std::string("type C0 C \"carbon\"\ntype CX C \"the pattern\"\n"
+                                               "type OA O \"oxygen\"\ntype * Xx \"wild card\"\n"
+                                               "[rules]\nC0 \"[#6]\"\nCX \"") +
+                                   c.pattern + "\"\nOA \"[#8]\"\n");
+    const auto& rules = ff->getTypingRules().at(6);
+    ASSERT_EQ(rules.size(), 2u);
+    const AtomExpression& search = *rules.back().pattern->getVertices().front();
+    std::vector<AtomRecord> records;
+    ASSERT_TRUE(ff->assignAtomTypes(c.molecule, records));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (c.molecule->getAtom(i)->getElement() != 6) continue;
+      SCOPED_TRACE(i);
+      const bool searched = search.evaluate(c.molecule->getAtom(i));
+      if (i == 0) {
+        EXPECT_EQ(searched, c.first);
+      }
+      ASSERT_EQ(records[i].types.size(), 1u);
+      EXPECT_EQ(records[i].types.back()->name, searched ? "CX" : "C0");
+    }
+  }
 }
 
 // Angle and torsion terms over given atoms, with records of untyped atoms so the monitor's

@@ -256,6 +256,57 @@ TEST(VorluneMMFF94Drugs, EnergiesWrittenWithoutCutOffsAreTheTermSums) {
   }
 }
 
+// Each record's text, "$$$$" line included.
+std::vector<std::string> recordTexts(const std::string& sdf) {
+  std::vector<std::string> texts(1);
+  std::istringstream in(sdf);
+  for (std::string line; std::getline(in, line);) {
+    texts.back() += line + "\n";
+    if (line == "$$$$") texts.emplace_back();
+  }
+  texts.pop_back();
+  return texts;
+}
+
+// Scoring a file without a search (-c 0, with -k or without) sets up only what the energy
+// needs; what it writes must still be what a search writes of each input it keeps (-k), byte
+// for byte: the same records, data items and energies, with the default cut-offs in effect. A
+// sample of the suite, with every form's nitro groups and charged rings among it.
+TEST_P(VorluneMMFF94Suite, ScoringWithoutASearchWritesWhatASearchKeepsOfTheInput) {
+  const fs::path input = fs::path(kSuite) / GetParam();
+  ASSERT_TRUE(fs::exists(input)) << input;
+  const std::vector<std::string> all = recordTexts(readFile(input));
+  ASSERT_EQ(all.size(), 761u);
+  {
+    std::ofstream sample(m_folder / "sample.sdf", std::ios::binary);
+    for (std::size_t i = 0; i < all.size(); i += 7) sample << all[i];
+  }
+  const auto score = [this](std::vector<std::string> options, const std::string& output) {
+    options.insert(options.end(), {"-b", "sample.sdf", output});
+    const auto run = platform::runCaptured(kProgram, options, {}, m_folder);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return recordTexts(readFile(m_folder / output));
+  };
+  const std::vector<std::string> kept = score({"-c", "0", "-k"}, "kept.sdf");
+  const std::vector<std::string> alone = score({"-c", "0"}, "alone.sdf");
+  const std::vector<std::string> searched =
+      score({"--noGA", "-c", "1", "-i", "1", "--randomSeed", "7", "-k"}, "searched.sdf");
+  ASSERT_EQ(kept.size(), (all.size() + 6) / 7);
+  EXPECT_EQ(alone, kept);
+  // The search writes each input first and its conformer, named with "_1", after it.
+  std::vector<std::string> inputs;
+  std::string last;
+  for (const std::string& text : searched) {
+    const std::string name = text.substr(0, text.find('\n'));
+    if (!last.empty() && name == last + "_1") continue;
+    inputs.push_back(text);
+    last = name;
+  }
+  ASSERT_EQ(inputs.size(), kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], inputs[i]);
+  for (const std::string& text : kept) EXPECT_NE(text.find(">  <energy>\n"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, VorluneMMFF94Suite,
                          ::testing::ValuesIn(conformer::forcefield::testing::kSuiteForms),
                          conformer::forcefield::testing::SuiteFormName());
