@@ -18,7 +18,9 @@ class StoreTest : public ::testing::Test {
     ResetStore();
     AllocAtomArrays();
     AllocBondArrays();
-    m_savedNel = nel;
+    // Only the small table below, whatever an earlier test of the process loaded.
+    m_savedTable = ElementEntries;
+    ElementEntries = ElementTableEntries{};
     ElementEntries.count = 113;
     const struct {
       int index;
@@ -40,9 +42,9 @@ class StoreTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetStore();
-    ElementEntries.count = m_savedNel;
+    ElementEntries = m_savedTable;
   }
-  int m_savedNel = 0;
+  ElementTableEntries m_savedTable;
 };
 
 // The same with a scratch folder of its own for the undo and redo files.
