@@ -6,6 +6,7 @@
 #include "model/molecule_arrival.h"
 #include "model/store_bonds.h"
 #include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace model {
 
@@ -155,6 +156,8 @@ double GetAtomCharge(int i) {
 
 void compactAtoms(const std::vector<int>& map) {
   MoleculeStore& s = Store();
+  // An owed Z-matrix is the atoms' in their old order.
+  settleZmatrix();
   const int n = s.AtomCount;
   int kept = 0;
   for (int i = 1; i <= n; ++i) {
@@ -174,6 +177,7 @@ void compactAtoms(const std::vector<int>& map) {
 
 void permuteAtoms(const std::vector<int>& map) {
   MoleculeStore& s = Store();
+  settleZmatrix();
   const int n = s.AtomCount;
   assert(static_cast<int>(map.size()) > n);
   const auto to = [&](int i) { return map[static_cast<std::size_t>(i)]; };

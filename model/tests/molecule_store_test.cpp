@@ -15,6 +15,7 @@
 #include "model/debug_log.h"
 #include "model/dipole_arrow.h"
 #include "model/store_bonds.h"
+#include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
@@ -493,6 +494,78 @@ TEST_F(MoleculeStoreTest, ZmatrixReferencesOfALargeMoleculeAreTheScansOnes) {
       mismatches += s.AtomNA[i] != a || s.AtomNB[i] != b;
     }
     EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// RegenerateZmatrix leaves the Z-matrix owed. Whatever comes first (an ask for one early atom,
+// the display coordinates copied over the Cartesian copy, a renumbering, a deletion, the store
+// copied and put back) meets the Z-matrix that making it at once would have given.
+TEST_F(MoleculeStoreTest, AnOwedZmatrixIsTheOneMadeAtOnce) {
+  const auto build = [] {
+    ResetStore();
+    AllocAtomArrays();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    // Past the atoms made one by one, so the grid's pass is met too.
+    for (int i = 0; i < 400; ++i)
+      addAtom("C", 6, 1.4 * (i % 8) + jitter(random), 1.4 * (i / 8 % 8) + jitter(random),
+              1.4 * (i / 64) + jitter(random));
+    RegenerateZmatrix();
+  };
+  const auto zmatrix = [] {
+    const MoleculeStore& s = Store();
+    std::vector<double> values;
+    for (int i = 1; i <= s.AtomCount; ++i)
+      values.insert(values.end(), {double(s.AtomNA[i]), double(s.AtomNB[i]), double(s.AtomNC[i]),
+                                   s.AtomGeo[1][i], s.AtomGeo[2][i], s.AtomGeo[3][i]});
+    return values;
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> first;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"an early atom asked for", [] { (void)Store().AtomNC[6]; }},
+      {"the display coordinates moved into the Cartesian copy",
+       [] {
+         MoleculeStore& s = Store();
+         for (int i = 1; i <= s.AtomCount; ++i) s.AtomX[i] += 0.01 * (i % 7);
+         StoreCartesianCopy();
+       }},
+      {"the atoms renumbered backwards",
+       [] {
+         const int n = Store().AtomCount;
+         std::vector<int> map(static_cast<std::size_t>(n) + 1, 0);
+         for (int i = 1; i <= n; ++i) map[static_cast<std::size_t>(i)] = n + 1 - i;
+         permuteAtoms(map);
+       }},
+      {"an atom deleted",
+       [] {
+         const int n = Store().AtomCount;
+         std::vector<int> map(static_cast<std::size_t>(n) + 1, 0);
+         for (int i = 1, next = 0; i <= n; ++i)
+           map[static_cast<std::size_t>(i)] = i == 9 ? 0 : ++next;
+         compactAtoms(map);
+       }},
+      {"the store copied, its Cartesian copy moved and the copy put back",
+       [] {
+         MoleculeStore& s = Store();
+         const StoreData kept = s;
+         for (int i = 1; i <= s.AtomCount; ++i) s.AtomCoord[1][i] += 1.0;
+         static_cast<StoreData&>(s) = kept;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build();
+    settleZmatrix();
+    c.first();
+    const std::vector<double> atOnce = zmatrix();
+    build();
+    EXPECT_TRUE(zmatrixOwed(Store().AtomCount));
+    c.first();
+    EXPECT_EQ(zmatrix(), atOnce);
   }
 }
 
