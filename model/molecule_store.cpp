@@ -20,9 +20,12 @@ void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
   // Arrays are 1-based: slot 0 is spare, so capacity + 1.
   forEachAtomArray(s, [&](auto& a) { a.resize(capacity + 1); });
+  // An atom's row of mode displacements is made only once there are modes: a million atoms
+  // without vibrations would otherwise hold three million one-entry rows.
+  const int modes = s.VibCapacity > 0 ? s.VibCapacity + 1 : 0;
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) {
     v->resize(capacity + 1);
-    for (int i = 0; i <= capacity; ++i) (*v)[i].resize(s.VibCapacity + 1);
+    for (int i = 0; i <= capacity; ++i) (*v)[i].resize(modes);
   }
   s.AtomCapacity = capacity;
 }
