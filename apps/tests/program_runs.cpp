@@ -208,12 +208,12 @@ const std::vector<ProgramRun>& programRuns() {
        .realInputs = "the batch modes on engine inputs",
        .noRun = "its console runs are the batch modes, whose files MOPAC and the CNDO/S engine "
                 "write themselves; its own saves are the window's",
-       .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
+       .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "1500000"}},
                    {.args = {"{sdf}", "-mopac1"}, .says = {"gives no MOPAC keywords"}}},
-       .sizing =
-           "not yet: 10,000 spiro rings (30,001 atoms) are within the 500,000 atoms it reads: the "
-           "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
-           "is not checked before a run"},
+       .sizing = "not yet: 10,000 spiro rings (30,001 atoms) are within the 1,500,000 atoms it "
+                 "reads: the "
+                 "MOPAC mode refuses them only for want of keywords, and MOPAC's own atom limit "
+                 "is not checked before a run"},
       {.program = "polymer/Corvenal",
        .test = "tools/polymer/tests/corvenal_test.cpp",
        .realInputs = "a water MOL2 and a packed acrylate box",
