@@ -4,7 +4,7 @@
 // blank left off), and a 99,999-atom file written by our own savepdb (one residue, CONECT
 // records). Prints the median
 // of several reads of each and the ratio (gemmi's time over ours: above 1, we are faster).
-// Then a 1,000,000-atom file read once by each side in a process of its own, timed and with
+// First a 1,000,000-atom file read once by each side in a process of its own, timed and with
 // the peak memory of that process (gemmi's also less its interpreter's with gemmi loaded).
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -210,6 +210,9 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = bench::scratchFolder("qv_pdb_read_bench");
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
+  // First, while this process is small: a child's peak memory counts the pages it was forked
+  // with.
+  millionAtoms(folder);
   std::vector<std::pair<std::string, fs::path>> files;
   for (const int atoms : {25000, 100000, 400000})
     for (const int columns : {80, 79}) {
@@ -230,7 +233,6 @@ int main(int argc, char** argv) {
                 store, gemmi, gemmi > 0 ? gemmi / read : 0.0, checksumOf(m).c_str());
     std::fflush(stdout);
   }
-  millionAtoms(folder);
   fs::remove_all(folder);
   return 0;
 }

@@ -151,6 +151,9 @@ Timing timed(const std::vector<std::string>& command, const fs::path& home, bool
     setenv("HOME", home.c_str(), 1);
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) unsetenv(v);
     if (offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Debian's pymol script runs the first python3 on the path: the system's, which has PyMOL.
+    const char* path = getenv("PATH");
+    setenv("PATH", (std::string("/usr/bin:") + (path ? path : "")).c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
