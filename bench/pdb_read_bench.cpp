@@ -226,7 +226,9 @@ int main(int argc, char** argv) {
               "ratio");
   for (const auto& [label, path] : files) {
     fileio::MoleculeData m;
-    const double read = medianSeconds([&] { m = fileio::readPdbFile(path.string()); });
+    // A name of its own for the lambda: clang before 16 takes no structured binding into one.
+    const fs::path& file = path;
+    const double read = medianSeconds([&] { m = fileio::readPdbFile(file.string()); });
     const double store = medianSeconds([&] { fileio::storeMolecule(m); });
     const double gemmi = gemmiSeconds(path);
     std::printf("%-22s %8zu %10.4f %10.4f %10.4f %8.2f   %s\n", label.c_str(), m.atoms.size(), read,
