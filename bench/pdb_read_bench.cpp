@@ -4,12 +4,19 @@
 // blank left off), and a 99,999-atom file written by our own savepdb (one residue, CONECT
 // records). Prints the median
 // of several reads of each and the ratio (gemmi's time over ours: above 1, we are faster).
+// First a 1,000,000-atom file read once by each side in a process of its own, timed and with
+// the peak memory of that process (gemmi's also less its interpreter's with gemmi loaded).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,10 +112,91 @@ std::string checksumOf(const fileio::MoleculeData& m) {
          std::to_string(h);
 }
 
+// One read of the file (s), by gemmi; with `readFile` false only gemmi loaded, for its
+// interpreter's own memory.
+constexpr const char* kGemmiOnce = R"(
+import sys, time, gemmi
+start = time.perf_counter()
+if sys.argv[2] == "1":
+    gemmi.read_structure(sys.argv[1])
+print(time.perf_counter() - start)
+)";
+
+struct ChildRun {
+  std::string out;
+  double peakMiB = 0.0;
+};
+
+// Runs the program to its end in a process of its own: what it printed and its peak memory.
+ChildRun runChild(const std::vector<std::string>& command) {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    dup2(ends[1], 1);
+    close(ends[0]);
+    close(ends[1]);
+    std::vector<char*> args;
+    for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  ChildRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+    run.out.append(buffer, static_cast<std::size_t>(n));
+  close(ends[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(command[0] + " failed");
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+// The million-atom file by each side in a fresh process, three times: median time, peak memory.
+void millionAtoms(const fs::path& folder) {
+  const fs::path file = folder / "million.pdb";
+  bench::writePlainPdb(file, 1000000, 80);
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  std::vector<double> ours, theirs;
+  double ourPeak = 0, theirPeak = 0;
+  for (int r = 0; r < 3; ++r) {
+    const ChildRun us = runChild({self, "--read-once", file.string()});
+    const ChildRun them = runChild({"/usr/bin/python3", "-c", kGemmiOnce, file.string(), "1"});
+    ours.push_back(std::stod(us.out));
+    theirs.push_back(std::stod(them.out));
+    ourPeak = std::max(ourPeak, us.peakMiB);
+    theirPeak = std::max(theirPeak, them.peakMiB);
+  }
+  const double interpreter =
+      runChild({"/usr/bin/python3", "-c", kGemmiOnce, file.string(), "0"}).peakMiB;
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  const double our = ours[1], their = theirs[1];
+  std::printf("\n%-22s %10s %14s\n", "1,000,000 atoms", "read s", "peak MiB");
+  std::printf("%-22s %10.3f %14.0f\n", "ours", our, ourPeak);
+  std::printf("%-22s %10.3f %14.0f   (%.0f less the interpreter's %.0f)\n", "gemmi", their,
+              theirPeak, theirPeak - interpreter, interpreter);
+  std::printf("%-22s %10.2f %14.2f\n", "gemmi / ours", their / our, theirPeak / ourPeak);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 // With file arguments, prints the checksum of what each reads as (or its error) instead.
 int main(int argc, char** argv) {
+  // One read in a process of its own, for its time (printed) and its peak memory.
+  if (argc == 3 && std::string(argv[1]) == "--read-once") {
+    fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
+    const auto start = bench::Clock::now();
+    const fileio::MoleculeData m = fileio::readPdbFile(argv[2]);
+    std::printf("%.6f\n", bench::secondsSince(start));
+    return m.atoms.empty() ? 1 : 0;
+  }
   if (argc > 1) {
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
     for (int i = 1; i < argc; ++i) {
@@ -122,6 +210,9 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = bench::scratchFolder("qv_pdb_read_bench");
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
+  // First, while this process is small: a child's peak memory counts the pages it was forked
+  // with.
+  millionAtoms(folder);
   std::vector<std::pair<std::string, fs::path>> files;
   for (const int atoms : {25000, 100000, 400000})
     for (const int columns : {80, 79}) {
@@ -135,7 +226,9 @@ int main(int argc, char** argv) {
               "ratio");
   for (const auto& [label, path] : files) {
     fileio::MoleculeData m;
-    const double read = medianSeconds([&] { m = fileio::readPdbFile(path.string()); });
+    // A name of its own for the lambda: clang before 16 takes no structured binding into one.
+    const fs::path& file = path;
+    const double read = medianSeconds([&] { m = fileio::readPdbFile(file.string()); });
     const double store = medianSeconds([&] { fileio::storeMolecule(m); });
     const double gemmi = gemmiSeconds(path);
     std::printf("%-22s %8zu %10.4f %10.4f %10.4f %8.2f   %s\n", label.c_str(), m.atoms.size(), read,

@@ -28,10 +28,10 @@ namespace fileio {
 // A molecule of more than kMostReadAtoms atoms is refused (std::runtime_error naming the
 // file, the limit and its count) before the store takes any of it in.
 FormatReadResult readFileResult(const model::ReadInput& input);
-// The most atoms a molecule file is read with: the store keeps about 2 KB an atom across its
-// arrays and bond search, so this bounds the store's intake at about 1 GB. The record is read
-// whole before the count is known (about 0.4 KB an atom).
-inline constexpr std::size_t kMostReadAtoms = 500'000;
+// The most atoms a molecule file is read with: the store keeps about 0.7 KB an atom across its
+// arrays and bond search, so this bounds the store's intake at about 1 GB; a million atoms
+// open. The record is read whole before the count is known (about 0.15 KB an atom).
+inline constexpr std::size_t kMostReadAtoms = 1'500'000;
 // The row readFileResult reads `input` with; throws its std::runtime_error when there is none.
 const FormatRow& rowToRead(const model::ReadInput& input);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.

@@ -4,6 +4,7 @@
 #include "model/store_geometry.h"
 #include "model/store_renumber.h"
 #include "model/vector3.h"
+#include "model/zmatrix.h"
 
 namespace model {
 
@@ -50,6 +51,8 @@ void UpdateDipoleArrow() {
   }
   // The arrow's two atoms are the store's last: tail, then head.
   const int n = s.AtomCount;
+  // An arrow that was there when the Z-matrix came to be owed is owed it from where it stood.
+  if (zmatrixOwed(n - 1) || zmatrixOwed(n)) settleZmatrix();
   const TVector3 ends[] = {tail, head};
   for (int k = 0; k < 2; ++k) {
     const int i = n - 1 + k;

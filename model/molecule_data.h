@@ -7,31 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "model/short_text.h"
 #include "model/vector3.h"
 
 namespace model {
 
+// The text fields are ShortText: eight bytes each, most of them held in place, so a million
+// atoms read are not eleven million strings.
 struct MoleculeAtom {
-  std::string symbol;          // as shown (element symbol, possibly with a suffix)
+  ShortText symbol;            // as shown (element symbol, possibly with a suffix)
   int element = 0;             // index into the element table
   double x = 0, y = 0, z = 0;  // Å
   double charge = 0;           // partial charge, e
   int formalCharge = 0;        // e
   // PDB fields: atom name, residue name, residue number, chain; HETATM rather than ATOM.
-  std::string atomName, residueName, residueNumber, chain;
+  ShortText atomName, residueName, residueNumber, chain;
   bool hetero = false;
   // The residue insertion code and alternate location as written ("" for none), and whether
   // the file said ATOM or HETATM (else a writer decides by the residue).
-  std::string insertion, altLoc;
+  ShortText insertion, altLoc;
   bool recordGiven = false;
   // Occupancy and temperature factor as written ("" for none) and the segment identifier.
-  std::string occupancy, bFactor, segment;
+  ShortText occupancy, bFactor, segment;
   // The chain ends after this atom (a TER record, a change of chain or a gap in the residue
   // numbers came next in the file): the PDB writer writes TER after it.
   bool chainEnds = false;
   // What the atom's line in an engine deck held after its coordinates (NWChem's velocity and
   // its CHARGE, MASS and NUCLEUS options), written back with the atom; "" for none.
-  std::string lineTail;
+  ShortText lineTail;
   friend bool operator==(const MoleculeAtom&, const MoleculeAtom&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "model/molecule_arrival.h"
 #include "model/store_bonds.h"
 #include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace model {
 
@@ -19,9 +20,12 @@ void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
   // Arrays are 1-based: slot 0 is spare, so capacity + 1.
   forEachAtomArray(s, [&](auto& a) { a.resize(capacity + 1); });
+  // An atom's row of mode displacements is made only once there are modes: a million atoms
+  // without vibrations would otherwise hold three million one-entry rows.
+  const int modes = s.VibCapacity > 0 ? s.VibCapacity + 1 : 0;
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) {
     v->resize(capacity + 1);
-    for (int i = 0; i <= capacity; ++i) (*v)[i].resize(s.VibCapacity + 1);
+    for (int i = 0; i <= capacity; ++i) (*v)[i].resize(modes);
   }
   s.AtomCapacity = capacity;
 }
@@ -155,6 +159,8 @@ double GetAtomCharge(int i) {
 
 void compactAtoms(const std::vector<int>& map) {
   MoleculeStore& s = Store();
+  // An owed Z-matrix is the atoms' in their old order.
+  settleZmatrix();
   const int n = s.AtomCount;
   int kept = 0;
   for (int i = 1; i <= n; ++i) {
@@ -174,6 +180,7 @@ void compactAtoms(const std::vector<int>& map) {
 
 void permuteAtoms(const std::vector<int>& map) {
   MoleculeStore& s = Store();
+  settleZmatrix();
   const int n = s.AtomCount;
   assert(static_cast<int>(map.size()) > n);
   const auto to = [&](int i) { return map[static_cast<std::size_t>(i)]; };

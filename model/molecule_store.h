@@ -9,6 +9,7 @@
 #include "model/fixed_array.h"
 #include "model/pdb_atom_tag.h"
 #include "model/store_array.h"
+#include "model/zmatrix_array.h"
 
 namespace model {
 
@@ -24,13 +25,18 @@ struct StoreData {
   // Rows 1 .. 3: Cartesian x, y, z in the molecule's own frame.
   FixedArray<StoreArray<double>, 0, 3> AtomCoord;
   // Rows 1 .. 3: bond length (Å), angle and dihedral (degrees) of the Z-matrix.
-  FixedArray<StoreArray<double>, 0, 3> AtomGeo;
+  FixedArray<ZmatrixArray<double>, 0, 3> AtomGeo;
   // Rows 1 .. 3: optimisation flags, or in PDB mode residue number, residue field, atom name.
   FixedArray<StoreArray<std::string>, 0, 3> AtomFlagText;
   // In PDB mode: chain, insertion code, alternate location and record as the file gave them.
   StoreArray<PdbAtomTag> AtomPdbTag;
   // Z-matrix reference atoms.
-  StoreArray<int> AtomNA, AtomNB, AtomNC;
+  ZmatrixArray<int> AtomNA, AtomNB, AtomNC;
+  // Atoms ZmatrixOwedFrom .. ZmatrixOwedTo (none while From > To) are owed the Z-matrix that
+  // RegenerateZmatrix chooses afresh from the Cartesian copy; the arrays above make it when
+  // asked (model/zmatrix_array.h). Kept with the arrays, so a copy of the store owes what the
+  // store did.
+  int ZmatrixOwedFrom = 1, ZmatrixOwedTo = 0;
   // The trailing text of each atom's Z-matrix line.
   StoreArray<std::string> AtomZmatTail;
   // Element-table index (the atomic number; 201 .. 230 for coarse-grained beads).
@@ -191,9 +197,8 @@ void forEachAtomArray(StoreData& s, F&& f) {
     f(s.AtomGeo[row]);
     f(s.AtomFlagText[row]);
   }
-  for (auto* a :
-       {&s.AtomNA, &s.AtomNB, &s.AtomNC, &s.AtomElement, &s.AtomMolecule, &s.AtomBackbone})
-    f(*a);
+  for (auto* a : {&s.AtomNA, &s.AtomNB, &s.AtomNC}) f(*a);
+  for (auto* a : {&s.AtomElement, &s.AtomMolecule, &s.AtomBackbone}) f(*a);
   for (auto* a :
        {&s.AtomZmatTail, &s.AtomSymbol, &s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
     f(*a);

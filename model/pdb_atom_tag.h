@@ -5,23 +5,26 @@
 #include <cstdint>
 #include <string>
 
+#include "model/short_text.h"
+
 namespace model {
 
+// Eight bytes a text (model/short_text.h): the store holds one of these for every atom.
 struct PdbAtomTag {
   // The chain identifier as written; mmCIF's may be longer than PDB's one column.
-  std::string chain;
+  ShortText chain;
   // The residue insertion code ("" for none).
-  std::string insertion;
+  ShortText insertion;
   // The alternate location as written ("" for none). A and B are also shown as the residue
   // field's "A_"/"B_" prefix, which the PDB editor strips once they are resolved.
-  std::string altLoc;
+  ShortText altLoc;
   // The record the file gave: 0 none (a writer decides), 1 ATOM, 2 HETATM.
   std::uint8_t record = 0;
   // Occupancy and temperature factor as written (a plain decimal, "" for none), and the
   // segment identifier: a refinement's results, which a structure written back must keep.
-  std::string occupancy;
-  std::string bFactor;
-  std::string segment;
+  ShortText occupancy;
+  ShortText bFactor;
+  ShortText segment;
   // The chain ends after this atom: a TER record, a change of chain or a gap in the residue
   // numbers followed it in the file, and a writer ends the chain there again.
   bool chainEnds = false;

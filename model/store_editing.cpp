@@ -29,10 +29,13 @@ void Redraw() {
 
 void RegenerateZmatrix() {
   MoleculeStore& s = Store();
+  // What was owed is owed afresh: nothing of it needs making first.
+  s.ZmatrixOwedFrom = 1;
+  s.ZmatrixOwedTo = 0;
   StoreCartesianCopy();
-  // -1 in atom 2's reference forces xyzint to choose the references afresh.
-  if (s.AtomCount >= 2) s.AtomNA[2] = -1;
-  xyzint();
+  // The references are chosen afresh, as xyzint does for -1 in atom 2's, when first asked for:
+  // a large molecule opened is shown without them.
+  oweFreshZmatrix();
   // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold
   // residues.
   if (!s.PdbMode)

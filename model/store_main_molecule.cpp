@@ -15,6 +15,9 @@ namespace model {
 
 namespace {
 
+// From this many atoms a molecule read is given room for its own atoms only.
+constexpr int kExactRoomAtoms = 100000;
+
 // Atom i as the view shows it: its symbol, element and display coordinates.
 MoleculeAtom shownAtom(const MoleculeStore& s, int i) {
   MoleculeAtom a;
@@ -113,12 +116,24 @@ void storeMolecule(const MoleculeData& m) {
   s.AtomCapacity = 0;
   // Room beyond the store's 70 % mark at once, in one allocation of each array: growing while
   // the atoms go in would copy every per-atom array again and again (seconds for a million
-  // atoms).
-  EnsureAtomCapacity(static_cast<int>(std::min<long long>(n * 10LL / 7 + 2, 200000000)));
+  // atoms). A very large molecule gets room for its own atoms only: the mark's headroom would
+  // be hundreds of megabytes no edit needs, and an atom added later grows the arrays once.
+  const bool exactRoom = n >= kExactRoomAtoms;
+  EnsureAtomCapacity(
+      exactRoom ? n : static_cast<int>(std::min<long long>(n * 10LL / 7 + 2, 200000000)));
   EnsureBondCapacity(
       static_cast<int>(std::min<long long>(m.bonds.size() * 10LL / 7 + 2, 200000000)));
   for (const MoleculeAtom& a : m.atoms) {
-    const int i = addAtom(a.symbol, a.element, a.x, a.y, a.z);
+    // The arrays were made for these atoms just now, so a slot holds nothing of an atom before;
+    // addAtom's own room check would grow them past the 70 % mark.
+    const int i = exactRoom ? ++s.AtomCount : addAtom(a.symbol, a.element, a.x, a.y, a.z);
+    if (exactRoom) {
+      s.AtomSymbol[i] = a.symbol;
+      s.AtomElement[i] = a.element;
+      s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = a.x;
+      s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = a.y;
+      s.AtomZ[i] = s.AtomDrawZ[i] = s.AtomCoord[3][i] = a.z;
+    }
     // The file's charges become user charges, the kind GetAtomCharge prefers.
     s.UserCharge[i] = a.charge;
     s.AtomFormalCharge[i] = a.formalCharge;

@@ -12,6 +12,7 @@
 #include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "model/store_main_molecule.h"
+#include "model/zmatrix.h"
 
 namespace model {
 
@@ -220,6 +221,9 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   s.ViewAngleY = snap.viewAngles[1];
   s.ViewAngleZ = snap.viewAngles[2];
   s.AtomCount = n;
+  // A snapshot holds its Z-matrix made: nothing of the one the store owed is left.
+  s.ZmatrixOwedFrom = 1;
+  s.ZmatrixOwedTo = 0;
   for (int i = 1; i <= n; ++i) {
     const StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
     s.AtomSymbol[i] = a.symbol;

@@ -54,6 +54,7 @@ double dihedralDeg(const TVector3& a, const TVector3& b, const TVector3& c, cons
 
 void gmetry() {
   MoleculeStore& s = Store();
+  settleZmatrix();
   for (int i = 1; i <= s.AtomCount; ++i) {
     // Bonds in Å, angles and dihedrals in degrees, as Z-matrix files give them.
     const double r = s.AtomGeo[1][i];
@@ -98,19 +99,26 @@ void gmetry() {
   }
 }
 
-void xyzint() {
+namespace {
+
+// Fresh references and internal coordinates for atoms from .. last (from >= 1) out of the
+// Cartesian copy: each atom refers to its nearest earlier atom, that atom's nearest earlier
+// neighbour and a third earlier atom not collinear with them. Only earlier atoms count, so
+// atoms past `last` never change what these get.
+void chooseFreshZmatrix(int from, int last) {
   MoleculeStore& s = Store();
-  // References already set (atom 2 bound to atom 1, as a read Z-matrix has) are kept.
-  const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
-  std::vector<TVector3> points;
+  StoreArray<int>& na = s.AtomNA.raw();
+  StoreArray<int>& nb = s.AtomNB.raw();
+  StoreArray<int>& nc = s.AtomNC.raw();
+  StoreArray<double>& length = s.AtomGeo[1].raw();
+  StoreArray<double>& angle = s.AtomGeo[2].raw();
+  StoreArray<double>& dihedral = s.AtomGeo[3].raw();
+  std::vector<TVector3> points(static_cast<std::size_t>(std::max(last, 0)) + 1);
+  for (int i = 1; i <= last; ++i) points[static_cast<std::size_t>(i)] = cart(i);
   std::optional<EarlierAtomGrid> grid;
-  if (!keep) {
-    points.resize(static_cast<std::size_t>(std::max(s.AtomCount, 0)) + 1);
-    for (int i = 1; i <= s.AtomCount; ++i) points[static_cast<std::size_t>(i)] = cart(i);
-    // A scan of every earlier atom for every atom is quadratic: a 100,000-atom file would take
-    // minutes to open. The first atoms have few to look at, and a grid gains nothing there.
-    if (s.AtomCount > kScanLimit) grid.emplace(points);
-  }
+  // A scan of every earlier atom for every atom is quadratic: a 100,000-atom file would take
+  // minutes to open. The first atoms have few to look at, and a grid gains nothing there.
+  if (last > kScanLimit) grid.emplace(points);
   const auto nearest = [&](const TVector3& to, int before, const std::function<bool(int)>& accept) {
     if (grid && before > kScanLimit) return grid->nearest(to, before, accept);
     int best = 0;
@@ -125,44 +133,99 @@ void xyzint() {
     }
     return best;
   };
-  for (int i = 2; i <= s.AtomCount; ++i) {
-    if (!keep) {
-      const TVector3 p = cart(i);
-      const auto any = [](int) { return true; };
-      // References: the nearest earlier atom, then the one nearest that, then a third not on their
-      // line.
-      const int a = nearest(p, i, any);
-      s.AtomNA[i] = a;
-      const int b = i > 2 ? nearest(cart(a), i, [a](int j) { return j != a; }) : 0;
-      s.AtomNB[i] = b;
-      int c = 0;
-      if (i > 3) {
-        const TVector3 l1 = cart(a), l2 = cart(b);
-        c = nearest(l2, i, [&](int j) {
-          return j != a && j != b &&
-                 TVector3::OuterProd(l1 - l2, points[static_cast<std::size_t>(j)] - l2).Norm2() >=
-                     1e-8;
-        });
-        // All earlier atoms collinear: any third one will do, the dihedral is then undefined
-        // anyway.
-        if (c == 0) c = nearest(l2, i, [a, b](int j) { return j != a && j != b; });
-      }
-      s.AtomNC[i] = c;
+  const auto point = [&](int j) { return points[static_cast<std::size_t>(j)]; };
+  if (from <= 1 && last >= 1) {
+    // The first atom has no references.
+    na[1] = nb[1] = nc[1] = 0;
+    length[1] = angle[1] = dihedral[1] = 0.0;
+  }
+  for (int i = std::max(from, 2); i <= last; ++i) {
+    const TVector3 p = point(i);
+    const auto any = [](int) { return true; };
+    // References: the nearest earlier atom, then the one nearest that, then a third not on their
+    // line.
+    const int a = nearest(p, i, any);
+    const int b = i > 2 ? nearest(point(a), i, [a](int j) { return j != a; }) : 0;
+    int c = 0;
+    if (i > 3) {
+      const TVector3 l1 = point(a), l2 = point(b);
+      c = nearest(l2, i, [&](int j) {
+        return j != a && j != b && TVector3::OuterProd(l1 - l2, point(j) - l2).Norm2() >= 1e-8;
+      });
+      // All earlier atoms collinear: any third one will do, the dihedral is then undefined
+      // anyway.
+      if (c == 0) c = nearest(l2, i, [a, b](int j) { return j != a && j != b; });
     }
+    na[i] = a;
+    nb[i] = b;
+    nc[i] = c;
+    length[i] = (p - point(a)).Norm();
+    angle[i] = i > 2 ? angleDeg(p, point(a), point(b)) : 0.0;
+    dihedral[i] = i > 3 ? dihedralDeg(p, point(a), point(b), point(c)) : 0.0;
+  }
+}
+
+}  // namespace
+
+bool zmatrixOwed(int i) {
+  const MoleculeStore& s = Store();
+  return i >= s.ZmatrixOwedFrom && i <= s.ZmatrixOwedTo;
+}
+
+void buildOwedZmatrix(int i) {
+  MoleculeStore& s = Store();
+  if (!zmatrixOwed(i)) return;
+  const int from = s.ZmatrixOwedFrom;
+  // The first atoms are made one by one as they are asked for (the atom panel shows one atom);
+  // past them one pass over every owed atom on the grid costs less than a few asks more.
+  const int last = i <= kScanLimit ? i : s.ZmatrixOwedTo;
+  // Settled before the work, so the arrays' own reads cannot ask again.
+  s.ZmatrixOwedFrom = last + 1;
+  if (s.ZmatrixOwedFrom > s.ZmatrixOwedTo) {
+    s.ZmatrixOwedFrom = 1;
+    s.ZmatrixOwedTo = 0;
+  }
+  chooseFreshZmatrix(from, last);
+}
+
+void settleZmatrix() {
+  const MoleculeStore& s = Store();
+  if (s.ZmatrixOwedFrom <= s.ZmatrixOwedTo) buildOwedZmatrix(s.ZmatrixOwedTo);
+}
+
+void oweFreshZmatrix() {
+  MoleculeStore& s = Store();
+  s.ZmatrixOwedFrom = 1;
+  s.ZmatrixOwedTo = s.AtomCount;
+}
+
+void xyzint() {
+  MoleculeStore& s = Store();
+  // References already set (atom 2 bound to atom 1, as a read Z-matrix has) are kept.
+  const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
+  if (!keep) {
+    // Whatever was owed is made afresh here.
+    s.ZmatrixOwedFrom = 1;
+    s.ZmatrixOwedTo = 0;
+    chooseFreshZmatrix(1, s.AtomCount);
+    return;
+  }
+  settleZmatrix();
+  for (int i = 2; i <= s.AtomCount; ++i) {
     const int a = s.AtomNA[i], b = s.AtomNB[i], c = s.AtomNC[i];
     s.AtomGeo[1][i] = (cart(i) - cart(a)).Norm();
     s.AtomGeo[2][i] = i > 2 ? angleDeg(cart(i), cart(a), cart(b)) : 0.0;
     s.AtomGeo[3][i] = i > 3 ? dihedralDeg(cart(i), cart(a), cart(b), cart(c)) : 0.0;
   }
-  if (s.AtomCount >= 1) {
-    // The first atom has no references; they are cleared even when kept from a file.
-    s.AtomNA[1] = s.AtomNB[1] = s.AtomNC[1] = 0;
-    s.AtomGeo[1][1] = s.AtomGeo[2][1] = s.AtomGeo[3][1] = 0.0;
-  }
+  // The first atom has no references; they are cleared even when kept from a file.
+  s.AtomNA[1] = s.AtomNB[1] = s.AtomNC[1] = 0;
+  s.AtomGeo[1][1] = s.AtomGeo[2][1] = s.AtomGeo[3][1] = 0.0;
 }
 
 void StoreCartesianCopy() {
   MoleculeStore& s = Store();
+  // An owed Z-matrix is made from the coordinates it was owed for.
+  settleZmatrix();
   for (int i = 1; i <= s.AtomCount; ++i) setCart(i, {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
 }
 

@@ -22,6 +22,12 @@ void zmtxyz();
 // the lowest earlier atoms not yet used; an atom among the first three gets only as many as
 // it needs.
 void completeReferences(int i);
+// Makes every atom's owed Z-matrix now (model/zmatrix_array.h): before the Cartesian copy or
+// the atoms' order changes under it.
+void settleZmatrix();
+// Owes every atom the Z-matrix xyzint would choose afresh from the Cartesian copy as it stands,
+// made when an atom's Z-matrix is first asked for.
+void oweFreshZmatrix();
 // Empties the trailing Z-matrix text of every atom.
 void ClearAtomZmatTail();
 

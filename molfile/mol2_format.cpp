@@ -298,9 +298,9 @@ std::vector<Substructure> substructuresOf(const MoleculeData& m, std::vector<int
       sub.first = i;
       sub.residue = model::ResidueNameWithoutAltLoc(a.residueName);
       if (sub.residue.empty()) sub.residue = "UNL";
-      sub.name =
-          fieldText(sub.residue + (a.residueNumber.empty() ? std::string("1") : a.residueNumber) +
-                    a.insertion);
+      sub.name = fieldText(sub.residue +
+                           (a.residueNumber.empty() ? std::string("1") : a.residueNumber.str()) +
+                           a.insertion);
       sub.chain = a.chain;
       sub.polymer = !writtenAsHetero(a);
       list.push_back(sub);

@@ -607,7 +607,7 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names, const PdbL
     const std::string symbol = a.element > 0 ? names.symbol(a.element) : "X";
     std::string alternate;
     const std::string residue = residueOf(a, alternate);
-    std::string name = a.atomName.empty() ? symbol + std::to_string(i) : a.atomName;
+    std::string name = a.atomName.empty() ? symbol + std::to_string(i) : a.atomName.str();
     if (name.size() > 4) name = name.substr(0, 4);
     // One-letter elements start in column 14 unless the name fills all four columns.
     if (symbol.size() == 1 && name.size() < 4) name = " " + name;

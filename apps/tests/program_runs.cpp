@@ -317,7 +317,7 @@ const std::vector<ProgramRun>& programRuns() {
        // The reader's limit, then each batch mode's engine job sized before anything of it is
        // written: the conventional SCF by its orbitals against the memory budget, MOZYME by
        // MOPAC's own atom ceiling. An SD file carries no MOPAC keywords for a job to be sized by.
-       .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "500000"}},
+       .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "1500000"}},
                    {.args = {"spiro.mop", "-mopac1"},
                     .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB", "at most 6168"},
                     .files = {{"spiro.mop", spiroEngineInput("PM7 1SCF\nspiro\n\n", false)}}},

@@ -9,6 +9,9 @@
 // `--write COPIES FILE` writes a file, `--open FILE ATOMS` opens it until idle.
 // QV_OPEN_BENCH_SHOT=FILE.png saves a picture of our idle window each time. Prints each paired run
 // and the medians, with the ratio PyMOL/ours of the wall time (above 1, we are faster).
+// First, and without a display, protein-like files of 100,000 and 1,000,000 atoms made the same
+// way (bench/protein_like_pdb.h): ours as above, PyMOL as `pymol -cq FILE` (no window), with
+// the peak memory of each process beside the times.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/protein_like_pdb.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
@@ -129,6 +133,7 @@ int writeCopies(const fs::path& path, int copies) {
 struct Timing {
   double wall = 0.0;
   double cpu = 0.0;
+  double peakMiB = 0.0;
   std::string out;
 };
 
@@ -146,6 +151,9 @@ Timing timed(const std::vector<std::string>& command, const fs::path& home, bool
     setenv("HOME", home.c_str(), 1);
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) unsetenv(v);
     if (offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Debian's pymol script runs the first python3 on the path: the system's, which has PyMOL.
+    const char* path = getenv("PATH");
+    setenv("PATH", (std::string("/usr/bin:") + (path ? path : "")).c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -163,6 +171,7 @@ Timing timed(const std::vector<std::string>& command, const fs::path& home, bool
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(command[0] + " failed");
   t.wall = bench::secondsSince(start);
+  t.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   return t;
@@ -179,12 +188,51 @@ int main(int argc, char** argv) {
   }
   try {
     const int runs = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
-    if (!getenv("DISPLAY"))
-      throw std::runtime_error("PyMOL needs a display: run under xvfb-run -a");
     const fs::path folder = fs::temp_directory_path() / "qv_main_window_open_bench";
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
     const std::string self = fs::canonical("/proc/self/exe").string();
+    const auto freshHome = [&] {
+      fs::remove_all(folder / "home");
+      fs::create_directories(folder / "home");
+      return folder / "home";
+    };
+    std::printf("%-8s %3s  %-28s %-28s %s\n", "atoms", "run", "ours wall s (CPU s) MiB",
+                "pymol -cq wall s (CPU s) MiB", "PyMOL/ours wall, ours/PyMOL memory");
+    for (const int atoms : {100000, 1000000}) {
+      const fs::path file = folder / ("plain" + std::to_string(atoms) + ".pdb");
+      bench::writePlainPdb(file, atoms, 80);
+      std::vector<double> ratios, ourWall, theirWall, ourPeak, theirPeak;
+      for (int r = 1; r <= runs; ++r) {
+        const Timing ours =
+            timed({self, "--open", file.string(), std::to_string(atoms)}, freshHome(), true);
+        const Timing theirs =
+            timed({"/usr/bin/pymol", "-cq", file.string(), "-d", "print(cmd.count_atoms('all'))"},
+                  freshHome(), false);
+        if (std::stoi(ours.out) != atoms)
+          throw std::runtime_error("ours opened " + ours.out + " atoms of " +
+                                   std::to_string(atoms));
+        if (theirs.out.find(std::to_string(atoms)) == std::string::npos)
+          throw std::runtime_error("PyMOL did not load " + std::to_string(atoms) +
+                                   " atoms: " + theirs.out);
+        ourWall.push_back(ours.wall);
+        theirWall.push_back(theirs.wall);
+        ourPeak.push_back(ours.peakMiB);
+        theirPeak.push_back(theirs.peakMiB);
+        ratios.push_back(theirs.wall / ours.wall);
+        std::printf("%-8d %3d  %6.3f (%6.3f) %7.0f       %6.3f (%6.3f) %7.0f       %5.2f %5.2f\n",
+                    atoms, r, ours.wall, ours.cpu, ours.peakMiB, theirs.wall, theirs.cpu,
+                    theirs.peakMiB, ratios.back(), ours.peakMiB / theirs.peakMiB);
+        std::fflush(stdout);
+      }
+      std::printf("%-8d med  %6.3f          %7.0f       %6.3f          %7.0f       %5.2f %5.2f\n",
+                  atoms, median(ourWall), median(ourPeak), median(theirWall), median(theirPeak),
+                  median(ratios), median(ourPeak) / median(theirPeak));
+      std::fflush(stdout);
+      fs::remove(file);
+    }
+    if (!getenv("DISPLAY"))
+      throw std::runtime_error("PyMOL's window needs a display: run under xvfb-run -a");
     std::printf("%-8s %3s  %-22s %-22s %s\n", "atoms", "run", "ours wall s (CPU s)",
                 "PyMOL wall s (CPU s)", "PyMOL/ours wall");
     for (const int copies : {2, 4}) {

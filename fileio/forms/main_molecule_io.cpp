@@ -80,10 +80,13 @@ void storeReadResult(const FormatReadResult& result) {
   if (settings.keywordTexts && !keywordTextsCommit())
     throw std::logic_error("no commit is installed for an engine input's keyword texts");
   // A file of results alone leaves the molecule on show in place, stored again as a file read
-  // stores one.
-  MoleculeData m = settings.keepsShownMolecule ? moleculeFromStore() : result.molecule;
-  if (settings.keepsShownTitle) m.title = model::Store().MolTitle;
+  // stores one. A read molecule goes in as it is: a copy would hold a large file's atoms twice.
+  MoleculeData shown;
+  if (settings.keepsShownMolecule) shown = moleculeFromStore();
+  const MoleculeData& m = settings.keepsShownMolecule ? shown : result.molecule;
+  const std::string shownTitle = model::Store().MolTitle;
   storeMolecule(m);
+  if (settings.keepsShownTitle) model::Store().MolTitle = shownTitle;
   // An opened file says the multiplicity or leaves the lowest for its electrons: the one of
   // the molecule before it has nothing to do with this one.
   if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
@@ -94,7 +97,8 @@ void storeReadResult(const FormatReadResult& result) {
   // The cube window reads the file itself once the molecule is in place.
   if (settings.cubeToShow && hooks().openCube) hooks().openCube(*settings.cubeToShow);
   // The edit commands place atoms through the Z-matrix: a molecule read in Cartesian
-  // coordinates has none until it is made here, and deleting or adding an atom would fail.
+  // coordinates has none until it is owed here (and made when first asked for), and deleting
+  // or adding an atom would fail.
   model::RegenerateZmatrix();
 }
 

@@ -14,6 +14,7 @@
 #include "model/store_geometry.h"
 #include "model/vector3.h"
 #include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace edit {
 
@@ -161,7 +162,9 @@ int copyFrom(const CopyGrid& grid, const std::vector<model::TVector3>& own) {
   const std::int64_t added = CopiedAtomCount(grid, static_cast<int>(group.size()));
   if (added <= 0) return 0;
   model::EnsureAtomCapacity(static_cast<int>(n0 + added));
-  // The anchors' distances are measured in the Cartesian copy, which must match the display.
+  // The anchors' distances are measured in the Cartesian copy, which must match the display; a
+  // Z-matrix still owed is made from the copy as it was.
+  model::settleZmatrix();
   for (int k = 1; k <= n0; ++k) {
     s.AtomCoord[1][k] = own[k - 1].x;
     s.AtomCoord[2][k] = own[k - 1].y;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
 #include "model/store_snapshot.h"
+#include "model/zmatrix_array.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -149,6 +151,38 @@ TEST_F(AtomPanelFormTest, ANumberPastTheEndShowsAndAppendsOneAtom) {
   EXPECT_EQ(model::Store().AtomCount, 11);
   EXPECT_EQ(form.editGroup.List1->Items().Count(), 11);
   EXPECT_EQ(form.editGroup.no->Text(), "11");
+}
+
+// A large molecule opens without its Z-matrix being made; the panel asked for an atom then
+// shows the one made from the coordinates as read: each atom of a planar zig-zag refers to the
+// three before it.
+TEST_F(AtomPanelFormTest, AnOpenedLargeMoleculeShowsTheZmatrixItsCoordinatesGive) {
+  TFormMain& form = start();
+  constexpr int kAtoms = 25001;
+  constexpr double kStep = 1.25, kRise = 0.8;
+  std::string text = std::to_string(kAtoms) + "\nzig-zag\n";
+  for (int i = 1; i <= kAtoms; ++i)
+    text += "C " + std::to_string(kStep * i) + " " + (i % 2 ? "0.8" : "0") + " 0\n";
+  ASSERT_TRUE(form.OpenMoleculeFile(work.write("zigzag.xyz", text)));
+  ASSERT_EQ(model::Store().AtomCount, kAtoms);
+  EXPECT_TRUE(model::zmatrixOwed(kAtoms));
+  const double bond = std::hypot(kStep, kRise);
+  const double angle = 2 * std::atan(kStep / kRise) * 180 / 3.14159265358979323846;
+  const auto number = [](const ui::Edit* field) { return std::stod(field->Text()); };
+  // An early atom first, then the last, made with all the others.
+  for (int atom : {2, 3, 7, kAtoms}) {
+    SCOPED_TRACE(atom);
+    form.editGroup.no->userSetText(std::to_string(atom));
+    EXPECT_EQ(form.editGroup.ina->Text(), std::to_string(atom - 1));
+    EXPECT_NEAR(number(form.editGroup.goed1), bond, 1e-6);
+    if (atom < 3) continue;
+    EXPECT_EQ(form.editGroup.inb->Text(), std::to_string(atom - 2));
+    EXPECT_NEAR(number(form.editGroup.goed2), angle, 1e-4);
+    if (atom < 4) continue;
+    EXPECT_EQ(form.editGroup.inc->Text(), std::to_string(atom - 3));
+    EXPECT_NEAR(std::fabs(number(form.editGroup.goed3)), 180, 1e-4);
+  }
+  EXPECT_FALSE(model::zmatrixOwed(kAtoms));
 }
 
 TEST_F(AtomPanelFormTest, AddAtomModeKeepsTheListAndCombosTakeNoLetters) {

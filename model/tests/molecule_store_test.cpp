@@ -15,7 +15,9 @@
 #include "model/debug_log.h"
 #include "model/dipole_arrow.h"
 #include "model/store_bonds.h"
+#include "model/store_editing.h"
 #include "model/store_geometry.h"
+#include "model/store_main_molecule.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
@@ -66,6 +68,55 @@ TEST_F(MoleculeStoreTest, CapacityGrowsByTheRule) {
   EXPECT_EQ(s.AtomCount, 3000);
   EXPECT_THROW((void)s.ExcTransition[2001], RangeError);
   EXPECT_THROW((void)s.AnimFrameIndex[20001], RangeError);
+}
+
+// A molecule read goes into the store with room past the growth mark, except a very large one,
+// which gets room for its own atoms only; either way every atom holds what the file gave, and
+// an atom added later finds room.
+TEST_F(MoleculeStoreTest, AStoredMoleculeHoldsItsAtomsWithRoomForWhatItsSizeNeeds) {
+  for (const int n : {99999, 100000, 250000}) {
+    SCOPED_TRACE(n);
+    MoleculeData m;
+    m.hasResidues = true;
+    m.atoms.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      MoleculeAtom& a = m.atoms[static_cast<std::size_t>(k)];
+      a.symbol = k % 3 ? "C" : "N";
+      a.element = k % 3 ? 6 : 7;
+      a.x = 0.5 * k;
+      a.y = -0.25 * k;
+      a.z = 1.0 + k % 11;
+      a.residueNumber = std::to_string(k / 10 + 1);
+      a.residueName = "LYS";
+      a.atomName = k % 3 ? "CA" : "N";
+      a.chain = "A";
+    }
+    storeMolecule(m);
+    const MoleculeStore& s = Store();
+    ASSERT_EQ(s.AtomCount, n);
+    if (n >= 100000)
+      EXPECT_EQ(s.AtomCapacity, n);
+    else
+      EXPECT_GE(s.AtomCapacity * 7LL, n * 10LL);
+    int wrong = 0;
+    for (int i = 1; i <= n; ++i) {
+      const MoleculeAtom& a = m.atoms[static_cast<std::size_t>(i - 1)];
+      wrong += s.AtomSymbol[i] != a.symbol || s.AtomElement[i] != a.element || s.AtomX[i] != a.x ||
+               s.AtomY[i] != a.y || s.AtomZ[i] != a.z || s.AtomDrawX[i] != a.x ||
+               s.AtomDrawY[i] != a.y || s.AtomDrawZ[i] != a.z || s.AtomCoord[1][i] != a.x ||
+               s.AtomCoord[2][i] != a.y || s.AtomCoord[3][i] != a.z ||
+               s.AtomFlagText[1][i] != a.residueNumber || s.AtomFlagText[3][i] != a.atomName ||
+               s.AtomPdbTag[i].chain != a.chain;
+    }
+    EXPECT_EQ(wrong, 0);
+    const int added = addAtom("O", 8, 1, 2, 3);
+    EXPECT_EQ(added, n + 1);
+    EXPECT_GT(s.AtomCapacity, n);
+    EXPECT_EQ(s.AtomSymbol[added], "O");
+    EXPECT_EQ(s.AtomFlagText[1][added], "");
+    EXPECT_EQ(s.AtomSymbol[n], m.atoms.back().symbol);
+    EXPECT_EQ(s.AtomX[n], m.atoms.back().x);
+  }
 }
 
 TEST_F(MoleculeStoreTest, ChargesFromTheBestSet) {
@@ -493,6 +544,78 @@ TEST_F(MoleculeStoreTest, ZmatrixReferencesOfALargeMoleculeAreTheScansOnes) {
       mismatches += s.AtomNA[i] != a || s.AtomNB[i] != b;
     }
     EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// RegenerateZmatrix leaves the Z-matrix owed. Whatever comes first (an ask for one early atom,
+// the display coordinates copied over the Cartesian copy, a renumbering, a deletion, the store
+// copied and put back) meets the Z-matrix that making it at once would have given.
+TEST_F(MoleculeStoreTest, AnOwedZmatrixIsTheOneMadeAtOnce) {
+  const auto build = [] {
+    ResetStore();
+    AllocAtomArrays();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    // Past the atoms made one by one, so the grid's pass is met too.
+    for (int i = 0; i < 400; ++i)
+      addAtom("C", 6, 1.4 * (i % 8) + jitter(random), 1.4 * (i / 8 % 8) + jitter(random),
+              1.4 * (i / 64) + jitter(random));
+    RegenerateZmatrix();
+  };
+  const auto zmatrix = [] {
+    const MoleculeStore& s = Store();
+    std::vector<double> values;
+    for (int i = 1; i <= s.AtomCount; ++i)
+      values.insert(values.end(), {double(s.AtomNA[i]), double(s.AtomNB[i]), double(s.AtomNC[i]),
+                                   s.AtomGeo[1][i], s.AtomGeo[2][i], s.AtomGeo[3][i]});
+    return values;
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> first;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"an early atom asked for", [] { (void)Store().AtomNC[6]; }},
+      {"the display coordinates moved into the Cartesian copy",
+       [] {
+         MoleculeStore& s = Store();
+         for (int i = 1; i <= s.AtomCount; ++i) s.AtomX[i] += 0.01 * (i % 7);
+         StoreCartesianCopy();
+       }},
+      {"the atoms renumbered backwards",
+       [] {
+         const int n = Store().AtomCount;
+         std::vector<int> map(static_cast<std::size_t>(n) + 1, 0);
+         for (int i = 1; i <= n; ++i) map[static_cast<std::size_t>(i)] = n + 1 - i;
+         permuteAtoms(map);
+       }},
+      {"an atom deleted",
+       [] {
+         const int n = Store().AtomCount;
+         std::vector<int> map(static_cast<std::size_t>(n) + 1, 0);
+         for (int i = 1, next = 0; i <= n; ++i)
+           map[static_cast<std::size_t>(i)] = i == 9 ? 0 : ++next;
+         compactAtoms(map);
+       }},
+      {"the store copied, its Cartesian copy moved and the copy put back",
+       [] {
+         MoleculeStore& s = Store();
+         const StoreData kept = s;
+         for (int i = 1; i <= s.AtomCount; ++i) s.AtomCoord[1][i] += 1.0;
+         static_cast<StoreData&>(s) = kept;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build();
+    settleZmatrix();
+    c.first();
+    const std::vector<double> atOnce = zmatrix();
+    build();
+    EXPECT_TRUE(zmatrixOwed(Store().AtomCount));
+    c.first();
+    EXPECT_EQ(zmatrix(), atOnce);
   }
 }
 

@@ -430,8 +430,10 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     molecule.charge = charge;
     molecule.multiplicity = openShell ? 2 : 1;
     std::istringstream atoms(geometry);
-    for (fileio::MoleculeAtom a; atoms >> a.symbol >> a.x >> a.y >> a.z;) {
-      a.element = model::SymbolToAtomicNumber(a.symbol);
+    fileio::MoleculeAtom a;
+    for (std::string symbol; atoms >> symbol >> a.x >> a.y >> a.z;) {
+      a.symbol = symbol;
+      a.element = model::SymbolToAtomicNumber(symbol);
       molecule.atoms.push_back(a);
     }
     std::string tail;

@@ -15,6 +15,7 @@
 #include "model/store_molecules.h"
 #include "model/user_folder.h"
 #include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace md {
 
@@ -97,6 +98,8 @@ void LoadTrajectoryXYZ(int ifrm) {
   const auto f = static_cast<std::size_t>(ifrm);
   model::CalcViewAngles();
   const std::vector<TVector3>& frame = TrajCoord.at(f);
+  // A Z-matrix still owed is the molecule's as it was, not the frame's.
+  model::settleZmatrix();
   // A frame shorter than the model moves only the atoms it has.
   for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
     // Dummy atoms are not in the engines' files, so they keep their place.
