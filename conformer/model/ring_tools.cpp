@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -147,7 +148,7 @@ TestedRing unite(const TestedRing& a, const OrderedRing& b) {
 // double bond's partner.
 struct AtomReading {
   bool excluded = false;
-  bool lonePair = false;
+  std::int8_t lonePair = -1;  // not yet asked
   int electrons = 0;
   std::uint32_t firstBond = 0, endBond = 0;
 };
@@ -165,33 +166,57 @@ struct HuckelMemo::Store {
     }
   };
   static constexpr std::uint32_t kUnread = ~std::uint32_t{0};
+  // Up to this many atoms read are found by a look through them; past it by their place in
+  // their chain, which takes a table of the chain's size.
+  static constexpr std::size_t kListed = 8;
+  std::vector<const Atom*> readAtoms;  // in the order read
   const Chain* readingsChain = nullptr;
-  std::vector<std::uint32_t> readingAt;  // by place in readingsChain
-  std::unordered_map<const Atom*, std::uint32_t> readingOf;
+  std::vector<std::uint32_t> readingAt;                      // by place in readingsChain
+  std::unordered_map<const Atom*, std::uint32_t> readingOf;  // atoms of other chains
   std::vector<AtomReading> readings;
   std::vector<Atom*> partners;  // nullptr for a triple bond
   // The chain whose rings `ringsInOrder` holds, by their places in its list; empty until read.
   const Chain* chain = nullptr;
   std::vector<OrderedRing> ringsInOrder;
+  std::vector<std::uint32_t> ringsRead;  // the places in ringsInOrder filled
   std::unordered_map<Members, bool, MembersHash> fused;
 
-  const AtomReading& read(Atom* atom) {
-    // Atoms of the chain whose rings are judged are found by their place in it, others (of no
-    // chain, say) by address.
-    std::uint32_t* slot = nullptr;
-    if (atom->getChain() && atom->getChain() == readingsChain) {
-      const std::size_t place = atom->getChainIndex();
-      if (place >= readingAt.size()) readingAt.resize(place + 1, kUnread);
-      slot = &readingAt[place];
-    } else if (!readingsChain && atom->getChain()) {
-      readingsChain = atom->getChain();
-      readingAt.assign(atom->getChainIndex() + 1, kUnread);
-      slot = &readingAt[atom->getChainIndex()];
-    } else {
-      slot = &readingOf.emplace(atom, kUnread).first->second;
+  std::uint32_t lookUp(const Atom* atom) const {
+    if (!readingsChain) {
+      const auto at = std::find(readAtoms.begin(), readAtoms.end(), atom);
+      return at == readAtoms.end() ? kUnread : static_cast<std::uint32_t>(at - readAtoms.begin());
     }
-    if (*slot != kUnread) return readings[*slot];
-    *slot = static_cast<std::uint32_t>(readings.size());
+    if (atom->getChain() == readingsChain && atom->getChainIndex() < readingAt.size())
+      return readingAt[atom->getChainIndex()];
+    const auto it = readingOf.find(atom);
+    return it == readingOf.end() ? kUnread : it->second;
+  }
+
+  void file(const Atom* atom, std::uint32_t index) {
+    if (atom->getChain() == readingsChain && atom->getChainIndex() < readingAt.size())
+      readingAt[atom->getChainIndex()] = index;
+    else
+      readingOf[atom] = index;
+  }
+
+  void record(const Atom* atom, std::uint32_t index) {
+    readAtoms.push_back(atom);
+    if (readingsChain) {
+      file(atom, index);
+    } else if (readAtoms.size() > kListed && atom->getChain()) {
+      readingsChain = atom->getChain();
+      // Unread throughout, as `reset` leaves it.
+      if (readingAt.size() < readingsChain->getAtoms().size())
+        readingAt.resize(readingsChain->getAtoms().size(), kUnread);
+      for (std::size_t k = 0; k < readAtoms.size(); ++k)
+        file(readAtoms[k], static_cast<std::uint32_t>(k));
+    }
+  }
+
+  // The reading of the atom, made on its first call.
+  std::uint32_t read(Atom* atom) {
+    if (const std::uint32_t known = lookUp(atom); known != kUnread) return known;
+    const auto index = static_cast<std::uint32_t>(readings.size());
     AtomReading r;
     const auto& bonds = atom->getBonds();
     // A saturated centre (four sigma bonds, hydrogens counted) with nothing for the p orbital,
@@ -204,7 +229,6 @@ struct HuckelMemo::Store {
         bonds.size() > 4 ||
         (allSingle && static_cast<int>(bonds.size()) + atom->countMissingHydrogens() >= 4 &&
          r.electrons == 0);
-    r.lonePair = hasLonePair(atom);
     r.firstBond = static_cast<std::uint32_t>(partners.size());
     for (const Bond* bond : bonds) {
       if (bond->getType() == TRIPLEBOND)
@@ -214,24 +238,87 @@ struct HuckelMemo::Store {
     }
     r.endBond = static_cast<std::uint32_t>(partners.size());
     readings.push_back(r);
-    return readings.back();
+    record(atom, index);
+    return index;
+  }
+
+  // Whether the atom holds a lone pair, asked only of a double bond's partner outside the ring.
+  bool lonePair(Atom* atom) {
+    AtomReading& r = readings[read(atom)];
+    if (r.lonePair < 0) r.lonePair = hasLonePair(atom) ? 1 : 0;
+    return r.lonePair != 0;
   }
 
   // The chain's ring at `place` in the sets' order.
   const OrderedRing& ringAt(Chain* of, std::uint32_t place) {
     const RingList& rings = of->getRings();
     if (chain != of) {
+      clearRings();
       chain = of;
-      ringsInOrder.assign(rings.size(), {});
     }
+    // Empty past what was read, as `reset` leaves it.
+    if (ringsInOrder.size() < rings.size()) ringsInOrder.resize(rings.size());
     OrderedRing& r = ringsInOrder[place];
-    if (r.atoms.empty()) r = ordered(*rings[place]);
+    if (r.atoms.empty()) {
+      r = ordered(*rings[place]);
+      ringsRead.push_back(place);
+    }
     return r;
+  }
+
+  void clearRings() {
+    for (const std::uint32_t place : ringsRead) {
+      ringsInOrder[place].atoms.clear();
+      ringsInOrder[place].serials.clear();
+    }
+    ringsRead.clear();
+    chain = nullptr;
+  }
+
+  // Empties the store for the next chain's rings, keeping the room it has taken: perception
+  // runs on every molecule read, and a fresh store would allocate its tables each time.
+  void reset() {
+    if (readingsChain)
+      for (const Atom* a : readAtoms)
+        if (a->getChain() == readingsChain && a->getChainIndex() < readingAt.size())
+          readingAt[a->getChainIndex()] = kUnread;
+    readingsChain = nullptr;
+    readAtoms.clear();
+    readingOf.clear();
+    readings.clear();
+    partners.clear();
+    clearRings();
+    fused.clear();
+    // A very large chain's table is not kept.
+    if (readingAt.size() > (std::size_t{1} << 16)) std::vector<std::uint32_t>().swap(readingAt);
   }
 };
 
-HuckelMemo::HuckelMemo() : m_store(std::make_unique<Store>()) {}
-HuckelMemo::~HuckelMemo() = default;
+namespace {
+
+// Stores given back, for the next memo of the thread to take.
+thread_local std::vector<std::unique_ptr<HuckelMemo::Store>> spareStores;
+
+}  // namespace
+
+HuckelMemo::HuckelMemo() {
+  if (spareStores.empty()) {
+    m_store = std::make_unique<Store>();
+  } else {
+    m_store = std::move(spareStores.back());
+    spareStores.pop_back();
+  }
+}
+
+HuckelMemo::~HuckelMemo() {
+  m_store->reset();
+  if (spareStores.size() >= 4) return;
+  // Without room for it the store is simply freed.
+  try {
+    spareStores.push_back(std::move(m_store));
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 namespace {
 
@@ -241,7 +328,7 @@ bool huckelTest(const TestedRing& ring, HuckelMemo::Store& memo) {
   for (std::size_t i = 0; i < ring.size; ++i) {
     Atom* const atom = ring.atoms[i];
     // Read by value: the walk below may read more atoms, which moves the readings.
-    const AtomReading reading = memo.read(atom);
+    const AtomReading reading = memo.readings[memo.read(atom)];
     if (reading.excluded) return false;
     for (std::uint32_t k = reading.firstBond; k < reading.endBond; ++k) {
       Atom* partner = memo.partners[k];
@@ -271,7 +358,7 @@ bool huckelTest(const TestedRing& ring, HuckelMemo::Store& memo) {
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
       // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
-      if (!tested && !memo.read(partner).lonePair) return false;
+      if (!tested && !memo.lonePair(partner)) return false;
       --sum;
     }
     sum += reading.electrons;
