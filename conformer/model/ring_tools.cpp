@@ -1,8 +1,12 @@
 #include "conformer/model/ring_tools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -58,20 +62,23 @@ void mergeRingSystems(RingList& rings) {
 
 namespace {
 
-// A ring as its atoms in the sets' order (creation order), with their numbers in that order.
+// A chain's ring as its atoms in the sets' order (creation order), with their numbers, which
+// ascend.
 struct OrderedRing {
   std::vector<std::uint64_t> serials;
   std::vector<Atom*> atoms;
   bool holds(const Atom* a) const {
-    return std::find(atoms.begin(), atoms.end(), a) != atoms.end();
-  }
-  bool sameAs(const AtomSet& set) const {
-    return set.size() == atoms.size() && std::equal(atoms.begin(), atoms.end(), set.begin());
+    const std::uint64_t serial = handleSerial(a);
+    const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
+    return at != serials.end() && *at == serial &&
+           atoms[static_cast<std::size_t>(at - serials.begin())] == a;
   }
 };
 
 OrderedRing ordered(const AtomSet& set) {
   OrderedRing r;
+  r.serials.reserve(set.size());
+  r.atoms.reserve(set.size());
   for (Atom* a : set) {
     r.serials.push_back(handleSerial(a));
     r.atoms.push_back(a);
@@ -79,73 +86,282 @@ OrderedRing ordered(const AtomSet& set) {
   return r;
 }
 
-OrderedRing unite(const OrderedRing& a, const OrderedRing& b) {
-  OrderedRing u;
+// The largest ring the test judges.
+constexpr std::size_t kLargestTested = 16;
+
+// A ring under test, held in place: its atoms in the sets' order, the rest of `atoms` null.
+struct TestedRing {
+  std::size_t size = 0;
+  std::array<Atom*, kLargestTested> atoms{};
+  std::array<std::uint64_t, kLargestTested> serials{};
+  const Atom* const* begin() const { return atoms.data(); }
+  const Atom* const* end() const { return atoms.data() + size; }
+  bool holds(const Atom* a) const { return std::find(begin(), end(), a) != end(); }
+  bool sameAs(const OrderedRing& r) const {
+    return r.atoms.size() == size && std::equal(begin(), end(), r.atoms.begin());
+  }
+  // The atoms of `r` it holds too; both lists ascend by number.
+  std::size_t sharedWith(const OrderedRing& r) const {
+    std::size_t shared = 0, i = 0, j = 0;
+    while (i < size && j < r.serials.size()) {
+      if (serials[i] < r.serials[j]) {
+        ++i;
+      } else if (r.serials[j] < serials[i]) {
+        ++j;
+      } else {
+        shared += atoms[i++] == r.atoms[j++];
+      }
+    }
+    return shared;
+  }
+};
+
+// The ring of at most kLargestTested atoms, which `tested` answers for.
+TestedRing tested(const OrderedRing& r) {
+  TestedRing t;
+  t.size = r.atoms.size();
+  std::copy(r.atoms.begin(), r.atoms.end(), t.atoms.begin());
+  std::copy(r.serials.begin(), r.serials.end(), t.serials.begin());
+  return t;
+}
+
+// The union of a and b, which the caller has found to hold at most kLargestTested atoms.
+TestedRing unite(const TestedRing& a, const OrderedRing& b) {
+  TestedRing u;
   std::size_t i = 0, j = 0;
-  while (i < a.atoms.size() || j < b.atoms.size()) {
-    if (j == b.atoms.size() || (i < a.atoms.size() && a.serials[i] < b.serials[j])) {
-      u.serials.push_back(a.serials[i]);
-      u.atoms.push_back(a.atoms[i++]);
+  while (i < a.size || j < b.atoms.size()) {
+    if (j == b.atoms.size() || (i < a.size && a.serials[i] < b.serials[j])) {
+      u.serials[u.size] = a.serials[i];
+      u.atoms[u.size++] = a.atoms[i++];
     } else {
-      if (i < a.atoms.size() && a.serials[i] == b.serials[j]) ++i;
-      u.serials.push_back(b.serials[j]);
-      u.atoms.push_back(b.atoms[j++]);
+      if (i < a.size && a.serials[i] == b.serials[j]) ++i;
+      u.serials[u.size] = b.serials[j];
+      u.atoms[u.size++] = b.atoms[j++];
     }
   }
   return u;
 }
 
-bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
-  if (ring.atoms.size() < 5 || ring.atoms.size() > 16) return false;
-  int sum = 0;
-  for (Atom* atom : ring.atoms) {
-    if (atom->getBonds().size() > 4) return false;
+// The test's reading of one atom: whether it rules its ring out before its bonds are walked
+// (more than four bonds, or a saturated centre), its pi electrons, whether it holds a lone pair,
+// and its bonds that matter, in the order of its bond list: a triple bond (no partner) or a
+// double bond's partner.
+struct AtomReading {
+  bool excluded = false;
+  std::int8_t lonePair = -1;  // not yet asked
+  int electrons = 0;
+  std::uint32_t firstBond = 0, endBond = 0;
+};
+
+}  // namespace
+
+struct HuckelMemo::Store {
+  using Members = std::array<Atom*, kLargestTested>;
+  struct MembersHash {
+    std::size_t operator()(const Members& atoms) const {
+      std::size_t h = 0;
+      for (const Atom* a : atoms)
+        h = (h ^ std::hash<const Atom*>()(a)) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+      return h;
+    }
+  };
+  static constexpr std::uint32_t kUnread = ~std::uint32_t{0};
+  // Up to this many atoms read are found by a look through them; past it by their place in
+  // their chain, which takes a table of the chain's size.
+  static constexpr std::size_t kListed = 8;
+  std::vector<const Atom*> readAtoms;  // in the order read
+  const Chain* readingsChain = nullptr;
+  std::vector<std::uint32_t> readingAt;                      // by place in readingsChain
+  std::unordered_map<const Atom*, std::uint32_t> readingOf;  // atoms of other chains
+  std::vector<AtomReading> readings;
+  std::vector<Atom*> partners;  // nullptr for a triple bond
+  // The chain whose rings `ringsInOrder` holds, by their places in its list; empty until read.
+  const Chain* chain = nullptr;
+  std::vector<OrderedRing> ringsInOrder;
+  std::vector<std::uint32_t> ringsRead;  // the places in ringsInOrder filled
+  std::unordered_map<Members, bool, MembersHash> fused;
+
+  std::uint32_t lookUp(const Atom* atom) const {
+    if (!readingsChain) {
+      const auto at = std::find(readAtoms.begin(), readAtoms.end(), atom);
+      return at == readAtoms.end() ? kUnread : static_cast<std::uint32_t>(at - readAtoms.begin());
+    }
+    if (atom->getChain() == readingsChain && atom->getChainIndex() < readingAt.size())
+      return readingAt[atom->getChainIndex()];
+    const auto it = readingOf.find(atom);
+    return it == readingOf.end() ? kUnread : it->second;
+  }
+
+  void file(const Atom* atom, std::uint32_t index) {
+    if (atom->getChain() == readingsChain && atom->getChainIndex() < readingAt.size())
+      readingAt[atom->getChainIndex()] = index;
+    else
+      readingOf[atom] = index;
+  }
+
+  void record(const Atom* atom, std::uint32_t index) {
+    readAtoms.push_back(atom);
+    if (readingsChain) {
+      file(atom, index);
+    } else if (readAtoms.size() > kListed && atom->getChain()) {
+      readingsChain = atom->getChain();
+      // Unread throughout, as `reset` leaves it.
+      if (readingAt.size() < readingsChain->getAtoms().size())
+        readingAt.resize(readingsChain->getAtoms().size(), kUnread);
+      for (std::size_t k = 0; k < readAtoms.size(); ++k)
+        file(readAtoms[k], static_cast<std::uint32_t>(k));
+    }
+  }
+
+  // The reading of the atom, made on its first call.
+  std::uint32_t read(Atom* atom) {
+    if (const std::uint32_t known = lookUp(atom); known != kUnread) return known;
+    const auto index = static_cast<std::uint32_t>(readings.size());
+    AtomReading r;
+    const auto& bonds = atom->getBonds();
     // A saturated centre (four sigma bonds, hydrogens counted) with nothing for the p orbital,
     // a ring CH2 say, breaks the cycle of overlapping p orbitals: the ring is not conjugated
     // around, whatever its other atoms add up to.
-    const bool allSingle =
-        std::all_of(atom->getBonds().begin(), atom->getBonds().end(),
-                    [](const Bond* bond) { return bond->getType() == SINGLEBOND; });
-    if (allSingle &&
-        static_cast<int>(atom->getBonds().size()) + atom->countMissingHydrogens() >= 4 &&
-        getPiElectrons(atom) == 0)
-      return false;
-    for (const Bond* bond : atom->getBonds()) {
-      if (bond->getType() == TRIPLEBOND) return false;
-      if (bond->getType() != DOUBLEBOND) continue;
-      Atom* partner = bond->getOtherAtom(atom);
+    const bool allSingle = std::all_of(
+        bonds.begin(), bonds.end(), [](const Bond* bond) { return bond->getType() == SINGLEBOND; });
+    r.electrons = getPiElectrons(atom);
+    r.excluded =
+        bonds.size() > 4 ||
+        (allSingle && static_cast<int>(bonds.size()) + atom->countMissingHydrogens() >= 4 &&
+         r.electrons == 0);
+    r.firstBond = static_cast<std::uint32_t>(partners.size());
+    for (const Bond* bond : bonds) {
+      if (bond->getType() == TRIPLEBOND)
+        partners.push_back(nullptr);
+      else if (bond->getType() == DOUBLEBOND)
+        partners.push_back(bond->getOtherAtom(atom));
+    }
+    r.endBond = static_cast<std::uint32_t>(partners.size());
+    readings.push_back(r);
+    record(atom, index);
+    return index;
+  }
+
+  // Whether the atom holds a lone pair, asked only of a double bond's partner outside the ring.
+  bool lonePair(Atom* atom) {
+    AtomReading& r = readings[read(atom)];
+    if (r.lonePair < 0) r.lonePair = hasLonePair(atom) ? 1 : 0;
+    return r.lonePair != 0;
+  }
+
+  // The chain's ring at `place` in the sets' order.
+  const OrderedRing& ringAt(Chain* of, std::uint32_t place) {
+    const RingList& rings = of->getRings();
+    if (chain != of) {
+      clearRings();
+      chain = of;
+    }
+    // Empty past what was read, as `reset` leaves it.
+    if (ringsInOrder.size() < rings.size()) ringsInOrder.resize(rings.size());
+    OrderedRing& r = ringsInOrder[place];
+    if (r.atoms.empty()) {
+      r = ordered(*rings[place]);
+      ringsRead.push_back(place);
+    }
+    return r;
+  }
+
+  void clearRings() {
+    for (const std::uint32_t place : ringsRead) {
+      ringsInOrder[place].atoms.clear();
+      ringsInOrder[place].serials.clear();
+    }
+    ringsRead.clear();
+    chain = nullptr;
+  }
+
+  // Empties the store for the next chain's rings, keeping the room it has taken: perception
+  // runs on every molecule read, and a fresh store would allocate its tables each time.
+  void reset() {
+    if (readingsChain)
+      for (const Atom* a : readAtoms)
+        if (a->getChain() == readingsChain && a->getChainIndex() < readingAt.size())
+          readingAt[a->getChainIndex()] = kUnread;
+    readingsChain = nullptr;
+    readAtoms.clear();
+    readingOf.clear();
+    readings.clear();
+    partners.clear();
+    clearRings();
+    fused.clear();
+    // A very large chain's table is not kept.
+    if (readingAt.size() > (std::size_t{1} << 16)) std::vector<std::uint32_t>().swap(readingAt);
+  }
+};
+
+namespace {
+
+// Stores given back, for the next memo of the thread to take.
+thread_local std::vector<std::unique_ptr<HuckelMemo::Store>> spareStores;
+
+}  // namespace
+
+HuckelMemo::HuckelMemo() {
+  if (spareStores.empty()) {
+    m_store = std::make_unique<Store>();
+  } else {
+    m_store = std::move(spareStores.back());
+    spareStores.pop_back();
+  }
+}
+
+HuckelMemo::~HuckelMemo() {
+  m_store->reset();
+  if (spareStores.size() >= 4) return;
+  // Without room for it the store is simply freed.
+  try {
+    spareStores.push_back(std::move(m_store));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+namespace {
+
+bool huckelTest(const TestedRing& ring, HuckelMemo::Store& memo) {
+  if (ring.size < 5 || ring.size > kLargestTested) return false;
+  int sum = 0;
+  for (std::size_t i = 0; i < ring.size; ++i) {
+    Atom* const atom = ring.atoms[i];
+    // Read by value: the walk below may read more atoms, which moves the readings.
+    const AtomReading reading = memo.readings[memo.read(atom)];
+    if (reading.excluded) return false;
+    for (std::uint32_t k = reading.firstBond; k < reading.endBond; ++k) {
+      Atom* partner = memo.partners[k];
+      if (!partner) return false;  // a triple bond
       if (ring.holds(partner)) continue;
       // An exocyclic double bond inside a larger fused system: judge the fused ring.
       bool tested = false;
       if (Chain* chain = atom->getChain()) {
         const RingList& rings = chain->getRings();
         for (const std::uint32_t place : chain->getRingPlaces(atom)) {
-          const AtomSet& other = *rings[place];
-          if (!other.count(partner) || ring.sameAs(other) || other.size() <= 4) continue;
+          if (rings[place]->size() <= 4) continue;
+          const OrderedRing& other = memo.ringAt(chain, place);
+          if (!other.holds(partner) || ring.sameAs(other)) continue;
           tested = true;
           // A fusion of more than sixteen atoms fails the size test before anything else.
-          std::size_t shared = 0;
-          for (Atom* x : other) shared += ring.holds(x);
-          if (ring.atoms.size() + other.size() - shared > 16) continue;
-          OrderedRing fused = unite(ring, ordered(other));
+          if (ring.size + other.atoms.size() - ring.sharedWith(other) > kLargestTested) continue;
+          const TestedRing fused = unite(ring, other);
           bool aromatic = false;
-          if (!memo) {
-            aromatic = huckelTest(fused, nullptr);
-          } else if (const auto known = memo->find(fused.atoms); known != memo->end()) {
+          if (const auto known = memo.fused.find(fused.atoms); known != memo.fused.end()) {
             aromatic = known->second;
           } else {
             aromatic = huckelTest(fused, memo);
-            memo->emplace(std::move(fused.atoms), aromatic);
+            memo.fused.emplace(fused.atoms, aromatic);
           }
           if (aromatic) return true;
         }
       }
       // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
       // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
-      if (!tested && !hasLonePair(partner)) return false;
+      if (!tested && !memo.lonePair(partner)) return false;
       --sum;
     }
-    sum += getPiElectrons(atom);
+    sum += reading.electrons;
   }
   if (sum <= 5) return false;
   const double x = (sum - 2) / 4.0;
@@ -157,7 +373,10 @@ bool huckelTest(const OrderedRing& ring, HuckelMemo* memo) {
 
 bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo) {
   if (!ring || ring->size() < 5 || ring->size() > 16) return false;
-  return huckelTest(ordered(*ring), memo);
+  const TestedRing t = tested(ordered(*ring));
+  if (memo) return huckelTest(t, memo->store());
+  HuckelMemo own;
+  return huckelTest(t, own.store());
 }
 
 }  // namespace conformer::model

@@ -2,7 +2,7 @@
 // Hückel aromaticity test.
 #pragma once
 
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "conformer/model/handle_order.h"
@@ -17,9 +17,21 @@ void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds);
 // Unites every two sets that share an atom (the later into the earlier), then sorts the
 // list by size, smallest first.
 void mergeRingSystems(RingList& rings);
-// The verdicts on fused rings already judged while one chain's rings are, so that a ring system
-// judges each fusion of its rings once.
-using HuckelMemo = std::map<std::vector<Atom*>, bool>;
+// What the Hückel test has read while one chain's rings are judged: each atom's bonds as the
+// test walks them, each ring in the sets' order, and the verdicts on fused rings, so that a ring
+// system judges each fusion of its rings once and reads each atom once.
+class HuckelMemo {
+ public:
+  HuckelMemo();
+  ~HuckelMemo();
+  HuckelMemo(const HuckelMemo&) = delete;
+  HuckelMemo& operator=(const HuckelMemo&) = delete;
+  struct Store;
+  Store& store() { return *m_store; }
+
+ private:
+  std::unique_ptr<Store> m_store;
+};
 // Rings of 5 to 16 atoms with 4n+2 pi electrons; the test of the default aromaticity model.
 bool isHuckelAromatic(const AtomSet* ring, HuckelMemo* memo = nullptr);
 

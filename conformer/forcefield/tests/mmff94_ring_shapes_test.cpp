@@ -4,6 +4,7 @@
 // loaded two-core machine, the sanitizers' included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -110,6 +111,53 @@ TEST(MMFF94RingShapesTest, SmallestRingsOfFusedAndRepeatedFrameworksInBoundedTim
     for (const auto& b : m->getBonds()) ringBonds += b->isInRing();
     const std::size_t hydrogenBonds = m->getAtoms().size() - static_cast<std::size_t>(shape.atoms);
     EXPECT_EQ(ringBonds, m->getBonds().size() - hydrogenBonds - shape.chainBonds);
+  }
+}
+
+// Cages, bridged and spiro rings as SMILES: the sizes of a smallest set of rings, how many ring
+// systems hold them, and the smallest ring through each ring atom (what SMARTS `r` reads, so
+// cubane's atoms left out of the fifth face must still be on a four-ring).
+TEST(MMFF94RingShapesTest, SmallestRingsOfCagesBridgesAndSpiroRings) {
+  struct Case {
+    const char* name;
+    const char* smiles;
+    std::map<std::size_t, std::size_t> sizes;
+    std::size_t systems;
+    std::size_t smallestThroughEach;  // 0: not the same for every ring atom
+  } cases[] = {
+      {"cubane", "C12C3C4C1C5C2C3C45", {{4, 5}}, 1, 4},
+      {"adamantane", "C1C2CC3CC1CC(C2)C3", {{6, 3}}, 1, 6},
+      {"norbornane", "C1CC2CCC1C2", {{5, 2}}, 1, 5},
+      {"bicyclo[2.2.2]octane", "C1CC2CCC1CC2", {{6, 2}}, 1, 6},
+      {"prismane", "C12C3C1C4C2C34", {{3, 2}, {4, 2}}, 1, 3},
+      {"four spiro-joined cyclopropanes", "C1CC12CC23CC34CC4", {{3, 4}}, 1, 3},
+      {"dispiro[4.2.4.2]tetradecane", "C1CCC2(C1)CCC1(CC2)CCCC1", {{5, 2}, {6, 1}}, 1, 0},
+      {"biphenyl", "c1ccccc1-c1ccccc1", {{6, 2}}, 2, 6},
+      {"[2.2]paracyclophane", "c1cc2ccc1CCc1ccc(cc1)CC2", {{6, 2}, {12, 1}}, 1, 0},
+      {"coronene", "c1cc2ccc3ccc4ccc5ccc6ccc1c1c2c3c4c5c61", {{6, 7}}, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    formats::SmilesParser parser;
+    std::shared_ptr<Molecule> m = parser.parseMolecule(c.smiles);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->getChains().size(), 1u);
+    Chain& chain = *m->getChain(0);
+    const RingList& rings = chain.getRings();
+    std::map<std::size_t, std::size_t> sizes;
+    for (const RingPtr& r : rings) ++sizes[r->size()];
+    EXPECT_EQ(sizes, c.sizes);
+    EXPECT_EQ(chain.getRingSystems().size(), c.systems);
+    std::string why;
+    EXPECT_TRUE(independentCycles(rings, m->getBonds().size(), why)) << why;
+    if (c.smallestThroughEach == 0) continue;
+    for (const auto& atom : m->getAtoms()) {
+      if (!atom->isInRing()) continue;
+      std::size_t smallest = SIZE_MAX;
+      for (const std::uint32_t place : chain.getRingPlaces(atom.get()))
+        smallest = std::min(smallest, rings[place]->size());
+      EXPECT_EQ(smallest, c.smallestThroughEach) << "atom " << atom->getIndex();
+    }
   }
 }
 
