@@ -9,6 +9,7 @@ for a struct of slots one of its members, also through a reference bound to it).
 
 Usage: check_hook_slots.py <source folder> <not_built.txt>
 """
+import os
 import pathlib
 import re
 import sys
@@ -19,12 +20,14 @@ TEMPLATE_ARGUMENTS = re.compile(r"<[^<>]*>")
 
 
 def program_files(root):
-    for path in sorted(root.rglob("*")):
-        if path.suffix not in (".cpp", ".h"):
-            continue
-        if SKIPPED.intersection(path.relative_to(root).parts[:-1]):
-            continue
-        yield path
+    # The skipped folders are not entered at all: a build folder's files come and go while
+    # other tests run, and a folder gone under a walk would end the check.
+    found = []
+    for folder, dirs, files in os.walk(root):
+        top = os.path.samefile(folder, root)
+        dirs[:] = [d for d in dirs if d not in SKIPPED and not (top and d.startswith("build"))]
+        found += [pathlib.Path(folder) / f for f in files if f.endswith((".cpp", ".h"))]
+    return sorted(found)
 
 
 def members(body):

@@ -132,8 +132,9 @@ std::vector<NwchemTask> nwchemTasks(const std::vector<std::string>& lines, int c
     if (key == "CHARGE" && block.empty()) {
       double value = 0;
       // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
-      now.chargeKnown =
-          f.size() >= 2 && model::TryStrToFloat(f[1], value) && value == static_cast<int>(value);
+      // A charge past any molecule's is no whole number an int holds: left to NWChem too.
+      now.chargeKnown = f.size() >= 2 && model::TryStrToFloat(f[1], value) &&
+                        std::abs(value) <= 1e6 && value == std::trunc(value);
       if (now.chargeKnown) now.charge = static_cast<int>(value);
     } else if (block == "DFT" && key == "MULT" && f.size() >= 2 &&
                model::TryStrToInt(f[1], number)) {

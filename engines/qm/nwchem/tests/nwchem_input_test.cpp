@@ -203,6 +203,7 @@ TEST_F(NWChemInputTest, ADeckOpensWithItsFirstTasksSpinState) {
       {"DFT, then another charge",
        "charge 1\ndft\n mult 3\nend\ntask dft\ncharge 0\ndft\n mult 4\nend\ntask dft\n", 1, 3},
       {"plane waves", "nwpw\n mult 4\nend\ntask pspw energy\n", 0, 4},
+      {"a charge past any whole number's", "charge 11111111111\ntask scf\n", 0, 0},
       {"WFN1", "set wfn1:nopen 3\ntask wfn1 energy\nset wfn1:nopen 1\ntask wfn1 energy\n", 0, 4},
       {"SCF's word, not the later DFT's",
        "scf\n quartet\nend\ntask scf\ndft\n mult 2\nend\ntask dft\n", 0, 4},
