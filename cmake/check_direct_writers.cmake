@@ -1,5 +1,5 @@
-# Fails when code writes a file around the one replacing writer (model/replacing_file.h:
-# model::ReplacingFile, ReplacingFileSet, WriteFileReplacing, and the output units of
+# Fails when code writes a file around the one replacing writer (platform/replacing_file.h:
+# ReplacingFile, ReplacingFileSet, WriteFileReplacing, and the output units of
 # tools/grid built on it): a std::ofstream, an fopen for writing, an open with write flags, a
 # Qt file opened for writing, a file copy of the file-system library. Such a writer cuts the
 # old file before the new one is whole and leaves a half file on a full disk or a kill.
@@ -12,7 +12,7 @@
 cmake_policy(SET CMP0007 NEW)
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/code_lines.cmake)
-set(allowed "(^|/)(tests|fuzz|bench)/|^model/replacing_file\\.(h|cpp)$")
+set(allowed "(^|/)(tests|fuzz|bench)/|^platform/replacing_file\\.(h|cpp)$")
 set(pattern
     "(^|[^A-Za-z0-9_])w?ofstream([^A-Za-z0-9_]|$)|fopen[ \t]*\\([^;]*,[ \t]*\"[^\"]*[wa+][^\"]*\"|O_WRONLY|O_RDWR|(QIODevice|QFile)::(WriteOnly|ReadWrite|Append)|QSaveFile|copy_file[ \t]*\\(|(fs|filesystem)::copy[ \t]*\\(|[^A-Za-z0-9_]mkstemps?[ \t]*\\(|[^A-Za-z0-9_:]creat[ \t]*\\(")
 qv_code_lines_matching(hits "${allowed}" "${pattern}")

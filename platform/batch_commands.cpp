@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <system_error>
 #include <thread>
 
-#include "model/number_text.h"
 #include "platform/batch_state.h"
 #include "platform/file_masks.h"
 #include "platform/shutdown.h"
@@ -45,7 +47,10 @@ bool hasOption(const SimpleCommand& c, std::string_view option) {
 }
 
 std::optional<int> toInt(std::string_view text) {
-  return model::wholeNumber<int>(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // Position in `text` after `count` words and the blanks behind them.

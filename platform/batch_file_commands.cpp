@@ -1,10 +1,10 @@
 // The built-in commands of the batch interpreter that work on files and folders.
 #include <fstream>
 
-#include "model/file_error.h"
-#include "model/replacing_file.h"
 #include "platform/batch_state.h"
+#include "platform/file_error.h"
 #include "platform/file_masks.h"
+#include "platform/replacing_file.h"
 #include "platform/text_case.h"
 
 namespace platform::batch {
@@ -79,20 +79,20 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
         if (fs::is_directory(to, ec)) fs::remove_all(to);
         fs::rename(from, to, ec);
         if (ec && fs::is_regular_file(from)) {  // another file system: copy, then remove
-          model::CopyFileReplacing(from.string(), to.string());
+          CopyFileReplacing(from.string(), to.string());
           fs::remove(from);
         } else if (ec) {
           fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
           fs::remove_all(from);
         }
       } else {
-        model::CopyFileReplacing(from.string(), to.string());
+        CopyFileReplacing(from.string(), to.string());
       }
       ++done;
     } catch (const fs::filesystem_error& e) {
       // One failed file does not stop the rest; the exit code tells.
       say(io.err, std::string(e.code().message()) + ": " + to.string() + "\n");
-    } catch (const model::FileError& e) {
+    } catch (const FileError& e) {
       say(io.err, std::string(e.what()) + "\n");
     }
   }

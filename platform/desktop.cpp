@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "model/replacing_file.h"
 #include "platform/process.h"
+#include "platform/replacing_file.h"
 #include "platform/run_captured.h"
 #include "platform/user_copy.h"
 
@@ -145,8 +145,8 @@ std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
     std::error_code ec;
     // A folder that cannot be made shows as the write's failure just below.
     std::filesystem::create_directories(folder, ec);
-    // Desktops start only entries that are marked executable. Throws model::FileError.
-    model::WriteFileReplacing(file.string(), text, 0755);
+    // Desktops start only entries that are marked executable. Throws FileError.
+    WriteFileReplacing(file.string(), text, 0755);
     written.push_back(file);
   }
   return written;

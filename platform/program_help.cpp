@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "model/number_text.h"
 
 namespace platform {
 namespace {
@@ -183,7 +182,9 @@ bool xServerAnswers() {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  const std::string port = std::to_string(6000 + model::StrToInt(number));
+  int displayNumber = 0;  // one to four digits, checked above
+  (void)std::from_chars(number.data(), number.data() + number.size(), displayNumber);
+  const std::string port = std::to_string(6000 + displayNumber);
   if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
   bool answers = false;
   for (const addrinfo* a = found; a && !answers; a = a->ai_next)

@@ -6,21 +6,24 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <system_error>
 #include <vector>
-
-#include "model/number_text.h"
 
 namespace platform {
 namespace {
 
+// The decimal number at `pos` (std::from_chars' grammar), 0 when none stands there or it is
+// out of range; `pos` moves past the digits the number took either way.
 int leadingNumber(std::string_view text, std::size_t& pos) {
   int value = 0;
-  const model::NumberScan n = model::scanNumber(text.substr(pos), value);
-  pos += n.length;
-  return n ? value : 0;
+  const char* const first = text.data() + pos;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  pos += static_cast<std::size_t>(end - first);
+  return error == std::errc() ? value : 0;
 }
 
 }  // namespace
@@ -69,7 +72,7 @@ MemoryStatus memoryStatus() {
     std::size_t pos = line.find_first_not_of(' ', colon + 1);
     if (pos == std::string::npos) continue;
     std::uint64_t value = 0;
-    (void)model::scanNumber(std::string_view(line).substr(pos), value);
+    (void)std::from_chars(line.data() + pos, line.data() + line.size(), value);
     kib[line.substr(0, colon)] = value;
   }
   MemoryStatus status;

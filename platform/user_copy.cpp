@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "model/file_error.h"
-#include "model/replacing_file.h"
+#include "platform/file_error.h"
+#include "platform/replacing_file.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -24,8 +24,8 @@ void copyFile(const fs::path& from, const fs::path& to, ExistingCopy existing) {
   // whole.
   const fs::perms rights = fs::status(from).permissions() | kFileRights;
   try {
-    model::CopyFileReplacing(from.string(), to.string(), static_cast<int>(rights));
-  } catch (const model::FileError& e) {
+    CopyFileReplacing(from.string(), to.string(), static_cast<int>(rights));
+  } catch (const FileError& e) {
     throw fs::filesystem_error(e.what(), from, to, std::make_error_code(std::errc::io_error));
   }
 }

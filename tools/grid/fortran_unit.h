@@ -15,7 +15,7 @@
 
 #include "tools/grid/fortran_format.h"
 
-namespace model {
+namespace platform {
 class ReplacingFile;
 }
 
@@ -124,7 +124,7 @@ class UnitWriteError : public UnitError {
 // What ends each text record an OutputUnit writes.
 inline constexpr std::string_view kRecordEnd = "\r\n";
 
-// A file written record by record into a temporary file beside it (model::ReplacingFile),
+// A file written record by record into a temporary file beside it (platform::ReplacingFile),
 // which replaces the old file only when the unit is closed: until then, and for good when an
 // error ends the run, the old file stays as it was. A unit closed without a write leaves an
 // existing file as it is and makes an empty one where there was none. Text records end in
@@ -193,12 +193,12 @@ class OutputUnit {
   void append(std::string_view bytes);
   [[noreturn]] void failWith(const std::exception& error);
   // The file to commit, or null when the old file stays (nothing written, or closed).
-  model::ReplacingFile* toCommit();
+  platform::ReplacingFile* toCommit();
 
   int m_number;
   std::string m_name;
   std::filesystem::path m_path;
-  std::unique_ptr<model::ReplacingFile> m_file;
+  std::unique_ptr<platform::ReplacingFile> m_file;
   std::string m_pending;
   bool m_written = false;
   // A rewind was asked: the first write after it starts a new temporary file.
@@ -210,7 +210,7 @@ class OutputUnit {
 };
 
 // Closes the units as one set: every file is written whole before any replaces its old one,
-// and when one fails none does (model::CommitReplacingFiles). Throws UnitWriteError naming the
+// and when one fails none does (platform::CommitReplacingFiles). Throws UnitWriteError naming the
 // unit that failed.
 void closeUnits(const std::vector<OutputUnit*>& units);
 

@@ -5,13 +5,13 @@
 #include <ostream>
 #include <string>
 
-namespace model {
+namespace platform {
 class ReplacingFile;
 }
 
 namespace polymer {
 
-// The polymer tools' face of model::ReplacingFile: failures come back as false with why()
+// The polymer tools' face of platform::ReplacingFile: failures come back as false with why()
 // giving the system's reason ("No space left on device"), for the tools' console messages.
 // Destroyed without a successful commit, it removes the temporary file and leaves the target as it
 // was.
@@ -32,7 +32,7 @@ class ReplacingFile {
   [[nodiscard]] bool commit();
 
  private:
-  std::unique_ptr<model::ReplacingFile> m_file;
+  std::unique_ptr<platform::ReplacingFile> m_file;
   std::string m_why;
 };
 

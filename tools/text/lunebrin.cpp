@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "model/file_error.h"
-#include "model/replacing_file.h"
+#include "platform/file_error.h"
+#include "platform/replacing_file.h"
 
 namespace text {
 namespace {
@@ -91,10 +91,10 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log, std::FILE*
   }
   // Written beside the output and renamed over it when whole: a full disk leaves an old
   // output as it was.
-  std::optional<model::ReplacingFile> out;
+  std::optional<platform::ReplacingFile> out;
   try {
     out.emplace(outName);
-  } catch (const model::FileError& e) {
+  } catch (const platform::FileError& e) {
     say(err, "ERROR: " + outName + " could not be created.");
     say(err, e.what());
     return 1;
@@ -110,7 +110,7 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log, std::FILE*
     }
     in.reset();
     out->commit();
-  } catch (const model::FileError& e) {
+  } catch (const platform::FileError& e) {
     say(err, "ERROR: " + outName + " could not be written.");
     say(err, e.what());
     return 1;

@@ -1,4 +1,4 @@
-#include "model/replacing_file.h"
+#include "platform/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,10 +17,10 @@
 #include <random>
 #include <streambuf>
 
-#include "model/file_error.h"
+#include "platform/file_error.h"
 #include "platform/save_target.h"
 
-namespace model {
+namespace platform {
 
 FileError FileError::fromErrno(const std::string& path, const std::string& action) {
   return FileError(path, action, std::strerror(errno));
@@ -446,4 +446,4 @@ void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>&
   set.commit();
 }
 
-}  // namespace model
+}  // namespace platform
