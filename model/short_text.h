@@ -103,6 +103,8 @@ class ShortText {
   ShortText& operator+=(char c) { return *this += std::string_view(&c, 1); }
 
   friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
+    // Texts in place leave no byte unset, so equal texts are equal bytes: one word compared.
+    if (a.inPlace() && b.inPlace()) return std::memcmp(a.m_bytes, b.m_bytes, sizeof a.m_bytes) == 0;
     return a.view() == b.view();
   }
   friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }

@@ -145,8 +145,11 @@ class SymbolElements {
  public:
   explicit SymbolElements(const ElementNames& names) : m_names(names) {}
   int of(std::string_view symbol) {
+    // Symbols are a column or two: compared byte for byte in line.
     for (const Entry& entry : m_entries)
-      if (entry.symbol == symbol) return entry.element;
+      if (entry.symbol.size() == symbol.size() &&
+          std::equal(symbol.begin(), symbol.end(), entry.symbol.begin()))
+        return entry.element;
     m_entries.push_back({std::string(symbol), m_names.index(std::string(symbol))});
     return m_entries.back().element;
   }
