@@ -578,7 +578,10 @@ double orThrow(std::optional<double> v, std::string_view text) {
 }
 
 std::optional<int> parseInt(std::string_view text) {
-  const std::string s = Trim(text);
+  // Trimmed as Trim trims (every control character and blank), as a view: no copy is made.
+  std::string_view s = text;
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   const std::size_t i = (!s.empty() && s[0] == '+') ? 1 : 0;
   // A sign after "+" is no number ("+-5").
   if (i < s.size() && (s[i] == '+' || (i == 1 && s[i] == '-'))) return std::nullopt;

@@ -48,7 +48,16 @@ class ShortText {
   ShortText& operator=(const std::string& text) { return assign(text); }
   ShortText& operator=(const char* text) { return assign(text); }
   ShortText& assign(std::string_view text) {
-    // The text may lie in this one's own heap copy: the new one is made before the old goes.
+    // The text may lie in this one's own bytes or heap copy: a short one is copied out before
+    // they are cleared or freed, a long one made whole before the old goes. A short text takes
+    // no allocation, so a reader filling a million records in place makes none.
+    if (text.size() <= kInPlace) {
+      unsigned char copy[kInPlace];
+      if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+      release();
+      setInPlace({reinterpret_cast<const char*>(copy), text.size()});
+      return *this;
+    }
     ShortText made(text);
     *this = std::move(made);
     return *this;
@@ -81,10 +90,21 @@ class ShortText {
   }
   std::size_t find(char c, std::size_t pos = 0) const noexcept { return view().find(c, pos); }
   void clear() { assign({}); }
-  ShortText& operator+=(std::string_view more) { return assign(str().append(more)); }
-  ShortText& operator+=(char c) { return assign(str() + c); }
+  ShortText& operator+=(std::string_view more) {
+    const std::string_view now = view();
+    if (now.size() + more.size() <= kInPlace) {
+      char joined[kInPlace];
+      if (!now.empty()) std::memcpy(joined, now.data(), now.size());
+      if (!more.empty()) std::memcpy(joined + now.size(), more.data(), more.size());
+      return assign(std::string_view(joined, now.size() + more.size()));
+    }
+    return assign(str().append(more));
+  }
+  ShortText& operator+=(char c) { return *this += std::string_view(&c, 1); }
 
   friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
+    // Texts in place leave no byte unset, so equal texts are equal bytes: one word compared.
+    if (a.inPlace() && b.inPlace()) return std::memcmp(a.m_bytes, b.m_bytes, sizeof a.m_bytes) == 0;
     return a.view() == b.view();
   }
   friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/mman.h>
@@ -36,7 +38,7 @@ bool isRecord(std::string_view line, std::string_view name) {
 
 // A column's text when it is a plain decimal ("1.00", "-3.5"), else "": the occupancy and
 // temperature factor are written back as read, and a damaged column is not worth keeping.
-std::string plainDecimal(std::string_view text) {
+std::string_view plainDecimal(std::string_view text) {
   bool digit = false, point = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -47,7 +49,7 @@ std::string plainDecimal(std::string_view text) {
     else if (!(c == '-' && i == 0))
       return {};
   }
-  return digit ? std::string(text) : std::string();
+  return digit ? text : std::string_view();
 }
 
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
@@ -143,12 +145,23 @@ class SymbolElements {
  public:
   explicit SymbolElements(const ElementNames& names) : m_names(names) {}
   int of(std::string_view symbol) {
+    // Symbols are a column or two: compared byte for byte in line.
     for (const Entry& entry : m_entries)
-      if (entry.symbol == symbol) return entry.element;
+      if (entry.symbol.size() == symbol.size() &&
+          std::equal(symbol.begin(), symbol.end(), entry.symbol.begin()))
+        return entry.element;
     m_entries.push_back({std::string(symbol), m_names.index(std::string(symbol))});
     return m_entries.back().element;
   }
-  int ofName(const std::string& name) const { return m_names.index(name); }
+  int ofName(std::string_view name) const { return m_names.index(std::string(name)); }
+  // The table's symbol of an element, asked of the table once per element.
+  const model::ShortText& symbolOf(int element) {
+    const auto e = static_cast<std::size_t>(element);
+    if (e >= m_symbols.size()) m_symbols.resize(e + 1);
+    std::optional<model::ShortText>& known = m_symbols[e];
+    if (!known) known.emplace(m_names.symbol(element));
+    return *known;
+  }
 
  private:
   const ElementNames& m_names;
@@ -157,37 +170,41 @@ class SymbolElements {
     int element;
   };
   std::vector<Entry> m_entries;
+  std::vector<std::optional<model::ShortText>> m_symbols;
 };
 
-int elementOfAtom(const std::string& line, const std::string& name, SymbolElements& symbols) {
+int elementOfAtom(std::string_view line, std::string_view name, SymbolElements& symbols) {
   const std::string_view symbol = columnView(line, 77, 78);
   if (!symbol.empty()) {
     const int e = symbols.of(symbol);
     if (e > 0) return e;
   }
-  const std::string_view raw = std::string_view(line).substr(12, 4);
+  const std::string_view raw = line.substr(12, 4);
   if (!raw.empty() && raw[0] != ' ' && !(raw[0] >= '0' && raw[0] <= '9'))
     return symbols.ofName(name);
-  std::string letters;
   for (char c : name)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters += c;
-  return letters.empty() ? 0 : symbols.ofName(letters.substr(0, 1));
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return symbols.ofName({&c, 1});
+  return 0;
 }
 
 // The fields of an atom record but its coordinates and element, as every door reads them.
-void readAtomFields(const std::string& line, MoleculeAtom& a) {
+// Every field is a view into the line, copied straight into the record's fixed text.
+void readAtomFields(std::string_view line, MoleculeAtom& a) {
   a.hetero = isRecord(line, "HETATM");
   a.recordGiven = true;
   a.atomName = columnView(line, 13, 16);
   // Alternate locations A and B stay apart as "A_" or "B_" in front of the residue name,
   // for the PDB editor to resolve.
   const std::string_view alternate = columnView(line, 17, 17);
+  const std::string_view residue = columnView(line, 18, 20);
   if (alternate == "A" || alternate == "B") {
-    a.residueName = alternate;
-    a.residueName += '_';
+    char marked[5] = {alternate[0], '_'};
+    std::copy(residue.begin(), residue.end(), marked + 2);
+    a.residueName = std::string_view(marked, 2 + residue.size());
+  } else {
+    a.residueName = residue;
   }
   a.altLoc = alternate;
-  a.residueName += columnView(line, 18, 20);
   a.chain = columnView(line, 22, 22);
   a.residueNumber = columnView(line, 23, 26);
   a.insertion = columnView(line, 27, 27);
@@ -201,11 +218,10 @@ void readAtomFields(const std::string& line, MoleculeAtom& a) {
     a.formalCharge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
 }
 
-void readAtomElement(const std::string& line, MoleculeAtom& a, SymbolElements& symbols,
-                     const ElementNames& names) {
-  a.element = elementOfAtom(line, a.atomName, symbols);
+void readAtomElement(std::string_view line, MoleculeAtom& a, SymbolElements& symbols) {
+  a.element = elementOfAtom(line, a.atomName.view(), symbols);
   if (a.element > 0)
-    a.symbol = names.symbol(a.element);
+    a.symbol = symbols.symbolOf(a.element);
   else
     a.symbol = a.atomName;
 }
@@ -300,28 +316,16 @@ std::vector<int> kekuleBondTypes(const MoleculeData& m) {
   return types;
 }
 
-// The number of lines of the file (LF, CR or CR LF ends; 0 when it cannot be read, and the
-// reading proper reports that): one pass over blocks that memchr-like counting does many
-// bytes at a time, far cheaper than reading the lines.
-std::size_t lineCount(const model::ReadInput& input) {
-  if (input.inMemory()) {
-    const std::string_view text = input.text();
-    return std::max(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
-                    static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'))) +
-           1;
-  }
-  std::FILE* file = std::fopen(input.name().c_str(), "rb");
-  if (!file) return 0;
-  std::vector<char> block(1 << 16);
-  std::size_t feeds = 0, returns = 0, got = 0;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-    const auto end = block.begin() + static_cast<std::ptrdiff_t>(got);
-    feeds += static_cast<std::size_t>(std::count(block.begin(), end, '\n'));
-    returns += static_cast<std::size_t>(std::count(block.begin(), end, '\r'));
-  }
-  std::fclose(file);
-  // A last line without its end counts too.
-  return std::max(feeds, returns) + 1;
+// The most atom records the input can hold: each takes at least 54 columns and a line end
+// (the last may have none). It bounds the atom count whatever the records' width without a
+// pass over the text; 0 when the size cannot be known, and the reading proper reports why.
+std::size_t mostAtomRecords(const model::ReadInput& input) {
+  constexpr std::size_t kShortestRecord = 55;
+  if (input.inMemory()) return (input.text().size() + 1) / kShortestRecord;
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(input.name(), error);
+  if (error) return 0;
+  return static_cast<std::size_t>((bytes + 1) / kShortestRecord);
 }
 
 // Asks for huge pages behind a large block not yet touched. A large file's records take
@@ -351,10 +355,11 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   }
   MoleculeData m;
   m.hasResidues = true;
-  // Reserved once from the file's line count, which bounds the atom count whatever the
-  // records' width (79-byte lines are as common as padded ones): a list grown as it is read
-  // would move every record each time and fault in fresh pages on every read of a large file.
-  m.atoms.reserve(std::min<std::size_t>(lineCount(input), 2000000));
+  // Reserved once from the file's size, which bounds the atom count whatever the records'
+  // width (79-byte lines are as common as padded ones): a list grown as it is read would move
+  // every record each time and fault in fresh pages on every read of a large file. What is
+  // reserved beyond the atoms read is never touched and takes no memory.
+  m.atoms.reserve(std::min<std::size_t>(mostAtomRecords(input), 2000000));
   askHugePages(m.atoms.data(), m.atoms.capacity() * sizeof(MoleculeAtom));
   SerialIndex atomOfSerial;
   SymbolElements symbols(names);
@@ -362,13 +367,7 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   std::string line;
   bool ended = false;
   while (in.next(line)) {
-    if (isRecord(line, "ENDMDL") || isRecord(line, "END")) {
-      ended = isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ';
-      if (ended) break;
-    }
-    if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
-    // TER ends the chain of the atom before it, also where the next one has the same chain ID.
-    if (isRecord(line, "TER") && !m.atoms.empty()) m.atoms.back().chainEnds = true;
+    // Atom records first: nearly every line of a large file is one.
     if (isRecord(line, "ATOM  ") || isRecord(line, "HETATM")) {
       if (line.size() < 54) in.fail("x, y, z in columns 31-54", quotedText(line));
       MoleculeAtom& a = m.atoms.emplace_back();
@@ -377,14 +376,22 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
       a.x = coordinate(in, columnView(line, 31, 38), "an x coordinate in columns 31-38");
       a.y = coordinate(in, columnView(line, 39, 46), "a y coordinate in columns 39-46");
       a.z = coordinate(in, columnView(line, 47, 54), "a z coordinate in columns 47-54");
-      readAtomElement(line, a, symbols, names);
+      readAtomElement(line, a, symbols);
       // The molecule carries what its atoms carry: an ion is written as charged atoms.
       m.charge += a.formalCharge;
       const std::string_view serial = columnView(line, 7, 11);
       int number = 0;
       if (!serial.empty() && serialNumber(serial, number))
         atomOfSerial.set(number, static_cast<int>(m.atoms.size()));
+      continue;
     }
+    if (isRecord(line, "ENDMDL") || isRecord(line, "END")) {
+      ended = isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ';
+      if (ended) break;
+    }
+    if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
+    // TER ends the chain of the atom before it, also where the next one has the same chain ID.
+    if (isRecord(line, "TER") && !m.atoms.empty()) m.atoms.back().chainEnds = true;
     if (isRecord(line, "CONECT")) {
       const int from = serialOrFail(in, columnView(line, 7, 11), "an atom serial in columns 7-11");
       for (int c = 12; c + 4 <= 31 && static_cast<int>(line.size()) >= c; c += 5) {
@@ -533,7 +540,7 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
             !pdbCoordinate(columnView(v, 39, 46), a.y) ||
             !pdbCoordinate(columnView(v, 47, 54), a.z))
           throw ModelFailure{kBadNumber};
-        readAtomElement(line, a, symbols, names);
+        readAtomElement(line, a, symbols);
         m.charge += a.formalCharge;
         m.atoms.push_back(std::move(a));
         if (m.atoms.size() > mostAtoms) break;

@@ -44,6 +44,12 @@ TEST(ShortTextTest, HoldsEveryTextWholeInPlaceOrNot) {
     EXPECT_EQ(moved, text.substr(text.size() / 2));
     moved += "!";
     EXPECT_EQ(moved, text.substr(text.size() / 2) + "!");
+    // Grown by itself: across the edge from in place to the heap, and from its own bytes.
+    ShortText doubled = t;
+    doubled += doubled.view();
+    EXPECT_EQ(doubled, text + text);
+    doubled += 'x';
+    EXPECT_EQ(doubled, text + text + "x");
     std::ostringstream out;
     out << t << '|';
     EXPECT_EQ(out.str(), text + "|");
