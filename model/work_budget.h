@@ -1,9 +1,9 @@
-// What one run of a console tool may ask of the machine, estimated from the counts its input
-// declares before any of the work is allocated: the memory its arrays take, the bytes of one
-// file it writes, the arithmetic its loops do, the grid points it computes and the atoms of a
-// system it builds. A tool whose input asks for more refuses it, naming the file, the limit
-// and the input's size, rather than run the machine out of memory or for hours. One budget a
-// kind, the same for every tool.
+// What one run of a console tool or an engine job started from the suite may ask of the
+// machine, estimated from the counts its input declares before any of the work is allocated: the
+// memory its arrays take, the bytes of one file it writes, the arithmetic its loops do, the grid
+// points it computes and the atoms of a system it builds. A tool whose input asks for more refuses
+// it, naming the file, the limit and the input's size, rather than run the machine out of memory or
+// for hours. One budget a kind, the same for every tool and engine job.
 #pragma once
 
 namespace model {

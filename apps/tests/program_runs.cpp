@@ -319,7 +319,7 @@ const std::vector<ProgramRun>& programRuns() {
        // MOPAC's own atom ceiling. An SD file carries no MOPAC keywords for a job to be sized by.
        .bigRuns = {{.args = {"{pdb}", "-mopac1"}, .says = {"2000000 atoms", "1500000"}},
                    {.args = {"spiro.mop", "-mopac1"},
-                    .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB", "at most 6168"},
+                    .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB", "at most 5951"},
                     .files = {{"spiro.mop", spiroEngineInput("PM7 1SCF\nspiro\n\n", false)}}},
                    {.args = {"spiro.mop", "-mopac2", "-y"},
                     .says = {"spiro.mop: 30001 atoms, 120004 orbitals", "4 GB"},

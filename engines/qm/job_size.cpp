@@ -5,6 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/work_budget.h"
 
 namespace qm {
 
@@ -70,15 +71,16 @@ double squareSCFBytes(long orbitals) {
 
 // The orbitals whose matrices fit the budget.
 long mostOrbitals() {
-  return static_cast<long>(std::sqrt((static_cast<double>(kEngineJobMemoryBudget) - kFixedBytes) /
-                                     (kSquareMatrices * 8.0)));
+  return static_cast<long>(
+      std::sqrt((model::kMostMemoryBytes - kFixedBytes) / (kSquareMatrices * 8.0)));
 }
 
+// In the decimal units the budget is stated in.
 std::string bytesText(double bytes) {
-  const double gib = bytes / (1024.0 * 1024 * 1024);
-  if (gib >= 1024) return model::printfFixed(gib / 1024, 1) + " TB";
-  if (gib >= 1) return model::printfFixed(gib, 1) + " GB";
-  return model::printfFixed(bytes / (1024.0 * 1024), 0) + " MB";
+  const double gb = bytes / 1e9;
+  if (gb >= 1000) return model::printfFixed(gb / 1000, 1) + " TB";
+  if (gb >= 1) return model::printfFixed(gb, 1) + " GB";
+  return model::printfFixed(bytes / 1e6, 0) + " MB";
 }
 
 }  // namespace
@@ -119,8 +121,8 @@ std::string engineJobSizeRefusal(const std::string& engine, const std::string& i
   if (mopac && size.atoms > kMopacMostAtoms)
     return "ERROR: " + input + ": " + atoms + ", more than the " + std::to_string(kMopacMostAtoms) +
            " MOPAC runs at most. Nothing was started.";
-  if (size.bytes <= static_cast<double>(kEngineJobMemoryBudget)) return {};
-  const std::string budget = std::to_string(kEngineJobMemoryBudget >> 30) + " GB";
+  if (size.bytes <= model::kMostMemoryBytes) return {};
+  const std::string budget = model::printfFixed(model::kMostMemoryBytes / 1e9, 0) + " GB";
   if (size.linear)
     return "ERROR: " + input + ": " + atoms + ": MOZYME would need about " + bytesText(size.bytes) +
            ", more than the " + budget + " an engine job is given. Nothing was started.";

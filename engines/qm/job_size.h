@@ -8,8 +8,6 @@
 
 namespace qm {
 
-// The most memory an engine job started from the suite may be estimated to need: 4 GiB.
-inline constexpr std::uint64_t kEngineJobMemoryBudget = std::uint64_t{4} << 30;
 // MOPAC's own ceiling: it refuses a data set of more atoms, whatever the method
 // ("Absolute maximum size: 46,000 atoms.").
 inline constexpr long kMopacMostAtoms = 46000;

@@ -43,13 +43,13 @@ TEST(JobSizeTest, RefusesOnlyJobsPastTheBudgetOrTheEnginesCeiling) {
   };
   const Case cases[] = {
       {"water", "mopac", kWater, "PM7 1SCF", {}},
-      // 1,020 waters: 6,120 orbitals, just within the budget.
-      {"1,020 waters, conventional", "mopac", repeated(kWater, 1020), "PM7 1SCF", {}},
+      // 990 waters: 5,940 orbitals, just within the budget.
+      {"990 waters, conventional", "mopac", repeated(kWater, 990), "PM7 1SCF", {}},
       {"1,040 waters, conventional",
        "mopac",
        repeated(kWater, 1040),
        "PM7 1SCF",
-       {"x.mop: 3120 atoms, 6240 orbitals", "4 GB", "at most 6168 orbitals", "MOZYME"}},
+       {"x.mop: 3120 atoms, 6240 orbitals", "4 GB", "at most 5951 orbitals", "MOZYME"}},
       {"the same waters with MOZYME", "mopac", repeated(kWater, 1040), "PM7 MOZYME 1SCF", {}},
       {"a 1,000-residue protein with MOZYME",
        "mopac",
@@ -65,7 +65,7 @@ TEST(JobSizeTest, RefusesOnlyJobsPastTheBudgetOrTheEnginesCeiling) {
        "mopac",
        repeated(kResidue, 1000),
        "PM7 1SCF NOMOZYME",
-       {"19000 atoms", "at most 6168 orbitals"}},
+       {"19000 atoms", "at most 5951 orbitals"}},
       {"past MOPAC's ceiling even with MOZYME",
        "mopac",
        repeated(kWater, 15'334),

@@ -278,7 +278,7 @@ TEST_F(MopacDirectRunTest, AJobPastItsSizeIsRefusedOnEveryDoorBeforeAFileIsWritt
     EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);
     EXPECT_EQ(r.refusal.rfind("ERROR: " + input + ": 1600 atoms, 6400 orbitals", 0), 0u)
         << r.refusal;
-    EXPECT_NE(r.refusal.find("at most 6168 orbitals"), std::string::npos) << r.refusal;
+    EXPECT_NE(r.refusal.find("at most 5951 orbitals"), std::string::npos) << r.refusal;
     for (const char* made :
          {"my dir/big.dat_temp", "my dir/big.dat.bat", "my dir/big.out", "dowmark_1.que"})
       EXPECT_FALSE(fs::exists(m_dir.file(made))) << made;
