@@ -103,7 +103,7 @@ void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
 // no bound is lost in rounding beside a key (every u above 2^-50 of the largest key), that order
 // is by key and then by atom, so it is known from the keys alone. The keys of the last search
 // from `a` already hold every term its own order gave, and a term of a pair whose order and
-// keys are unchanged is among them; only the pairs with an atom whose upper key fell, and the
+// keys are unchanged is among them; only the pairs from an atom whose upper key fell, and the
 // fixed pair itself, can give a new one.
 bool DistanceGeometry::updateSmoothedBounds(Matrix& m, std::vector<double>& lower,
                                             std::vector<double>& upper, int a, int j,
@@ -158,8 +158,9 @@ bool DistanceGeometry::updateSmoothedBounds(Matrix& m, std::vector<double>& lowe
     }
   }
 
-  // The first lower step's new terms: from each fallen atom to the atoms it closes before, to
-  // each fallen atom from the others closed before it, and across the fixed pair.
+  // The first lower step's new terms: from each fallen atom to the atoms it closes before, and
+  // across the fixed pair. An atom whose key did not move and that closes before a fallen one
+  // closed before it in the last search too, so its term is already held.
   const auto before = [&upper](int u, int v) {
     return upper[u] < upper[v] || (upper[u] == upper[v] && u < v);
   };
@@ -173,9 +174,6 @@ bool DistanceGeometry::updateSmoothedBounds(Matrix& m, std::vector<double>& lowe
   for (const int u : fallen)
     for (int v = 0; v < n; ++v)
       if (v != u && v != a && before(u, v)) lowerTo(u, v);
-  for (const int v : fallen)
-    for (int u = 0; u < n; ++u)
-      if (u != v && !fell[u] && before(u, v)) lowerTo(u, v);
   if (before(a, j)) lowerTo(a, j);
 
   // The second lower sweep from every key the first step lowered, and from `a`, whose key
