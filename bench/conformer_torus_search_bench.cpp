@@ -3,7 +3,7 @@
 // MMFFOptimizeMolecule on the same SMILES in the same run: processor seconds of each run (the
 // children's, from the kernel), for several seeds, with the median and range and RDKit's median
 // over ours (above 1: we are faster). Distance geometry's bound smoothing is most of our time.
-// Usage: conformer_torus_search_bench [seeds] (default 5); run it pinned to one core
+// Usage: conformer_torus_search_bench [seeds] (default 3); run it pinned to one core
 // (taskset), as RDKit's side runs on one. QV_VORLUNE=<program> runs another build of vorlune.
 #include <sys/resource.h>
 
@@ -42,8 +42,8 @@ const char kRdkit[] =
     "    AllChem.MMFFOptimizeMolecule(m)\n"
     "print('embedded' if ok else 'not embedded')\n";
 
-// RDKit's time on one seed before it is stopped.
-constexpr int kPeerSeconds = 300;
+// RDKit's time on one seed before it is stopped (a stopped run makes the ratio a lower bound).
+constexpr int kPeerSeconds = 120;
 
 double childrenSeconds() {
   rusage usage{};
@@ -77,7 +77,7 @@ std::string range(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const int seeds = argc > 1 ? std::stoi(argv[1]) : 5;
+  const int seeds = argc > 1 ? std::stoi(argv[1]) : 3;
   const fs::path folder = bench::scratchFolder("qv_torus_search_bench");
   {
     std::ofstream smiles(folder / "torus.smi");
@@ -86,6 +86,7 @@ int main(int argc, char** argv) try {
   }
   std::cout << "seed\tvorlune CPU s\tvorlune outcome\tRDKit CPU s\tRDKit outcome\n";
   std::vector<double> ours, theirs;
+  bool peerStopped = false;
   for (int k = 0; k < seeds; ++k) {
     const std::string seed = std::to_string(7 + 4 * k);
     fs::remove(folder / "out.sdf");
@@ -96,13 +97,14 @@ int main(int argc, char** argv) try {
                              {std::to_string(kPeerSeconds), "/usr/bin/python3", "-c", kRdkit,
                               (folder / "torus.smi").string(), seed},
                              folder);
+    peerStopped = peerStopped || peer.outcome == "stopped";
     ours.push_back(us.seconds);
     theirs.push_back(peer.seconds);
     std::cout << seed << "\t" << std::fixed << std::setprecision(2) << us.seconds << "\t"
               << us.outcome << "\t" << peer.seconds << "\t" << peer.outcome << std::endl;
   }
   std::cout << "median (range)\tvorlune " << range(ours) << " s\tRDKit " << range(theirs)
-            << " s\tRDKit/vorlune " << std::setprecision(2)
+            << " s\tRDKit/vorlune " << (peerStopped ? "at least " : "") << std::setprecision(2)
             << bench::median(theirs) / bench::median(ours) << "\n";
   fs::remove_all(folder);
   return 0;
