@@ -12,6 +12,7 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
+#include "conformer/search/distance_geometry_pairs.h"
 
 namespace conformer::search {
 
@@ -23,13 +24,8 @@ constexpr double kLargest = std::numeric_limits<double>::max();
 
 using Matrix = TNT::Array2D<double>;
 
-// Upper bound of the pair p, q in the layout upper-above-the-diagonal, lower-below.
-double& upperOf(Matrix& m, int p, int q) {
-  return p < q ? m[p][q] : m[q][p];
-}
-double& lowerOf(Matrix& m, int p, int q) {
-  return p < q ? m[q][p] : m[p][q];
-}
+using pairs::lowerOf;
+using pairs::upperOf;
 
 double radiusSum(const Atom* a, const Atom* b) {
   // The element tables are in pm; the bounds are in Å.

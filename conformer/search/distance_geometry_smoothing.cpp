@@ -9,22 +9,16 @@
 #include <vector>
 
 #include "conformer/search/distance_geometry.h"
+#include "conformer/search/distance_geometry_pairs.h"
 
 namespace conformer::search {
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-
 using Matrix = TNT::Array2D<double>;
+using pairs::lowerOf, pairs::upperOf;
 
-// Upper bound of the pair p, q in the layout upper-above-the-diagonal, lower-below.
-double& upperOf(Matrix& m, int p, int q) {
-  return p < q ? m[p][q] : m[q][p];
-}
-double& lowerOf(Matrix& m, int p, int q) {
-  return p < q ? m[q][p] : m[p][q];
-}
+constexpr double kLargest = std::numeric_limits<double>::max();
 
 // Writes the searched path lengths from `a` to `v` into the pair's bounds.
 void storeBounds(Matrix& m, const std::vector<double>& lower, const std::vector<double>& upper,
