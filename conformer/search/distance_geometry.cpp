@@ -12,6 +12,7 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
+#include "conformer/search/distance_geometry_pairs.h"
 
 namespace conformer::search {
 
@@ -23,13 +24,8 @@ constexpr double kLargest = std::numeric_limits<double>::max();
 
 using Matrix = TNT::Array2D<double>;
 
-// Upper bound of the pair p, q in the layout upper-above-the-diagonal, lower-below.
-double& upperOf(Matrix& m, int p, int q) {
-  return p < q ? m[p][q] : m[q][p];
-}
-double& lowerOf(Matrix& m, int p, int q) {
-  return p < q ? m[q][p] : m[p][q];
-}
+using pairs::lowerOf;
+using pairs::upperOf;
 
 double radiusSum(const Atom* a, const Atom* b) {
   // The element tables are in pm; the bounds are in Å.
@@ -152,68 +148,6 @@ void DistanceGeometry::setPairBounds() {
   }
 }
 
-void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
-                                    std::vector<double>& upper, int a, int previous) {
-  const int n = m.dim1();
-  if (previous < 0) {
-    std::fill(upper.begin(), upper.end(), kLargest);
-    std::fill(lower.begin(), lower.end(), 0.0);
-  } else if (previous != a) {
-    // The previous source's bounds, widened by its distance to this one, are still
-    // valid by the triangle inequality and start the search.
-    const double f = upperOf(m, a, previous);
-    for (int v = 0; v < n; ++v) {
-      upper[v] += f;
-      lower[v] = std::min(lower[v] + f, 0.0);
-    }
-  }
-  // Triangle smoothing from a in two shortest-path sweeps: upper bounds first, then lower
-  // bounds, which are kept negated. Each step takes the open atom with the smallest key (the
-  // first in atom order on ties), closes it and relaxes the others; the next smallest is found
-  // while relaxing, so each step is one pass over the open atoms.
-  lower[a] = upper[a] = 0.0;
-  thread_local std::vector<int> open;
-  const auto sweep = [n](std::vector<double>& key, const auto& relax) {
-    open.resize(static_cast<std::size_t>(n));
-    for (int v = 0; v < n; ++v) open[static_cast<std::size_t>(v)] = v;
-    std::size_t best = 0;
-    for (std::size_t k = 1; k < open.size(); ++k)
-      if (key[open[k]] < key[open[best]]) best = k;
-    while (!open.empty()) {
-      const int u = open[best];
-      const double t = key[u];
-      open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
-      // The smallest so far is held apart from `key`, which the relaxations write.
-      best = 0;
-      double smallest = 0.0;
-      for (std::size_t k = 0; k < open.size(); ++k) {
-        const int v = open[k];
-        relax(u, v, t);
-        if (k == 0 || key[v] < smallest) {
-          best = k;
-          smallest = key[v];
-        }
-      }
-    }
-  };
-  sweep(upper, [&](int u, int v, double t) {
-    upper[v] = std::min(upper[v], t + upperOf(m, u, v));
-    lower[v] = std::min(lower[v], t - lowerOf(m, u, v));
-  });
-  sweep(lower,
-        [&](int u, int v, double t) { lower[v] = std::min(lower[v], t + upperOf(m, u, v)); });
-  for (int v = 0; v < n; ++v) {
-    if (v == a) continue;
-    upperOf(m, a, v) = upper[v];
-    // A smoothed lower bound past the upper one is not taken; the old one stays, capped at the
-    // upper.
-    if (upper[v] >= -lower[v])
-      lowerOf(m, a, v) = -lower[v];
-    else
-      lowerOf(m, a, v) = std::min(lowerOf(m, a, v), upper[v]);
-  }
-}
-
 namespace {
 
 // Applies `update` (lower or upper, distance) to every non-bonded pair of the molecule.
@@ -310,8 +244,17 @@ void DistanceGeometry::embed() {
 
   const std::vector<int> perm = drawVisitOrder(n);
   // Re-smoothing after every drawn distance costs a sweep each, so only the first four visits
-  // do it.
+  // do it, and there the smoothed bounds are updated through the fixed pair where that gives
+  // what a new sweep would.
   const int closelySmoothed = std::min(size, 4);
+  // A positive number no upper bound the matrix holds or has held is below, or 0. Smoothing
+  // stores sums of bounds, never below the least of them, so only drawn distances are new.
+  double shortestUpper = kLargest;
+  const auto noteUpper = [&shortestUpper](double u) {
+    shortestUpper = u > 0.0 ? std::min(shortestUpper, u) : 0.0;
+  };
+  for (int i = 0; i < size; ++i)
+    for (int j = i + 1; j < size; ++j) noteUpper(work[i][j]);
   for (int p = 0; p < size; ++p) {
     const int a = perm[p];
     smoothBounds(work, lower, upper, a, p == 0 ? -1 : perm[p - 1]);
@@ -325,7 +268,10 @@ void DistanceGeometry::embed() {
         m_warnings(erroneousBoundsMessage(j, a, m_molecule->getName()));
       }
       upperOf(work, a, j) = lowerOf(work, a, j) = d;
-      if (p < closelySmoothed) smoothBounds(work, lower, upper, a, a);
+      if (p >= closelySmoothed) continue;
+      noteUpper(d);
+      if (!updateSmoothedBounds(work, lower, upper, a, j, shortestUpper))
+        smoothBounds(work, lower, upper, a, a);
     }
   }
 

@@ -117,6 +117,17 @@ class DistanceGeometry {
   // carry the path lengths from the search from `previous` (-1 for none).
   static void smoothBounds(TNT::Array2D<double>& bounds, std::vector<double>& lower,
                            std::vector<double>& upper, int source, int previous);
+  // After smoothBounds from `source` and the pair source-`fixed` set to one distance in
+  // `bounds`, gives `bounds`, `lower` and `upper` what smoothBounds(bounds, lower, upper,
+  // source, source) would, to the bit, relaxing only from the atoms whose path lengths change.
+  // `shortestUpper` is a positive number no upper bound `bounds` holds or has held since that
+  // search began is below (0 for none known). False, with nothing changed, where the result
+  // could hang on rounding this update does not follow (a bound near the keys' rounding, an
+  // atom out of reach, a NaN); then smoothBounds is what to call.
+  [[nodiscard]] static bool updateSmoothedBounds(TNT::Array2D<double>& bounds,
+                                                 std::vector<double>& lower,
+                                                 std::vector<double>& upper, int source, int fixed,
+                                                 double shortestUpper);
 
   // Random distances within the bounds, embedded in up to N dimensions.
   void embed();

@@ -23,6 +23,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/tests/model_builder.h"
+#include "conformer/model/tests/ring_shapes.h"
 #include "conformer/search/distance_geometry_lanes.h"
 #include "conformer/search/tests/search_fixture.h"
 
@@ -211,6 +212,115 @@ TEST_F(DistanceGeometryTest, SmoothingKeepsTheListSearchsBounds) {
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
           ASSERT_EQ(ours[i][j], theirs[i][j]) << step << " " << i << " " << j;
+    }
+  }
+}
+
+// Embedding's first visits fix one pair after another from the visited atom; updating the
+// smoothed bounds through each fixed pair must leave what a new sweep from that atom leaves,
+// to the bit: keys, bounds, ties of equal path lengths (benzene rings, a carbon torus, whose
+// many equal paths make the closing order lean on the atom order) and crossed bounds (a
+// distance fixed past its upper bound).
+TEST_F(DistanceGeometryTest, UpdatingThroughAFixedPairGivesTheSweepsBounds) {
+  struct Case {
+    std::string label, smiles;
+    int visits;
+  } cases[] = {
+      {"ibuprofen", drugLikeSmiles()[0], 4},
+      {"aspartame", drugLikeSmiles()[3], 4},
+      {"spiro alkane", drugLikeSmiles()[4], 4},
+      {"naphthalene", "c1ccc2ccccc2c1", 4},
+      {"a 14-membered macrocycle", "O=C1CCCCCCCCCCCCC(=O)N1", 4},
+      {"carbon torus", model::testing::shapeSmiles(model::testing::carbonTorus(6, 20)), 2},
+      // Bounds and distances in whole Å, lower bounds often past the upper: equal keys
+      // everywhere, and the first lower step's terms decide the bounds.
+      {"whole-number bounds", "", 6},
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool whole = c.smiles.empty();
+    Matrix updated;
+    if (whole) {
+      std::uniform_int_distribution<int> length(1, 6);
+      updated = Matrix(16, 16, 0.0);
+      for (int i = 0; i < 16; ++i)
+        for (int j = i + 1; j < 16; ++j) {
+          updated[i][j] = length(random);
+          updated[j][i] = length(random) - 1;
+        }
+    } else {
+      auto m = fromSmiles(c.smiles);
+      ASSERT_TRUE(m);
+      DistanceGeometry dg;
+      ASSERT_TRUE(dg.setMolecule(m.get()));
+      updated = dg.getBounds()->copy();
+    }
+    const int n = updated.dim1();
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) shortest = std::min(shortest, updated[i][j]);
+    std::vector<double> lower(n), upper(n);
+    int crossed = 0, previous = -1;
+    for (int visit = 0; visit < c.visits; ++visit) {
+      const int a = (visit * 7919) % n;
+      DistanceGeometry::smoothBounds(updated, lower, upper, a, previous);
+      previous = a;
+      for (int j = 0; j < n; ++j) {
+        if (j == a) continue;
+        double& u = a < j ? updated[a][j] : updated[j][a];
+        double& l = a < j ? updated[j][a] : updated[a][j];
+        // Mostly within the bounds, at times at either end or a little past the upper one.
+        const double r = unit(random);
+        double d = r < 0.1 ? l : r < 0.2 ? u : r < 0.3 ? u * 1.1 : l + (u - l) * r;
+        if (whole) d = std::max(1.0, std::round(d));
+        u = l = d;
+        shortest = std::min(shortest, d);
+        Matrix swept = updated.copy();
+        std::vector<double> sweptLower = lower, sweptUpper = upper;
+        DistanceGeometry::smoothBounds(swept, sweptLower, sweptUpper, a, a);
+        ASSERT_TRUE(DistanceGeometry::updateSmoothedBounds(updated, lower, upper, a, j, shortest))
+            << visit << " " << j;
+        ASSERT_EQ(lower, sweptLower) << visit << " " << j;
+        ASSERT_EQ(upper, sweptUpper) << visit << " " << j;
+        for (int p = 0; p < n; ++p)
+          for (int q = 0; q < n; ++q)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(updated[p][q]),
+                      std::bit_cast<std::uint64_t>(swept[p][q]))
+                << visit << " " << j << " " << p << " " << q;
+        for (int v = 0; v < n; ++v) crossed += v != a && upper[v] < -lower[v];
+      }
+    }
+    EXPECT_GT(crossed, 0) << "no crossed bounds met";
+  }
+}
+
+// Where the closing order could hang on rounding the update refuses and changes nothing.
+TEST_F(DistanceGeometryTest, UpdatingThroughAFixedPairRefusesWhatItCannotFollow) {
+  const double far = std::numeric_limits<double>::max();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* label;
+    std::vector<double> lower, upper;
+    double shortest;
+  } cases[] = {
+      {"no positive least bound known", {0, -1, -1}, {0, 1, 2}, 0.0},
+      {"an atom out of reach", {0, -1, 0}, {0, 1, far}, 1.0},
+      {"a NaN key", {0, nan, -1}, {0, 1, 2}, 1.0},
+      {"a bound lost in rounding beside a key", {0, -1, -1}, {0, 1, 1e20}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Matrix m = bounds3(1, 1, 2, 0.5), before = m.copy();
+    std::vector<double> lower = c.lower, upper = c.upper;
+    EXPECT_FALSE(DistanceGeometry::updateSmoothedBounds(m, lower, upper, 0, 1, c.shortest));
+    for (int p = 0; p < 3; ++p)
+      for (int q = 0; q < 3; ++q) EXPECT_EQ(m[p][q], before[p][q]);
+    EXPECT_EQ(upper, c.upper);
+    EXPECT_EQ(lower.size(), 3u);
+    if (!std::isnan(c.lower[1])) {
+      EXPECT_EQ(lower, c.lower);
     }
   }
 }
