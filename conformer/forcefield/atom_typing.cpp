@@ -166,8 +166,11 @@ bool ringOfSizeHolds(Atom* atom, unsigned size, std::initializer_list<Atom*> oth
 // Whether i and k, both bonded to j, close a four-membered ring through another shared
 // neighbour.
 bool shareAnotherNeighbour(const Atom* i, const Atom* k, const Atom* j) {
-  for (const Atom* n : i->getNeighbours())
+  // Whether any neighbour does, so the bonds are walked as they are, unsorted.
+  for (const Bond* bond : i->getBonds()) {
+    const Atom* n = bond->getOtherAtom(i);
     if (n != j && n != k && n->getBond(k)) return true;
+  }
   return false;
 }
 

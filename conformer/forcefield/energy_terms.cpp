@@ -78,7 +78,7 @@ void AtomRecord::copyChargeToAtom() const {
 
 std::shared_ptr<BondTerm> BondTerm::create(Bond* bond, AtomRecord* first, AtomRecord* second) {
   if (!bond || !first || !second) return {};
-  std::shared_ptr<BondTerm> term(new BondTerm, deleter());
+  auto term = std::make_shared<BondTerm>();
   term->bond = bond;
   term->atom1 = first;
   term->atom2 = second;
@@ -96,7 +96,7 @@ std::shared_ptr<AngleTerm> AngleTerm::create(const std::shared_ptr<AngleMonitor>
   Bond* const ij = i->getBond(j);
   Bond* const jk = j->getBond(monitor->getAtoms()[2]);
   if (ij == second->bond && jk == first->bond) std::swap(toI, toK);
-  std::shared_ptr<AngleTerm> term(new AngleTerm, deleter());
+  auto term = std::make_shared<AngleTerm>();
   term->monitor = monitor;
   // atom1 is i, the end of toI away from j; atom2 is the end of toK away from j, found through
   // the bond's atom order, which the records of a bond term follow.
@@ -232,7 +232,7 @@ void AngleTerm::derivativesFromGeometry() {
 
 std::shared_ptr<StretchBendTerm> StretchBendTerm::create(const AngleTermPtr& angleTerm) {
   if (!angleTerm || !angleTerm->isDefined()) return {};
-  std::shared_ptr<StretchBendTerm> term(new StretchBendTerm, deleter());
+  auto term = std::make_shared<StretchBendTerm>();
   term->angleTerm = angleTerm;
   return term;
 }
@@ -259,7 +259,7 @@ std::shared_ptr<TorsionTerm> TorsionTerm::create(const std::shared_ptr<TorsionMo
   } else if (t3->bond == g && t2->bond == h && t1->bond == l) {
     std::swap(t1, t3);
   }
-  std::shared_ptr<TorsionTerm> term(new TorsionTerm, deleter());
+  auto term = std::make_shared<TorsionTerm>();
   term->monitor = monitor;
   // Walk the chain from A: each record is the far end of its bond from the one before.
   AtomRecord* a = otherRecord(*t1, atoms[1]);
@@ -542,7 +542,7 @@ std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(
   } else {
     return {};
   }
-  std::shared_ptr<OutOfPlaneTerm> term(new OutOfPlaneTerm, deleter());
+  auto term = std::make_shared<OutOfPlaneTerm>();
   term->monitor = monitor;
   term->bond1 = t1, term->bond2 = t2, term->bond3 = t3;
   // J is the monitor's second atom; the outer records are the far ends of the three bonds.

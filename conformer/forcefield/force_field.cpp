@@ -46,10 +46,10 @@ namespace {
 // The getters hand out references, so a missing type needs a lasting empty pointer.
 const AtomTypePtr kNoType;
 
-template <class Map>
-typename Map::mapped_type findIn(const Map& map, ParameterKey key) {
-  const auto it = map.find(key);
-  return it == map.end() ? typename Map::mapped_type() : it->second;
+template <class Value>
+Value findIn(const KeyedTable<Value>& table, ParameterKey key) {
+  const Value* found = table.find(key);
+  return found ? *found : Value();
 }
 
 }  // namespace
@@ -278,7 +278,7 @@ template <class Map, class Record>
 void fileUnderKeys(Map& map, const Record& record) {
   if (!record) return;
   // A wild-card record is filed under every class it stands for.
-  for (const ParameterKey key : record->getKeys()) map[key] = record;
+  for (const ParameterKey key : record->getKeys()) map.assign(key, record);
 }
 
 }  // namespace
@@ -299,7 +299,7 @@ void ForceField::fileImproperTorsionType(const std::shared_ptr<TorsionType>& rec
   fileUnderKeys(m_improperTorsionParameters, record);
 }
 void ForceField::fileOutOfPlaneType(const std::shared_ptr<OutOfPlaneType>& record) {
-  if (record && record->getKey() >= 0) m_outOfPlaneParameters[record->getKey()] = record;
+  if (record && record->getKey() >= 0) m_outOfPlaneParameters.assign(record->getKey(), record);
 }
 
 bool ForceField::fileBondChargeIncrement(const BondChargeIncrement& increment) {
@@ -321,7 +321,7 @@ bool ForceField::fileBondChargeIncrement(const BondChargeIncrement& increment) {
   const ParameterKey key = getBondKey(stored.context, stored.type1, stored.type2);
   if (key < 0) return false;
   // emplace keeps the first increment filed under a key; a later duplicate reports false.
-  return m_bondChargeIncrements.emplace(key, std::move(stored)).second;
+  return m_bondChargeIncrements.add(key, std::move(stored));
 }
 
 std::shared_ptr<BondType> ForceField::findBondType(ParameterKey key) const {
@@ -344,8 +344,7 @@ std::shared_ptr<OutOfPlaneType> ForceField::findOutOfPlaneType(ParameterKey key)
 }
 
 const BondChargeIncrement* ForceField::findBondChargeIncrement(ParameterKey key) const {
-  const auto it = m_bondChargeIncrements.find(key);
-  return it == m_bondChargeIncrements.end() ? nullptr : &it->second;
+  return m_bondChargeIncrements.find(key);
 }
 
 const std::vector<double>* ForceField::findVdWValues(int a, int b) const {

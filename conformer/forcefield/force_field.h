@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "conformer/forcefield/keyed_table.h"
 #include "conformer/forcefield/neighbour_grid.h"
 #include "conformer/forcefield/parameter_records.h"
 #include "conformer/model/charger.h"
@@ -347,22 +348,22 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
 
   // The tables, by key.
   const std::map<ParameterKey, std::shared_ptr<BondType>>& getStretchParameters() const {
-    return m_stretchParameters;
+    return m_stretchParameters.ordered();
   }
   const std::map<ParameterKey, std::shared_ptr<AngleType>>& getAngleParameters() const {
-    return m_angleParameters;
+    return m_angleParameters.ordered();
   }
   const std::map<ParameterKey, std::shared_ptr<StretchBendType>>& getStretchBendParameters() const {
-    return m_stretchBendParameters;
+    return m_stretchBendParameters.ordered();
   }
   const std::map<ParameterKey, std::shared_ptr<TorsionType>>& getTorsionParameters() const {
-    return m_torsionParameters;
+    return m_torsionParameters.ordered();
   }
   const std::map<ParameterKey, std::shared_ptr<OutOfPlaneType>>& getOutOfPlaneParameters() const {
-    return m_outOfPlaneParameters;
+    return m_outOfPlaneParameters.ordered();
   }
   const std::map<ParameterKey, BondChargeIncrement>& getBondChargeIncrements() const {
-    return m_bondChargeIncrements;
+    return m_bondChargeIncrements.ordered();
   }
 
   const std::string& getTitle() const { return m_title; }
@@ -417,13 +418,13 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   std::map<std::string, AtomTypePtr> m_typeTable;
   std::vector<AtomTypePtr> m_typeList;
   std::vector<std::vector<TypingRule>> m_typingRules;
-  std::map<ParameterKey, std::shared_ptr<BondType>> m_stretchParameters;
-  std::map<ParameterKey, BondChargeIncrement> m_bondChargeIncrements;
-  std::map<ParameterKey, std::shared_ptr<AngleType>> m_angleParameters;
-  std::map<ParameterKey, std::shared_ptr<StretchBendType>> m_stretchBendParameters;
-  std::map<ParameterKey, std::shared_ptr<OutOfPlaneType>> m_outOfPlaneParameters;
-  std::map<ParameterKey, std::shared_ptr<TorsionType>> m_torsionParameters;
-  std::map<ParameterKey, std::shared_ptr<TorsionType>> m_improperTorsionParameters;
+  KeyedTable<std::shared_ptr<BondType>> m_stretchParameters;
+  KeyedTable<BondChargeIncrement> m_bondChargeIncrements;
+  KeyedTable<std::shared_ptr<AngleType>> m_angleParameters;
+  KeyedTable<std::shared_ptr<StretchBendType>> m_stretchBendParameters;
+  KeyedTable<std::shared_ptr<OutOfPlaneType>> m_outOfPlaneParameters;
+  KeyedTable<std::shared_ptr<TorsionType>> m_torsionParameters;
+  KeyedTable<std::shared_ptr<TorsionType>> m_improperTorsionParameters;
   std::vector<std::map<int, std::vector<double>>> m_vdwValues;
   std::vector<std::vector<AtomTypePtr>> m_equivalences;
   // 0 until frozen.

@@ -176,8 +176,11 @@ int MMFF94::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
   // Class 5 asks for a type-1 atom (an sp3 carbon) in a five-membered ring.
   for (const AtomRecord* r : records) typeOne = typeOne || r->getTypeNumber() == 1;
   if (typeOne) {
-    for (Atom* n : i->getNeighbours())
+    // Whether any neighbour closes the ring, so the bonds are walked as they are, unsorted.
+    for (const Bond* bond : i->getBonds()) {
+      const Atom* n = bond->getOtherAtom(i);
       if (n != j && n != k && bonded(n, l)) return 5;
+    }
   }
   return 0;
 }

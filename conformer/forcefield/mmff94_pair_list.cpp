@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/atom.h"
@@ -97,17 +99,42 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
   m_chains.resize(n);
   m_typeIndex.resize(n);
   std::vector<const AtomType*> distinct;
-  std::unordered_map<const Atom*, std::uint32_t> indexOf;
+  // A record's index by its atom's index in the molecule: the walk below asks it of every atom
+  // it reaches. Records of atoms that share an index (of different molecules) are kept by
+  // atom instead.
+  constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::pair<const Atom*, std::uint32_t>> byAtomIndex;
+  std::unordered_map<const Atom*, std::uint32_t> byAtom;
+  bool sharedIndex = false;
   for (std::size_t i = 0; i < n; ++i) {
     m_atoms[i] = records[i].atom;
     m_types[i] = records[i].getType().get();
     m_chains[i] = records[i].atom->getChain();
-    indexOf.emplace(records[i].atom, static_cast<std::uint32_t>(i));
+    const std::size_t k = records[i].atom->getIndex();
+    if (k >= byAtomIndex.size()) byAtomIndex.resize(k + 1, {nullptr, kNoRecord});
+    if (!byAtomIndex[k].first)
+      byAtomIndex[k] = {records[i].atom, static_cast<std::uint32_t>(i)};
+    else if (byAtomIndex[k].first != records[i].atom)
+      sharedIndex = true;
     // Types are numbered by first appearance, so the table holds only those in use.
     const auto at = std::find(distinct.begin(), distinct.end(), m_types[i]);
     m_typeIndex[i] = static_cast<std::uint32_t>(at - distinct.begin());
     if (at == distinct.end()) distinct.push_back(m_types[i]);
   }
+  if (sharedIndex)
+    for (std::size_t i = 0; i < n; ++i)
+      byAtom.emplace(records[i].atom, static_cast<std::uint32_t>(i));
+  // The first record of the atom, as a map filled in record order keeps it; none for an atom
+  // without a record.
+  const auto recordOf = [&](const Atom* atom) -> std::uint32_t {
+    if (sharedIndex) {
+      const auto found = byAtom.find(atom);
+      return found == byAtom.end() ? kNoRecord : found->second;
+    }
+    const std::size_t k = atom->getIndex();
+    return k < byAtomIndex.size() && byAtomIndex[k].first == atom ? byAtomIndex[k].second
+                                                                  : kNoRecord;
+  };
   m_typeCount = distinct.size();
   m_table.resize(m_typeCount * m_typeCount);
   // Both orders: the well's product is not symmetric to the last bit.
@@ -150,9 +177,9 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
           if (m != 0) continue;
           m = distance;
           walked.push_back(other);
-          const auto found = indexOf.find(other);
-          if (found != indexOf.end() && found->second != a)
-            own.push_back({found->second, distance < 3 ? Kind::Excluded : Kind::OneFour});
+          const std::uint32_t found = recordOf(other);
+          if (found != kNoRecord && found != a)
+            own.push_back({found, distance < 3 ? Kind::Excluded : Kind::OneFour});
         }
       from = to;
     }
@@ -223,6 +250,16 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
   flat.first.assign(1, 0);
   flat.a.clear();
   flat.b.clear();
+  // Every pair above the diagonal but the excluded ones: each column is made once at its size.
+  std::size_t pairs = n < 2 ? 0 : n * (n - 1) / 2;
+  for (std::size_t a = 0; a < n; ++a)
+    for (const Partner* p = above(a); p != end(a); ++p)
+      if (p->kind == Kind::Excluded && p->index < n) --pairs;
+  flat.first.reserve(n + 1);
+  for (auto* column : {&flat.a, &flat.b}) column->reserve(pairs);
+  for (auto* field : {&flat.well, &flat.scale, &flat.shift, &flat.scaled, &flat.shortRange,
+                      &flat.attractionScale})
+    field->reserve(pairs);
   for (std::size_t a = 0; a < n; ++a) {
     const Partner* partner = above(a);
     const Partner* const last = end(a);

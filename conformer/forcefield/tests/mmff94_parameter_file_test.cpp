@@ -127,5 +127,37 @@ TEST(MMFF94ParameterFileTest, MissingWildcardTypeIsMadeOnceAndReported) {
             "on-the-fly.");
 }
 
+// Each table of the shipped file, through the look-up the set-up of every molecule makes:
+// every key finds the record its table files under it, and keys beside them find none where
+// the table holds none.
+TEST(MMFF94ParameterFileTest, EveryFiledKeyIsFoundAsItsTableHoldsIt) {
+  const auto ff = shippedMMFF94();
+  ASSERT_TRUE(ff);
+  const auto check = [](const char* kind, const auto& table, const auto& find) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(table.empty());
+    for (const auto& [key, record] : table) {
+      EXPECT_EQ(find(key), record) << key;
+      for (const ParameterKey beside : {key - 1, key + 1})
+        if (!table.count(beside)) {
+          EXPECT_FALSE(find(beside)) << beside;
+        }
+    }
+    EXPECT_FALSE(find(-1));
+  };
+  check("stretch", ff->getStretchParameters(), [&](ParameterKey k) { return ff->findBondType(k); });
+  check("angle", ff->getAngleParameters(), [&](ParameterKey k) { return ff->findAngleType(k); });
+  check("stretch-bend", ff->getStretchBendParameters(),
+        [&](ParameterKey k) { return ff->findStretchBendType(k); });
+  check("torsion", ff->getTorsionParameters(),
+        [&](ParameterKey k) { return ff->findTorsionType(k); });
+  check("out of plane", ff->getOutOfPlaneParameters(),
+        [&](ParameterKey k) { return ff->findOutOfPlaneType(k); });
+  const auto& increments = ff->getBondChargeIncrements();
+  EXPECT_FALSE(increments.empty());
+  for (const auto& [key, increment] : increments)
+    EXPECT_EQ(ff->findBondChargeIncrement(key), &increment) << key;
+}
+
 }  // namespace
 }  // namespace conformer::forcefield

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "conformer/forcefield/keyed_table.h"
 #include "conformer/forcefield/parameter_records.h"
 #include "conformer/forcefield/tests/test_force_field.h"
 
@@ -195,6 +198,65 @@ TEST(ParameterKeysTest, CapsTheTypeCountSoTheLargestKeyFits) {
   const ParameterKey largest = ff->getTorsionKey(5, wildCard, wildCard, wildCard, wildCard);
   EXPECT_GT(largest, 0);
   EXPECT_GT(largest, ff->getTorsionKey(5, wildCard, wildCard, wildCard, ff->getAtomType(0)));
+}
+
+// The hashed index must answer every key exactly as the ordered table does: after
+// replacements, first-come additions, growth past many sizes, keys alike in their low or
+// high digits, and in a copy, whose answers must be its own nodes.
+TEST(KeyedTableTest, IndexAnswersEveryKeyAsTheOrderedTableDoes) {
+  struct Case {
+    const char* label;
+    std::vector<ParameterKey> keys;
+  };
+  std::vector<ParameterKey> low, high, dense;
+  for (ParameterKey k = 0; k < 3000; ++k) dense.push_back(k);
+  for (ParameterKey k = 0; k < 500; ++k) low.push_back(k << 20);
+  for (ParameterKey k = 0; k < 500; ++k) high.push_back(k << 40 | 7);
+  const Case cases[] = {
+      {"none", {}},
+      {"one", {42}},
+      {"dense, through every growth", dense},
+      {"alike in the low digits", low},
+      {"alike in the high digits", high},
+      {"largest", {INT64_MAX, INT64_MAX - 1, 0}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    KeyedTable<int> table;
+    std::map<ParameterKey, int> expected;
+    int value = 0;
+    for (const ParameterKey key : row.keys) {
+      // Filed, replaced, then a first-come addition that must be refused.
+      table.assign(key, ++value);
+      table.assign(key, ++value);
+      expected[key] = value;
+      EXPECT_FALSE(table.add(key, -1));
+    }
+    // A first-come addition under a free key is taken.
+    if (!expected.count(5)) {
+      EXPECT_TRUE(table.add(5, 555));
+      expected[5] = 555;
+    }
+    const KeyedTable<int> copy = table;
+    ASSERT_EQ(table.ordered(), expected);
+    ASSERT_EQ(copy.ordered(), expected);
+    for (const auto& [key, stored] : expected) {
+      const int* found = table.find(key);
+      ASSERT_NE(found, nullptr) << key;
+      EXPECT_EQ(*found, stored) << key;
+      EXPECT_EQ(found, &table.ordered().at(key)) << key;
+      const int* copied = copy.find(key);
+      ASSERT_NE(copied, nullptr) << key;
+      EXPECT_EQ(copied, &copy.ordered().at(key)) << key;
+    }
+    // Keys never filed, the invalid -1 and the smallest among them, are not found.
+    for (const ParameterKey key :
+         {ParameterKey{-1}, INT64_MIN, ParameterKey{3000} << 20, ParameterKey{1} << 41})
+      if (!expected.count(key)) {
+        EXPECT_EQ(table.find(key), nullptr) << key;
+        EXPECT_EQ(copy.find(key), nullptr) << key;
+      }
+  }
 }
 
 }  // namespace
