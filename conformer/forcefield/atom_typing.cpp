@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,13 @@ using namespace conformer::model;
 
 namespace {
 
+// Answers of one test kept while a molecule is typed: by atom or bond index, 0 not yet asked, 1
+// false, 2 true; `molecule` says for which (see RuleTest), so a new one starts them afresh.
+struct KeptAnswers {
+  std::uint64_t molecule = 0;
+  std::vector<unsigned char> byIndex;
+};
+
 // A rule's pattern placed on the molecule from the atom being typed, one pattern atom at a
 // time in breadth-first order from the first, each on a neighbour of where its parent in that
 // order stands: every pattern bond has to stand on a bond, so no other atom can hold it. The
@@ -34,6 +42,11 @@ struct PlacementPlan {
   std::array<const AtomExpression*, kMostAtoms> atoms{};
   // The pattern bond between the atoms on places k and j < k, null where there is none.
   std::array<std::array<const BondExpression*, kMostAtoms>, kMostAtoms> bonds{};
+  // The answers of each place's atom test, and of each pattern bond's test by its place in
+  // `bondAnswers`, for the molecule being typed (see RuleTest).
+  std::array<KeptAnswers, kMostAtoms> atomAnswers{};
+  std::array<std::array<std::size_t, kMostAtoms>, kMostAtoms> bondSlot{};
+  std::vector<KeptAnswers> bondAnswers;
 
   // False when the pattern is too large or not connected from its first atom: the general
   // search answers for it then.
@@ -65,6 +78,12 @@ struct PlacementPlan {
         const std::size_t a = place[i], b = place[static_cast<std::size_t>(vertex->getIndex())];
         bonds[std::max(a, b)][std::min(a, b)] = edge.get();
       }
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t j = 0; j < k; ++j)
+        if (bonds[k][j]) {
+          bondSlot[k][j] = bondAnswers.size();
+          bondAnswers.emplace_back();
+        }
     return true;
   }
 };
@@ -72,15 +91,29 @@ struct PlacementPlan {
 // Typing's test of an atom expression: the same answer as AtomExpression::evaluate, with each
 // recursive pattern placed from the atom rather than searched for, and the placement of each
 // pattern worked out once for the thread.
+//
+// An atom test depends on the atom and its surroundings only, and a bond test on the bond, so
+// while one molecule is typed each answer stays what it was the first time: the placements of
+// all the rules on all the atoms ask the same few tests of the same atoms again and again (a
+// fused carbon cage, every atom in several rings, most of all). Between startMolecule calls
+// each pattern atom's and bond's answer is worked out once per atom or bond and kept.
 class RuleTest {
  public:
+  // Answers kept from here on are those of a molecule of these counts, whose atoms and bonds
+  // are numbered from 0 by getIndex(); those of the molecule before are dropped.
+  void startMolecule(std::size_t atoms, std::size_t bonds) {
+    ++m_molecule;
+    m_atomCount = atoms;
+    m_bondCount = bonds;
+  }
+
   bool holds(const AtomExpression& e, Atom* atom) {
     switch (e.getKind()) {
       case AtomExpression::recursive_smarts: {
         if (!e.getLeft() || !holds(*e.getLeft(), atom)) return false;
         const std::shared_ptr<SMARTSPattern>& pattern = e.getPattern();
         if (!pattern || pattern->getVertices().size() == 1) return true;
-        const PlacementPlan* plan = planOf(pattern);
+        PlacementPlan* plan = planOf(pattern);
         if (!plan) return e.evaluate(atom);
         std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
         placed[0] = atom;
@@ -101,32 +134,70 @@ class RuleTest {
   }
 
  private:
-  bool extend(const PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
+  bool extend(PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
               std::size_t k) {
     if (k == plan.count) return true;
     Atom* const from = placed[plan.parent[k]];
     const auto& bonds = plan.bonds[k];
     for (Bond* bond : from->getBonds()) {
-      Atom* const x = bond->getOtherAtom(from);
+      Atom* const x = bond->getFirstAtom() == from ? bond->getSecondAtom() : bond->getFirstAtom();
+      // Atoms are taken once; then the atom's own test, kept, before the bonds to every atom
+      // placed, since it fails far more often than they do.
+      if (std::find(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(k), x) !=
+              placed.begin() + static_cast<std::ptrdiff_t>(k) ||
+          !keptAtomTest(plan.atomAnswers[k], *plan.atoms[k], x))
+        continue;
       bool fits = true;
       for (std::size_t j = 0; fits && j < k; ++j) {
-        if (placed[j] == x) {
-          fits = false;
-          break;
-        }
-        Bond* const between = j == plan.parent[k] ? bond : x->getBond(placed[j]);
-        fits = bonds[j] ? between != nullptr && bonds[j]->evaluate(between) : between == nullptr;
+        Bond* const between = j == plan.parent[k] ? bond : bondBetween(x, placed[j]);
+        fits = bonds[j] ? between != nullptr && keptBondTest(plan.bondAnswers[plan.bondSlot[k][j]],
+                                                             *bonds[j], between)
+                        : between == nullptr;
       }
-      if (!fits || !holds(*plan.atoms[k], x)) continue;
+      if (!fits) continue;
       placed[k] = x;
       if (extend(plan, placed, k + 1)) return true;
     }
     return false;
   }
 
+  // The bond joining x to another atom, or null; what Atom::getBond answers, without a call
+  // per bond.
+  static Bond* bondBetween(const Atom* x, const Atom* other) {
+    for (Bond* bond : x->getBonds())
+      if (bond->getFirstAtom() == other || bond->getSecondAtom() == other) return bond;
+    return nullptr;
+  }
+
+  // The answers of one kept test for the molecule being typed, started on its first use.
+  unsigned char* answersOf(KeptAnswers& kept, std::size_t count) const {
+    if (kept.molecule != m_molecule) {
+      kept.molecule = m_molecule;
+      kept.byIndex.assign(count, 0);
+    }
+    return kept.byIndex.data();
+  }
+
+  bool keptAtomTest(KeptAnswers& kept, const AtomExpression& e, Atom* atom) {
+    const std::size_t index = atom->getIndex();
+    if (m_molecule == 0 || index >= m_atomCount) return holds(e, atom);
+    // The nested tests of holds keep their answers in other plans, never in this list.
+    unsigned char& known = answersOf(kept, m_atomCount)[index];
+    if (known == 0) known = holds(e, atom) ? 2 : 1;
+    return known == 2;
+  }
+
+  bool keptBondTest(KeptAnswers& kept, const BondExpression& e, Bond* bond) {
+    const std::size_t index = bond->getIndex();
+    if (m_molecule == 0 || index >= m_bondCount) return e.evaluate(bond);
+    unsigned char& known = answersOf(kept, m_bondCount)[index];
+    if (known == 0) known = e.evaluate(bond) ? 2 : 1;
+    return known == 2;
+  }
+
   // Null for a pattern the placement does not serve. A plan is kept while its pattern lives:
   // another pattern at the same address can only come after that one has gone.
-  const PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
+  PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
     Kept& kept = m_plans[pattern.get()];
     if (kept.pattern.expired()) {
       kept.pattern = pattern;
@@ -141,14 +212,21 @@ class RuleTest {
     std::unique_ptr<PlacementPlan> plan;
   };
   std::unordered_map<const SMARTSPattern*, Kept> m_plans;
+  // The molecule being typed, counted from 1 (0: none, nothing kept), and its sizes.
+  std::uint64_t m_molecule = 0;
+  std::size_t m_atomCount = 0, m_bondCount = 0;
 };
+
+RuleTest& ruleTest() {
+  static thread_local RuleTest test;
+  return test;
+}
 
 // Whether the pattern's only atom expression (the recursive form of the rule) holds on the
 // atom.
 bool ruleMatches(const TypingRule& rule, Atom* atom) {
   if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
-  static thread_local RuleTest test;
-  return test.holds(*rule.pattern->getVertices().front(), atom);
+  return ruleTest().holds(*rule.pattern->getVertices().front(), atom);
 }
 
 // Whether one ring of exactly `size` atoms holds the atom and all the others.
@@ -190,6 +268,7 @@ bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
   // Cleared before the resize, so records left from an earlier molecule start untyped.
   for (AtomRecord& record : records) record.types.clear();
   records.resize(molecule->getNumberOfAtoms());
+  ruleTest().startMolecule(molecule->getNumberOfAtoms(), molecule->getNumberOfBonds());
   for (std::size_t i = 0; i < records.size(); ++i) {
     AtomRecord& record = records[i];
     Atom* const atom = molecule->getAtom(i);
