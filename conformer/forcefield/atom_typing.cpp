@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,66 @@ struct KeptAnswers {
   std::vector<unsigned char> byIndex;
 };
 
+// A set of elements by atomic number; `others` stands for every number past the bits.
+struct Elements {
+  std::bitset<128> numbers;
+  bool others = false;
+
+  static Elements all() {
+    Elements e;
+    e.numbers.set();
+    e.others = true;
+    return e;
+  }
+  void add(int z) {
+    if (z >= 0 && static_cast<std::size_t>(z) < numbers.size())
+      numbers.set(static_cast<std::size_t>(z));
+    else
+      others = true;
+  }
+  bool meets(const Elements& other) const {
+    return (others && other.others) || (numbers & other.numbers).any();
+  }
+};
+
+// The elements of the atoms an expression can pass, or more: only the element primitives and
+// the "and" and "or" of them narrow it, everything else may pass any atom.
+Elements possibleElements(const AtomExpression* e) {
+  if (!e) return Elements::all();
+  switch (e->getKind()) {
+    case AtomExpression::primitive: {
+      const int v = e->getValue();
+      const bool named = e->getPrimitive() == AtomExpression::atomic_number ||
+                         (e->getPrimitive() == AtomExpression::aromatic_atom && v >= 1) ||
+                         (e->getPrimitive() == AtomExpression::aliphatic_atom && v > 0);
+      if (!named) return Elements::all();
+      Elements one;
+      one.add(v);
+      return one;
+    }
+    case AtomExpression::recursive_smarts:
+      // The nested pattern's first atom stands on the atom tested, so its test holds there.
+      return possibleElements(e->getLeft().get());
+    case AtomExpression::high_and:
+    case AtomExpression::low_and: {
+      Elements both = possibleElements(e->getLeft().get());
+      const Elements right = possibleElements(e->getRight().get());
+      both.numbers &= right.numbers;
+      both.others = both.others && right.others;
+      return both;
+    }
+    case AtomExpression::logicalor: {
+      Elements either = possibleElements(e->getLeft().get());
+      const Elements right = possibleElements(e->getRight().get());
+      either.numbers |= right.numbers;
+      either.others = either.others || right.others;
+      return either;
+    }
+    default:
+      return Elements::all();
+  }
+}
+
 // A rule's pattern placed on the molecule from the atom being typed, one pattern atom at a
 // time in breadth-first order from the first, each on a neighbour of where its parent in that
 // order stands: every pattern bond has to stand on a bond, so no other atom can hold it. The
@@ -47,6 +108,12 @@ struct PlacementPlan {
   std::array<KeptAnswers, kMostAtoms> atomAnswers{};
   std::array<std::array<std::size_t, kMostAtoms>, kMostAtoms> bondSlot{};
   std::vector<KeptAnswers> bondAnswers;
+  // The elements each place's test can pass at most; a molecule lacking every one of some
+  // place's cannot hold the pattern anywhere.
+  std::array<Elements, kMostAtoms> elements{};
+  // Whether the molecule being typed has them all, and for which molecule that was asked.
+  std::uint64_t checkedFor = 0;
+  bool possible = true;
 
   // False when the pattern is too large or not connected from its first atom: the general
   // search answers for it then.
@@ -78,6 +145,7 @@ struct PlacementPlan {
         const std::size_t a = place[i], b = place[static_cast<std::size_t>(vertex->getIndex())];
         bonds[std::max(a, b)][std::min(a, b)] = edge.get();
       }
+    for (std::size_t k = 0; k < count; ++k) elements[k] = possibleElements(atoms[k]);
     for (std::size_t k = 0; k < count; ++k)
       for (std::size_t j = 0; j < k; ++j)
         if (bonds[k][j]) {
@@ -101,19 +169,25 @@ class RuleTest {
  public:
   // Answers kept from here on are those of a molecule of these counts, whose atoms and bonds
   // are numbered from 0 by getIndex(); those of the molecule before are dropped.
-  void startMolecule(std::size_t atoms, std::size_t bonds) {
+  void startMolecule(const Molecule& molecule) {
     ++m_molecule;
-    m_atomCount = atoms;
-    m_bondCount = bonds;
+    m_atomCount = molecule.getNumberOfAtoms();
+    m_bondCount = molecule.getNumberOfBonds();
+    m_present = Elements();
+    for (std::size_t i = 0; i < m_atomCount; ++i) m_present.add(molecule.getAtom(i)->getElement());
   }
 
   bool holds(const AtomExpression& e, Atom* atom) {
     switch (e.getKind()) {
       case AtomExpression::recursive_smarts: {
-        if (!e.getLeft() || !holds(*e.getLeft(), atom)) return false;
+        if (!e.getLeft()) return false;
         const std::shared_ptr<SMARTSPattern>& pattern = e.getPattern();
-        if (!pattern || pattern->getVertices().size() == 1) return true;
-        PlacementPlan* plan = planOf(pattern);
+        const bool single = !pattern || pattern->getVertices().size() == 1;
+        PlacementPlan* plan = single ? nullptr : planOf(pattern);
+        // Before the first atom's own test, which may hold nested patterns of its own.
+        if (plan && !possibleHere(*plan)) return false;
+        if (!holds(*e.getLeft(), atom)) return false;
+        if (single) return true;
         if (!plan) return e.evaluate(atom);
         std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
         placed[0] = atom;
@@ -159,6 +233,18 @@ class RuleTest {
       if (extend(plan, placed, k + 1)) return true;
     }
     return false;
+  }
+
+  // False when some place of the plan needs an element the molecule being typed lacks.
+  bool possibleHere(PlacementPlan& plan) const {
+    if (m_molecule == 0) return true;
+    if (plan.checkedFor != m_molecule) {
+      plan.checkedFor = m_molecule;
+      plan.possible = true;
+      for (std::size_t k = 1; k < plan.count && plan.possible; ++k)
+        plan.possible = plan.elements[k].meets(m_present);
+    }
+    return plan.possible;
   }
 
   // The bond joining x to another atom, or null; what Atom::getBond answers, without a call
@@ -215,6 +301,7 @@ class RuleTest {
   // The molecule being typed, counted from 1 (0: none, nothing kept), and its sizes.
   std::uint64_t m_molecule = 0;
   std::size_t m_atomCount = 0, m_bondCount = 0;
+  Elements m_present;
 };
 
 RuleTest& ruleTest() {
@@ -268,7 +355,7 @@ bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
   // Cleared before the resize, so records left from an earlier molecule start untyped.
   for (AtomRecord& record : records) record.types.clear();
   records.resize(molecule->getNumberOfAtoms());
-  ruleTest().startMolecule(molecule->getNumberOfAtoms(), molecule->getNumberOfBonds());
+  ruleTest().startMolecule(*molecule);
   for (std::size_t i = 0; i < records.size(); ++i) {
     AtomRecord& record = records[i];
     Atom* const atom = molecule->getAtom(i);
