@@ -66,8 +66,8 @@ TEST(AtomTypingTest, TheLastMatchingRuleOfTheElementWins) {
 // Typing places a rule's pattern from the atom over its bonds rather than searching the
 // molecule: on every carbon of each molecule it must answer what the SMARTS search answers,
 // for ring closures, branches that need distinct atoms, pattern atoms that are not bonded
-// landing on bonded ones, nested patterns and a pattern in two parts (which the search alone
-// serves). `first` is the answer on atom 0.
+// landing on bonded ones, nested patterns, a pattern in two parts (which the search alone
+// serves) and atoms of elements the molecule may lack. `first` is the answer on atom 0.
 TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
   using conformer::model::testing::build;
   const auto cco = [] { return build({{6}, {6}, {8}}, {{0, 1}, {1, 2}}); };
@@ -100,6 +100,15 @@ TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
       {"[#6;$([#6][#6][#8])]", cco(), true},
       {"[#6;$(*1**1)]", cyclobutane(), false},
       {"[#6][#8].[#6]", apart(), false},
+      // Pattern atoms that name elements, alone, in "or", "and" and "not", present or not.
+      {"[#6]~[#8,#16]", carbonyl(), true},
+      {"[#6]~[#16,#7]", carbonyl(), false},
+      {"[#6]~[!#6]", carbonyl(), true},
+      {"[#6]=[$([#8]);!#7]", carbonyl(), true},
+      {"[#6]=[O]", carbonyl(), true},
+      {"[#6]~[o,#8&!#6]", carbonyl(), true},
+      {"[#6]~[o]", carbonyl(), false},
+      {"[#6;!$(*~[#16])]~[#8]", carbonyl(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
