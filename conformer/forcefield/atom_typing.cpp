@@ -167,8 +167,8 @@ struct PlacementPlan {
 // each pattern atom's and bond's answer is worked out once per atom or bond and kept.
 class RuleTest {
  public:
-  // Answers kept from here on are those of a molecule of these counts, whose atoms and bonds
-  // are numbered from 0 by getIndex(); those of the molecule before are dropped.
+  // Answers kept from here on are this molecule's, by the positions getIndex() gives its atoms
+  // and bonds, and the elements it holds are noted; those of the molecule before are dropped.
   void startMolecule(const Molecule& molecule) {
     ++m_molecule;
     m_atomCount = molecule.getNumberOfAtoms();
@@ -267,9 +267,12 @@ class RuleTest {
   bool keptAtomTest(KeptAnswers& kept, const AtomExpression& e, Atom* atom) {
     const std::size_t index = atom->getIndex();
     if (m_molecule == 0 || index >= m_atomCount) return holds(e, atom);
-    // The nested tests of holds keep their answers in other plans, never in this list.
-    unsigned char& known = answersOf(kept, m_atomCount)[index];
-    if (known == 0) known = holds(e, atom) ? 2 : 1;
+    unsigned char known = answersOf(kept, m_atomCount)[index];
+    if (known == 0) {
+      known = holds(e, atom) ? 2 : 1;
+      // Found again after the nested tests, which keep their answers in other plans.
+      answersOf(kept, m_atomCount)[index] = known;
+    }
     return known == 2;
   }
 
