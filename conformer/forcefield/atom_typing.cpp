@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +22,73 @@ using namespace conformer::model;
 
 namespace {
 
+// Answers of one test kept while a molecule is typed: by atom or bond index, 0 not yet asked, 1
+// false, 2 true; `molecule` says for which (see RuleTest), so a new one starts them afresh.
+struct KeptAnswers {
+  std::uint64_t molecule = 0;
+  std::vector<unsigned char> byIndex;
+};
+
+// A set of elements by atomic number; `others` stands for every number past the bits.
+struct Elements {
+  std::bitset<128> numbers;
+  bool others = false;
+
+  static Elements all() {
+    Elements e;
+    e.numbers.set();
+    e.others = true;
+    return e;
+  }
+  void add(int z) {
+    if (z >= 0 && static_cast<std::size_t>(z) < numbers.size())
+      numbers.set(static_cast<std::size_t>(z));
+    else
+      others = true;
+  }
+  bool meets(const Elements& other) const {
+    return (others && other.others) || (numbers & other.numbers).any();
+  }
+};
+
+// The elements of the atoms an expression can pass, or more: only the element primitives and
+// the "and" and "or" of them narrow it, everything else may pass any atom.
+Elements possibleElements(const AtomExpression* e) {
+  if (!e) return Elements::all();
+  switch (e->getKind()) {
+    case AtomExpression::primitive: {
+      const int v = e->getValue();
+      const bool named = e->getPrimitive() == AtomExpression::atomic_number ||
+                         (e->getPrimitive() == AtomExpression::aromatic_atom && v >= 1) ||
+                         (e->getPrimitive() == AtomExpression::aliphatic_atom && v > 0);
+      if (!named) return Elements::all();
+      Elements one;
+      one.add(v);
+      return one;
+    }
+    case AtomExpression::recursive_smarts:
+      // The nested pattern's first atom stands on the atom tested, so its test holds there.
+      return possibleElements(e->getLeft().get());
+    case AtomExpression::high_and:
+    case AtomExpression::low_and: {
+      Elements both = possibleElements(e->getLeft().get());
+      const Elements right = possibleElements(e->getRight().get());
+      both.numbers &= right.numbers;
+      both.others = both.others && right.others;
+      return both;
+    }
+    case AtomExpression::logicalor: {
+      Elements either = possibleElements(e->getLeft().get());
+      const Elements right = possibleElements(e->getRight().get());
+      either.numbers |= right.numbers;
+      either.others = either.others || right.others;
+      return either;
+    }
+    default:
+      return Elements::all();
+  }
+}
+
 // A rule's pattern placed on the molecule from the atom being typed, one pattern atom at a
 // time in breadth-first order from the first, each on a neighbour of where its parent in that
 // order stands: every pattern bond has to stand on a bond, so no other atom can hold it. The
@@ -34,6 +103,17 @@ struct PlacementPlan {
   std::array<const AtomExpression*, kMostAtoms> atoms{};
   // The pattern bond between the atoms on places k and j < k, null where there is none.
   std::array<std::array<const BondExpression*, kMostAtoms>, kMostAtoms> bonds{};
+  // The answers of each place's atom test, and of each pattern bond's test by its place in
+  // `bondAnswers`, for the molecule being typed (see RuleTest).
+  std::array<KeptAnswers, kMostAtoms> atomAnswers{};
+  std::array<std::array<std::size_t, kMostAtoms>, kMostAtoms> bondSlot{};
+  std::vector<KeptAnswers> bondAnswers;
+  // The elements each place's test can pass at most; a molecule lacking every one of some
+  // place's cannot hold the pattern anywhere.
+  std::array<Elements, kMostAtoms> elements{};
+  // Whether the molecule being typed has them all, and for which molecule that was asked.
+  std::uint64_t checkedFor = 0;
+  bool possible = true;
 
   // False when the pattern is too large or not connected from its first atom: the general
   // search answers for it then.
@@ -65,6 +145,13 @@ struct PlacementPlan {
         const std::size_t a = place[i], b = place[static_cast<std::size_t>(vertex->getIndex())];
         bonds[std::max(a, b)][std::min(a, b)] = edge.get();
       }
+    for (std::size_t k = 0; k < count; ++k) elements[k] = possibleElements(atoms[k]);
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t j = 0; j < k; ++j)
+        if (bonds[k][j]) {
+          bondSlot[k][j] = bondAnswers.size();
+          bondAnswers.emplace_back();
+        }
     return true;
   }
 };
@@ -72,15 +159,35 @@ struct PlacementPlan {
 // Typing's test of an atom expression: the same answer as AtomExpression::evaluate, with each
 // recursive pattern placed from the atom rather than searched for, and the placement of each
 // pattern worked out once for the thread.
+//
+// An atom test depends on the atom and its surroundings only, and a bond test on the bond, so
+// while one molecule is typed each answer stays what it was the first time: the placements of
+// all the rules on all the atoms ask the same few tests of the same atoms again and again (a
+// fused carbon cage, every atom in several rings, most of all). Between startMolecule calls
+// each pattern atom's and bond's answer is worked out once per atom or bond and kept.
 class RuleTest {
  public:
+  // Answers kept from here on are this molecule's, by the positions getIndex() gives its atoms
+  // and bonds, and the elements it holds are noted; those of the molecule before are dropped.
+  void startMolecule(const Molecule& molecule) {
+    ++m_molecule;
+    m_atomCount = molecule.getNumberOfAtoms();
+    m_bondCount = molecule.getNumberOfBonds();
+    m_present = Elements();
+    for (std::size_t i = 0; i < m_atomCount; ++i) m_present.add(molecule.getAtom(i)->getElement());
+  }
+
   bool holds(const AtomExpression& e, Atom* atom) {
     switch (e.getKind()) {
       case AtomExpression::recursive_smarts: {
-        if (!e.getLeft() || !holds(*e.getLeft(), atom)) return false;
+        if (!e.getLeft()) return false;
         const std::shared_ptr<SMARTSPattern>& pattern = e.getPattern();
-        if (!pattern || pattern->getVertices().size() == 1) return true;
-        const PlacementPlan* plan = planOf(pattern);
+        const bool single = !pattern || pattern->getVertices().size() == 1;
+        PlacementPlan* plan = single ? nullptr : planOf(pattern);
+        // Before the first atom's own test, which may hold nested patterns of its own.
+        if (plan && !possibleHere(*plan)) return false;
+        if (!holds(*e.getLeft(), atom)) return false;
+        if (single) return true;
         if (!plan) return e.evaluate(atom);
         std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
         placed[0] = atom;
@@ -101,32 +208,85 @@ class RuleTest {
   }
 
  private:
-  bool extend(const PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
+  bool extend(PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
               std::size_t k) {
     if (k == plan.count) return true;
     Atom* const from = placed[plan.parent[k]];
     const auto& bonds = plan.bonds[k];
     for (Bond* bond : from->getBonds()) {
-      Atom* const x = bond->getOtherAtom(from);
+      Atom* const x = bond->getFirstAtom() == from ? bond->getSecondAtom() : bond->getFirstAtom();
+      // Atoms are taken once; then the atom's own test, kept, before the bonds to every atom
+      // placed, since it fails far more often than they do.
+      if (std::find(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(k), x) !=
+              placed.begin() + static_cast<std::ptrdiff_t>(k) ||
+          !keptAtomTest(plan.atomAnswers[k], *plan.atoms[k], x))
+        continue;
       bool fits = true;
       for (std::size_t j = 0; fits && j < k; ++j) {
-        if (placed[j] == x) {
-          fits = false;
-          break;
-        }
-        Bond* const between = j == plan.parent[k] ? bond : x->getBond(placed[j]);
-        fits = bonds[j] ? between != nullptr && bonds[j]->evaluate(between) : between == nullptr;
+        Bond* const between = j == plan.parent[k] ? bond : bondBetween(x, placed[j]);
+        fits = bonds[j] ? between != nullptr && keptBondTest(plan.bondAnswers[plan.bondSlot[k][j]],
+                                                             *bonds[j], between)
+                        : between == nullptr;
       }
-      if (!fits || !holds(*plan.atoms[k], x)) continue;
+      if (!fits) continue;
       placed[k] = x;
       if (extend(plan, placed, k + 1)) return true;
     }
     return false;
   }
 
+  // False when some place of the plan needs an element the molecule being typed lacks.
+  bool possibleHere(PlacementPlan& plan) const {
+    if (m_molecule == 0) return true;
+    if (plan.checkedFor != m_molecule) {
+      plan.checkedFor = m_molecule;
+      plan.possible = true;
+      for (std::size_t k = 1; k < plan.count && plan.possible; ++k)
+        plan.possible = plan.elements[k].meets(m_present);
+    }
+    return plan.possible;
+  }
+
+  // The bond joining x to another atom, or null; what Atom::getBond answers, without a call
+  // per bond.
+  static Bond* bondBetween(const Atom* x, const Atom* other) {
+    for (Bond* bond : x->getBonds())
+      if (bond->getFirstAtom() == other || bond->getSecondAtom() == other) return bond;
+    return nullptr;
+  }
+
+  // The answers of one kept test for the molecule being typed, started on its first use.
+  unsigned char* answersOf(KeptAnswers& kept, std::size_t count) const {
+    if (kept.molecule != m_molecule) {
+      kept.molecule = m_molecule;
+      kept.byIndex.assign(count, 0);
+    }
+    return kept.byIndex.data();
+  }
+
+  bool keptAtomTest(KeptAnswers& kept, const AtomExpression& e, Atom* atom) {
+    const std::size_t index = atom->getIndex();
+    if (m_molecule == 0 || index >= m_atomCount) return holds(e, atom);
+    unsigned char known = answersOf(kept, m_atomCount)[index];
+    if (known == 0) {
+      known = holds(e, atom) ? 2 : 1;
+      // Found again after the nested tests, which keep their answers in other plans.
+      answersOf(kept, m_atomCount)[index] = known;
+    }
+    return known == 2;
+  }
+
+  bool keptBondTest(KeptAnswers& kept, const BondExpression& e, Bond* bond) {
+    const std::size_t index = bond->getIndex();
+    if (m_molecule == 0 || index >= m_bondCount) return e.evaluate(bond);
+    unsigned char& known = answersOf(kept, m_bondCount)[index];
+    if (known == 0) known = e.evaluate(bond) ? 2 : 1;
+    return known == 2;
+  }
+
   // Null for a pattern the placement does not serve. A plan is kept while its pattern lives:
   // another pattern at the same address can only come after that one has gone.
-  const PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
+  PlacementPlan* planOf(const std::shared_ptr<SMARTSPattern>& pattern) {
     Kept& kept = m_plans[pattern.get()];
     if (kept.pattern.expired()) {
       kept.pattern = pattern;
@@ -141,14 +301,22 @@ class RuleTest {
     std::unique_ptr<PlacementPlan> plan;
   };
   std::unordered_map<const SMARTSPattern*, Kept> m_plans;
+  // The molecule being typed, counted from 1 (0: none, nothing kept), and its sizes.
+  std::uint64_t m_molecule = 0;
+  std::size_t m_atomCount = 0, m_bondCount = 0;
+  Elements m_present;
 };
+
+RuleTest& ruleTest() {
+  static thread_local RuleTest test;
+  return test;
+}
 
 // Whether the pattern's only atom expression (the recursive form of the rule) holds on the
 // atom.
 bool ruleMatches(const TypingRule& rule, Atom* atom) {
   if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
-  static thread_local RuleTest test;
-  return test.holds(*rule.pattern->getVertices().front(), atom);
+  return ruleTest().holds(*rule.pattern->getVertices().front(), atom);
 }
 
 // Whether one ring of exactly `size` atoms holds the atom and all the others.
@@ -193,6 +361,7 @@ bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
   // Cleared before the resize, so records left from an earlier molecule start untyped.
   for (AtomRecord& record : records) record.types.clear();
   records.resize(molecule->getNumberOfAtoms());
+  ruleTest().startMolecule(*molecule);
   for (std::size_t i = 0; i < records.size(); ++i) {
     AtomRecord& record = records[i];
     Atom* const atom = molecule->getAtom(i);

@@ -66,8 +66,8 @@ TEST(AtomTypingTest, TheLastMatchingRuleOfTheElementWins) {
 // Typing places a rule's pattern from the atom over its bonds rather than searching the
 // molecule: on every carbon of each molecule it must answer what the SMARTS search answers,
 // for ring closures, branches that need distinct atoms, pattern atoms that are not bonded
-// landing on bonded ones, nested patterns and a pattern in two parts (which the search alone
-// serves). `first` is the answer on atom 0.
+// landing on bonded ones, nested patterns, a pattern in two parts (which the search alone
+// serves) and atoms of elements the molecule may lack. `first` is the answer on atom 0.
 TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
   using conformer::model::testing::build;
   const auto cco = [] { return build({{6}, {6}, {8}}, {{0, 1}, {1, 2}}); };
@@ -100,6 +100,15 @@ TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
       {"[#6;$([#6][#6][#8])]", cco(), true},
       {"[#6;$(*1**1)]", cyclobutane(), false},
       {"[#6][#8].[#6]", apart(), false},
+      // Pattern atoms that name elements, alone, in "or", "and" and "not", present or not.
+      {"[#6]~[#8,#16]", carbonyl(), true},
+      {"[#6]~[#16,#7]", carbonyl(), false},
+      {"[#6]~[!#6]", carbonyl(), true},
+      {"[#6]=[$([#8]);!#7]", carbonyl(), true},
+      {"[#6]=[O]", carbonyl(), true},
+      {"[#6]~[o,#8&!#6]", carbonyl(), true},
+      {"[#6]~[o]", carbonyl(), false},
+      {"[#6;!$(*~[#16])]~[#8]", carbonyl(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -122,6 +131,47 @@ TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
       ASSERT_EQ(records[i].types.size(), 1u);
       EXPECT_EQ(records[i].types.back()->name, searched ? "CX" : "C0");
     }
+  }
+}
+
+// One force field types molecules one after another whose atoms and bonds of the same index
+// stand in different surroundings: each molecule's types must be what the SMARTS search
+// answers on it, never an answer left from the molecule typed before (a placed atom's test
+// on atom 1 and a bond's test on bond 1 change between them).
+TEST(AtomTypingTest, EachMoleculeIsTypedByItsOwnAtomsAndBonds) {
+  using conformer::model::testing::build;
+  const std::vector<std::shared_ptr<Molecule>> sequence = {
+      build({{6}, {6}, {8}}, {{0, 1}, {1, 2, DOUBLEBOND}}),
+      build({{6}, {6}, {8}}, {{0, 1}}),
+      build({{6}, {6}, {8}}, {{0, 1}, {1, 2}}),
+      build({{6}, {6}, {6}, {8}}, {{0, 1}, {1, 2}, {2, 3, DOUBLEBOND}}),
+      build({{6}, {6}, {8}}, {{0, 1}, {1, 2, DOUBLEBOND}}),
+  };
+  for (const char* pattern : {"[#6][#6;$(*[#8])]", "[#6][#6]=[#8]", "[#6]~[#6]-[#8]"}) {
+    SCOPED_TRACE(pattern);
+    const auto ff = readForceField(std::string("type C0 C \"carbon\"\ntype CX C \"the pattern\"\n"
+                                               "type OA O \"oxygen\"\ntype * Xx \"wild card\"\n"
+                                               "[rules]\nC0 \"[#6]\"\nCX \"") +
+                                   pattern + "\"\nOA \"[#8]\"\n");
+    const AtomExpression& search =
+        *ff->getTypingRules().at(6).back().pattern->getVertices().front();
+    int matched = 0, unmatched = 0;
+    for (std::size_t m = 0; m < sequence.size(); ++m) {
+      SCOPED_TRACE(m);
+      std::vector<AtomRecord> records;
+      ASSERT_TRUE(ff->assignAtomTypes(sequence[m], records));
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        if (sequence[m]->getAtom(i)->getElement() != 6) continue;
+        SCOPED_TRACE(i);
+        const bool searched = search.evaluate(sequence[m]->getAtom(i));
+        ++(searched ? matched : unmatched);
+        ASSERT_EQ(records[i].types.size(), 1u);
+        EXPECT_EQ(records[i].types.back()->name, searched ? "CX" : "C0");
+      }
+    }
+    // The sequence holds both answers for every pattern, so a kept answer would show.
+    EXPECT_GT(matched, 0);
+    EXPECT_GT(unmatched, 0);
   }
 }
 
