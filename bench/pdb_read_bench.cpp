@@ -84,7 +84,7 @@ std::string checksumOf(const fileio::MoleculeData& m) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
   };
-  auto text = [&](const std::string& t) {
+  auto text = [&](std::string_view t) {
     bytes(t.data(), t.size());
     bytes("|", 1);
   };
@@ -102,7 +102,12 @@ std::string checksumOf(const fileio::MoleculeData& m) {
     const double values[] = {a.x, a.y, a.z, a.charge};
     bytes(values, sizeof values);
     bytes(&a.element, sizeof a.element);
-    bytes(&a.hetero, sizeof a.hetero);
+    bytes(&a.formalCharge, sizeof a.formalCharge);
+    const char atomFlags[] = {a.hetero, a.recordGiven, a.chainEnds};
+    bytes(atomFlags, sizeof atomFlags);
+    for (const model::ShortText* t :
+         {&a.insertion, &a.altLoc, &a.occupancy, &a.bFactor, &a.segment, &a.lineTail})
+      text(*t);
   }
   for (const fileio::MoleculeBond& b : m.bonds) {
     const int values[] = {b.atom1, b.atom2, b.type};
