@@ -52,10 +52,9 @@ class ShortText {
     // they are cleared or freed, a long one made whole before the old goes. A short text takes
     // no allocation, so a reader filling a million records in place makes none.
     if (text.size() <= kInPlace) {
-      unsigned char copy[kInPlace];
-      if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+      const std::uint64_t word = inPlaceWord(text);
       release();
-      setInPlace({reinterpret_cast<const char*>(copy), text.size()});
+      std::memcpy(m_bytes, &word, sizeof word);
       return *this;
     }
     ShortText made(text);
@@ -146,10 +145,17 @@ class ShortText {
     std::memcpy(&p, m_bytes, sizeof p);
     return p;
   }
+  // The eight bytes of a text held in place, built in a register a byte at a time: a reader
+  // filling a million records sets each field without a call to copy a few bytes.
+  static std::uint64_t inPlaceWord(std::string_view text) noexcept {
+    std::uint64_t word = text.size() << 1 | 1u;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i + 1));
+    return word;
+  }
   void setInPlace(std::string_view text) noexcept {
-    std::memset(m_bytes, 0, sizeof m_bytes);
-    m_bytes[0] = static_cast<unsigned char>(text.size() << 1 | 1u);
-    if (!text.empty()) std::memcpy(m_bytes + 1, text.data(), text.size());
+    const std::uint64_t word = inPlaceWord(text);
+    std::memcpy(m_bytes, &word, sizeof word);
   }
   // Only on a ShortText that holds nothing of its own (made, or released).
   void set(std::string_view text) {
