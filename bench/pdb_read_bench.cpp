@@ -6,7 +6,8 @@
 // (gemmi's time over ours: above 1, we are faster); the processor time is the figure to go by
 // on a machine other work shares. First a 1,000,000-atom file read once by each side in a
 // process of its own, timed and with the peak memory of that process (gemmi's also less its
-// interpreter's with gemmi loaded). Run it pinned to one core: `taskset -c N pdb_read_bench`.
+// interpreter's with gemmi loaded). The conformer generator's reading of the same files (a
+// stream's first model) is timed beside. Run it pinned to one core: `taskset -c N pdb_read_bench`.
 #include <time.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@
 #include "fileio/settings_file.h"
 #include "fileio/text_fields.h"
 #include "model/molecule_store.h"
+#include "molfile/element_names.h"
+#include "molfile/pdb_format.h"
 #include "platform/run_captured.h"
 
 namespace {
@@ -223,18 +226,27 @@ int main(int argc, char** argv) {
     }
   writeSavedPdb(folder / "saved.pdb");
   files.emplace_back("savepdb", folder / "saved.pdb");
-  std::printf("%-22s %8s %10s %10s %10s %10s %10s %8s %8s\n", "file", "atoms", "read s", "CPU s",
-              "store s", "gemmi s", "CPU s", "ratio", "CPU");
+  std::printf("%-22s %8s %10s %10s %10s %10s %10s %10s %8s %8s\n", "file", "atoms", "read s",
+              "CPU s", "store s", "model CPU", "gemmi s", "CPU s", "ratio", "CPU");
   for (const auto& [label, path] : files) {
     fileio::MoleculeData m;
     // A name of its own for the lambda: clang before 16 takes no structured binding into one.
     const fs::path& file = path;
     const Seconds read = medianSeconds([&] { m = fileio::readPdbFile(file.string()); });
     const Seconds store = medianSeconds([&] { fileio::storeMolecule(m); });
+    // The conformer generator's door to the same records: a stream's first model.
+    const Seconds model = medianSeconds([&] {
+      std::ifstream in(file, std::ios::binary);
+      molfile::PdbModel first;
+      molfile::PdbFault fault;
+      if (molfile::readPdbModel(in, molfile::builtInElementNames(), first, fault) !=
+          molfile::PdbReadResult::model)
+        throw std::runtime_error(file.string() + ": " + fault.reason);
+    });
     const Seconds gemmi = gemmiSeconds(path);
-    std::printf("%-22s %8zu %10.4f %10.4f %10.4f %10.4f %10.4f %8.2f %8.2f   %s\n", label.c_str(),
-                m.atoms.size(), read.wall, read.cpu, store.wall, gemmi.wall, gemmi.cpu,
-                gemmi.wall > 0 ? gemmi.wall / read.wall : 0.0,
+    std::printf("%-22s %8zu %10.4f %10.4f %10.4f %10.4f %10.4f %10.4f %8.2f %8.2f   %s\n",
+                label.c_str(), m.atoms.size(), read.wall, read.cpu, store.wall, model.cpu,
+                gemmi.wall, gemmi.cpu, gemmi.wall > 0 ? gemmi.wall / read.wall : 0.0,
                 gemmi.cpu > 0 ? gemmi.cpu / read.cpu : 0.0, checksumOf(m).c_str());
     std::fflush(stdout);
   }

@@ -57,9 +57,7 @@ class ShortText {
       std::memcpy(m_bytes, &word, sizeof word);
       return *this;
     }
-    ShortText made(text);
-    *this = std::move(made);
-    return *this;
+    return assignLong(text);
   }
 
   std::string_view view() const noexcept {
@@ -163,12 +161,23 @@ class ShortText {
       setInPlace(text);
       return;
     }
+    setHeap(text);
+  }
+  void release() noexcept {
+    if (!inPlace()) freeHeap(heap());
+  }
+  // The heap's ways out of line: a caller's code holds only the short text's few instructions,
+  // so the setting of a record's fields is inlined where it is done.
+  [[gnu::noinline]] ShortText& assignLong(std::string_view text) {
+    ShortText made(text);
+    *this = std::move(made);
+    return *this;
+  }
+  [[gnu::noinline]] void setHeap(std::string_view text) {
     const std::string* p = new std::string(text);
     std::memcpy(m_bytes, &p, sizeof p);
   }
-  void release() noexcept {
-    if (!inPlace()) delete heap();
-  }
+  [[gnu::noinline]] static void freeHeap(const std::string* p) noexcept { delete p; }
 
   alignas(8) unsigned char m_bytes[8];
 };

@@ -50,8 +50,12 @@ bool chainBreaksBetween(const model::MoleculeAtom& a, const model::MoleculeAtom&
 }
 
 void ChainEndMarker::appended(std::vector<model::MoleculeAtom>& atoms) {
-  const std::optional<int> number = residueNumberValue(atoms.back().residueNumber.view());
   const std::size_t n = atoms.size();
+  // The atoms of one residue share its number's text: it is read once a residue.
+  const std::optional<int> number =
+      n >= 2 && atoms[n - 2].residueNumber == atoms[n - 1].residueNumber
+          ? m_number
+          : residueNumberValue(atoms.back().residueNumber.view());
   if (n >= 2 && chainBreaksBetween(atoms[n - 2], m_number, atoms[n - 1], number))
     atoms[n - 2].chainEnds = true;
   m_number = number;

@@ -114,7 +114,8 @@ TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
 
 // The rule as the readers apply it, atom by atom while they read, marks what it marks over
 // the whole list, for every kind of residue number text: plain, signed, with an insertion
-// letter, past the int range, empty or blank-padded, and across chains and hetero groups.
+// letter, past the int range, empty or blank-padded, alone or repeated by the residue's next
+// atom, and across chains and hetero groups.
 TEST(PdbChainsTest, EndsMarkedWhileReadingAreTheWholeListsEnds) {
   const std::string numbers[] = {
       "1",   "2",          "0012",        "13",         "-1",         "0",  "+1", "-",
@@ -135,15 +136,17 @@ TEST(PdbChainsTest, EndsMarkedWhileReadingAreTheWholeListsEnds) {
   int k = 0;
   for (const char* chain : {"A", "A", "B"})
     for (const bool hetero : {false, true, false})
-      for (const std::string& text : numbers) {
-        model::MoleculeAtom a;
-        a.chain = chain;
-        a.hetero = hetero && ++k % 3 == 0;
-        a.residueNumber = text;
-        whole.atoms.push_back(a);
-        appended.push_back(a);
-        marker.appended(appended);
-      }
+      for (const std::string& text : numbers)
+        // A residue's atoms: one, or two with the same number.
+        for (int atom = 0; atom <= k % 2; ++atom) {
+          model::MoleculeAtom a;
+          a.chain = chain;
+          a.hetero = hetero && ++k % 3 == 0;
+          a.residueNumber = text;
+          whole.atoms.push_back(a);
+          appended.push_back(a);
+          marker.appended(appended);
+        }
   markChainEnds(whole);
   EXPECT_EQ(appended, whole.atoms);
   EXPECT_GT(chainEnds(whole).size(), 10u);
