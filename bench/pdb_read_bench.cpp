@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -234,9 +235,12 @@ int main(int argc, char** argv) {
     const fs::path& file = path;
     const Seconds read = medianSeconds([&] { m = fileio::readPdbFile(file.string()); });
     const Seconds store = medianSeconds([&] { fileio::storeMolecule(m); });
-    // The conformer generator's door to the same records: a stream's first model.
+    // The conformer generator's door to the same records: a stream's first model. That door
+    // refuses a HEADER record without its ID code, as the generated files' is: it is passed over.
     const Seconds model = medianSeconds([&] {
       std::ifstream in(file, std::ios::binary);
+      std::string header;
+      if (!std::getline(in, header) || !header.starts_with("HEADER")) in.seekg(0);
       molfile::PdbModel first;
       molfile::PdbFault fault;
       if (molfile::readPdbModel(in, molfile::builtInElementNames(), first, fault) !=
