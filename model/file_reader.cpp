@@ -98,6 +98,30 @@ bool TFileReader::line_input(std::string& line) {
   return true;
 }
 
+bool TFileReader::line_view(std::string_view& line) {
+  if (m_pos < m_len) {
+    const char* start = m_buffer.data() + m_pos;
+    const std::size_t avail = m_len - m_pos;
+    // Only a line whose LF lies in the block is shown in place; its CR, if any, then has the
+    // byte after it in the block too, so a CR LF is told from a lone CR without reading on.
+    if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail))) {
+      const auto limit = static_cast<std::size_t>(lf - start);
+      if (limit <= kMaxLineBytes) {
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
+        const std::size_t i = cr ? static_cast<std::size_t>(cr - start) : limit;
+        line = std::string_view(start, i);
+        m_pos += i + 1;
+        if (cr && m_buffer[m_pos] == '\n') ++m_pos;
+        ++m_lineNumber;
+        return true;
+      }
+    }
+  }
+  const bool read = line_input(m_line);
+  line = m_line;
+  return read;
+}
+
 bool TFileReader::FileEof() {
   return !fill();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/read_input.h"
@@ -32,6 +33,10 @@ class TFileReader {
   // line without a line end is still returned; a file ending in a line end has no empty
   // line after it. A line longer than 64 MiB throws FileError.
   bool line_input(std::string& line);
+  // The same line as a view, valid until the next read: into the block read ahead where the
+  // whole line lies in it, else into a copy the reader keeps. A large file's lines are not
+  // copied one by one.
+  bool line_view(std::string_view& line);
   // True at the end of the file with nothing buffered.
   bool FileEof();
   // Back to line 1, dropping the read-ahead.
@@ -54,6 +59,8 @@ class TFileReader {
   std::size_t m_pos = 0;
   std::size_t m_len = 0;
   int m_lineNumber = 0;
+  // A line line_view could not show in the block (one that runs past its end).
+  std::string m_line;
 };
 
 }  // namespace model

@@ -20,18 +20,20 @@ struct MoleculeAtom {
   double x = 0, y = 0, z = 0;  // Å
   double charge = 0;           // partial charge, e
   int formalCharge = 0;        // e
-  // PDB fields: atom name, residue name, residue number, chain; HETATM rather than ATOM.
-  ShortText atomName, residueName, residueNumber, chain;
+  // The flags share the word of the formal charge, so a record takes no padding for them.
+  // HETATM rather than ATOM.
   bool hetero = false;
-  // The residue insertion code and alternate location as written ("" for none), and whether
-  // the file said ATOM or HETATM (else a writer decides by the residue).
-  ShortText insertion, altLoc;
+  // Whether the file said ATOM or HETATM (else a writer decides by the residue).
   bool recordGiven = false;
-  // Occupancy and temperature factor as written ("" for none) and the segment identifier.
-  ShortText occupancy, bFactor, segment;
   // The chain ends after this atom (a TER record, a change of chain or a gap in the residue
   // numbers came next in the file): the PDB writer writes TER after it.
   bool chainEnds = false;
+  // PDB fields: atom name, residue name, residue number, chain.
+  ShortText atomName, residueName, residueNumber, chain;
+  // The residue insertion code and alternate location as written ("" for none).
+  ShortText insertion, altLoc;
+  // Occupancy and temperature factor as written ("" for none) and the segment identifier.
+  ShortText occupancy, bFactor, segment;
   // What the atom's line in an engine deck held after its coordinates (NWChem's velocity and
   // its CHARGE, MASS and NUCLEUS options), written back with the atom; "" for none.
   ShortText lineTail;

@@ -52,15 +52,12 @@ class ShortText {
     // they are cleared or freed, a long one made whole before the old goes. A short text takes
     // no allocation, so a reader filling a million records in place makes none.
     if (text.size() <= kInPlace) {
-      unsigned char copy[kInPlace];
-      if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+      const std::uint64_t word = inPlaceWord(text);
       release();
-      setInPlace({reinterpret_cast<const char*>(copy), text.size()});
+      std::memcpy(m_bytes, &word, sizeof word);
       return *this;
     }
-    ShortText made(text);
-    *this = std::move(made);
-    return *this;
+    return assignLong(text);
   }
 
   std::string_view view() const noexcept {
@@ -146,10 +143,17 @@ class ShortText {
     std::memcpy(&p, m_bytes, sizeof p);
     return p;
   }
+  // The eight bytes of a text held in place, built in a register a byte at a time: a reader
+  // filling a million records sets each field without a call to copy a few bytes.
+  static std::uint64_t inPlaceWord(std::string_view text) noexcept {
+    std::uint64_t word = text.size() << 1 | 1u;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i + 1));
+    return word;
+  }
   void setInPlace(std::string_view text) noexcept {
-    std::memset(m_bytes, 0, sizeof m_bytes);
-    m_bytes[0] = static_cast<unsigned char>(text.size() << 1 | 1u);
-    if (!text.empty()) std::memcpy(m_bytes + 1, text.data(), text.size());
+    const std::uint64_t word = inPlaceWord(text);
+    std::memcpy(m_bytes, &word, sizeof word);
   }
   // Only on a ShortText that holds nothing of its own (made, or released).
   void set(std::string_view text) {
@@ -157,12 +161,23 @@ class ShortText {
       setInPlace(text);
       return;
     }
+    setHeap(text);
+  }
+  void release() noexcept {
+    if (!inPlace()) freeHeap(heap());
+  }
+  // The heap's ways out of line: a caller's code holds only the short text's few instructions,
+  // so the setting of a record's fields is inlined where it is done.
+  [[gnu::noinline]] ShortText& assignLong(std::string_view text) {
+    ShortText made(text);
+    *this = std::move(made);
+    return *this;
+  }
+  [[gnu::noinline]] void setHeap(std::string_view text) {
     const std::string* p = new std::string(text);
     std::memcpy(m_bytes, &p, sizeof p);
   }
-  void release() noexcept {
-    if (!inPlace()) delete heap();
-  }
+  [[gnu::noinline]] static void freeHeap(const std::string* p) noexcept { delete p; }
 
   alignas(8) unsigned char m_bytes[8];
 };

@@ -18,13 +18,47 @@ bool writtenAsHetero(const model::MoleculeAtom& a) {
   return a.hetero || !isAminoAcid(model::ResidueNameWithoutAltLoc(a.residueName));
 }
 
-bool chainBreaksBetween(const model::MoleculeAtom& a, const model::MoleculeAtom& b) {
+std::optional<int> residueNumberValue(std::string_view text) {
+  // Digits after an optional minus, as nearly every file writes them, are read here; any other
+  // text as the general integer reading takes it.
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() > sign && text.size() - sign <= 9) {
+    int value = 0;
+    std::size_t i = sign;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return sign ? -value : value;
+  }
+  int value = 0;
+  if (model::TryStrToInt(text, value)) return value;
+  return std::nullopt;
+}
+
+bool chainBreaksBetween(const model::MoleculeAtom& a, std::optional<int> aNumber,
+                        const model::MoleculeAtom& b, std::optional<int> bNumber) {
   if (a.chain != b.chain) return true;
   if (a.hetero || b.hetero) return false;
-  int first = 0, second = 0;
-  if (!model::TryStrToInt(a.residueNumber, first) || !model::TryStrToInt(b.residueNumber, second))
-    return false;
+  if (!aNumber || !bNumber) return false;
+  // In 64 bits: the number after the largest int is no overflow.
+  const long long first = *aNumber, second = *bNumber;
   return second != first && second != first + 1;
+}
+
+bool chainBreaksBetween(const model::MoleculeAtom& a, const model::MoleculeAtom& b) {
+  return chainBreaksBetween(a, residueNumberValue(a.residueNumber.view()), b,
+                            residueNumberValue(b.residueNumber.view()));
+}
+
+void ChainEndMarker::appended(std::vector<model::MoleculeAtom>& atoms) {
+  const std::size_t n = atoms.size();
+  // The atoms of one residue share its number's text: it is read once a residue.
+  const std::optional<int> number =
+      n >= 2 && atoms[n - 2].residueNumber == atoms[n - 1].residueNumber
+          ? m_number
+          : residueNumberValue(atoms.back().residueNumber.view());
+  if (n >= 2 && chainBreaksBetween(atoms[n - 2], m_number, atoms[n - 1], number))
+    atoms[n - 2].chainEnds = true;
+  m_number = number;
 }
 
 void markChainEnds(model::MoleculeData& m) {

@@ -2,7 +2,9 @@
 // and the chain of each atom that the writers and the engines' set-ups keep apart.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/molecule_data.h"
@@ -19,6 +21,22 @@ bool writtenAsHetero(const model::MoleculeAtom& a);
 // or, between two polymer atoms, residue numbers that neither repeat nor follow one another
 // (a stretch the structure lacks, which must not be bonded across).
 bool chainBreaksBetween(const model::MoleculeAtom& a, const model::MoleculeAtom& b);
+// A residue number as that rule reads it: the integer the field holds, none for any other text.
+std::optional<int> residueNumberValue(std::string_view text);
+// The rule on residue numbers already read (residueNumberValue of each atom's field).
+bool chainBreaksBetween(const model::MoleculeAtom& a, std::optional<int> aNumber,
+                        const model::MoleculeAtom& b, std::optional<int> bNumber);
+// Marks the ends markChainEnds would mark while a reader appends the atoms, each one compared
+// with the one before while both are at hand: no second pass over a large file's records.
+class ChainEndMarker {
+ public:
+  // After an atom was appended to `atoms`.
+  void appended(std::vector<model::MoleculeAtom>& atoms);
+
+ private:
+  // The residue number of the atom before the last appended.
+  std::optional<int> m_number;
+};
 // Sets chainEnds on each atom after which chainBreaksBetween finds a break; the ends already
 // marked (a TER record, a format's own list) stay.
 void markChainEnds(model::MoleculeData& m);

@@ -349,7 +349,7 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   LineSource in(input);
   // The models before the one asked for are passed over whole.
   for (int passed = 1; passed < model;) {
-    std::string skipped;
+    std::string_view skipped;
     if (!in.next(skipped)) in.fail("model " + std::to_string(model), "the end of the file");
     if (isRecord(skipped, "ENDMDL")) ++passed;
   }
@@ -364,7 +364,9 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   SerialIndex atomOfSerial;
   SymbolElements symbols(names);
   std::vector<std::pair<int, int>> pairs;
-  std::string line;
+  ChainEndMarker chainEnds;
+  // A view into the reader's block: an atom's fields are copied once, into its record.
+  std::string_view line;
   bool ended = false;
   while (in.next(line)) {
     // Atom records first: nearly every line of a large file is one.
@@ -379,6 +381,7 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
       readAtomElement(line, a, symbols);
       // The molecule carries what its atoms carry: an ion is written as charged atoms.
       m.charge += a.formalCharge;
+      chainEnds.appended(m.atoms);
       const std::string_view serial = columnView(line, 7, 11);
       int number = 0;
       if (!serial.empty() && serialNumber(serial, number))
@@ -389,7 +392,9 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
       ended = isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ';
       if (ended) break;
     }
-    if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
+    // The title from column 11 on; a record too short to hold one gives none.
+    if (isRecord(line, "COMPND") && m.title.empty() && line.size() > 10)
+      m.title = model::Trim(line.substr(10));
     // TER ends the chain of the atom before it, also where the next one has the same chain ID.
     if (isRecord(line, "TER") && !m.atoms.empty()) m.atoms.back().chainEnds = true;
     if (isRecord(line, "CONECT")) {
@@ -404,7 +409,6 @@ MoleculeData readPdbFile(const model::ReadInput& input, const ElementNames& name
   // An empty file or one of another kind would otherwise read as a molecule of no atoms.
   if (m.atoms.empty())
     in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
-  markChainEnds(m);
   // Sorted, so the bonds come in the order of their atoms whatever the records' order: by
   // the first atom through counts (atoms are 1 .. n), then each atom's few partners.
   const std::size_t n = m.atoms.size();
@@ -515,6 +519,7 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
   // Atoms of the first alternate location seen are kept with the unmarked ones; dropping all
   // alternatives would tear holes into residues.
   char alternative = ' ';
+  ChainEndMarker chainEnds;
   std::string line;
   try {
     while (model::StreamLine(in, line)) {
@@ -543,6 +548,7 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
         readAtomElement(line, a, symbols);
         m.charge += a.formalCharge;
         m.atoms.push_back(std::move(a));
+        chainEnds.appended(m.atoms);
         if (m.atoms.size() > mostAtoms) break;
       } else if (isRecord(line, "ENDMDL") ||
                  (isRecord(line, "END") && (line.size() == 3 || line[3] == ' '))) {
@@ -575,7 +581,6 @@ PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel
     return PdbReadResult::fault;
   }
   m.hasResidues = true;
-  markChainEnds(m);
   return structureSeen ? PdbReadResult::model : PdbReadResult::end;
 }
 

@@ -25,6 +25,16 @@ class LineSource {
     }
     return m_reader.line_input(line);
   }
+  // The next line as a view, valid until the next read.
+  [[nodiscard]] bool next(std::string_view& line) {
+    if (m_pushedBack) {
+      m_pushedBack = false;
+      m_held = std::move(m_pending);
+      line = m_held;
+      return true;
+    }
+    return m_reader.line_view(line);
+  }
   // Gives the line back: the next call of next() returns it again (one line at most). A
   // reader that must stop before the line that starts the next record uses it.
   void unread(std::string line) {
@@ -56,6 +66,8 @@ class LineSource {
  private:
   model::TFileReader m_reader;
   std::string m_pending;
+  // The line given back, while the view next() returned of it is in use.
+  std::string m_held;
   bool m_pushedBack = false;
 };
 

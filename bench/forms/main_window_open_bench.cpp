@@ -19,9 +19,6 @@
 #include <QWidget>
 
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +31,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/child_run.h"
 #include "bench/protein_like_pdb.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
@@ -130,51 +128,18 @@ int writeCopies(const fs::path& path, int copies) {
   return serial;
 }
 
-struct Timing {
-  double wall = 0.0;
-  double cpu = 0.0;
-  double peakMiB = 0.0;
-  std::string out;
-};
+using Timing = bench::ChildRun;
 
 // Runs the program to its end in `home`, with the rest of the environment as it is.
 Timing timed(const std::vector<std::string>& command, const fs::path& home, bool offscreen) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
-  const auto start = bench::Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot fork");
-  if (pid == 0) {
-    dup2(pipeEnds[1], 1);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
+  return bench::runChild(command, [&] {
     setenv("HOME", home.c_str(), 1);
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) unsetenv(v);
     if (offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Debian's pymol script runs the first python3 on the path: the system's, which has PyMOL.
     const char* path = getenv("PATH");
     setenv("PATH", (std::string("/usr/bin:") + (path ? path : "")).c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  Timing t;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    t.out.append(buffer, static_cast<std::size_t>(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error(command[0] + " failed");
-  t.wall = bench::secondsSince(start);
-  t.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-  return t;
+  });
 }
 
 }  // namespace

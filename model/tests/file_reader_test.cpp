@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
+#include "model/read_input.h"
 #include "temp_dir.h"
 
 namespace model {
@@ -14,11 +18,30 @@ namespace {
 
 using testing::TempDir;
 
-std::vector<std::string> readAll(TFileReader& reader) {
+// Each line copied out, or shown as a view into the reader, which must hold the same.
+enum class Door { copied, viewed };
+
+std::vector<std::string> readAll(TFileReader& reader, Door door = Door::copied) {
   std::vector<std::string> lines;
   std::string line;
-  while (reader.line_input(line)) lines.push_back(line);
+  std::string_view view;
+  while (door == Door::copied ? reader.line_input(line) : reader.line_view(view)) {
+    lines.push_back(door == Door::copied ? line : std::string(view));
+    EXPECT_EQ(reader.lineNumber(), static_cast<int>(lines.size()));
+  }
   return lines;
+}
+
+// The same bytes as a file and as text in memory, read by both doors.
+template <typename Check>
+void readEveryWay(TempDir& dir, const std::string& bytes, Check check) {
+  for (const Door door : {Door::copied, Door::viewed}) {
+    SCOPED_TRACE(door == Door::copied ? "copied" : "viewed");
+    TFileReader file(dir.write("f.txt", bytes));
+    check(file, readAll(file, door));
+    TFileReader memory(ReadInput::ofText("f.txt", bytes));
+    check(memory, readAll(memory, door));
+  }
 }
 
 TEST(TFileReaderTest, AllThreeLineEndsEndALine) {
@@ -39,12 +62,16 @@ TEST(TFileReaderTest, AllThreeLineEndsEndALine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TFileReader reader(dir.write("f.txt", c.bytes));
-    EXPECT_EQ(readAll(reader), c.lines);
-    EXPECT_TRUE(reader.FileEof());
-    std::string line = "stale";
-    EXPECT_FALSE(reader.line_input(line));
-    EXPECT_TRUE(line.empty());
+    readEveryWay(dir, c.bytes, [&](TFileReader& reader, const std::vector<std::string>& lines) {
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_TRUE(reader.FileEof());
+      std::string line = "stale";
+      EXPECT_FALSE(reader.line_input(line));
+      EXPECT_TRUE(line.empty());
+      std::string_view view = "stale";
+      EXPECT_FALSE(reader.line_view(view));
+      EXPECT_TRUE(view.empty());
+    });
   }
 }
 
@@ -53,8 +80,32 @@ TEST(TFileReaderTest, CrLfAcrossTheBufferBorder) {
   for (std::size_t before : {65535u, 65534u, 65536u}) {
     SCOPED_TRACE(before);
     const std::string first(before, 'x');
-    TFileReader reader(dir.write("big.txt", first + "\r\nsecond\r\n"));
-    EXPECT_EQ(readAll(reader), (std::vector<std::string>{first, "second"}));
+    readEveryWay(dir, first + "\r\nsecond\r\n",
+                 [&](TFileReader&, const std::vector<std::string>& lines) {
+                   EXPECT_EQ(lines, (std::vector<std::string>{first, "second"}));
+                 });
+  }
+}
+
+// Lines of 79 to 81 bytes and every end, over several blocks: the borders fall somewhere
+// inside a line, and the last line has no end.
+TEST(TFileReaderTest, LinesAcrossBlockBordersReadAlikeByEitherDoor) {
+  TempDir dir;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; bytes.size() < 3 * 65536 + 500; ++i) {
+      std::string line =
+          std::to_string(i) + std::string(78 + i % 3, 'a' + static_cast<char>(i % 26));
+      bytes += line + end;
+      expected.push_back(std::move(line));
+    }
+    bytes += "last line without an end";
+    expected.emplace_back("last line without an end");
+    readEveryWay(dir, bytes, [&](TFileReader&, const std::vector<std::string>& lines) {
+      EXPECT_EQ(lines, expected);
+    });
   }
 }
 
@@ -117,15 +168,21 @@ TEST(TFileReaderTest, ALineNoFileNeedsIsRefusedBeforeItFillsMemory) {
   TempDir dir;
   const std::string path = dir.file("zeros.xyz");
   std::filesystem::resize_file(dir.write("zeros.xyz", "2\ntitle\n"), 100'000'000);
-  TFileReader reader(path);
-  std::string line;
-  ASSERT_TRUE(reader.line_input(line));
-  ASSERT_TRUE(reader.line_input(line));
-  try {
-    (void)reader.line_input(line);
-    FAIL() << "no error";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), path + ": cannot read line 3: it is longer than 64 MiB");
+  for (const Door door : {Door::copied, Door::viewed}) {
+    TFileReader reader(path);
+    std::string line;
+    std::string_view view;
+    const auto read = [&] {
+      return door == Door::copied ? reader.line_input(line) : reader.line_view(view);
+    };
+    ASSERT_TRUE(read());
+    ASSERT_TRUE(read());
+    try {
+      (void)read();
+      FAIL() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.what(), path + ": cannot read line 3: it is longer than 64 MiB");
+    }
   }
 }
 

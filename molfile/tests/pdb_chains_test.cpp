@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/read_input.h"
 #include "molfile/chains.h"
@@ -108,6 +110,46 @@ TEST(PdbChainsTest, ChainsEndWhereTheFileEndsThem) {
       expected.push_back(static_cast<int>(read.atoms.size()));
     EXPECT_EQ(chainEnds(again), expected);
   }
+}
+
+// The rule as the readers apply it, atom by atom while they read, marks what it marks over
+// the whole list, for every kind of residue number text: plain, signed, with an insertion
+// letter, past the int range, empty or blank-padded, alone or repeated by the residue's next
+// atom, and across chains and hetero groups.
+TEST(PdbChainsTest, EndsMarkedWhileReadingAreTheWholeListsEnds) {
+  const std::string numbers[] = {
+      "1",   "2",          "0012",        "13",         "-1",         "0",  "+1", "-",
+      "1A",  "2147483647", "-2147483648", "2147483648", "",           " 5", "6 ", "0x7",
+      "1e1", "--2",        "999999999",   "1000000000", "-999999999", "7"};
+  for (const std::string& text : numbers) {
+    SCOPED_TRACE(text);
+    int value = 0;
+    const bool integer = model::TryStrToInt(text, value);
+    const std::optional<int> read = residueNumberValue(text);
+    EXPECT_EQ(read.has_value(), integer);
+    EXPECT_EQ(read.value_or(0), integer ? value : 0);
+  }
+  model::MoleculeData whole;
+  whole.hasResidues = true;
+  std::vector<model::MoleculeAtom> appended;
+  ChainEndMarker marker;
+  int k = 0;
+  for (const char* chain : {"A", "A", "B"})
+    for (const bool hetero : {false, true, false})
+      for (const std::string& text : numbers)
+        // A residue's atoms: one, or two with the same number.
+        for (int atom = 0; atom <= k % 2; ++atom) {
+          model::MoleculeAtom a;
+          a.chain = chain;
+          a.hetero = hetero && ++k % 3 == 0;
+          a.residueNumber = text;
+          whole.atoms.push_back(a);
+          appended.push_back(a);
+          marker.appended(appended);
+        }
+  markChainEnds(whole);
+  EXPECT_EQ(appended, whole.atoms);
+  EXPECT_GT(chainEnds(whole).size(), 10u);
 }
 
 // The chain of each atom and the ends between atoms (the last atom's end says nothing).

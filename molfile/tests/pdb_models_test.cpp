@@ -10,6 +10,10 @@
 namespace molfile {
 namespace {
 
+// A million atoms read are a million of these records: their fields leave no padding between
+// them, and a field more is a choice made here.
+static_assert(sizeof(model::MoleculeAtom) == 136);
+
 const char* const kTwoFiles =
     "HETATM    1  N   NH4 A   1      10.000   0.000   0.000  1.00  0.00           N1+\n"
     "ATOM      2  CA  GLY B   7      11.000   0.500  -0.250  0.50 12.00      SEG1 C  \n"
@@ -51,6 +55,28 @@ TEST(PdbModelsTest, TheTitleStaysOneRecordInEitherLayout) {
   shortTitle.titleWidth = 8;
   EXPECT_EQ(pdbText(m, builtInElementNames()).substr(0, 23), "COMPND    first second\n");
   EXPECT_EQ(pdbText(m, builtInElementNames(), shortTitle).substr(0, 19), "COMPND    first se\n");
+}
+
+// A COMPND record too short to hold a title is passed over, whatever its length; the first
+// one that holds one names the molecule.
+TEST(PdbModelsTest, ACompndRecordTooShortForATitleGivesNone) {
+  const std::string atom =
+      "ATOM      1  CA  GLY A   1       0.000   0.000   0.000  1.00  0.00           C  \n";
+  const struct {
+    std::string records;
+    const char* title;
+  } cases[] = {{"COMPND\n", ""},
+               {"COMPND   \n", ""},
+               {"COMPND    \n", ""},
+               {"COMPND    \nCOMPND    glycine\n", "glycine"},
+               {"COMPND     x \n", "x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    const model::MoleculeData m = readPdbFile(
+        model::ReadInput::ofText("in.pdb", c.records + atom + "END\n"), builtInElementNames());
+    EXPECT_EQ(m.title, c.title);
+    EXPECT_EQ(m.atoms.size(), 1u);
+  }
 }
 
 }  // namespace
