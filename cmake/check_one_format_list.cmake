@@ -8,7 +8,7 @@
 # - its extensions: a literal assigned to or inserted into `extensions`;
 # - its Open dialog line: a pair of the text shown and the masks, {"XYZ(*.xyz)", "*.xyz"};
 # - in a file that names the main program's row type (FormatRow), a brace list of plain
-#   lower-case words as a row's extensions: {"dat", "mop"},
+#   lower-case words as a row's extensions: {"dat", "mop"}.
 # Member declarations with their defaults, comments, tests, fuzz targets and benchmarks are no
 # hits. The files listed below as "file" may stay, each for its reason; the list only shrinks,
 # and a listed file without a hit comes off it. A sample tree names its own list (-DKEPT=...).
@@ -34,6 +34,7 @@ set(patterns
 list(JOIN patterns "|" facts_pattern)
 set(row_pattern "\\{\"[a-z0-9]+\"(, \"[a-z0-9]+\")*\\},")
 
+include(${CMAKE_CURRENT_LIST_DIR}/code_lines.cmake)
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 list(SORT files)
 set(bad "")
@@ -43,25 +44,20 @@ foreach(f IN LISTS files)
      f STREQUAL "molfile/format_list.cpp")
     continue()
   endif()
-  set(any "${facts_pattern}")
+  set(pattern "${facts_pattern}")
   file(READ "${SOURCE_DIR}/${f}" text)
   if(text MATCHES "FormatRow")
-    set(any "${facts_pattern}|${row_pattern}")
+    set(pattern "${facts_pattern}|${row_pattern}")
   endif()
-  file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "${any}")
-  foreach(line IN LISTS hits)
-    # file(STRINGS) cuts a line at each ";"; a piece without the pattern matches nothing. A
-    # comment's words and a member's declaration with its default give no format a fact.
-    string(REGEX REPLACE "//.*$" "" code "${line}")
-    if(NOT code MATCHES "${any}" OR code MATCHES "^[ \t]*(bool|std::string|std::set<[^>]*>)[ \t]")
+  qv_file_lines_matching(lines "${f}" "${pattern}")
+  foreach(line IN LISTS lines)
+    # A member's declaration with its default gives no format a fact.
+    if(line MATCHES "^[^:]+:[0-9]+: (bool|std::string|std::set<[^>]*>)[ \t]")
       continue()
     endif()
     list(APPEND found "${f}")
     if(NOT f IN_LIST kept)
-      string(STRIP "${code}" shown)
-      # file(STRINGS) keeps a ";" of the line, which would cut the message's list.
-      string(REGEX REPLACE ";.*$" "" shown "${shown}")
-      list(APPEND bad "${f}: ${shown}")
+      list(APPEND bad "${line}")
     endif()
   endforeach()
 endforeach()
@@ -70,10 +66,5 @@ foreach(entry IN LISTS kept)
     list(APPEND bad "${entry}: writes no format's facts any more, so it comes off the list")
   endif()
 endforeach()
-
-if(bad)
-  list(JOIN bad "\n  " shown)
-  message(FATAL_ERROR
-          "Format extensions or facts written down outside the format list "
-          "(molfile/format_list.cpp):\n  ${shown}\n")
-endif()
+qv_refuse_lines("${bad}"
+                "Format extensions or facts written down outside the format list (molfile/format_list.cpp)")
