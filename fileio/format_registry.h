@@ -17,7 +17,8 @@
 
 namespace fileio {
 
-// What a format can hold or do, whether or not its routines are built yet.
+// What a format can hold or do, whether or not its routines are built yet: what the suite's
+// format list says of it (listedRow).
 struct FormatCapabilities {
   bool read = false;
   bool write = false;
