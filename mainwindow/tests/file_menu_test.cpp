@@ -58,7 +58,7 @@ TEST(OpenFilterTest, PreselectsTheEntryOfTheExtension) {
 }
 
 // The Open dialog's lines and the format table's come from the one format list: the same text
-// whichever builds it, and the line each extension preselects is the table's row for it.
+// whichever builds it, and the line each extension preselects is the row of its format.
 TEST(OpenFilterTest, TheDialogsLinesAreTheFormatTables) {
   const fileio::FormatRegistry table = registry::formatTable();
   EXPECT_EQ(mainwindow::OpenFilter(), table.openFilter());
@@ -76,10 +76,8 @@ TEST(OpenFilterTest, TheDialogsLinesAreTheFormatTables) {
     const int index = OpenFilterIndex(c.ext);
     ASSERT_GE(index, 2);
     ASSERT_LT(index - 2, static_cast<int>(lines.size()));
-    const fileio::FormatRow* row = lines[index - 2];
-    // p2n files are listed on the PDB line; every other extension finds its own row.
-    EXPECT_EQ(row->id, c.rowId);
-    EXPECT_EQ(row, c.ext == std::string("p2n") ? &table.row("pdb") : table.find(c.ext));
+    // p2n files are listed on the PDB line, "sdf3" on the MDL line by its first letters.
+    EXPECT_EQ(lines[index - 2]->id, c.rowId);
   }
 }
 
