@@ -6,26 +6,23 @@
 # A hit is a line that compares (==, != or compare()) a string literal with a value whose name
 # or call says it is an extension or suffix (ext, Ext, extension, suffix, GetExtension,
 # ExtractFileExt, CurrentExt), where the literal, without a leading dot and lower-cased, is an
-# extension of a row of registry/format_table.cpp.
+# extension of a row of the suite's format list (molfile/format_list.cpp).
 # Tests, fuzz targets and benchmarks may; so may the files listed below, each for its reason.
 cmake_policy(SET CMP0007 NEW)
 cmake_policy(SET CMP0057 NEW)
 
-file(READ "${SOURCE_DIR}/registry/format_table.cpp" table)
-# The extension lists are the rows' brace lists of plain lower-case words: {"dat", "mop"}.
-string(REGEX MATCHALL "\\{\"[a-z0-9]+\"(, \"[a-z0-9]+\")*\\}," groups "${table}")
+file(READ "${SOURCE_DIR}/molfile/format_list.cpp" table)
+# The extensions are the rows' brace lists of plain lower-case words: {{"dat"}, {"mop"}}.
+string(REGEX MATCHALL "\\{\"[a-z0-9]+\"[,}]" words "${table}")
 set(extensions "")
-foreach(group IN LISTS groups)
-  string(REGEX MATCHALL "\"[a-z0-9]+\"" words "${group}")
-  foreach(word IN LISTS words)
-    string(REPLACE "\"" "" word "${word}")
-    list(APPEND extensions "${word}")
-  endforeach()
+foreach(word IN LISTS words)
+  string(REGEX REPLACE "^\\{\"([a-z0-9]+)\".*$" "\\1" word "${word}")
+  list(APPEND extensions "${word}")
 endforeach()
 list(REMOVE_DUPLICATES extensions)
 list(LENGTH extensions count)
 if(count LESS 20)
-  message(FATAL_ERROR "Found only ${count} extensions in registry/format_table.cpp: ${extensions}")
+  message(FATAL_ERROR "Found only ${count} extensions in molfile/format_list.cpp: ${extensions}")
 endif()
 list(JOIN extensions "|" alternatives)
 

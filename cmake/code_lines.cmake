@@ -94,3 +94,19 @@ function(qv_unlisted_failure out hits listed refused unlisted)
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+# The tree's .h and .cpp files of the programs and libraries, sorted: not the build, git's folder,
+# the checks' samples, the benchmarks, nor the tests' and fuzz targets' folders, nor the files
+# matching `allowed`.
+function(qv_product_files out allowed)
+  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+  list(SORT files)
+  set(kept "")
+  foreach(f IN LISTS files)
+    if(NOT f MATCHES "^(build|\\.git|cmake|bench)/" AND NOT f MATCHES "(^|/)(tests|fuzz)/" AND
+       NOT f MATCHES "${allowed}")
+      list(APPEND kept "${f}")
+    endif()
+  endforeach()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()

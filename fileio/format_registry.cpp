@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/run_time_text.h"
+#include "molfile/format_list.h"
 
 namespace fileio {
 
@@ -13,6 +14,26 @@ std::string comparedExtension(const std::string& extension) {
   for (const char* prefix : {"out", "log", "pun", "fch", "cub"})
     if (e.rfind(prefix, 0) == 0) return prefix;
   return e;
+}
+
+FormatRow listedRow(std::string_view id) {
+  const molfile::FormatFacts& facts = molfile::formatFacts(id);
+  if (!facts.window.any())
+    throw std::logic_error("the main program takes no format \"" + std::string(id) + "\"");
+  const molfile::FormatHolds& holds = molfile::holdsOf(facts);
+  FormatRow row;
+  row.id = facts.id;
+  row.displayName = facts.shown;
+  row.extensions = molfile::extensionsFor(facts, molfile::Program::window);
+  row.capabilities = {.read = facts.window.read,
+                      .write = facts.window.write,
+                      .severalStructures = holds.severalStructures,
+                      .engineOutput = holds.engineOutput,
+                      .buildsBonds = holds.buildsBonds,
+                      .writesCell = holds.writesCell,
+                      .holdsChains = holds.holdsChains};
+  row.open = {std::string(facts.openShown), std::string(facts.openMasks)};
+  return row;
 }
 
 FormatRegistry::FormatRegistry(std::vector<FormatRow> rows) : m_rows(std::move(rows)) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@
 
 namespace fileio {
 
-// What a format can hold or do, whether or not its routines are built yet.
+// What a format can hold or do, whether or not its routines are built yet: what the suite's
+// format list says of it (listedRow).
 struct FormatCapabilities {
   bool read = false;
   bool write = false;
@@ -112,6 +114,12 @@ struct FormatRow {
   // of `read`, which stays for the callers that have the path alone.
   std::function<FormatReadResult(const model::ReadInput& input)> readInput = {};
 };
+
+// The row of the suite's format list `id` (molfile/format_list.h) as the main program takes it:
+// its id, name, extensions, capabilities and Open dialog line, without routines. Throws
+// std::out_of_range for an id the list lacks, std::logic_error for a format the main program
+// neither reads nor writes.
+FormatRow listedRow(std::string_view id);
 
 // A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.
 using TextRead = std::function<FormatReadResult(const model::ReadInput& input)>;

@@ -1,48 +1,23 @@
 #include "mainwindow/file_commands.h"
 
 #include <string_view>
+#include <vector>
 
 #include "fileio/format_registry.h"
 #include "model/run_time_text.h"
+#include "molfile/format_list.h"
 
 namespace mainwindow {
 namespace {
 
-struct OpenEntry {
-  const char* shown;
-  const char* masks;
-  // The extensions that preselect it, '|'-separated; a leading '~' compares only the first
-  // three letters of the extension (sdf2, out1).
-  const char* extensions;
-};
-
-constexpr OpenEntry kOpenEntries[] = {
-    {"*.*", "*.*", ""},
-    {"MOPAC(*.dat,*.mop)", "*.dat;*.mop", "mop|dat"},
-    {"GAMESS(*.inp,*.gms)", "*.inp;*.gms", "gms|inp"},
-    {"CNDO/S(*.cnd)", "*.cnd", "cnd"},
-    {"Gaussian(*.gjf,*.com)", "*.gjf;*.com", "gjf|com"},
-    {"NWChem(*.nw)", "*.nw", "nw"},
-    {"Q-Chem(*.in)", "*.in", "in"},
-    {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n", "pdb|ent|p2n"},
-    {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol", "mol|mdl|~sdf"},
-    {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq", "mol2"},
-    {"MOLDA(*.mld,*.gld)", "*.mld;*.gld", "mld|gld"},
-    {"CIF(*.cif)", "*.cif", "cif"},
-    {"gro(*.gro)", "*.gro", "gro"},
-    {"XYZ(*.xyz)", "*.xyz", "xyz"},
-    {"MOSF(*.mos)", "*.mos", "mos"},
-    {"arc(*.arc)", "*.arc", "arc"},
-    {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*", "~cfg|~frg"},
-    {"out(*.out*)", "*.out*", "~out"},
-    {"Cube(*.cub*)", "*.cub*", "~cub"},
-    {"GAMESS MD(*.trj)", "*.trj", "trj"},
-    {"Parts(*.xjy)", "*.xjy", "xjy"},
-    {"LAMMPS data(*.data)", "*.data", "data"},
-    {"QE input(*.pwin)", "*.pwin", "pwin"},
-    {"QE output(*.pwout)", "*.pwout", "pwout"},
-    {"All(*.*)", "*.*", ""},
-};
+// The Open dialog's lines between its first and last, which show every file: the suite's
+// formats with a line of their own, in the list's order.
+std::vector<const molfile::FormatFacts*> openLines() {
+  std::vector<const molfile::FormatFacts*> lines;
+  for (const molfile::FormatFacts& facts : molfile::formatList())
+    if (facts.window.any() && !facts.openShown.empty()) lines.push_back(&facts);
+  return lines;
+}
 
 bool entryTakes(std::string_view extensions, const std::string& ext) {
   while (!extensions.empty()) {
@@ -79,22 +54,21 @@ std::string replaceAtLineEnds(std::string text, const std::string& from, const s
 
 const std::string& OpenFilter() {
   static const std::string filter = [] {
-    std::string text;
-    for (const OpenEntry& entry : kOpenEntries) {
-      if (!text.empty()) text += '|';
-      text += std::string(entry.shown) + '|' + entry.masks;
-    }
-    return text;
+    std::string text = "*.*|*.*";
+    for (const molfile::FormatFacts* line : openLines())
+      text += '|' + std::string(line->openShown) + '|' + std::string(line->openMasks);
+    return text + "|All(*.*)|*.*";
   }();
   return filter;
 }
 
 int OpenFilterIndex(const std::string& extension) {
   const std::string ext = model::LowerCase(extension);
-  // The first and last entries show everything and are never preselected.
-  for (int i = 1; i + 1 < static_cast<int>(std::size(kOpenEntries)); ++i)
-    // The dialog counts filters from 1; an extension no entry takes gets MOPAC's, the second.
-    if (entryTakes(kOpenEntries[i].extensions, ext)) return i + 1;
+  // The first and last lines show everything and are never preselected. The dialog counts
+  // filters from 1; an extension no line takes gets MOPAC's, the second.
+  static const std::vector<const molfile::FormatFacts*> lines = openLines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (entryTakes(lines[i]->openPreselect, ext)) return static_cast<int>(i) + 2;
   return 2;
 }
 

@@ -1,5 +1,7 @@
-// The rows of the format table. A format built later has its row here without routines, and
-// the change that builds it fills the row in.
+// The format table: the main program's routines attached by id to the suite's format list
+// (molfile/format_list.h), which gives every row its extensions and capabilities.
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,6 +36,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/read_input.h"
+#include "molfile/format_list.h"
 #include "registry/mdl_v3000.h"
 #include "registry/output_records.h"
 #include "registry/registry.h"
@@ -43,20 +46,18 @@ namespace registry {
 
 namespace {
 
-using fileio::FormatCapabilities;
 using fileio::FormatReadResult;
 using fileio::FormatRow;
 using fileio::MoleculeData;
 
-constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
-// Engine inputs hold coordinates only.
-constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
-// A structure file that holds the molecule's cell with it.
-constexpr FormatCapabilities kReadWriteCell{.read = true, .write = true, .writesCell = true};
-// A structure file of residues and chains, whose CONECT records are optional and often written
-// for the hetero groups alone.
-constexpr FormatCapabilities kResidueChains{
-    .read = true, .write = true, .buildsBonds = true, .holdsChains = true};
+// What the main program attaches to a row of the suite's format list (molfile/format_list.h).
+struct Routines {
+  std::function<FormatReadResult(const std::string& path)> read;
+  // The engine whose input the format is (the engine table's id).
+  std::string engine = {};
+  std::function<void(const MoleculeData& m, const std::string& path)> writeMolecule = {};
+  std::function<FormatReadResult(const model::ReadInput& input)> readInput = {};
+};
 
 FormatReadResult readPdb(const model::ReadInput& input) {
   // A PDB read brings nothing beyond the molecule.
@@ -115,277 +116,101 @@ void readAlsoFromMemory(fileio::FormatRegistry& formats) {
 }  // namespace
 
 fileio::FormatRegistry formatTable() {
-  std::vector<FormatRow> rows;
-  rows.push_back({"mopac-input",
-                  "MOPAC input",
-                  {"dat", "mop"},
-                  kEngineInput,
-                  qm::mopacInputResult,
-                  // The engine inputs' writers of the main molecule are the window's
-                  // (registry/forms/engine_input_doors.cpp): they take the store's molecule
-                  // and Z-matrix and may ask the engine's setup window for a head.
-                  {},
-                  {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"},
-                  "mopac"});
-  rows.push_back({"gamess-input",
-                  "GAMESS input",
-                  {"inp", "gms"},
-                  kEngineInput,
-                  qm::gamessInputResult,
-                  {},
-                  {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"},
-                  "gamess"});
-  rows.push_back({"cndos-input",
-                  "CNDO/S input",
-                  {"cnd"},
-                  kEngineInput,
-                  qm::cndos::cndosInputResult,
-                  {},
-                  {"CNDO/S(*.cnd)", "*.cnd"},
-                  "cndos"});
-  rows.push_back({"gaussian-input",
-                  "Gaussian input",
-                  {"gjf", "com"},
-                  kEngineInput,
-                  readGaussianInput,
-                  {},
-                  {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"},
-                  "gaussian"});
-  rows.push_back({"nwchem-input",
-                  "NWChem input",
-                  {"nw"},
-                  kEngineInput,
-                  qm::nwchem::nwchemInputResult,
-                  {},
-                  {"NWChem(*.nw)", "*.nw"},
-                  "nwchem"});
-  rows.push_back({"qchem-input",
-                  "Q-Chem input",
-                  {"in"},
-                  kEngineInput,
-                  qm::qchemInputResult,
-                  {},
-                  {"Q-Chem(*.in)", "*.in"},
-                  "q-chem"});
-  rows.push_back({"pdb",
-                  "PDB",
-                  {"pdb", "ent"},
-                  kResidueChains,
-                  readPdb,
-                  {},
-                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"},
-                  "",
-                  fileio::writePdbFile});
-  // Listed with the PDB files in the Open dialog, and read as one; never written.
-  rows.push_back({"p2n",
-                  "PDB (p2n)",
-                  {"p2n"},
-                  {.read = true, .buildsBonds = true, .holdsChains = true},
-                  readPdb,
-                  {},
-                  {}});
-  rows.push_back({"mdl-mol",
-                  "MDL mol",
-                  {"mol", "sdf", "mdl"},
-                  {.read = true, .write = true, .severalStructures = true},
-                  readMdlMol,
-                  // The window's (the Kekulé form of its check).
-                  {},
-                  {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol"}});
-  // Residues and chains as substructures.
-  rows.push_back({"mol2",
-                  "MOL2",
-                  {"mol2", "xjo", "zpq"},
-                  {.read = true, .write = true, .writesCell = true, .holdsChains = true},
-                  readMol2,
-                  {},
-                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},
-                  "",
-                  fileio::writeMol2File});
-  rows.push_back({"scene",
-                  "scene",
-                  {"mld", "gld"},
-                  {.read = true, .write = true},
-                  sceneFileReadResult,
-                  // The window's (the cell corners shown, the superimposed molecule).
-                  {},
-                  {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
-  rows.push_back({"cif",
-                  "CIF",
-                  {"cif"},
-                  {.read = true, .buildsBonds = true},
-                  [](const std::string& path) -> FormatReadResult {
-                    return {crystal::builder::ReadCIFMolecule(path, fileio::readProgress())};
-                  },
-                  {},
-                  {"CIF(*.cif)", "*.cif"}});
-  rows.push_back({"gromacs",
-                  "GROMACS",
-                  {"gro"},
-                  kReadWriteCell,
-                  gromacs::groReadResult,
-                  // The window's writer (registry/forms): it numbers the molecules in the store
-                  // and takes the positions in the cell's frame before it writes.
-                  {},
-                  {"gro(*.gro)", "*.gro"}});
-  rows.push_back({"xyz",
-                  "XYZ",
-                  {"xyz"},
-                  {.read = true, .write = true, .buildsBonds = true},
-                  readXyz,
-                  {},
-                  {"XYZ(*.xyz)", "*.xyz"},
-                  "",
-                  fileio::writeXyzFile});
-  // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
-  rows.push_back({"mosf-input",
-                  "MOSF input",
-                  {"mos"},
-                  kEngineInput,
-                  qm::mopacInputResult,
-                  {},
-                  {"MOSF(*.mos)", "*.mos"},
-                  "mosf"});
-  // An archive repeats the input with the optimised geometry, which the MOPAC reader takes.
-  rows.push_back({"mopac-archive",
-                  "MOPAC archive",
-                  {"arc"},
-                  kEngineInput,
-                  qm::mopac::mopacArchiveResult,
-                  {},
-                  {"arc(*.arc)", "*.arc"},
-                  "mopac"});
-  rows.push_back({"ferrunel",
-                  "Ferrunel",
-                  {"cfg", "frg"},
-                  kReadWrite,
-                  ferrunel::ferrunelCfgReadResult,
-                  {},
-                  {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"},
-                  "",
-                  // Without the window's state: the sectioned layout, every atom written.
-                  [](const fileio::MoleculeData& m, const std::string& path) {
-                    ferrunel::saveFerrunelCfg(m, path);
-                  }});
-  // "out", "log" and "pun" stand for every extension they begin: ".out2", ".log1".
-  rows.push_back({"engine-output",
-                  "engine output",
-                  {"out", "log", "pun"},
-                  {.read = true, .engineOutput = true},
-                  // The engine table tells whose output it is, from its first bytes alone.
-                  fileio::readEngineOutput,
-                  {},
-                  {"out(*.out*)", "*.out*"},
-                  "",
-                  {},
-                  // The program folder goes on with the path, for Ferrunel's converter.
-                  fileio::readEngineOutput});
-  // A formatted checkpoint names no engine in its head: it is told by its extension (".fch",
-  // ".fchk"), which the Open dialog's engine-output entry does not list.
-  rows.push_back({"gaussian-fchk",
-                  "Gaussian formatted checkpoint",
-                  {"fch"},
-                  {.read = true, .engineOutput = true, .buildsBonds = true},
-                  orbitals::fchkReadResult,
-                  {},
-                  {}});
-  // A cube is a plot as much as a molecule: the cube plot reads it and shows both.
-  rows.push_back({"cube",
-                  "cube",
-                  {"cub"},
-                  {.read = true, .engineOutput = true},
-                  [](const std::string& path) -> FormatReadResult {
-                    if (!fileio::hooks().openCube)
-                      throw std::runtime_error(path + ": cube files need the cube plot window");
-                    // The molecule on show stays; the cube window opens the file once the read is
-                    // committed.
-                    return {.settings = {.keepsShownMolecule = true, .cubeToShow = path}};
-                  },
-                  {},
-                  {"Cube(*.cub*)", "*.cub*"}});
-  rows.push_back(
-      {"gamess-md",
-       "GAMESS MD",
-       {"trj"},
-       // The first frame; the viewer shows the run's frames.
-       {.read = true, .severalStructures = true, .engineOutput = true, .buildsBonds = true},
-       gamessTrajectoryReadResult,
-       {},
-       {"GAMESS MD(*.trj)", "*.trj"}});
+  // The routines of the formats it has built so far; the rest of the list's formats are rows
+  // without routines, which the central reader and writer name as not available yet.
+  std::map<std::string, Routines, std::less<>> routines;
+  routines["mopac-input"] = {.read = qm::mopacInputResult,
+                             // The engine inputs' writers of the main molecule are the
+                             // window's (registry/forms/engine_input_doors.cpp): they take the
+                             // store's molecule and Z-matrix and may ask the engine's setup
+                             // window for a head.
+                             .engine = "mopac"};
+  routines["gamess-input"] = {.read = qm::gamessInputResult, .engine = "gamess"};
+  routines["cndos-input"] = {.read = qm::cndos::cndosInputResult, .engine = "cndos"};
+  routines["gaussian-input"] = {.read = readGaussianInput, .engine = "gaussian"};
+  routines["nwchem-input"] = {.read = qm::nwchem::nwchemInputResult, .engine = "nwchem"};
+  routines["qchem-input"] = {.read = qm::qchemInputResult, .engine = "q-chem"};
+  routines["pdb"] = {.read = readPdb, .writeMolecule = fileio::writePdbFile};
+  routines["p2n"] = {.read = readPdb};
+  // The writer is the window's (the Kekulé form of its check).
+  routines["mdl-mol"] = {.read = readMdlMol};
+  routines["mol2"] = {.read = readMol2, .writeMolecule = fileio::writeMol2File};
+  // The writer is the window's (the cell corners shown, the superimposed molecule).
+  routines["scene"] = {.read = sceneFileReadResult};
+  routines["cif"] = {.read = [](const std::string& path) -> FormatReadResult {
+    return {crystal::builder::ReadCIFMolecule(path, fileio::readProgress())};
+  }};
+  // The window's writer (registry/forms): it numbers the molecules in the store and takes the
+  // positions in the cell's frame before it writes.
+  routines["gromacs"] = {.read = gromacs::groReadResult};
+  routines["xyz"] = {.read = readXyz, .writeMolecule = fileio::writeXyzFile};
+  routines["mosf-input"] = {.read = qm::mopacInputResult, .engine = "mosf"};
+  // The MOPAC reader takes the optimised geometry the archive repeats.
+  routines["mopac-archive"] = {.read = qm::mopac::mopacArchiveResult, .engine = "mopac"};
+  routines["ferrunel"] = {.read = ferrunel::ferrunelCfgReadResult,
+                          // Without the window's state: the sectioned layout, every atom written.
+                          .writeMolecule = [](const MoleculeData& m, const std::string& path) {
+                            ferrunel::saveFerrunelCfg(m, path);
+                          }};
+  // The engine table tells whose output it is, from its first bytes alone; the program folder
+  // goes on with the path, for Ferrunel's converter.
+  routines["engine-output"] = {.read = fileio::readEngineOutput,
+                               .readInput = fileio::readEngineOutput};
+  routines["gaussian-fchk"] = {.read = orbitals::fchkReadResult};
+  // The cube plot reads the cube and shows both the plot and the molecule.
+  routines["cube"] = {.read = [](const std::string& path) -> FormatReadResult {
+    if (!fileio::hooks().openCube)
+      throw std::runtime_error(path + ": cube files need the cube plot window");
+    // The molecule on show stays; the cube window opens the file once the read is committed.
+    return {.settings = {.keepsShownMolecule = true, .cubeToShow = path}};
+  }};
+  // The first frame; the viewer shows the run's frames.
+  routines["gamess-md"] = {.read = gamessTrajectoryReadResult};
   // Parts files are written by SavePartsFile only, never by Save As.
-  rows.push_back({"parts",
-                  "parts",
-                  {"xjy"},
-                  {.read = true, .buildsBonds = true},
-                  readParts,
-                  {},
-                  {"Parts(*.xjy)", "*.xjy"}});
-  rows.push_back({"lammps-data",
-                  "LAMMPS data",
-                  {"data"},
-                  {.read = true, .buildsBonds = true},
-                  lammps::lammpsDataReadResult,
-                  {},
-                  {"LAMMPS data(*.data)", "*.data"}});
-  rows.push_back({"qe-input",
-                  "Quantum ESPRESSO input",
-                  {"pwin"},
-                  {.read = true, .write = true, .buildsBonds = true, .writesCell = true},
-                  solid::pwinReadResult,
-                  // Written with the keyword dialog's record, which the window's side
-                  // installs (registry::installOutputCommits).
-                  {},
-                  {"QE input(*.pwin)", "*.pwin"},
-                  "quantumespresso"});
-  rows.push_back({"qe-output",
-                  "Quantum ESPRESSO output",
-                  {"pwout"},
-                  {.read = true, .engineOutput = true, .buildsBonds = true},
-                  solid::pwoutReadResult,
-                  {},
-                  {"QE output(*.pwout)", "*.pwout"}});
-  // Opened by their own commands, not listed in the Open dialog.
-  rows.push_back({"cndos-listing",
-                  "CNDO/S listing",
-                  {"lst"},
-                  {.read = true, .engineOutput = true},
-                  [](const std::string& path) -> fileio::FormatReadResult {
-                    return {.settings = {.keepsShownMolecule = true},
-                            .output = CndosListingFile{path},
-                            // Read whole first, so a bad listing changes nothing; one without
-                            // the molecule is refused before the store is touched. Its charges
-                            // are counted by the atoms on show.
-                            .checkShown = [path](int shownAtomCount) {
-                              if (!qm::cndos::readCndosListing(path, shownAtomCount).geometryRead)
-                                throw qm::coordinateNotFound(path);
-                            }};
-                  },
-                  {},
-                  {}});
-  rows.push_back({"mopac-graphics",
-                  "MOPAC graphics",
-                  {"mgf"},
-                  {.read = true, .engineOutput = true},
-                  // The orbital import runs the grid tools; the molecule is the one they give.
-                  [](const std::string& path) -> fileio::FormatReadResult {
-                    return {.settings = {.keepsShownMolecule = true},
-                            .output = MopacGraphicsFile{path}};
-                  },
-                  {},
-                  {}});
-  rows.push_back({"mosf-output",
-                  "MOSF output",
-                  {"oms", "mut"},
-                  {.read = true, .engineOutput = true},
-                  // The transitions go to the UV-Vis window; the molecule stays.
-                  // A program without the window refuses the file before the store is touched.
-                  [](const std::string& path) -> fileio::FormatReadResult {
-                    if (!qm::hooks().showMosfOutput) throw qm::windowNotAvailable("UV-Vis");
-                    return {.settings = {.keepsShownMolecule = true},
-                            .output = MosfOutputFile{path}};
-                  },
-                  {},
-                  {}});
+  routines["parts"] = {.read = readParts};
+  routines["lammps-data"] = {.read = lammps::lammpsDataReadResult};
+  // Written with the keyword dialog's record, which the window's side installs
+  // (registry::installOutputCommits).
+  routines["qe-input"] = {.read = solid::pwinReadResult, .engine = "quantumespresso"};
+  routines["qe-output"] = {.read = solid::pwoutReadResult};
+  routines["cndos-listing"] = {.read = [](const std::string& path) -> FormatReadResult {
+    return {.settings = {.keepsShownMolecule = true},
+            .output = CndosListingFile{path},
+            // Read whole first, so a bad listing changes nothing; one without the molecule is
+            // refused before the store is touched. Its charges are counted by the atoms on show.
+            .checkShown = [path](int shownAtomCount) {
+              if (!qm::cndos::readCndosListing(path, shownAtomCount).geometryRead)
+                throw qm::coordinateNotFound(path);
+            }};
+  }};
+  // The orbital import runs the grid tools; the molecule is the one they give.
+  routines["mopac-graphics"] = {.read = [](const std::string& path) -> FormatReadResult {
+    return {.settings = {.keepsShownMolecule = true}, .output = MopacGraphicsFile{path}};
+  }};
+  // The transitions go to the UV-Vis window; the molecule stays. A program without the window
+  // refuses the file before the store is touched.
+  routines["mosf-output"] = {.read = [](const std::string& path) -> FormatReadResult {
+    if (!qm::hooks().showMosfOutput) throw qm::windowNotAvailable("UV-Vis");
+    return {.settings = {.keepsShownMolecule = true}, .output = MosfOutputFile{path}};
+  }};
+
+  std::vector<FormatRow> rows;
+  for (const molfile::FormatFacts& facts : molfile::formatList()) {
+    if (!facts.window.any()) continue;
+    FormatRow row = fileio::listedRow(facts.id);
+    const auto found = routines.find(facts.id);
+    if (found != routines.end()) {
+      row.read = std::move(found->second.read);
+      row.engine = std::move(found->second.engine);
+      row.writeMolecule = std::move(found->second.writeMolecule);
+      row.readInput = std::move(found->second.readInput);
+      routines.erase(found);
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!routines.empty())
+    throw std::logic_error("the format \"" + routines.begin()->first +
+                           "\" has routines but no row in the format list");
   fileio::FormatRegistry formats(std::move(rows));
   readAlsoFromMemory(formats);
   return formats;

@@ -2,9 +2,27 @@
 
 #include <istream>
 
+#include "molfile/format_list.h"
+
 namespace conformer::formats {
 
 using namespace conformer::model;
+
+void FileFormat::takeListedFacts(std::string_view formatId) {
+  const molfile::FormatFacts& facts = molfile::formatFacts(formatId);
+  canRead = facts.generator.read;
+  canWrite = facts.generator.write;
+  const auto& flags = molfile::holdsOf(facts).generatorFlags;
+  capability3 = flags[0];
+  capability4 = flags[1];
+  capability5 = flags[2];
+  capability6 = flags[3];
+  const std::vector<std::string> taken = molfile::extensionsFor(facts, molfile::Program::generator);
+  extensions = std::set<std::string>(taken.begin(), taken.end());
+  name = facts.generatorNames.name;
+  description = facts.generatorNames.description;
+  longDescription = facts.generatorNames.longDescription;
+}
 
 FileFormat* FileFormat::getFormatAt(unsigned position) {
   return getRegistry().at(position);

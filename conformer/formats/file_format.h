@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conformer/model/warning_sink.h"
@@ -66,6 +67,10 @@ class FileFormat {
 
  protected:
   FileFormat() = default;
+  // Takes the extensions, names and flags of the suite's format list row `formatId`
+  // (molfile/format_list.h); throws std::out_of_range for an id the list lacks.
+  explicit FileFormat(std::string_view formatId) { takeListedFacts(formatId); }
+  void takeListedFacts(std::string_view formatId);
 };
 
 // The name padded to 8 columns (at least one blank) and the description; no line end.

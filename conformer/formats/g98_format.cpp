@@ -246,14 +246,8 @@ class Sections {
 
 }  // namespace
 
-FormatG98::FormatG98() {
-  canRead = true;
-  name = "log";
-  extensions = {"log"};
-  description = "Gaussian98/03 output log format (experimental)";
-  longDescription =
-      "Gaussian 98/03 ab initio electronic structure program log format (experimental)";
-}
+// The Gaussian logs among the engines' outputs.
+FormatG98::FormatG98() : FileFormat("engine-output") {}
 
 bool FormatG98::detect(std::istream& in) {
   if (in.fail()) return false;

@@ -277,14 +277,7 @@ std::uint32_t count32(std::size_t n) {
 
 }  // namespace
 
-KBFormat::KBFormat() {
-  canRead = canWrite = capability3 = capability4 = capability5 = capability6 = true;
-  name = "kbf";
-  extensions = {"kbf"};
-  description = "Kestamo Binary Format (experimental)";
-  longDescription =
-      "Binary molecular structure file format of Kestamo Ltd. (https://www.example.com)";
-}
+KBFormat::KBFormat() : FileFormat("kbf") {}
 
 bool KBFormat::detect(std::istream& in) {
   if (in.fail()) return false;

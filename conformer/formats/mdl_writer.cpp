@@ -197,25 +197,12 @@ void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& par
 
 }  // namespace
 
-MDLFormat::MDLFormat() {
-  canRead = true;
-  canWrite = true;
-  capability3 = true;
-  capability4 = false;
-  capability5 = true;
-  capability6 = true;
-  name = "sdf";
-  extensions = {"sdf", "mdl", "mol"};
-  description = "Accelrys mol/sdf format";
-  longDescription = "Accelrys (formerly Symyx/MDL) mol/sdf format.";
-}
+MDLFormat::MDLFormat() : FileFormat("mdl-mol") {}
 
 MDLFormatV3::MDLFormatV3() {
   writeV3000 = true;
   writeStereoParity = true;
-  name = "sdf:v3";
-  description = "Accelrys mol/sdf format (V3000)";
-  longDescription = "Accelrys (formerly Symyx/MDL) mol/sdf format. Writes V3000.";
+  takeListedFacts("mdl-v3000");
 }
 
 void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& warn) {

@@ -110,16 +110,7 @@ int bondTypeFromText(const std::string& text, int n, int first, int second) {
 
 }  // namespace
 
-Mol2Format::Mol2Format() {
-  canRead = true;
-  canWrite = true;
-  capability4 = true;
-  capability5 = true;
-  name = "mol2";
-  extensions = {"mol2"};
-  description = "Tripos Mol2 format";
-  longDescription = "Tripos Mol2 format";
-}
+Mol2Format::Mol2Format() : FileFormat("mol2") {}
 
 bool Mol2Format::detect(std::istream& in) {
   return anyLeadingLineUpper(in, 500, molfile::holdsMol2MoleculeHeader);

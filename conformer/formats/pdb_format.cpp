@@ -50,15 +50,7 @@ void addFigures(const molfile::PdbFigures& h, Molecule& molecule) {
 
 }  // namespace
 
-FormatPDB::FormatPDB() {
-  canRead = true;
-  name = "pdb";
-  extensions = {"ent", "pdb"};
-  description = "Protein Data Bank format (experimental code)";
-  longDescription =
-      "Protein Data Bank crystallographic structure file format. Ignores all CONECT records and "
-      "detects bonding based on geometry.";
-}
+FormatPDB::FormatPDB() : FileFormat("pdb") {}
 
 bool FormatPDB::detect(std::istream& in) {
   return anyLeadingLineUpper(in, 500, molfile::isPdbStructureLine);

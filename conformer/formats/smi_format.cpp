@@ -46,15 +46,7 @@ std::string trimmedSpace(const std::string& text) {
 
 }  // namespace
 
-SmiFormat::SmiFormat() {
-  canRead = canWrite = true;
-  name = "smi";
-  extensions.insert(name);
-  extensions.insert("smiles");
-  description = "SMILES format";
-  longDescription =
-      "Simplified Molecular Input Line Entry System (SMILES) string optionally followed by a "
-      "whitespace separated structure name.";
+SmiFormat::SmiFormat() : FileFormat("smiles") {
   installSmilesWriter();
 }
 

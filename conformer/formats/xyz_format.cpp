@@ -17,17 +17,7 @@ namespace conformer::formats {
 
 using namespace conformer::model;
 
-FormatXYZ::FormatXYZ() {
-  canRead = true;
-  canWrite = true;
-  capability5 = true;
-  name = "xyz";
-  extensions = {"xyz"};
-  description = "XMol XYZ format (experimental code)";
-  longDescription =
-      "XMol XYZ format. Detects bonding based and formal atomic charges based on geometry. "
-      "Assumes explicit hydrogen atoms are present.";
-}
+FormatXYZ::FormatXYZ() : FileFormat("xyz") {}
 
 bool FormatXYZ::detect(std::istream& in) {
   return molfile::looksLikeXyz(in, generatorElementNames(), kGeneratorElementCount);

@@ -26,6 +26,7 @@
 #include "mainwindow/window_file.h"
 #include "model/job_queue.h"
 #include "model/store_symbols.h"
+#include "registry/registry.h"
 #include "ui/events.h"
 #include "ui/tool_bar.h"
 
@@ -54,6 +55,30 @@ TEST(OpenFilterTest, PreselectsTheEntryOfTheExtension) {
   // Every format offered has a reader.
   for (const char* gone : {"car(", "Biograph(", "turbomole("})
     EXPECT_EQ(filter.find(gone), std::string::npos) << gone;
+}
+
+// The Open dialog's lines and the format table's come from the one format list: the same text
+// whichever builds it, and the line each extension preselects is the row of its format.
+TEST(OpenFilterTest, TheDialogsLinesAreTheFormatTables) {
+  const fileio::FormatRegistry table = registry::formatTable();
+  EXPECT_EQ(mainwindow::OpenFilter(), table.openFilter());
+  std::vector<const fileio::FormatRow*> lines;
+  for (const fileio::FormatRow& row : table.rows())
+    if (!row.open.shown.empty()) lines.push_back(&row);
+  const struct {
+    const char* ext;
+    const char* rowId;
+  } cases[] = {{"gms", "gamess-input"}, {"p2n", "pdb"},           {"sdf3", "mdl-mol"},
+               {"cfg", "ferrunel"},     {"cube", "cube"},         {"pwin", "qe-input"},
+               {"trj", "gamess-md"},    {"com", "gaussian-input"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const int index = OpenFilterIndex(c.ext);
+    ASSERT_GE(index, 2);
+    ASSERT_LT(index - 2, static_cast<int>(lines.size()));
+    // p2n files are listed on the PDB line, "sdf3" on the MDL line by its first letters.
+    EXPECT_EQ(lines[index - 2]->id, c.rowId);
+  }
 }
 
 TEST(OpenFilterTest, SaveAsXyzSwitchesTheGamessCoordinates) {

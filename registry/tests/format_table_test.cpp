@@ -15,6 +15,7 @@
 #include "model/store_geometry.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
+#include "molfile/format_list.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
@@ -138,6 +139,31 @@ TEST(FormatTableTest, RejectsDoubledRowsAndUnknownIds) {
   }
   EXPECT_THROW((void)formatTable().row("no-such-format"), std::out_of_range);
   EXPECT_EQ(formatTable().row("xyz").displayName, "XYZ");
+}
+
+// The table's rows are the suite's list's formats the main program takes, in the list's order,
+// each with the list's extensions and capabilities; the routines are attached by id.
+TEST(FormatTableTest, TakesEveryRowOfTheSuitesListInItsOrder) {
+  const fileio::FormatRegistry table = formatTable();
+  std::vector<std::string> expected, found;
+  for (const molfile::FormatFacts& facts : molfile::formatList())
+    if (facts.window.any()) expected.emplace_back(facts.id);
+  for (const fileio::FormatRow& row : table.rows()) {
+    found.push_back(row.id);
+    SCOPED_TRACE(row.id);
+    const molfile::FormatFacts& facts = molfile::formatFacts(row.id);
+    EXPECT_EQ(row.displayName, facts.shown);
+    EXPECT_EQ(row.extensions, molfile::extensionsFor(facts, molfile::Program::window));
+    EXPECT_EQ(row.capabilities.read, facts.window.read);
+    EXPECT_EQ(row.capabilities.write, facts.window.write);
+    EXPECT_EQ(row.capabilities.buildsBonds, facts.holds.buildsBonds);
+    EXPECT_EQ(row.capabilities.holdsChains, facts.holds.holdsChains);
+    EXPECT_EQ(row.open.masks, facts.openMasks);
+    EXPECT_TRUE(row.read) << "every format the main program lists is read by it";
+  }
+  EXPECT_EQ(found, expected);
+  EXPECT_THROW((void)fileio::listedRow("smiles"), std::logic_error);
+  EXPECT_THROW((void)fileio::listedRow("no-such-format"), std::out_of_range);
 }
 
 TEST(FormatTableTest, BuildsTheDialogFiltersFromTheRows) {

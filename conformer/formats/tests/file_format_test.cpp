@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "conformer/formats/smi_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
+#include "molfile/format_list.h"
 
 namespace conformer::formats {
 
@@ -41,6 +44,35 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
               v3.capability6);
   EXPECT_EQ(v3.longDescription, "Accelrys (formerly Symyx/MDL) mol/sdf format. Writes V3000.");
+}
+
+// vorlune builds one format object for each row of the suite's format list that it reads or
+// writes, and each object says of its format what the row says.
+TEST(FileFormatTest, EveryFormatTakesItsFactsFromTheSuitesList) {
+  std::set<std::string> names;
+  for (const FileFormat* format : FileFormat::getRegistry()) names.insert(format->name);
+  std::set<std::string> listed;
+  for (const molfile::FormatFacts& facts : molfile::formatList()) {
+    if (!facts.generator.any()) continue;
+    SCOPED_TRACE(std::string(facts.id));
+    const std::string name(facts.generatorNames.name);
+    listed.insert(name);
+    const FileFormat* format = FileFormat::getFormat(name);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->name, name);
+    const std::vector<std::string> taken =
+        molfile::extensionsFor(facts, molfile::Program::generator);
+    EXPECT_EQ(format->extensions, std::set<std::string>(taken.begin(), taken.end()));
+    EXPECT_EQ(format->canRead, facts.generator.read);
+    EXPECT_EQ(format->canWrite, facts.generator.write);
+    const auto& flags = molfile::holdsOf(facts).generatorFlags;
+    EXPECT_EQ((std::array<bool, 4>{format->capability3, format->capability4, format->capability5,
+                                   format->capability6}),
+              flags);
+    EXPECT_EQ(format->description, facts.generatorNames.description);
+    EXPECT_EQ(format->longDescription, facts.generatorNames.longDescription);
+  }
+  EXPECT_EQ(listed, names);
 }
 
 TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {

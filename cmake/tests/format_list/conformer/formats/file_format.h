@@ -1,0 +1,4 @@
+class FileFormat {
+  bool canRead = false;
+  std::set<std::string> extensions = {};
+};

@@ -1,0 +1,5 @@
+MadeFormat::MadeFormat() {
+  // canRead = true; said in a comment only
+  canRead = true;
+  extensions = {"mde"};
+}

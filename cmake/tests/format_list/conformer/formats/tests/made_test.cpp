@@ -1,0 +1,1 @@
+ProbeFormat::ProbeFormat() { canRead = true; description = "probe"; }

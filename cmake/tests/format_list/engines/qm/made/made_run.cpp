@@ -1,0 +1,1 @@
+void start(EngineRun& run) { run.extensions = {"mde"}; }

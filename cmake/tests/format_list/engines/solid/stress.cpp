@@ -1,0 +1,1 @@
+void readStress(Stress& stress) { stress.read = true; }

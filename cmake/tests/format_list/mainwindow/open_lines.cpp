@@ -1,0 +1,3 @@
+constexpr OpenLine kLines[] = {
+    {"Made(*.mde)", "*.mde"},
+};
