@@ -592,7 +592,7 @@ std::string bondText(const MoleculeBond& b, const Mol2Layout& layout) {
 // The tab-separated shape: one substructure holding every atom, the attributes at the end.
 std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
                              const Mol2Layout& layout, const std::vector<std::string>& types,
-                             const std::vector<std::string>& charges) {
+                             const std::vector<std::string>& chargeTexts) {
   const auto number = [](double v) { return model::printfFixed(v, 6); };
   std::string out = "@<TRIPOS>MOLECULE\n" + m.title + "\n" + std::to_string(m.atoms.size()) + "\t" +
                     std::to_string(m.bonds.size()) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
@@ -601,8 +601,8 @@ std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
     const MoleculeAtom& a = m.atoms[i];
     const std::string name = a.atomName.empty() ? names.symbol(a.element) : std::string(a.atomName);
     out += std::to_string(i + 1) + "\t" + name + "\t" + number(a.x) + "\t" + number(a.y) + "\t" +
-           number(a.z) + "\t" + types[i] + "\t1\t" + layout.substructureName + "\t" + charges[i] +
-           "\n";
+           number(a.z) + "\t" + types[i] + "\t1\t" + layout.substructureName + "\t" +
+           chargeTexts[i] + "\n";
   }
   if (!m.bonds.empty()) out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
@@ -619,7 +619,7 @@ std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
 
 std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
   for (const std::size_t given :
-       {layout.types.size(), layout.charges.size(), layout.isotopes.size()})
+       {layout.types.size(), layout.chargeTexts.size(), layout.isotopes.size()})
     if (given != 0 && given != m.atoms.size())
       throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
                                   " entries for " + std::to_string(m.atoms.size()) + " atoms");
@@ -629,13 +629,13 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
   if (types.empty())
     for (std::size_t i = 0; i < m.atoms.size(); ++i)
       types.push_back(carboxylate[i + 1] ? "O.co2" : sybylType(m.atoms[i], highest[i + 1], names));
-  std::vector<std::string> charges = layout.charges;
-  if (charges.empty()) {
+  std::vector<std::string> chargeTexts = layout.chargeTexts;
+  if (chargeTexts.empty()) {
     // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
     for (const long long units : model::exactChargeUnits(m, 6))
-      charges.push_back(model::chargeUnitsText(units, 6));
+      chargeTexts.push_back(model::chargeUnitsText(units, 6));
   }
-  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, types, charges);
+  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, types, chargeTexts);
   std::string out = "@<TRIPOS>MOLECULE\n";
   out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
   // A molecule with residues says them as substructures, with their chains.
@@ -664,7 +664,7 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
     // Every field keeps a blank before it, so that large numbers never run together.
     out += intField(n, 7) + " " + padRight(name, 7) + " " + fixedField(a.x, 9, 4) + " " +
            fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(types[i], 6) +
-           substructure + " " + padLeft(charges[i], 10) + "\n";
+           substructure + " " + padLeft(chargeTexts[i], 10) + "\n";
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.

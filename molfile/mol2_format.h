@@ -66,7 +66,7 @@ struct Mol2Layout {
   // Each atom's SYBYL type; empty: from its element and bonds.
   std::vector<std::string> types;
   // Each atom's charge text; empty: six decimals, each molecule summing to its whole charge.
-  std::vector<std::string> charges;
+  std::vector<std::string> chargeTexts;
   // Each atom's mass number (negative for none), as "I" attributes in UNITY_ATOM_ATTR after the
   // other sections.
   std::vector<int> isotopes;

@@ -331,7 +331,7 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
   for (const auto& atom : molecule->getAtoms()) partialCharges.push_back(atom->getPartialCharge());
   std::vector<std::pair<int, int>> bondedAtoms;
   for (const ::model::MoleculeBond& b : record.bonds) bondedAtoms.emplace_back(b.atom1, b.atom2);
-  layout.charges = ::model::exactChargeTexts(partialCharges, bondedAtoms, 6);
+  layout.chargeTexts = ::model::exactChargeTexts(partialCharges, bondedAtoms, 6);
   bool isotopes = false;
   for (const auto& atom : molecule->getAtoms()) {
     record.atoms[atom->getIndex()].atomName = atom->getName();
@@ -351,7 +351,7 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
     record.bonds.push_back(
         {static_cast<int>(parent) + 1, static_cast<int>(record.atoms.size()), 1});
     layout.types.emplace_back("H");
-    layout.charges.emplace_back("0.0");
+    layout.chargeTexts.emplace_back("0.0");
     if (isotopes) layout.isotopes.push_back(-1);
   }
   out << molfile::mol2Text(record, generatorElementNames(), layout);
