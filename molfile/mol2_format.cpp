@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -591,8 +592,9 @@ std::string bondText(const MoleculeBond& b, const Mol2Layout& layout) {
 
 // The tab-separated shape: one substructure holding every atom, the attributes at the end.
 std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
-                             const Mol2Layout& layout, const std::vector<std::string>& types,
-                             const std::vector<std::string>& chargeTexts) {
+                             const Mol2Layout& layout,
+                             const std::function<std::string(std::size_t)>& typeOf,
+                             const std::function<std::string(std::size_t)>& chargeTextOf) {
   const auto number = [](double v) { return model::printfFixed(v, 6); };
   std::string out = "@<TRIPOS>MOLECULE\n" + m.title + "\n" + std::to_string(m.atoms.size()) + "\t" +
                     std::to_string(m.bonds.size()) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
@@ -601,8 +603,8 @@ std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
     const MoleculeAtom& a = m.atoms[i];
     const std::string name = a.atomName.empty() ? names.symbol(a.element) : std::string(a.atomName);
     out += std::to_string(i + 1) + "\t" + name + "\t" + number(a.x) + "\t" + number(a.y) + "\t" +
-           number(a.z) + "\t" + types[i] + "\t1\t" + layout.substructureName + "\t" +
-           chargeTexts[i] + "\n";
+           number(a.z) + "\t" + typeOf(i) + "\t1\t" + layout.substructureName + "\t" +
+           chargeTextOf(i) + "\n";
   }
   if (!m.bonds.empty()) out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
@@ -625,17 +627,17 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
                                   " entries for " + std::to_string(m.atoms.size()) + " atoms");
   const std::vector<int> highest = bondClasses(m);
   const std::vector<bool> carboxylate = carboxylateOxygens(m);
-  std::vector<std::string> types = layout.types;
-  if (types.empty())
-    for (std::size_t i = 0; i < m.atoms.size(); ++i)
-      types.push_back(carboxylate[i + 1] ? "O.co2" : sybylType(m.atoms[i], highest[i + 1], names));
-  std::vector<std::string> chargeTexts = layout.chargeTexts;
-  if (chargeTexts.empty()) {
-    // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
-    for (const long long units : model::exactChargeUnits(m, 6))
-      chargeTexts.push_back(model::chargeUnitsText(units, 6));
-  }
-  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, types, chargeTexts);
+  const auto typeOf = [&](std::size_t i) {
+    if (!layout.types.empty()) return layout.types[i];
+    return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
+  };
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> units =
+      layout.chargeTexts.empty() ? model::exactChargeUnits(m, 6) : std::vector<long long>{};
+  const auto chargeTextOf = [&](std::size_t i) {
+    return units.empty() ? layout.chargeTexts[i] : model::chargeUnitsText(units[i], 6);
+  };
+  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, typeOf, chargeTextOf);
   std::string out = "@<TRIPOS>MOLECULE\n";
   out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
   // A molecule with residues says them as substructures, with their chains.
@@ -663,8 +665,8 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
     }
     // Every field keeps a blank before it, so that large numbers never run together.
     out += intField(n, 7) + " " + padRight(name, 7) + " " + fixedField(a.x, 9, 4) + " " +
-           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(types[i], 6) +
-           substructure + " " + padLeft(chargeTexts[i], 10) + "\n";
+           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(typeOf(i), 6) +
+           substructure + " " + padLeft(chargeTextOf(i), 10) + "\n";
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
