@@ -1,12 +1,13 @@
-// SD to SD through the vorlune program as the user runs it, "vorlune -c 0 -k in.sdf out.sdf"
-// (every record written with its MMFF94 energy and charges) and "-c 0" alone, beside
+// SD to SD (or to MOL2) through the vorlune program as the user runs it, "vorlune -c 0 -k in.sdf
+// out.sdf" (every record written with its MMFF94 energy and charges) and "-c 0" alone, beside
 // "obabel -isdf in.sdf -osdf -O out.sdf" on the same file in the same run. The file is made at
 // run time from the MMFF94 validation suite, its molecules repeated to about 12,000 records.
 // Each program runs pinned to one core; the figures are the medians of the runs' CPU time
 // (user and system, which other work on a shared machine moves less than the wall time) and
 // wall time, and the last column is Open Babel's CPU time over ours (above 1: we are faster).
-// Usage: conformer_convert_bench [records] [runs] (defaults 12,000 and 3; a timed program,
-// since the comparison needs one run over one file). QV_VORLUNE names another build's vorlune.
+// Usage: conformer_convert_bench [records] [runs] [sdf|mol2] (defaults 12,000, 3 and sdf, the
+// format written; a timed program, since the comparison needs one run over one file). QV_VORLUNE
+// names another build's vorlune.
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -55,10 +56,12 @@ std::size_t makeInput(const fs::path& file, std::size_t records) {
   return written;
 }
 
+// The records of an SD file (its "$$$$" lines) or of a MOL2 file (its MOLECULE records).
 std::size_t countRecords(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
+  const std::string mark = file.extension() == ".mol2" ? "@<TRIPOS>MOLECULE" : "$$$$";
   std::size_t n = 0;
-  for (std::string line; std::getline(in, line);) n += line.rfind("$$$$", 0) == 0;
+  for (std::string line; std::getline(in, line);) n += line.rfind(mark, 0) == 0;
   return n;
 }
 
@@ -112,19 +115,21 @@ int main(int argc, char** argv) try {
   const std::size_t wanted = argc > 1 ? std::stoul(argv[1]) : 12000;
   const int runs = argc > 2 ? std::max(1, std::stoi(argv[2])) : 3;
   const fs::path folder = bench::scratchFolder("qv_convert_bench");
-  const fs::path input = folder / "in.sdf", output = folder / "out.sdf";
+  const std::string format = argc > 3 ? argv[3] : "sdf";
+  if (format != "sdf" && format != "mol2") throw std::runtime_error("no format " + format);
+  const fs::path input = folder / "in.sdf", output = folder / ("out." + format);
   const std::size_t records = makeInput(input, wanted);
   const std::string program = vorlune().string();
 
   std::size_t peerRecords = 0;
   const Times peer =
-      timeRuns({"/usr/bin/obabel", "-isdf", input.string(), "-osdf", "-O", output.string()}, output,
-               runs, peerRecords);
-  std::cout << "SD -> SD, " << records << " records of the MMFF94 suite, " << runs
-            << " runs each, one core\n"
+      timeRuns({"/usr/bin/obabel", "-isdf", input.string(), "-o" + format, "-O", output.string()},
+               output, runs, peerRecords);
+  std::cout << "SD -> " << (format == "sdf" ? "SD" : "MOL2") << ", " << records
+            << " records of the MMFF94 suite, " << runs << " runs each, one core\n"
             << "program\tCPU s\twall s\trecords out\tobabel / ours (CPU)\n"
-            << "obabel -isdf -osdf\t" << peer.cpu << '\t' << peer.wall << '\t' << peerRecords
-            << "\t1\n";
+            << "obabel -isdf -o" << format << '\t' << peer.cpu << '\t' << peer.wall << '\t'
+            << peerRecords << "\t1\n";
   int status = 0;
   for (const std::vector<std::string>& options : {std::vector<std::string>{"-c", "0", "-k", "-b"},
                                                   std::vector<std::string>{"-c", "0", "-b"}}) {

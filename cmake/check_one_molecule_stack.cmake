@@ -20,7 +20,9 @@ else()
   set(kept
       # The second stack, the conformer generator's own readers and writers of these formats,
       # still to be joined: their records carry stereo, isotopes and SYBYL hybridisation, and
-      # vorlune's output is compared byte for byte.
+      # vorlune's output is compared byte for byte. Its MOL2 records are written by the one
+      # writer; its MOL2 reader, which finds each section of a record anywhere up to the next
+      # record and reports its faults in its own words, is still its own.
       "conformer/formats/mol2_format.cpp:mol2"
       "conformer/formats/mdl_reader.cpp:mdl" "conformer/formats/mdl_writer.cpp:mdl"
       "conformer/formats/mdl_v3000_reader.cpp:mdl"

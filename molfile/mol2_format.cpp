@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 #include "model/exact_charges.h"
 #include "model/formal_charge.h"
@@ -562,7 +564,80 @@ MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& nam
   return m;
 }
 
-std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
+namespace {
+
+// The UNITY_ATOM_ATTR section: per atom with attributes a line "atom count", then its
+// attributes, the formal charge ("charge") and the mass number ("I").
+std::string unityAttributes(const MoleculeData& m, const Mol2Layout& layout) {
+  std::string body;
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    std::string attributes;
+    int count = 0;
+    if (layout.formalCharges && m.atoms[i].formalCharge != 0) {
+      attributes += "charge " + std::to_string(m.atoms[i].formalCharge) + "\n";
+      ++count;
+    }
+    if (!layout.isotopes.empty() && layout.isotopes[i] >= 0) {
+      attributes += "I " + std::to_string(layout.isotopes[i]) + "\n";
+      ++count;
+    }
+    if (count > 0) body += std::to_string(i + 1) + " " + std::to_string(count) + "\n" + attributes;
+  }
+  return body.empty() ? body : "@<TRIPOS>UNITY_ATOM_ATTR\n" + body;
+}
+
+std::string bondText(const MoleculeBond& b, const Mol2Layout& layout) {
+  return b.type == 5 ? layout.noOrderBond : bondTypeText(b.type);
+}
+
+// The tab-separated shape: one substructure holding every atom, the attributes at the end.
+std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
+                             const Mol2Layout& layout,
+                             const std::function<std::string(std::size_t)>& typeOf,
+                             const std::function<std::string(std::size_t)>& chargeTextOf) {
+  const auto number = [](double v) { return model::printfFixed(v, 6); };
+  std::string out = "@<TRIPOS>MOLECULE\n" + m.title + "\n" + std::to_string(m.atoms.size()) + "\t" +
+                    std::to_string(m.bonds.size()) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
+  if (!m.atoms.empty()) out += "@<TRIPOS>ATOM\n";
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const MoleculeAtom& a = m.atoms[i];
+    const std::string name = a.atomName.empty() ? names.symbol(a.element) : std::string(a.atomName);
+    out += std::to_string(i + 1) + "\t" + name + "\t" + number(a.x) + "\t" + number(a.y) + "\t" +
+           number(a.z) + "\t" + typeOf(i) + "\t1\t" + layout.substructureName + "\t" +
+           chargeTextOf(i) + "\n";
+  }
+  if (!m.bonds.empty()) out += "@<TRIPOS>BOND\n";
+  for (std::size_t i = 0; i < m.bonds.size(); ++i) {
+    const MoleculeBond& b = m.bonds[i];
+    out += std::to_string(i + 1) + "\t" + std::to_string(b.atom1) + "\t" + std::to_string(b.atom2) +
+           "\t" + bondText(b, layout) + "\n";
+  }
+  // Every atom was written into substructure 1, so that record must exist.
+  if (!m.atoms.empty()) out += "@<TRIPOS>SUBSTRUCTURE\n1\t" + layout.substructureName + "\t1\n";
+  return out + unityAttributes(m, layout);
+}
+
+}  // namespace
+
+std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
+  for (const std::size_t given :
+       {layout.types.size(), layout.chargeTexts.size(), layout.isotopes.size()})
+    if (given != 0 && given != m.atoms.size())
+      throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
+                                  " entries for " + std::to_string(m.atoms.size()) + " atoms");
+  const std::vector<int> highest = bondClasses(m);
+  const std::vector<bool> carboxylate = carboxylateOxygens(m);
+  const auto typeOf = [&](std::size_t i) {
+    if (!layout.types.empty()) return layout.types[i];
+    return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
+  };
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> units =
+      layout.chargeTexts.empty() ? model::exactChargeUnits(m, 6) : std::vector<long long>{};
+  const auto chargeTextOf = [&](std::size_t i) {
+    return units.empty() ? layout.chargeTexts[i] : model::chargeUnitsText(units[i], 6);
+  };
+  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, typeOf, chargeTextOf);
   std::string out = "@<TRIPOS>MOLECULE\n";
   out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
   // A molecule with residues says them as substructures, with their chains.
@@ -577,15 +652,10 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
   out += polymer ? "BIOPOLYMER\n" : "SMALL\n";
   out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   out += "\n@<TRIPOS>ATOM\n";
-  const std::vector<int> highest = bondClasses(m);
-  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
-  const std::vector<long long> charges = model::exactChargeUnits(m, 6);
-  const std::vector<bool> carboxylate = carboxylateOxygens(m);
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
     const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
-    const std::string type = carboxylate[i + 1] ? "O.co2" : sybylType(a, highest[i + 1], names);
     std::string name = symbol + std::to_string(n), substructure = "     1  MOL1    ";
     if (!substructures.empty()) {
       const int sub = substructureOf[i];
@@ -595,24 +665,17 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names) {
     }
     // Every field keeps a blank before it, so that large numbers never run together.
     out += intField(n, 7) + " " + padRight(name, 7) + " " + fixedField(a.x, 9, 4) + " " +
-           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(type, 6) +
-           substructure + " " + padLeft(model::chargeUnitsText(charges[i], 6), 10) + "\n";
+           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(typeOf(i), 6) +
+           substructure + " " + padLeft(chargeTextOf(i), 10) + "\n";
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
-  if (std::any_of(m.atoms.begin(), m.atoms.end(),
-                  [](const MoleculeAtom& a) { return a.formalCharge != 0; })) {
-    out += "@<TRIPOS>UNITY_ATOM_ATTR\n";
-    for (std::size_t i = 0; i < m.atoms.size(); ++i)
-      if (m.atoms[i].formalCharge != 0)
-        out +=
-            std::to_string(i + 1) + " 1\ncharge " + std::to_string(m.atoms[i].formalCharge) + "\n";
-  }
+  out += unityAttributes(m, layout);
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
     out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
-           intField(b.atom2, 5) + " " + bondTypeText(b.type) + "\n";
+           intField(b.atom2, 5) + " " + bondText(b, layout) + "\n";
   }
   if (!substructures.empty()) {
     // id, name, root atom, type, dictionary type, chain, residue, bonds to other substructures.

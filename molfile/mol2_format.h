@@ -50,8 +50,31 @@ struct Mol2RecordIndex {
 };
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed);
 
-// The file text (LF line ends).
-std::string mol2Text(const model::MoleculeData& m, const ElementNames& names);
+// How the writer lays the file out. The main program's layout is the default; the conformer
+// generator writes its own shape, with the SYBYL types of its own typing.
+struct Mol2Layout {
+  // Each line's fields separated by one tab rather than padded into columns, coordinates with
+  // six decimals; the atom name as the record gives it (else the element symbol), every atom
+  // of one substructure named by `substructureName` with its SUBSTRUCTURE record; the title
+  // as given, a section without records left out, the charge type always USER_CHARGES.
+  bool tabSeparated = false;
+  std::string substructureName = "UNNAMED";
+  // The type of a bond of no order (type 5): "du" (dummy) or "nc" (not connected).
+  std::string noOrderBond = "du";
+  // The formal charges in UNITY_ATOM_ATTR, where Open Babel reads them.
+  bool formalCharges = true;
+  // Each atom's SYBYL type; empty: from its element and bonds.
+  std::vector<std::string> types;
+  // Each atom's charge text; empty: six decimals, each molecule summing to its whole charge.
+  std::vector<std::string> chargeTexts;
+  // Each atom's mass number (negative for none), as "I" attributes in UNITY_ATOM_ATTR after the
+  // other sections.
+  std::vector<int> isotopes;
+};
+// The file text (LF line ends). Throws std::invalid_argument when a given list of the layout
+// does not hold one entry per atom.
+std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
+                     const Mol2Layout& layout = {});
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
 int mol2BondType(const std::string& text);
 // True for a line (upper-cased) that holds a MOLECULE record's header, "@<TRIPOS>MOLECULE" or

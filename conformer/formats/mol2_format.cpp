@@ -1,4 +1,6 @@
 // Its own reader, not fileio's: vorlune links no store, and keeps SYBYL types and isotopes.
+// The records are written by the one stack's MOL2 writer (molfile/mol2_format.h) in the
+// generator's layout.
 #include "conformer/formats/mol2_format.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "conformer/formats/line_readers.h"
 #include "conformer/formats/mol2_atom_types.h"
+#include "conformer/formats/molecule_record.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/element_data.h"
@@ -48,7 +51,7 @@ Sections scan(std::istream& in) {
     if (!safeGetline(in, line)) break;
     // '#' opens a comment line in Mol2.
     if (line.empty() || line[0] == '#') continue;
-    if (containsAny(line, "@<TRIPOS>MOLECULE", "@MOLECULE")) {
+    if (molfile::holdsMol2MoleculeHeader(line)) {
       s.molecules.push_back(start);
       if (s.molecules.size() == 2) {
         s.end = start;
@@ -307,61 +310,42 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
         added.push_back({i, copy->getAtom(k)->getPosition()});
     }
   }
-  auto fixed = [](double v) { return ::model::printfFixed(v, 6); };
-  // The counts line: atoms, bonds, one substructure, no features, no sets.
-  std::string text = "@<TRIPOS>MOLECULE\n" + molecule->getName() + "\n" +
-                     std::to_string(atomCount + added.size()) + "\t" +
-                     std::to_string(molecule->getNumberOfBonds() + added.size()) +
-                     "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
-  if (atomCount + added.size() > 0) text += "@<TRIPOS>ATOM\n";
+  ::model::MoleculeData record = toRecord(*molecule, generatorElementNames());
+  molfile::Mol2Layout layout;
+  layout.tabSeparated = true;
+  layout.noOrderBond = "nc";
+  // No formal charges as attributes: the reader perceives them from the bonds, and RDKit,
+  // which takes an isolated halogen for its anion, reads a charge attribute's chloride neutral.
+  layout.formalCharges = false;
   // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
   std::vector<double> partialCharges;
   for (const auto& atom : molecule->getAtoms()) partialCharges.push_back(atom->getPartialCharge());
   std::vector<std::pair<int, int>> bondedAtoms;
-  for (const auto& bond : molecule->getBonds())
-    bondedAtoms.emplace_back(static_cast<int>(bond->getFirstAtom()->getIndex()) + 1,
-                             static_cast<int>(bond->getSecondAtom()->getIndex()) + 1);
-  const std::vector<std::string> chargeTexts =
-      ::model::exactChargeTexts(partialCharges, bondedAtoms, 6);
+  for (const ::model::MoleculeBond& b : record.bonds) bondedAtoms.emplace_back(b.atom1, b.atom2);
+  layout.chargeTexts = ::model::exactChargeTexts(partialCharges, bondedAtoms, 6);
+  bool isotopes = false;
   for (const auto& atom : molecule->getAtoms()) {
-    const Coordinate& p = atom->getPosition();
-    const std::string atomName =
-        atom->getName().empty() ? getElementSymbol(atom->getElement()) : atom->getName();
-    text += std::to_string(atom->getIndex() + 1) + "\t" + atomName + "\t" + fixed(p.x) + "\t" +
-            fixed(p.y) + "\t" + fixed(p.z) + "\t" + getSybylAtomType(atom.get()) +
-            "\t1\tUNNAMED\t" + chargeTexts[atom->getIndex()] + "\n";
+    record.atoms[atom->getIndex()].atomName = atom->getName();
+    layout.types.push_back(getSybylAtomType(atom.get()));
+    layout.isotopes.push_back(atom->getIsotope());
+    isotopes = isotopes || atom->getIsotope() != -1;
   }
-  for (std::size_t k = 0; k < added.size(); ++k) {
-    const Coordinate& p = added[k].second;
-    text += std::to_string(atomCount + k + 1) + "\tH\t" + fixed(p.x) + "\t" + fixed(p.y) + "\t" +
-            fixed(p.z) + "\tH\t1\tUNNAMED\t0.0\n";
+  if (!isotopes) layout.isotopes.clear();
+  for (const auto& [parent, position] : added) {
+    ::model::MoleculeAtom h;
+    h.element = 1;
+    h.symbol = "H";
+    h.x = position.x;
+    h.y = position.y;
+    h.z = position.z;
+    record.atoms.push_back(h);
+    record.bonds.push_back(
+        {static_cast<int>(parent) + 1, static_cast<int>(record.atoms.size()), 1});
+    layout.types.emplace_back("H");
+    layout.chargeTexts.emplace_back("0.0");
+    if (isotopes) layout.isotopes.push_back(-1);
   }
-  if (molecule->getNumberOfBonds() + added.size() > 0) text += "@<TRIPOS>BOND\n";
-  for (const auto& bond : molecule->getBonds()) {
-    const int type = bond->getType();
-    // A bond of no order gets "nc", which readers take for it; an empty field would not read.
-    const char* typeText = type == 1   ? "1"
-                           : type == 2 ? "2"
-                           : type == 3 ? "3"
-                           : type == 4 ? "ar"
-                                       : "nc";
-    text += std::to_string(bond->getIndex() + 1) + "\t" +
-            std::to_string(bond->getFirstAtom()->getIndex() + 1) + "\t" +
-            std::to_string(bond->getSecondAtom()->getIndex() + 1) + "\t" + typeText + "\n";
-  }
-  for (std::size_t k = 0; k < added.size(); ++k)
-    text += std::to_string(molecule->getNumberOfBonds() + k + 1) + "\t" +
-            std::to_string(added[k].first + 1) + "\t" + std::to_string(atomCount + k + 1) + "\t1\n";
-  // Every atom was written into substructure 1, so that record must exist.
-  if (atomCount > 0) text += "@<TRIPOS>SUBSTRUCTURE\n1\tUNNAMED\t1\n";
-  std::string isotopes;
-  // Isotopes go into the attribute block as "I <mass number>", which the reader takes back.
-  for (const auto& atom : molecule->getAtoms())
-    if (atom->getIsotope() != -1)
-      isotopes += std::to_string(atom->getIndex() + 1) + " 1\nI " +
-                  std::to_string(atom->getIsotope()) + "\n";
-  if (!isotopes.empty()) text += "@<TRIPOS>UNITY_ATOM_ATTR\n" + isotopes;
-  out << text;
+  out << molfile::mol2Text(record, generatorElementNames(), layout);
 }
 
 }  // namespace conformer::formats

@@ -22,9 +22,10 @@ class Mol2Format : public FileFormat {
   // reason) and null returned; unknown types and unreadable charges are reported and read
   // as dummy atoms and 0.
   std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& sink = {}) override;
-  // One record with SYBYL types and partial charges (6 decimals, each molecule of its bonds
-  // summing exactly to its whole charge); the hydrogens the octet rule says are missing are
-  // added in the file, placed on their parents' free sides.
+  // One record, written by the one stack's MOL2 writer in the generator's layout, with SYBYL
+  // types and partial charges (6 decimals, each molecule of its bonds summing exactly to its
+  // whole charge), the isotopes as atom attributes; the hydrogens the octet
+  // rule says are missing are added in the file, placed on their parents' free sides.
   void write(Molecule* molecule, std::ostream& out, const WarningSink& sink = {}) override;
 
   static Mol2Format& instance();

@@ -4,14 +4,18 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "conformer/formats/mol2_atom_types.h"
+#include "conformer/formats/molecule_record.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
+#include "model/read_input.h"
+#include "molfile/mol2_format.h"
 
 namespace conformer::formats {
 
@@ -70,6 +74,19 @@ struct Built {
   }
 };
 
+// Acetate, its single-bonded oxygen charged -1.
+Built acetate() {
+  return Built()
+      .atom(6)
+      .atom(6)
+      .atom(8)
+      .atom(8, -1)
+      .bond(0, 1)
+      .bond(1, 2, DOUBLEBOND)
+      .bond(1, 3)
+      .hydrogens(0, 3);
+}
+
 TEST(Mol2FormatTest, GivesAtomsTheirSybylTypes) {
   using Types = std::vector<std::pair<int, const char*>>;  // atom index, expected type
   struct Case {
@@ -99,17 +116,7 @@ TEST(Mol2FormatTest, GivesAtomsTheirSybylTypes) {
            .hydrogens(1, 1)
            .hydrogens(2, 2),
        {{2, "N.pl3"}}},
-      {"acetate",
-       Built()
-           .atom(6)
-           .atom(6)
-           .atom(8)
-           .atom(8, -1)
-           .bond(0, 1)
-           .bond(1, 2, DOUBLEBOND)
-           .bond(1, 3)
-           .hydrogens(0, 3),
-       {{3, "O.co2"}, {0, "C.3"}}},
+      {"acetate", acetate(), {{3, "O.co2"}, {0, "C.3"}}},
       {"dimethyl sulfone",
        Built()
            .atom(6)
@@ -206,6 +213,100 @@ TEST(Mol2FormatTest, WritesTheGoldenRecord) {
   std::ostringstream none;
   Mol2Format::instance().write(&empty, none);
   EXPECT_EQ(none.str(), "@<TRIPOS>MOLECULE\n\n0\t0\t1\t0\t0\nSMALL\nUSER_CHARGES\n");
+}
+
+// What vorlune and the main program write, the main program's reader and vorlune's own read
+// alike: the same atoms in the same places with the same partial charges (each molecule's
+// summing to its whole charge) and formal charges, the same bonds with the written orders.
+TEST(Mol2FormatTest, WhatEitherProgramWritesBothReadAlike) {
+  struct Case {
+    const char* label;
+    Built built;
+    std::vector<double> charges;
+  };
+  Case cases[] = {
+      {"water, an unconnected pair",
+       Built().atom(8, 0, "OW").hydrogens(0, 2).bond(1, 2, NOBOND),
+       {-0.834, 0.417, 0.417}},
+      {"acetate", acetate(), {-0.2, 0.7, -0.8, -0.8, 0.0333333, 0.0333333, 0.0333333}},
+      {"ammonium", Built().atom(7, 1).hydrogens(0, 4), {-0.4, 0.35, 0.35, 0.35, 0.35}},
+      {"hydrogen cyanide, no charges",
+       Built().atom(6).atom(7).bond(0, 1, TRIPLEBOND).hydrogens(0, 1),
+       {}},
+      {"two molecules, each summing to its whole charge",
+       Built().atom(9).hydrogens(0, 1).atom(8).hydrogens(2, 2),
+       {-0.4123456, 0.4123456, -0.8341234, 0.4170617, 0.4170617}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Molecule& m = *c.built.m;
+    m.setName(c.label);
+    for (std::size_t k = 0; k < m.getNumberOfAtoms(); ++k) {
+      m.getAtom(k)->setPosition(
+          {0.5 * static_cast<double>(k), 1.25, -0.75 * static_cast<double>(k)});
+      if (!c.charges.empty()) m.getAtom(k)->setPartialCharge(c.charges[k]);
+    }
+    std::ostringstream out;
+    Mol2Format::instance().write(&m, out);
+    const std::pair<const char*, std::string> texts[] = {
+        {"vorlune's", out.str()},
+        {"the main program's", molfile::mol2Text(toRecord(m, molfile::builtInElementNames()),
+                                                 molfile::builtInElementNames())}};
+    for (const auto& [writer, text] : texts) {
+      SCOPED_TRACE(writer);
+      const ::model::MoleculeData main = molfile::readMol2File(
+          ::model::ReadInput::ofText("written.mol2", text), molfile::builtInElementNames());
+      const Mol2Reading own = readMol2Text(text);
+      ASSERT_TRUE(own.molecules[0]);
+      const Molecule& back = *own.molecules[0];
+      EXPECT_EQ(main.title, c.label);
+      ASSERT_EQ(main.atoms.size(), m.getNumberOfAtoms());
+      ASSERT_EQ(back.getNumberOfAtoms(), m.getNumberOfAtoms());
+      for (std::size_t k = 0; k < m.getNumberOfAtoms(); ++k) {
+        SCOPED_TRACE(k);
+        const Atom& written = *m.getAtom(k);
+        EXPECT_EQ(main.atoms[k].element, written.getElement());
+        EXPECT_EQ(back.getAtom(k)->getElement(), written.getElement());
+        EXPECT_EQ(main.atoms[k].formalCharge, written.getFormalCharge());
+        EXPECT_EQ(back.getAtom(k)->getFormalCharge(), written.getFormalCharge());
+        EXPECT_DOUBLE_EQ(main.atoms[k].x, written.getPosition().x);
+        EXPECT_DOUBLE_EQ(back.getAtom(k)->getPosition().z, written.getPosition().z);
+        EXPECT_NEAR(main.atoms[k].charge, written.getPartialCharge(), 1e-6);
+        EXPECT_DOUBLE_EQ(main.atoms[k].charge, back.getAtom(k)->getPartialCharge());
+      }
+      double sum = 0;
+      for (const ::model::MoleculeAtom& a : main.atoms) sum += a.charge;
+      EXPECT_NEAR(sum, c.charges.empty() ? 0.0 : m.getFormalCharge(), 1e-9);
+      ASSERT_EQ(main.bonds.size(), m.getNumberOfBonds());
+      ASSERT_EQ(back.getNumberOfBonds(), m.getNumberOfBonds());
+      for (std::size_t k = 0; k < m.getNumberOfBonds(); ++k) {
+        SCOPED_TRACE(k);
+        const Bond& written = *m.getBond(k);
+        const int first = static_cast<int>(written.getFirstAtom()->getIndex()) + 1;
+        const int second = static_cast<int>(written.getSecondAtom()->getIndex()) + 1;
+        EXPECT_EQ(main.bonds[k].atom1, first);
+        EXPECT_EQ(main.bonds[k].atom2, second);
+        EXPECT_EQ(main.bonds[k].type, written.getType() == NOBOND ? 5 : written.getType());
+        EXPECT_EQ(static_cast<int>(back.getBond(k)->getFirstAtom()->getIndex()) + 1, first);
+        EXPECT_EQ(back.getBond(k)->getType(), written.getType());
+      }
+    }
+  }
+}
+
+// The one writer's lists of a layout hold one entry per atom; any other count is the caller's
+// fault, refused rather than written short or read past.
+TEST(Mol2FormatTest, RefusesALayoutListOfAnotherLength) {
+  ::model::MoleculeData record;
+  record.atoms.resize(2);
+  molfile::Mol2Layout layout;
+  for (const std::size_t size : {1u, 3u}) {
+    layout.types.assign(size, "C.3");
+    EXPECT_THROW((void)molfile::mol2Text(record, generatorElementNames(), layout),
+                 std::invalid_argument);
+  }
+  layout.types.assign(2, "C.3");
+  EXPECT_NO_THROW((void)molfile::mol2Text(record, generatorElementNames(), layout));
 }
 
 TEST(Mol2FormatTest, AddsMissingHydrogensAwayFromTheirParent) {
