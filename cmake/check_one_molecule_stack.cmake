@@ -30,9 +30,6 @@ else()
       "conformer/formats/content_sniffing.cpp:mdl"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
-      # The Amber trajectory import's models, each model's positions (the one reader reads the
-      # first model).
-      "engines/md/amber/amber_import.cpp:pdb"
       # The polymer tools' system file with its own atom types, written with CRLF line ends.
       "tools/polymer/dl_system_mol2.cpp:mol2")
 endif()

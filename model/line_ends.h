@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/replacing_file.h"  // WriteFileReplacing, RemoveStaleTemporaryFiles
+#include "model/stream_lines.h"    // SplitLineViews
 
 namespace model {
 
@@ -38,7 +39,5 @@ void WriteStringListLf(const std::vector<std::string>& lines, const std::string&
 
 // The whole file; throws FileError.
 std::string ReadFileBytes(const std::string& path);
-// The lines of a text ending in CR LF, LF or CR, without their ends; views into text.
-std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 }  // namespace model

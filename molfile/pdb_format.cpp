@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/pdb_atom_tag.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
@@ -34,6 +35,13 @@ namespace {
 // A view's starts_with, so that the compiler compares the few known bytes in line.
 bool isRecord(std::string_view line, std::string_view name) {
   return line.starts_with(name);
+}
+
+// The k-th figure of a CRYST1 record: a, b and c in columns 7-15, 16-24 and 25-33 (Å), the
+// angles in 34-40, 41-47 and 48-54 (degrees).
+std::string_view cellField(std::string_view line, int k) {
+  static constexpr int kColumns[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
+  return columnView(line, kColumns[k][0], kColumns[k][1]);
 }
 
 // A column's text when it is a plain decimal ("1.00", "-3.5"), else "": the occupancy and
@@ -492,12 +500,13 @@ void readCell(const std::string& line, PdbFigures& h) {
   // Lengths in Å; the angles are read in degrees and kept in radians.
   constexpr double kDegree = 0.017453292519943295;
   const std::string_view v(line);
-  h.a = headerNumber(v.substr(7, 8));
-  h.b = headerNumber(v.substr(16, 8));
-  h.c = headerNumber(v.substr(25, 8));
-  h.alpha = headerNumber(v.substr(34, 6)) * kDegree;
-  h.beta = headerNumber(v.substr(41, 6)) * kDegree;
-  h.gamma = headerNumber(v.substr(48, 6)) * kDegree;
+  const auto field = [&](int k) { return headerNumber(cellField(v, k)); };
+  h.a = field(0);
+  h.b = field(1);
+  h.c = field(2);
+  h.alpha = field(3) * kDegree;
+  h.beta = field(4) * kDegree;
+  h.gamma = field(5) * kDegree;
 }
 
 }  // namespace
@@ -677,6 +686,78 @@ std::string pdbText(const MoleculeData& m, const ElementNames& names, const PdbL
   else
     out += "ENDMDL\nEND\n";
   return out;
+}
+
+std::vector<PdbFrame> readPdbFrames(std::string_view text, const std::string& path) {
+  std::vector<PdbFrame> frames;
+  PdbFrame current;
+  bool inModel = false, pendingBox = false;
+  model::TVector3 boxLengths, boxAngles;
+  const auto number = [&](std::string_view f, int at, const char* what) {
+    double v = 0;
+    if (!pdbCoordinate(f, v))
+      throw model::ParseError::expected(path, at, what, "\"" + std::string(f) + "\"");
+    return v;
+  };
+  const auto takeBox = [&] {
+    current.hasBox = true;
+    current.lengths = boxLengths;
+    current.angles = boxAngles;
+  };
+  const auto close = [&](int at) {
+    if (current.positions.empty()) return;
+    // The frames share one molecule, so every model must hold as many atoms as the first.
+    if (!frames.empty() && current.positions.size() != frames.front().positions.size())
+      throw model::ParseError::expected(path, at,
+                                        std::to_string(frames.front().positions.size()) +
+                                            " atoms in model " + std::to_string(frames.size() + 1),
+                                        std::to_string(current.positions.size()));
+    frames.push_back(std::move(current));
+    current = PdbFrame{};
+  };
+  const std::vector<std::string_view> lines = model::SplitLineViews(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const int at = static_cast<int>(i) + 1;
+    if (isRecord(line, "CRYST1")) {
+      boxLengths = {number(cellField(line, 0), at, "the box length a"),
+                    number(cellField(line, 1), at, "the box length b"),
+                    number(cellField(line, 2), at, "the box length c")};
+      boxAngles = {number(cellField(line, 3), at, "the box angle alpha"),
+                   number(cellField(line, 4), at, "the box angle beta"),
+                   number(cellField(line, 5), at, "the box angle gamma")};
+      // Inside a model the box is that model's; one outside waits for the next model or atom.
+      if (inModel)
+        takeBox();
+      else
+        pendingBox = true;
+    } else if (isRecord(line, "MODEL")) {
+      close(at);
+      inModel = true;
+      if (pendingBox) {
+        takeBox();
+        pendingBox = false;
+      }
+    } else if (isRecord(line, "ENDMDL")) {
+      close(at);
+      inModel = false;
+    } else if (isRecord(line, "ATOM") || isRecord(line, "HETATM")) {
+      if (!inModel && current.positions.empty() && pendingBox) {
+        // A file of one structure without MODEL lines.
+        takeBox();
+        pendingBox = false;
+      }
+      current.positions.push_back({number(columnView(line, 31, 38), at, "the x coordinate"),
+                                   number(columnView(line, 39, 46), at, "the y coordinate"),
+                                   number(columnView(line, 47, 54), at, "the z coordinate")});
+      // Only the first model becomes the molecule; the others give positions alone.
+      if (frames.empty()) current.atomLines.append(line).append("\n");
+    }
+  }
+  close(static_cast<int>(lines.size()));
+  if (frames.empty())
+    throw model::ParseError::expected(path, static_cast<int>(lines.size()), "an ATOM line", "none");
+  return frames;
 }
 
 }  // namespace molfile

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/molecule_data.h"
@@ -51,6 +52,19 @@ enum class PdbReadResult { end, model, fault };
 // caller refuses it).
 PdbReadResult readPdbModel(std::istream& in, const ElementNames& names, PdbModel& model,
                            PdbFault& fault, std::size_t mostAtoms = static_cast<std::size_t>(-1));
+// One model of a trajectory written as a multi-model PDB file (MODEL ... ENDMDL, as cpptraj
+// or trjconv write it): the positions of its atom records in order (Å) and its box.
+struct PdbFrame {
+  std::vector<model::TVector3> positions;
+  bool hasBox = false;
+  model::TVector3 lengths, angles;  // Å and degrees, from the model's CRYST1 record
+  std::string atomLines;            // the first model's atom records, LF ended
+};
+// The models of such a file; a CRYST1 record before or inside a model gives that model's box,
+// and one before the atoms of a file without MODEL records its one model's. Every model must
+// hold as many atoms as the first. Throws model::ParseError naming path and line.
+std::vector<PdbFrame> readPdbFrames(std::string_view text, const std::string& path);
+
 // True for a line (upper-cased) that says a file is PDB: an atom record or a full HEADER.
 bool isPdbStructureLine(const std::string& upperLine);
 

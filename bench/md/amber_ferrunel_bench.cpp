@@ -13,6 +13,7 @@
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
+#include "molfile/pdb_format.h"
 #include "platform/run_captured.h"
 
 namespace {
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   model::WriteFileReplacing(pdb, pdbTrajectory(20000, 100));
   auto start = Clock::now();
   const std::string text = model::ReadFileBytes(pdb);
-  const std::size_t models = amber::readPdbModels(text, pdb).size();
+  const std::size_t models = molfile::readPdbFrames(text, pdb).size();
   const double ours = secondsSince(start);
   start = Clock::now();
   const platform::CapturedRun run = platform::runCaptured(

@@ -79,5 +79,30 @@ TEST(PdbModelsTest, ACompndRecordTooShortForATitleGivesNone) {
   }
 }
 
+// A CRYST1 record's figures are read from the same columns by the conformer generator's model
+// reading and the trajectory frames, a length of nine characters whole (columns 7-15).
+TEST(PdbModelsTest, TheCellIsReadFromItsColumnsByTheModelAndTheFrames) {
+  const std::string text =
+      "CRYST110000.000   11.500   12.250  90.00 100.00 120.00 P 1           1\n"
+      "HETATM    1  O   HOH A   1       0.000   0.000   0.117  1.00  0.00           O  \n"
+      "END\n";
+  std::istringstream in(text);
+  PdbModel model;
+  PdbFault fault;
+  ASSERT_EQ(readPdbModel(in, builtInElementNames(), model, fault), PdbReadResult::model)
+      << fault.reason;
+  const std::vector<PdbFrame> frames = readPdbFrames(text, "cell.pdb");
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_TRUE(frames[0].hasBox);
+  constexpr double kDegree = 0.017453292519943295;
+  EXPECT_EQ(frames[0].lengths, (model::TVector3{10000, 11.5, 12.25}));
+  EXPECT_EQ(frames[0].angles, (model::TVector3{90, 100, 120}));
+  EXPECT_EQ((model::TVector3{model.figures.a, model.figures.b, model.figures.c}),
+            frames[0].lengths);
+  EXPECT_DOUBLE_EQ(model.figures.beta, 100 * kDegree);
+  EXPECT_DOUBLE_EQ(model.figures.gamma, 120 * kDegree);
+  EXPECT_EQ(frames[0].positions, (std::vector<model::TVector3>{{0, 0, 0.117}}));
+}
+
 }  // namespace
 }  // namespace molfile

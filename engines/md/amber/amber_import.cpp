@@ -7,9 +7,6 @@
 #include "engines/md/cell/md_cell.h"
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
-#include "model/line_ends.h"
-#include "model/number_text.h"
-#include "model/parse_error.h"
 #include "model/paths.h"
 
 namespace amber {
@@ -63,86 +60,6 @@ fileio::MoleculeData amberCrdMolecule(const std::string& crdPath, const std::str
   m.cell.vectors = v;
   m.cell.periodic = {"p", "p", "p"};
   return m;
-}
-
-std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path) {
-  std::vector<PdbModel> models;
-  PdbModel current;
-  bool inModel = false, pendingBox = false;
-  TVector3 boxLengths, boxAngles;
-  const auto number = [&](std::string_view line, std::size_t begin, std::size_t width, int at,
-                          const char* what) {
-    double v = 0;
-    std::string_view f = begin < line.size() ? line.substr(begin, width) : "";
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-    if (f.empty() || !model::TryStrToFloat(f, v))
-      throw model::ParseError::expected(path, at, what, "\"" + std::string(f) + "\"");
-    return v;
-  };
-  const auto close = [&](int at) {
-    if (current.positions.empty()) return;
-    // The frames share one molecule, so every model must hold as many atoms as the first.
-    if (!models.empty() && current.positions.size() != models.front().positions.size())
-      throw model::ParseError::expected(path, at,
-                                        std::to_string(models.front().positions.size()) +
-                                            " atoms in model " + std::to_string(models.size() + 1),
-                                        std::to_string(current.positions.size()));
-    models.push_back(std::move(current));
-    current = PdbModel{};
-  };
-  const std::vector<std::string_view> lines = model::SplitLineViews(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const int at = static_cast<int>(i) + 1;
-    if (line.substr(0, 6) == "CRYST1") {
-      // CRYST1 holds a, b, c in columns 7-33 (nine each) and the angles in 34-54 (seven each).
-      boxLengths = {number(line, 6, 9, at, "the box length a"),
-                    number(line, 15, 9, at, "the box length b"),
-                    number(line, 24, 9, at, "the box length c")};
-      boxAngles = {number(line, 33, 7, at, "the box angle alpha"),
-                   number(line, 40, 7, at, "the box angle beta"),
-                   number(line, 47, 7, at, "the box angle gamma")};
-      // Inside a model the box is that model's; one outside waits for the next model or atom.
-      if (inModel) {
-        current.hasBox = true;
-        current.lengths = boxLengths;
-        current.angles = boxAngles;
-      } else {
-        pendingBox = true;
-      }
-    } else if (line.substr(0, 5) == "MODEL") {
-      close(at);
-      inModel = true;
-      if (pendingBox) {
-        current.hasBox = true;
-        current.lengths = boxLengths;
-        current.angles = boxAngles;
-        pendingBox = false;
-      }
-    } else if (line.substr(0, 6) == "ENDMDL") {
-      close(at);
-      inModel = false;
-    } else if (line.substr(0, 4) == "ATOM" || line.substr(0, 6) == "HETATM") {
-      if (!inModel && current.positions.empty() && pendingBox) {
-        // A file of one structure without MODEL lines.
-        current.hasBox = true;
-        current.lengths = boxLengths;
-        current.angles = boxAngles;
-        pendingBox = false;
-      }
-      // PDB coordinates sit in columns 31-38, 39-46 and 47-54.
-      current.positions.push_back({number(line, 30, 8, at, "the x coordinate"),
-                                   number(line, 38, 8, at, "the y coordinate"),
-                                   number(line, 46, 8, at, "the z coordinate")});
-      // Only the first model becomes the molecule; the others give positions alone.
-      if (models.empty()) current.atomLines.append(line).append("\n");
-    }
-  }
-  close(static_cast<int>(lines.size()));
-  if (models.empty())
-    throw model::ParseError::expected(path, static_cast<int>(lines.size()), "an ATOM line", "none");
-  return models;
 }
 
 }  // namespace amber

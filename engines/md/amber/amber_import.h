@@ -4,7 +4,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -24,18 +23,5 @@ std::array<model::TVector3, 3> amberBoxVectors(const model::TVector3& lengths,
 // file and line; model::FileError), or std::runtime_error saying what does not fit (no
 // topology, atom counts, no cell, a topology box that is not right-angled).
 fileio::MoleculeData amberCrdMolecule(const std::string& crdPath, const std::string& topology);
-
-// One model of a multi-model PDB trajectory.
-struct PdbModel {
-  std::vector<model::TVector3> positions;  // Å, one per ATOM/HETATM line
-  bool hasBox = false;
-  model::TVector3 lengths, angles;  // Å and degrees from the model's CRYST1 line
-  std::string atomLines;            // the first model's ATOM/HETATM lines, LF ended
-};
-
-// The models of a trajectory PDB as cpptraj or trjconv write it (MODEL ... ENDMDL; a CRYST1
-// line before or inside a model gives that model's box). Every model must have as many atoms
-// as the first. Throws model::ParseError naming path and line.
-std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path);
 
 }  // namespace amber

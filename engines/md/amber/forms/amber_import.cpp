@@ -31,6 +31,7 @@
 #include "model/store_residues.h"
 #include "model/store_symbols.h"
 #include "model/view_frame.h"
+#include "molfile/pdb_format.h"
 
 namespace amber {
 
@@ -209,19 +210,20 @@ std::string TAmberImport::ImportAmberMdcrd(
   if (model::FileExists(output)) fs::rename(output, frames, ec);
   if (!model::FileExists(frames))
     throw std::runtime_error("Failed to convert the crd file to PDB.");
-  std::vector<PdbModel> models;
+  std::vector<molfile::PdbFrame> models;
   std::vector<std::string> titles;
   std::string label = frames;
   try {
     // Without a second numbered file, cpptraj wrote one multi-model PDB.
     if (!model::FileExists(numbered(2))) {
-      models = readPdbModels(model::ReadFileBytes(frames), frames);
+      models = molfile::readPdbFrames(model::ReadFileBytes(frames), frames);
       for (std::size_t f = 0; f < models.size(); ++f)
         titles.push_back("frame : " + std::to_string(f));
     } else {
       for (int h = 1; model::FileExists(numbered(h)); ++h) {
         fs::rename(numbered(h), perFrame(h));
-        std::vector<PdbModel> one = readPdbModels(model::ReadFileBytes(perFrame(h)), perFrame(h));
+        std::vector<molfile::PdbFrame> one =
+            molfile::readPdbFrames(model::ReadFileBytes(perFrame(h)), perFrame(h));
         if (!models.empty() && one.front().positions.size() != models.front().positions.size())
           throw model::ParseError::expected(
               perFrame(h), 1, std::to_string(models.front().positions.size()) + " atoms",
@@ -251,7 +253,7 @@ std::string TAmberImport::ImportAmberMdcrd(
   md::SizeTrajectory(static_cast<int>(models.size()), s.AtomCount);
   std::vector<int> numbers;
   for (std::size_t f = 0; f < models.size(); ++f) {
-    const PdbModel& m = models[f];
+    const molfile::PdbFrame& m = models[f];
     // Atoms of a frame count from 1.
     std::copy(m.positions.begin(), m.positions.end(), md::TrajCoord[f].begin() + 1);
     md::TrajCell[f] = m.hasBox ? amberBoxVectors(m.lengths, m.angles) : topologyBox;

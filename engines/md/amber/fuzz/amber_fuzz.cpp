@@ -8,6 +8,7 @@
 #include "engines/md/amber/amber_files.h"
 #include "engines/md/amber/amber_import.h"
 #include "model/parse_error.h"
+#include "molfile/pdb_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       crd.sFilename = "fuzz.crd";
       crd.parse(text);
     } else if (std::string(QV_FUZZ_FILE) == "models") {
-      (void)amber::readPdbModels(text, "fuzz.pdb");
+      (void)molfile::readPdbFrames(text, "fuzz.pdb");
     } else {
       amber::TAmberPrmtop top;
       top.sFilename = "fuzz.prmtop";

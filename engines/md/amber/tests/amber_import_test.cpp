@@ -21,6 +21,7 @@
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "molfile/pdb_format.h"
 #include "registry/registry.h"
 
 namespace amber {
@@ -309,7 +310,8 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
   m_dir.write("amb_tmp/restrt.pdb", "stale");
   // ambpdb writes the structure to its standard output.
   std::string pdb;
-  for (const PdbModel& m : readPdbModels(m_dir.read(data("dipeptide_traj.pdb")), "t.pdb"))
+  for (const molfile::PdbFrame& m :
+       molfile::readPdbFrames(m_dir.read(data("dipeptide_traj.pdb")), "t.pdb"))
     if (pdb.empty()) pdb = m.atomLines;
   structure = m_dir.write("structure.pdb", pdb);
   writeStandIn(model::AmberHome, "ambpdb", "cat '" + structure + "'");
@@ -363,14 +365,14 @@ TEST_F(AmberImportTest, TrajectoryModelsAreChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     try {
-      (void)readPdbModels(c.text, "m.pdb");
+      (void)molfile::readPdbFrames(c.text, "m.pdb");
       ADD_FAILURE() << "accepted";
     } catch (const model::ParseError& e) {
       EXPECT_EQ(e.path(), "m.pdb");
       EXPECT_EQ(e.line(), c.line);
     }
   }
-  const std::vector<PdbModel> one = readPdbModels(
+  const std::vector<molfile::PdbFrame> one = molfile::readPdbFrames(
       "CRYST1   10.000   11.000   12.000  90.00  "
       "90.00  90.00 P 1\n" +
           atom + "END\n",
