@@ -1,5 +1,6 @@
-// MDL mol files and SD files: the one reader and writer of V2000 connection tables, with
-// "M  CHG" charges; V3000 tables through the codec the caller hands in.
+// MDL mol files and SD files for the main program: records read by the one MDL reader
+// (mdl_format.h) into the neutral molecule record, and written with V2000 tables and "M  CHG"
+// charges; V3000 tables through the codec the caller hands in.
 #pragma once
 
 #include <functional>
@@ -13,12 +14,9 @@
 
 namespace molfile {
 
-// The V3000 connection table, read and written by the conformer tools' MDL format (a library
-// above the main program's; registry::installRegistry installs it into fileio's).
+// The V3000 connection table as the conformer tools' MDL format writes it (a library above the
+// main program's; registry::installRegistry installs it into fileio's).
 struct MdlV3000Codec {
-  // The record's lines from the header through "M  END", LF after each. Throws
-  // std::runtime_error with the reason for a table it cannot read.
-  std::function<model::MoleculeData(const std::string& record)> read;
   // The record with a V3000 table, ending with "M  END" (and "$$$$" for an SD record).
   std::function<std::string(const model::MoleculeData& m, bool sdRecord)> write;
 };
@@ -32,7 +30,7 @@ struct MdlNames {
 // One record from the current line of `in`; its first line becomes `header`. Returns false
 // at the end of the file before a record starts. A record ends with "$$$$" (SD files) or
 // with the end of the file after "M  END" (mol files). Throws model::ParseError on a
-// malformed or truncated record, and for V3000 tables while the codec has no reader.
+// malformed or truncated record.
 [[nodiscard]] bool readSdfRecord(LineSource& in, model::MoleculeData& m, std::string& header,
                                  const MdlNames& names);
 // The same when the record's first line (`header`) has already been read.

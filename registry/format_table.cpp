@@ -395,7 +395,7 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
-  fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
+  fileio::mdlV3000Codec() = {mdlV3000RecordText};
 }
 
 }  // namespace registry

@@ -229,7 +229,7 @@ TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
 }
 
 // V3000 records as the conformer tools write them (a stereocentre, a charge) read into the
-// main molecule; a damaged one names the file and the line its table ends on.
+// main molecule; a damaged one names the file and the line at fault.
 TEST_F(FormatsTest, ReadsV3000Records) {
   const std::string table =
       "chfclbr\n  vorlune\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
@@ -261,7 +261,7 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     ADD_FAILURE() << "a bond of type 9 was read";
   } catch (const model::ParseError& e) {
     EXPECT_EQ(std::string(e.what()), bad +
-                                         ":23: expected a V3000 connection table, found "
+                                         ":20: expected a V3000 connection table, found "
                                          "chfclbr: Invalid bond type indicator value.");
   }
   // A table that gives fewer atoms than its counts line announces is cut, not a smaller
@@ -275,10 +275,11 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     (void)readSdfFile(cut);
     ADD_FAILURE() << "a cut table was read";
   } catch (const model::ParseError& e) {
-    EXPECT_NE(std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found the "
-                                               "counts line announces 5 atoms and 0 bonds, the "
-                                               "table gives 1 and 0"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found five: "
+                                         "the counts line announces 5 atoms and 0 bonds, the "
+                                         "table gives 1 and 0"),
+        std::string::npos)
         << e.what();
   }
 }
