@@ -19,11 +19,10 @@ if(DEFINED KEPT)
   set(kept "${KEPT}")
 else()
   set(kept
-      # The second stack, the conformer generator's own readers and writers of these formats,
-      # still to be joined: their records carry stereo, isotopes and SYBYL hybridisation, and
-      # vorlune's output is compared byte for byte.
+      # The second stack, the conformer generator's own reader and writer of MOL2, still to be
+      # joined: its records carry isotopes and SYBYL hybridisation, and vorlune's output is
+      # compared byte for byte.
       "conformer/formats/mol2_format.cpp:mol2"
-      "conformer/formats/mdl_writer.cpp:mdl"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
       # The Amber trajectory import's models, each model's positions (the one reader reads the

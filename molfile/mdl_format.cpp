@@ -1,5 +1,6 @@
 #include "molfile/mdl_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -34,12 +35,13 @@ bool wholeInt(std::string_view text, int& value) {
   return true;
 }
 
+// "nan" and "inf" too: the caller decides whether it takes them.
 bool wholeReal(std::string_view text, double& value) {
   text = viewTrimmed(text);
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   if (model::fastDecimal(text, value)) return true;
   const std::optional<double> v = model::wholeNumber<double>(text);
-  if (!v || !std::isfinite(*v)) return false;
+  if (!v) return false;
   value = *v;
   return true;
 }
@@ -66,9 +68,11 @@ bool optionalIntField(std::string_view line, std::size_t from, std::size_t width
   return text.empty() || wholeInt(text, value);
 }
 
-bool realField(std::string_view line, std::size_t from, std::size_t width, double& value) {
+bool realField(std::string_view line, std::size_t from, std::size_t width, double& value,
+               bool finite) {
   std::string_view text;
-  return field(line, from, width, text) && wholeReal(text, value);
+  return field(line, from, width, text) && wholeReal(text, value) &&
+         (!finite || std::isfinite(value));
 }
 
 class RecordReader {
@@ -117,8 +121,9 @@ class RecordReader {
       // symbol may be left off.
       if (line.size() < 34) throw MdlFault("Malformed line in atom block: " + m_line);
       MdlAtom& a = m_record.atoms.emplace_back();
-      if (!realField(line, 0, 10, a.x) || !realField(line, 10, 10, a.y) ||
-          !realField(line, 20, 10, a.z))
+      const bool finite = m_rules.finiteCoordinates;
+      if (!realField(line, 0, 10, a.x, finite) || !realField(line, 10, 10, a.y, finite) ||
+          !realField(line, 20, 10, a.z, finite))
         throw MdlFault("Error reading coordinates for atom n:o " + std::to_string(i) + ".");
       const std::string_view symbol = viewTrimmed(line.substr(31, 3));
       if (symbol.empty())
@@ -142,7 +147,7 @@ class RecordReader {
       if (value == 4)
         a.radical = 2;
       else
-        a.charge = kCharges[value];
+        a.formalCharge = kCharges[value];
       // Parity 1 (odd) or 2 (even); 3 (either) and 0 say nothing.
       if (optionalIntField(line, 39, 3, value) && (value == 1 || value == 2)) a.parity = value;
     }
@@ -227,7 +232,7 @@ class RecordReader {
                          std::string(atomToken));
         a.radical = value;
       } else {
-        a.charge = value;
+        a.formalCharge = value;
       }
     }
   }
@@ -257,7 +262,7 @@ class RecordReader {
       } else if (startsWith(line, "M  CHG") || startsWith(line, "M  RAD")) {
         // The first CHG or RAD line supersedes every charge and radical of the atom block.
         if (!chargeLines)
-          for (MdlAtom& a : m_record.atoms) a.charge = a.radical = 0;
+          for (MdlAtom& a : m_record.atoms) a.formalCharge = a.radical = 0;
         chargeLines = true;
         if (line[3] == 'C')
           readPairs("charge", "charge");
@@ -358,11 +363,11 @@ class RecordReader {
     MdlAtom& a = m_record.atoms.emplace_back();
     a.symbol.assign(m_tokens[1]);
     const std::string number = std::to_string(m_record.atoms.size());
-    if (n < 3 || !wholeReal(m_tokens[2], a.x))
+    if (n < 3 || !wholeReal(m_tokens[2], a.x) || (m_rules.finiteCoordinates && !std::isfinite(a.x)))
       throw MdlFault("Could not parse X coordinate for atom n:o " + number);
-    if (n < 4 || !wholeReal(m_tokens[3], a.y))
+    if (n < 4 || !wholeReal(m_tokens[3], a.y) || (m_rules.finiteCoordinates && !std::isfinite(a.y)))
       throw MdlFault("Could not parse Y coordinate for atom n:o " + number);
-    if (n < 5 || !wholeReal(m_tokens[4], a.z))
+    if (n < 5 || !wholeReal(m_tokens[4], a.z) || (m_rules.finiteCoordinates && !std::isfinite(a.z)))
       throw MdlFault("Could not parse Z coordinate for atom n:o " + number);
     // The atom-atom mapping number after the coordinates is skipped.
     for (std::size_t k = 6; k < n; k += 2) {
@@ -374,7 +379,7 @@ class RecordReader {
       int v = 0;
       if (startsWith(keyword, "CHG")) {
         if (!wholeInt(value, v)) throw MdlFault("Could not parse charge for atom n:o " + number);
-        a.charge = v;
+        a.formalCharge = v;
       } else if (startsWith(keyword, "MASS")) {
         // Any number, "inf" too, which the range then refuses.
         const std::optional<double> mass = model::wholeNumber<double>(value);
@@ -501,6 +506,160 @@ void skipMdlRecord(MdlLines& in, std::string& line) {
   if (startsWith(line, "$$$$")) return;
   while (in.next(line))
     if (startsWith(line, "$$$$")) return;
+}
+
+namespace {
+
+void appendRight(std::string& out, long long value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() < width) out.append(width - digits.size(), ' ');
+  out += digits;
+}
+
+// The atom block's charge code: 1 to 3 for +3 to +1, 5 to 7 for -1 to -3; beyond ±3 the code is 0
+// and the CHG line alone carries the charge.
+int chargeCode(int charge) {
+  return charge >= -3 && charge <= 3 && charge != 0 ? 4 - charge : 0;
+}
+
+using Entries = std::vector<std::pair<std::size_t, int>>;
+
+void appendPropertyLines(std::string& out, const char* tag, const Entries& entries) {
+  // The format allows at most eight entries to a property line.
+  for (std::size_t start = 0; start < entries.size(); start += 8) {
+    const std::size_t count = std::min<std::size_t>(8, entries.size() - start);
+    out += tag;
+    out += static_cast<char>('0' + count);
+    for (std::size_t k = start; k < start + count; ++k) {
+      out += ' ';
+      appendRight(out, static_cast<long long>(entries[k].first + 1), 3);
+      out += ' ';
+      appendRight(out, entries[k].second, 3);
+    }
+    out += '\n';
+  }
+}
+
+void appendV2000Table(std::string& out, const MdlRecord& record, const MdlLayout& layout) {
+  appendRight(out, static_cast<long long>(record.atoms.size()), 3);
+  appendRight(out, static_cast<long long>(record.bonds.size()), 3);
+  // Atom lists 0, an obsolete field, the chiral flag, unused fields, then the obsolete 999
+  // for the property-line count and the version.
+  out += "  0  0";
+  appendRight(out, layout.chiral, 3);
+  out += "  0  0  0  0  0999 V2000\n";
+  Entries isotopes, charges, radicals;
+  for (std::size_t i = 0; i < record.atoms.size(); ++i) {
+    const MdlAtom& a = record.atoms[i];
+    out += layout.v2000Number(a.x);
+    out += layout.v2000Number(a.y);
+    out += layout.v2000Number(a.z);
+    // The symbol in its three columns: a longer one would shift every field after it.
+    out += ' ';
+    out.append(a.symbol, 0, 3);
+    if (a.symbol.size() < 3) out.append(3 - a.symbol.size(), ' ');
+    // Mass difference 0: the isotope goes into an ISO line, which holds any mass number.
+    out += " 0  ";
+    out += static_cast<char>('0' + chargeCode(a.formalCharge));
+    out += "  ";
+    out += static_cast<char>('0' + (a.parity == 1 || a.parity == 2 ? a.parity : 0));
+    out += "  0  0  0  0  0  0  0  0  0\n";
+    if (a.isotope > 0) isotopes.emplace_back(i, a.isotope);
+    if (a.formalCharge != 0) charges.emplace_back(i, a.formalCharge);
+    if (a.radical > 0) radicals.emplace_back(i, a.radical);
+  }
+  for (const MdlBond& b : record.bonds) {
+    appendRight(out, b.atom1, 3);
+    appendRight(out, b.atom2, 3);
+    appendRight(out, b.type, 3);
+    appendRight(out, b.stereo, 3);
+    out += "  0  0  0\n";
+  }
+  appendPropertyLines(out, "M  ISO  ", isotopes);
+  appendPropertyLines(out, "M  CHG  ", charges);
+  appendPropertyLines(out, "M  RAD  ", radicals);
+}
+
+void appendV3000Table(std::string& out, const MdlRecord& record, const MdlLayout& layout) {
+  // The V2000 counts line stays, all zero but the version: the counts follow in the CTAB.
+  out += "  0  0  0  0  0  0  0  0  0 0 999 V3000\n";
+  out += "M  V30 BEGIN CTAB\n";
+  out += "M  V30 COUNTS " + std::to_string(record.atoms.size()) + ' ' +
+         std::to_string(record.bonds.size()) + " 0 0 " + std::to_string(layout.chiral) + '\n';
+  out += "M  V30 BEGIN ATOM\n";
+  for (std::size_t i = 0; i < record.atoms.size(); ++i) {
+    const MdlAtom& a = record.atoms[i];
+    const std::size_t lineStart = out.size();
+    out += "M  V30 " + std::to_string(i + 1) + ' ' + a.symbol + ' ' + layout.v3000Number(a.x) +
+           ' ' + layout.v3000Number(a.y) + ' ' + layout.v3000Number(a.z) + " 0";
+    // MASS carries the mass number: Open Babel takes nothing else as an isotope, and the
+    // isotope's mass, rounded back by RDKit and by our reader, would turn an isotope the
+    // table lacks into the element's usual one.
+    std::string properties;
+    if (a.isotope > 0) properties += " MASS=" + std::to_string(a.isotope);
+    if (a.formalCharge != 0) properties += " CHG=" + std::to_string(a.formalCharge);
+    if (a.parity != 0) properties += " CFG=" + std::to_string(a.parity);
+    if (a.radical > 0) properties += " RAD=" + std::to_string(a.radical);
+    // Open Babel reads no continued atom line, so the properties continue on a second line
+    // only where one line would pass the format's 80 columns.
+    if (!properties.empty()) {
+      if (out.size() - lineStart + properties.size() > 80) out += " -\nM  V30";
+      out += properties;
+    }
+    out += '\n';
+  }
+  out += "M  V30 END ATOM\n";
+  if (!record.bonds.empty()) {
+    out += "M  V30 BEGIN BOND\n";
+    for (std::size_t j = 0; j < record.bonds.size(); ++j) {
+      const MdlBond& b = record.bonds[j];
+      out += "M  V30 " + std::to_string(j + 1) + ' ' + std::to_string(b.type) + ' ' +
+             std::to_string(b.atom1) + ' ' + std::to_string(b.atom2);
+      // V3000 wedge codes: CFG=1 up, CFG=3 down.
+      if (b.stereo == 1 || b.stereo == 6) out += b.stereo == 6 ? " CFG=3" : " CFG=1";
+      out += '\n';
+    }
+    out += "M  V30 END BOND\n";
+  }
+  out += "M  V30 END CTAB\n";
+}
+
+}  // namespace
+
+bool fitsV2000(const MdlRecord& record, const MdlLayout& layout) {
+  // The counts line has three columns for each count.
+  constexpr std::size_t kMost = 999;
+  if (record.atoms.size() > kMost || record.bonds.size() > kMost) return false;
+  for (const MdlAtom& a : record.atoms)
+    for (const double v : {a.x, a.y, a.z})
+      if (layout.v2000Number(v).size() > 10) return false;
+  return true;
+}
+
+std::string mdlRecordText(const MdlRecord& record, bool v3000, const MdlLayout& layout) {
+  std::string text = record.title;
+  text += '\n';
+  text += layout.programLine;
+  text += "\n\n";
+  if (v3000)
+    appendV3000Table(text, record, layout);
+  else
+    appendV2000Table(text, record, layout);
+  text += "M  END\n";
+  if (layout.sdRecord) {
+    for (const auto& [key, lines] : record.data) {
+      text += ">  <" + key + ">\n";
+      for (const std::string& line : lines) {
+        text += line;
+        // A value already ending in a line end keeps just that one: a doubled empty line would
+        // end the item early.
+        if (line.empty() || (line.back() != '\n' && line.back() != '\r')) text += '\n';
+      }
+      text += '\n';
+    }
+    text += "$$$$\n";
+  }
+  return text;
 }
 
 bool holdsMdlMark(const std::string& upperLine) {

@@ -1,10 +1,11 @@
-// MDL mol files and SD files, V2000 and V3000 connection tables: the one reader of a record's
-// header, counts line, atom and bond blocks, property lines ("M  CHG", "M  RAD", "M  ISO",
-// atom aliases), data items ("> <name>") and its "$$$$". It gives the record as written, with
-// element symbols as text; the main program's reader (sdf_format.h) and the conformer
-// generator's format each build their molecule from it.
+// MDL mol files and SD files, V2000 and V3000 connection tables: the one reader and writer of a
+// record's header, counts line, atom and bond blocks, property lines ("M  CHG", "M  RAD",
+// "M  ISO", atom aliases), data items ("> <name>") and its "$$$$". The record is as written, with
+// element symbols as text; the main program (sdf_format.h) and the conformer generator's format
+// each convert their molecule to and from it.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,7 +29,7 @@ struct MdlAtom {
   int massDifference = 0;
   // A mass number of "M  ISO" or of a V3000 MASS; -1 for none.
   int isotope = -1;
-  int charge = 0;
+  int formalCharge = 0;
   // 0 none, 1 singlet, 2 doublet, 3 triplet.
   int radical = 0;
   // 1 odd, 2 even; 0 for none or either.
@@ -40,7 +41,8 @@ struct MdlAtom {
 struct MdlBond {
   int atom1 = 0, atom2 = 0;  // 1-based
   int type = 1;
-  // 1 wedge, 6 hashed wedge from atom1 (V3000 configurations 1 and 3 read so too); 0 else.
+  // 1 wedge, 6 hashed wedge from atom1 (V3000 configurations 1 and 3 read and written so);
+  // 0 else.
   int stereo = 0;
 };
 
@@ -62,6 +64,9 @@ class MdlFault : public std::runtime_error {
 struct MdlReadRules {
   // Bond types 5 to 8 (the query types) are read; else only 1 to 4.
   bool queryBonds = false;
+  // A coordinate "nan" or "inf" is refused; else it is read (and the caller refuses the
+  // molecule as it will).
+  bool finiteCoordinates = false;
 };
 
 // The record whose first line, `line`, has been read: the lines after it up to and with
@@ -71,6 +76,28 @@ void readMdlRecord(MdlLines& in, std::string& line, MdlRecord& record,
                    const MdlReadRules& rules = {});
 // After a fault: reads on to the "$$$$" that ends the record (none when `line` is it).
 void skipMdlRecord(MdlLines& in, std::string& line);
+
+// How a writer lays a record out.
+struct MdlLayout {
+  // The header's second line.
+  std::string programLine;
+  // A coordinate in the ten columns of a V2000 atom line.
+  std::function<std::string(double)> v2000Number;
+  // A coordinate of a V3000 atom line.
+  std::function<std::string(double)> v3000Number;
+  // The chiral flag of the counts lines.
+  int chiral = 0;
+  // The data items and "$$$$" after "M  END" (an SD record, not a mol file).
+  bool sdRecord = true;
+};
+// True when every coordinate's text (by layout.v2000Number) fits ten columns and the counts fit
+// three.
+bool fitsV2000(const MdlRecord& record, const MdlLayout& layout);
+// The record with a V2000 or V3000 table, every line ended by LF. V2000 takes the atom block's
+// charge code for charges of -3 to +3 and "M  CHG" for all, "M  ISO" and "M  RAD"; a parity of
+// the atom block; symbols padded to three columns. V3000 writes MASS, CHG, CFG and RAD, continued
+// on a second line only where one would pass 80 columns.
+std::string mdlRecordText(const MdlRecord& record, bool v3000, const MdlLayout& layout);
 
 // True for a line (upper-cased) with a mark of an MDL file: a table's version ("V2000",
 // "V3000"), "M  END", "$$$$" or a data item header.

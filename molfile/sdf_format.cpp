@@ -26,11 +26,6 @@ class SourceLines : public MdlLines {
   LineSource& m_in;
 };
 
-// Whether a coordinate fits the ten columns of a V2000 atom line with four decimals.
-bool fitsV2000(double value) {
-  return fixed(value, 4).size() <= 10;
-}
-
 }  // namespace
 
 bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header, const MdlNames& names) {
@@ -52,6 +47,7 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
   MdlReadRules rules;
   // The query bond types (5 to 8) all read as 5.
   rules.queryBonds = true;
+  rules.finiteCoordinates = true;
   try {
     readMdlRecord(lines, line, record, rules);
   } catch (const MdlFault& fault) {
@@ -69,8 +65,8 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
     a.z = r.z;
     a.element = names.elements.index(r.symbol);
     a.symbol = a.element > 0 ? names.elements.symbol(a.element) : r.symbol;
-    a.formalCharge = r.charge;
-    total += r.charge;
+    a.formalCharge = r.formalCharge;
+    total += r.formalCharge;
     // Each doublet centre holds one unpaired electron, each triplet centre two; a singlet
     // centre (a paired carbene) none.
     radicals = radicals || r.radical != 0;
@@ -95,49 +91,32 @@ std::vector<MoleculeData> readSdfFile(const std::string& path, const MdlNames& n
 }
 
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord, const MdlNames& names) {
-  // The counts line of a V2000 table has three columns for each count.
-  constexpr std::size_t kV2000Limit = 999;
-  bool fits = m.atoms.size() <= kV2000Limit && m.bonds.size() <= kV2000Limit;
-  for (const MoleculeAtom& a : m.atoms)
-    fits = fits && fitsV2000(a.x) && fitsV2000(a.y) && fitsV2000(a.z);
-  if (!fits) {
-    if (!names.codec.write)
-      throw std::runtime_error("the molecule does not fit an MDL V2000 table");
-    return names.codec.write(m, sdRecord);
-  }
-  std::string out = m.title + "\n  quorvalen 3D\n\n";
-  // The obsolete properties count stays 999, as V2000 writers put it.
-  out += intField(static_cast<long long>(m.atoms.size()), 3) +
-         intField(static_cast<long long>(m.bonds.size()), 3) +
-         "  0  0  0  0  0  0  0  0999 V2000\n";
-  std::vector<std::pair<int, int>> charges;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const MoleculeAtom& a = m.atoms[i];
-    const std::string symbol = a.element > 0 ? names.elements.symbol(a.element) : "*";
+  MdlRecord record;
+  record.title = m.title;
+  record.atoms.reserve(m.atoms.size());
+  for (const MoleculeAtom& a : m.atoms) {
+    MdlAtom& r = record.atoms.emplace_back();
+    r.x = a.x;
+    r.y = a.y;
+    r.z = a.z;
+    r.symbol = a.element > 0 ? names.elements.symbol(a.element) : "*";
     // The atom block's old charge code as well as "M  CHG": readers that take only the
     // block (some docking tools) see the charges too; "M  CHG" supersedes it for the rest.
-    const int formal = a.formalCharge;
-    const int code = formal >= -3 && formal <= 3 && formal != 0 ? 4 - formal : 0;
-    out += columnField(a.x, 10, 4, "MDL mol") + columnField(a.y, 10, 4, "MDL mol") +
-           columnField(a.z, 10, 4, "MDL mol") + " " + padRight(symbol, 3) + " 0" +
-           intField(code, 3) + "  0  0  0  0  0  0  0  0  0  0\n";
-    if (formal != 0) charges.emplace_back(static_cast<int>(i) + 1, formal);
+    r.formalCharge = a.formalCharge;
+    r.isotope = 0;
   }
+  record.bonds.reserve(m.bonds.size());
   // 8 ("any") for a bond type MDL has no code for.
   for (const MoleculeBond& b : m.bonds)
-    out += intField(b.atom1, 3) + intField(b.atom2, 3) +
-           intField(b.type >= 1 && b.type <= 4 ? b.type : 8, 3) + "  0  0  0  0\n";
-  // An "M CHG" line takes at most eight atom and charge pairs.
-  for (std::size_t k = 0; k < charges.size(); k += 8) {
-    const std::size_t n = std::min<std::size_t>(8, charges.size() - k);
-    out += "M  CHG" + intField(static_cast<long long>(n), 3);
-    for (std::size_t j = k; j < k + n; ++j)
-      out += " " + intField(charges[j].first, 3) + " " + intField(charges[j].second, 3);
-    out += "\n";
-  }
-  out += "M  END\n";
-  if (sdRecord) out += "$$$$\n";
-  return out;
+    record.bonds.push_back({b.atom1, b.atom2, b.type >= 1 && b.type <= 4 ? b.type : 8, 0});
+  MdlLayout layout;
+  layout.programLine = "  quorvalen 3D";
+  layout.v2000Number = [](double v) { return fixedField(v, 10, 4); };
+  // Ten significant digits keep the coordinates of the widest molecules to 0.0001 Å.
+  layout.v3000Number = [](double v) { return model::printfGeneral(v, 10); };
+  layout.sdRecord = sdRecord;
+  // A molecule that does not fit V2000 gets a V3000 table.
+  return mdlRecordText(record, !fitsV2000(record, layout), layout);
 }
 
 MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header,

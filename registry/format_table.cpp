@@ -34,7 +34,6 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/read_input.h"
-#include "registry/mdl_v3000.h"
 #include "registry/output_records.h"
 #include "registry/registry.h"
 #include "registry/viewer_formats.h"
@@ -395,7 +394,6 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
-  fileio::mdlV3000Codec() = {mdlV3000RecordText};
 }
 
 }  // namespace registry

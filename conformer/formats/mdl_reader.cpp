@@ -102,7 +102,7 @@ void buildMolecule(Molecule& molecule, const molfile::MdlRecord& record) {
           atom->getIsotope() > 0 ? atom->getIsotope() : iround(getAtomicWeight(atom->getElement()));
       atom->setIsotope(static_cast<unsigned>(base + a.massDifference));
     }
-    if (a.charge != 0) atom->setFormalCharge(a.charge);
+    if (a.formalCharge != 0) atom->setFormalCharge(a.formalCharge);
     setRadical(atom, a.radical);
     if (a.parity != 0) parities[atom->getIndex()] = a.parity;
     // A V2000 atom is named by its number, or by its alias.

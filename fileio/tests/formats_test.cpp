@@ -221,11 +221,8 @@ TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   EXPECT_EQ(records[1].atoms.size(), 1000u);
   EXPECT_EQ(records[1].atoms[999].element, 1);
   EXPECT_NEAR(records[1].atoms[999].x, 996, 1e-9);
-  // Without the codec (a program that does not install the registry) the write refuses.
-  const MdlV3000Codec codec = mdlV3000Codec();
-  mdlV3000Codec() = {};
-  EXPECT_THROW(SaveMDLMol(m_dir.file("plain.mol")), std::runtime_error);
-  mdlV3000Codec() = codec;
+  // The table counts its atoms and bonds itself; a program without the registry writes it too.
+  EXPECT_NE(m_dir.read(big).find("M  V30 COUNTS 1000 2 0 0 0\n"), std::string::npos);
 }
 
 // V3000 records as the conformer tools write them (a stereocentre, a charge) read into the

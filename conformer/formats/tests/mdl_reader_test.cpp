@@ -315,8 +315,12 @@ TEST(MdlReaderTest, ReadsWhatItCanFromOpenEndedInput) {
                         record("b", {kCarbon}));
   EXPECT_EQ(MDLFormat::instance().read(in)->getData("e"), std::vector<std::string>{"1"});
   EXPECT_EQ(MDLFormat::instance().read(in)->getName(), "b");
-  const std::string v3 = std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n";
-  std::istringstream noEnd(v3 + "$$$$\n" + v3 + "M  V30 2 O 0 0 0 0\nM  END\n$$$$\n");
+  const std::string v3 =
+      "v3\n  test\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS ";
+  const std::string carbon = "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n";
+  std::istringstream noEnd(v3 + "1 0 0 0 0\n" + carbon + "$$$$\n" + v3 + "2 0 0 0 0\n" + carbon +
+                           "M  V30 2 O 0 0 0 0\nM  END\n$$$$\n");
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 1u);
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 2u);
   std::istringstream empty("");
