@@ -244,10 +244,17 @@ class RecordReader {
       // A record without "M  END" may go straight on to its data items or its end.
       if (startsWith(m_line, "M  END") || startsWith(m_line, "> ") || startsWith(m_line, "$$$$"))
         return false;
-      if (!next()) return false;
+      if (!next()) {
+        if (m_rules.requireEnd) throw MdlFault("Unexpected end of file.");
+        return false;
+      }
       const std::string_view line = m_line;
-      if (startsWith(line, "M  END") || startsWith(line, "$$$$")) return false;
-      if (startsWith(line, "> ")) return true;
+      if (startsWith(line, "M  END")) return false;
+      const bool item = startsWith(line, "> ");
+      if (m_rules.requireEnd && (item || startsWith(line, "$$$$")))
+        throw MdlFault("Missing \"M  END\" before " + m_line);
+      if (startsWith(line, "$$$$")) return false;
+      if (item) return true;
       int n = 0;
       // "S  SKP n": the next n lines are skipped.
       if (startsWith(line, "S  SKP")) {
@@ -449,7 +456,11 @@ class RecordReader {
     for (;;) {
       requireV3000Line();
       std::string_view text = m_text;
-      if (startsWith(text, "M  END") || startsWith(text, "$$$$")) break;
+      if (startsWith(text, "M  END")) break;
+      if (startsWith(text, "$$$$")) {
+        if (m_rules.requireEnd) throw MdlFault("Missing \"M  END\" before " + m_line);
+        break;
+      }
       if (!startsWith(text, "M  V30 ")) continue;
       text = viewTrimmed(text.substr(7));
       if (startsWith(text, "BEGIN ATOM")) {
@@ -626,13 +637,14 @@ void appendV3000Table(std::string& out, const MdlRecord& record, const MdlLayout
 
 }  // namespace
 
-bool fitsV2000(const MdlRecord& record, const MdlLayout& layout) {
+bool fitsV2000(const MdlRecord& record) {
   // The counts line has three columns for each count.
   constexpr std::size_t kMost = 999;
   if (record.atoms.size() > kMost || record.bonds.size() > kMost) return false;
+  // Four decimals stay within ten columns for -9999.99995 < v < 99999.99995 (and "nan").
   for (const MdlAtom& a : record.atoms)
     for (const double v : {a.x, a.y, a.z})
-      if (layout.v2000Number(v).size() > 10) return false;
+      if (!(v > -9999.99995 && v < 99999.99995) && !std::isnan(v)) return false;
   return true;
 }
 

@@ -67,6 +67,9 @@ struct MdlReadRules {
   // A coordinate "nan" or "inf" is refused; else it is read (and the caller refuses the
   // molecule as it will).
   bool finiteCoordinates = false;
+  // A table must end with "M  END"; else one may run on to its data items, "$$$$" or the end of
+  // input.
+  bool requireEnd = false;
 };
 
 // The record whose first line, `line`, has been read: the lines after it up to and with
@@ -81,7 +84,7 @@ void skipMdlRecord(MdlLines& in, std::string& line);
 struct MdlLayout {
   // The header's second line.
   std::string programLine;
-  // A coordinate in the ten columns of a V2000 atom line.
+  // A coordinate in the ten columns of a V2000 atom line, four decimals.
   std::function<std::string(double)> v2000Number;
   // A coordinate of a V3000 atom line.
   std::function<std::string(double)> v3000Number;
@@ -90,9 +93,9 @@ struct MdlLayout {
   // The data items and "$$$$" after "M  END" (an SD record, not a mol file).
   bool sdRecord = true;
 };
-// True when every coordinate's text (by layout.v2000Number) fits ten columns and the counts fit
-// three.
-bool fitsV2000(const MdlRecord& record, const MdlLayout& layout);
+// True when every coordinate fits the ten columns of a V2000 atom line with four decimals and the
+// counts fit three.
+bool fitsV2000(const MdlRecord& record);
 // The record with a V2000 or V3000 table, every line ended by LF. V2000 takes the atom block's
 // charge code for charges of -3 to +3 and "M  CHG" for all, "M  ISO" and "M  RAD"; a parity of
 // the atom block; symbols padded to three columns. V3000 writes MASS, CHG, CFG and RAD, continued

@@ -48,6 +48,8 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
   // The query bond types (5 to 8) all read as 5.
   rules.queryBonds = true;
   rules.finiteCoordinates = true;
+  // A file cut after its counts line must not read as a smaller molecule.
+  rules.requireEnd = true;
   try {
     readMdlRecord(lines, line, record, rules);
   } catch (const MdlFault& fault) {
@@ -116,7 +118,7 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord, const MdlNames& 
   layout.v3000Number = [](double v) { return model::printfGeneral(v, 10); };
   layout.sdRecord = sdRecord;
   // A molecule that does not fit V2000 gets a V3000 table.
-  return mdlRecordText(record, !fitsV2000(record, layout), layout);
+  return mdlRecordText(record, !fitsV2000(record), layout);
 }
 
 MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header,

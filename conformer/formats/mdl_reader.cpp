@@ -72,8 +72,8 @@ void perceiveStoredHybridizations(Molecule& molecule) {
   }
 }
 
-// The generator's molecule of a record the one reader read.
-void buildMolecule(Molecule& molecule, const molfile::MdlRecord& record) {
+// The generator's molecule of a record the one reader read; its data items move into it.
+void buildMolecule(Molecule& molecule, molfile::MdlRecord& record) {
   ParityMap parities;
   WedgeList wedges;
   std::string symbol;
@@ -124,9 +124,13 @@ void buildMolecule(Molecule& molecule, const molfile::MdlRecord& record) {
     assignChiralitiesFromWedges(molecule, wedges);
   else if (!parities.empty())
     assignChiralitiesFromParities(molecule, parities);
-  for (const auto& [key, values] : record.data) {
+  // The record's values move over: the record is read anew for the next one.
+  for (auto& [key, values] : record.data) {
     std::vector<std::string>& stored = molecule.getData(key);
-    stored.insert(stored.end(), values.begin(), values.end());
+    if (stored.empty())
+      stored = std::move(values);
+    else
+      stored.insert(stored.end(), values.begin(), values.end());
   }
 }
 

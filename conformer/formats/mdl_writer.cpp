@@ -117,7 +117,7 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   // V2000's three-digit counts end at 999.
   bool v3000 =
       writeV3000 || molecule->getNumberOfAtoms() > 999 || molecule->getNumberOfBonds() > 999;
-  if (!v3000 && !molfile::fitsV2000(record, layout)) {
+  if (!v3000 && !molfile::fitsV2000(record)) {
     // A wider number would shift every later column and corrupt the record.
     if (warn)
       warn("Coordinates of " + molecule->getName() +
