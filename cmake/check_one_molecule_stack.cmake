@@ -1,8 +1,9 @@
 # Fails when a molecule file is read or written beside the one stack (molfile/): a line of code
 # outside it that names a MOL2 section ("@<TRIPOS>" and any section, or the short "@MOLECULE",
 # "@ATOM", "@BOND"), a PDB atom record ("ATOM  " with its blanks, "HETATM", or "ATOM" compared
-# with a line's start) or the end of an MDL record ("M  END") in a string literal. Such a line parses or writes the format by hand, and a fault mended in
-# the one reader or writer would stay in it.
+# with a line's start) or an MDL property or table line ("M  END", "M  CHG", "M  RAD", "M  ISO",
+# "M  V30") in a string literal. Such a line parses or writes the format by hand, and a fault
+# mended in the one reader or writer would stay in it.
 # Tests, fuzz targets and benchmarks may. The readers and writers not yet joined to the one stack
 # are listed below as "file:format" with their reason; the list only shrinks, and a listed file
 # that no longer names its format comes off it. A sample tree names its own list (-DKEPT=...).
@@ -12,22 +13,16 @@ cmake_policy(SET CMP0057 NEW)
 set(formats mol2 pdb mdl)
 set(pattern_mol2 "\"(@<TRIPOS>[A-Z]|@(MOLECULE|ATOM|BOND)[^A-Za-z_])")
 set(pattern_pdb "\"(ATOM  |HETATM)|(==|!=) *\"ATOM\"")
-set(pattern_mdl "\"M  END")
+set(pattern_mdl "\"M  (END|CHG|RAD|ISO|V30)")
 
 if(DEFINED KEPT)
   set(kept "${KEPT}")
 else()
   set(kept
-      # The second stack, the conformer generator's own readers and writers of these formats,
-      # still to be joined: their records carry stereo, isotopes and SYBYL hybridisation, and
-      # vorlune's output is compared byte for byte. Its MOL2 records are written by the one
-      # writer; its MOL2 reader, which finds each section of a record anywhere up to the next
-      # record and reports its faults in its own words, is still its own.
+      # The conformer generator's own MOL2 reader, still to be joined: it finds each section of
+      # a record anywhere up to the next record and reports its faults in its own words. Its
+      # MOL2 records are written by the one writer.
       "conformer/formats/mol2_format.cpp:mol2"
-      "conformer/formats/mdl_reader.cpp:mdl" "conformer/formats/mdl_writer.cpp:mdl"
-      "conformer/formats/mdl_v3000_reader.cpp:mdl"
-      # Tells a format by its content for the conformer generator; reads no molecule.
-      "conformer/formats/content_sniffing.cpp:mdl"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
       # The polymer tools' system file with its own atom types, written with CRLF line ends.

@@ -7,15 +7,10 @@ namespace fileio {
 namespace {
 
 molfile::MdlNames storeNames() {
-  return {storeElementNames(), mdlV3000Codec()};
+  return {storeElementNames()};
 }
 
 }  // namespace
-
-MdlV3000Codec& mdlV3000Codec() {
-  static MdlV3000Codec codec;
-  return codec;
-}
 
 bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
   return molfile::readSdfRecord(in, m, header, storeNames());

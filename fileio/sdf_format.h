@@ -1,5 +1,5 @@
 // MDL mol files and SD files through the one reader and writer (molfile/sdf_format.h) with the
-// store's element table and the V3000 codec installed here (the conformer tools' MDL format).
+// store's element table.
 #pragma once
 
 #include <functional>
@@ -14,14 +14,10 @@
 
 namespace fileio {
 
-// The V3000 codec the registry installs (molfile/sdf_format.h).
-using molfile::MdlV3000Codec;
-MdlV3000Codec& mdlV3000Codec();
-
 // One record from the current line of `in`; its first line becomes `header`. Returns false
 // at the end of the file before a record starts. A record ends with "$$$$" (SD files) or
 // with the end of the file after "M  END" (mol files). Throws model::ParseError on a
-// malformed or truncated record, and for V3000 tables while no codec is installed.
+// malformed or truncated record.
 [[nodiscard]] bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header);
 // The same when the record's first line (`header`) has already been read.
 void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string& header);
@@ -29,7 +25,7 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
 std::vector<MoleculeData> readSdfFile(const std::string& path);
 // The record text, ending with "M  END" and, for an SD record, "$$$$" (LF line ends). A
 // molecule that does not fit V2000 (more than 999 atoms or bonds, a coordinate wider than
-// its columns) gets a V3000 table; without the codec that throws std::runtime_error.
+// its columns) gets a V3000 table.
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord);
 
 // The first record of a mol or SD file; its first line becomes `header`. Throws as

@@ -1,8 +1,7 @@
-// MDL mol files and SD files: the one reader and writer of V2000 connection tables, with
-// "M  CHG" charges; V3000 tables through the codec the caller hands in.
+// MDL mol files and SD files for the main program: records read and written by the one MDL
+// reader and writer (mdl_format.h) from and to the neutral molecule record.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,26 +12,15 @@
 
 namespace molfile {
 
-// The V3000 connection table, read and written by the conformer tools' MDL format (a library
-// above the main program's; registry::installRegistry installs it into fileio's).
-struct MdlV3000Codec {
-  // The record's lines from the header through "M  END", LF after each. Throws
-  // std::runtime_error with the reason for a table it cannot read.
-  std::function<model::MoleculeData(const std::string& record)> read;
-  // The record with a V3000 table, ending with "M  END" (and "$$$$" for an SD record).
-  std::function<std::string(const model::MoleculeData& m, bool sdRecord)> write;
-};
-
-// What an MDL reader or writer names things by: the elements and the V3000 codec.
+// What an MDL reader or writer names the elements by.
 struct MdlNames {
   const ElementNames& elements;
-  const MdlV3000Codec& codec;
 };
 
 // One record from the current line of `in`; its first line becomes `header`. Returns false
 // at the end of the file before a record starts. A record ends with "$$$$" (SD files) or
 // with the end of the file after "M  END" (mol files). Throws model::ParseError on a
-// malformed or truncated record, and for V3000 tables while the codec has no reader.
+// malformed or truncated record.
 [[nodiscard]] bool readSdfRecord(LineSource& in, model::MoleculeData& m, std::string& header,
                                  const MdlNames& names);
 // The same when the record's first line (`header`) has already been read.
@@ -42,7 +30,7 @@ void readSdfRecordAfterHeader(LineSource& in, model::MoleculeData& m, const std:
 std::vector<model::MoleculeData> readSdfFile(const std::string& path, const MdlNames& names);
 // The record text, ending with "M  END" and, for an SD record, "$$$$" (LF line ends). A
 // molecule that does not fit V2000 (more than 999 atoms or bonds, a coordinate wider than
-// its columns) gets a V3000 table; without the codec's writer that throws std::runtime_error.
+// its columns) gets a V3000 table.
 std::string sdfRecordText(const model::MoleculeData& m, bool sdRecord, const MdlNames& names);
 
 // The first record of a mol or SD file; its first line becomes `header`. Throws as

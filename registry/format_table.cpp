@@ -37,7 +37,6 @@
 #include "model/paths.h"
 #include "model/read_input.h"
 #include "molfile/format_list.h"
-#include "registry/mdl_v3000.h"
 #include "registry/output_records.h"
 #include "registry/registry.h"
 #include "registry/viewer_formats.h"
@@ -220,7 +219,6 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
-  fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
 }
 
 }  // namespace registry

@@ -9,6 +9,7 @@
 #include "conformer/formats/smi_format.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
+#include "molfile/mdl_format.h"
 #include "molfile/mol2_format.h"
 
 namespace conformer::formats {
@@ -44,8 +45,7 @@ int markerKind(std::istream& in) {
     const std::string upper = upperCase(line);
     if (molfile::holdsMol2MoleculeHeader(upper)) return kMol2Content;
     if (contains(upper, "GAMESS")) return kGamessContent;
-    for (const char* marker : {"V2000", "V3000", "M  END", "$$$$", ">  <"})
-      if (contains(upper, marker)) return kMdlContent;
+    if (molfile::holdsMdlMark(upper)) return kMdlContent;
   }
   return kUnknownContent;
 }

@@ -1,6 +1,6 @@
-// Its own reader, not fileio's: vorlune links no store, and keeps stereo, data items, V3000.
-// MDL molfiles and SD files, V2000 and V3000: the two registered MDL formats and the bond
-// type indicator of their bond lines.
+// MDL molfiles and SD files, V2000 and V3000: the two registered MDL formats, read and written
+// by the one stack's reader and writer (molfile/mdl_format.h) with the generator's stereo, and
+// the bond type indicator of their bond lines.
 #pragma once
 
 #include "conformer/formats/file_format.h"

@@ -221,15 +221,12 @@ TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   EXPECT_EQ(records[1].atoms.size(), 1000u);
   EXPECT_EQ(records[1].atoms[999].element, 1);
   EXPECT_NEAR(records[1].atoms[999].x, 996, 1e-9);
-  // Without the codec (a program that does not install the registry) the write refuses.
-  const MdlV3000Codec codec = mdlV3000Codec();
-  mdlV3000Codec() = {};
-  EXPECT_THROW(SaveMDLMol(m_dir.file("plain.mol")), std::runtime_error);
-  mdlV3000Codec() = codec;
+  // The table counts its atoms and bonds itself; a program without the registry writes it too.
+  EXPECT_NE(m_dir.read(big).find("M  V30 COUNTS 1000 2 0 0 0\n"), std::string::npos);
 }
 
 // V3000 records as the conformer tools write them (a stereocentre, a charge) read into the
-// main molecule; a damaged one names the file and the line its table ends on.
+// main molecule; a damaged one names the file and the line at fault.
 TEST_F(FormatsTest, ReadsV3000Records) {
   const std::string table =
       "chfclbr\n  vorlune\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
@@ -261,7 +258,7 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     ADD_FAILURE() << "a bond of type 9 was read";
   } catch (const model::ParseError& e) {
     EXPECT_EQ(std::string(e.what()), bad +
-                                         ":23: expected a V3000 connection table, found "
+                                         ":20: expected a V3000 connection table, found "
                                          "chfclbr: Invalid bond type indicator value.");
   }
   // A table that gives fewer atoms than its counts line announces is cut, not a smaller
@@ -275,10 +272,11 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     (void)readSdfFile(cut);
     ADD_FAILURE() << "a cut table was read";
   } catch (const model::ParseError& e) {
-    EXPECT_NE(std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found the "
-                                               "counts line announces 5 atoms and 0 bonds, the "
-                                               "table gives 1 and 0"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found five: "
+                                         "the counts line announces 5 atoms and 0 bonds, the "
+                                         "table gives 1 and 0"),
+        std::string::npos)
         << e.what();
   }
 }

@@ -212,7 +212,9 @@ TEST_F(SpinStateTest, RejectsMalformedRadicalLines) {
   std::string text = data("no2.sdf");
   text.replace(text.find("M  RAD  1   1   2"), 17, "M  RAD  1   1   7");
   EXPECT_FALSE(open(m_dir.write("bad.sdf", text)));
-  EXPECT_NE(lastMessage().find("bad.sdf:10: expected a radical value of 0 to 3"), std::string::npos)
+  EXPECT_NE(lastMessage().find("bad.sdf:10: expected a V2000 connection table, found NO2: Invalid "
+                               "radical value 7 for atom n:o 1"),
+            std::string::npos)
       << lastMessage();
 }
 

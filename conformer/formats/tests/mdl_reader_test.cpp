@@ -87,6 +87,8 @@ TEST(MdlReaderTest, ReadsAtomBlockFieldsAsTheColumnsSay) {
   } cases[] = {
       {"36 columns: no charge field", {atomLine("C", " 0")}, {}, 0, 0, -1, 0},
       {"38 columns: charge field cut", {atomLine("C", " 0 3")}, {}, 0, 0, -1, 0},
+      // Blank fields read as 0, as other readers take them.
+      {"blank charge field", {atomLine("C", " 0   ")}, {}, 0, 0, -1, 0},
       {"charge code and doublet",
        {atomLine("C", " 0  1"), atomLine("C", " 0  4")},
        {},
@@ -144,6 +146,10 @@ TEST(MdlReaderTest, ReadsAtomBlockFieldsAsTheColumnsSay) {
     EXPECT_EQ(m->getAtom(0)->getUnpairedElectrons(), c.radicals0);
   }
   EXPECT_EQ(readOne(record("r", {atomLine("CL")}))->getAtom(0)->getElement(), 17);
+  // A bond line may end after its type: no stereo.
+  const auto shortBond = readOne(record("r", {kCarbon, kCarbon}, {"  1  2  2"}));
+  ASSERT_TRUE(shortBond);
+  EXPECT_EQ(shortBond->getBond(0)->getType(), DOUBLEBOND);
   EXPECT_EQ(readOne(record("r", {atomLine("C", " 0  0  0"), atomLine("C", " 0  0  0")}, {},
                            {"M  RAD  1   1   2"}))
                 ->getAtom(0)
@@ -173,8 +179,6 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
        "bad: Unknown element symbol 'cl' for atom n:o 1."},
       {"mass difference 5", record("bad", {atomLine("C", " 5  0")}),
        "bad: Erroneous mass difference in atom block for atom n:o 1."},
-      {"blank charge", record("bad", {atomLine("C", " 0   ")}),
-       "bad: Failed to parse charge in atom block for atom n:o 1."},
       {"charge code 8", record("bad", {atomLine("C", " 0  8")}),
        "bad: Charge indicator value out-of-range"},
       {"self bond", record("bad", {kCarbon, kCarbon}, {"  2  2  1  0"}),
@@ -185,8 +189,6 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
        "bad: Invalid bond type indicator value."},
       {"bond stereo 2", record("bad", {kCarbon, kCarbon}, {"  1  2  1  2"}),
        "bad: Invalid bond stereo flag value for bond n:o 1"},
-      {"bond line without stereo", record("bad", {kCarbon, kCarbon}, {"  1  2  1"}),
-       "bad: Failed to parse bond stereo flag for bond n:o 1"},
       {"radical value 4", record("bad", {kCarbon, kCarbon}, {}, {"M  RAD  1   2   4"}),
        "bad: Invalid radical value 4 for atom n:o 2"},
       {"charge atom index", record("bad", {kCarbon}, {}, {"M  CHG  1   2   1"}),
@@ -197,8 +199,9 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
       {"record ends in the atom block", "bad\n\n\n  2  0\n" + std::string(kCarbon) + "\n$$$$\n",
        "bad: Malformed line in atom block: $$$$"},
       {"short property line", record("bad", {kCarbon}, {}, {"M  CHG"}),
-       "bad: basic_string::substr: __pos (which is 9) > this->size() (which is 6)",
-       "Exception while parsing SDF file:"},
+       "bad: Malformed charge property line: M  CHG"},
+      {"fewer charge pairs than the count", record("bad", {kCarbon}, {}, {"M  CHG  2   1   1"}),
+       "bad: Malformed charge property line: M  CHG  2   1   1"},
       {"V3000 bond CFG=5", v3Atoms + "M  V30 1 1 1 2 CFG=5\nM  V30 END BOND\nM  END\n$$$$\n",
        "v3: Invalid configuration flag value for bond n:o 0"},
       {"V3000 bond to atom 10",
@@ -210,7 +213,7 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
        std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 CHG\nM  END\n$$$$\n",
        "v3: Keyword 'CHG' not followed by value for atom n:o 1"},
       {"V3000 continued before the coordinates",
-       std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C -\nM  V30 0 0 0 0\nM  END\n$$$$\n",
+       std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C -\nM  V30 x 0 0 0\nM  END\n$$$$\n",
        "v3: Could not parse X coordinate for atom n:o 1"},
       {"V3000 radical 4",
        std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 RAD=4\nM  END\n$$$$\n",
@@ -247,15 +250,18 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
 }
 
 TEST(MdlReaderTest, ReadsV3000Tables) {
-  const std::string text = std::string(kV3000Head) +
-                           "M  V30 BEGIN ATOM\n"
-                           "M  V30 10 c 0 0 0 0 -\n"
-                           "M  V30 chg=1 mass=13.0034\n"
-                           "M  V30 20 cl 1.5 0 0 0 RAD=2 CFG=1\n"
-                           "M  V30 30 C 3 0 0 0 RAD=1\n"
-                           "M  V30 END ATOM\nM  V30 BEGIN BOND\n"
-                           "M  V30 1 2 1 3 CFG=2\nM  V30 2 1 1 2\n"
-                           "M  V30 END BOND\nM  V30 END CTAB\nM  END\n> <x>\ny\n\n$$$$\n";
+  // A continued line goes on after the "M  V30 " of the next.
+  const std::string text =
+      "v3\n  test\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 0 0 0\n"
+      "M  V30 BEGIN ATOM\n"
+      "M  V30 10 c 0 0 0 0 -\n"
+      "M  V30 chg=1 mass=13.0034\n"
+      "M  V30 20 cl 1.5 0 0 0 RAD=2 CFG=1\n"
+      "M  V30 30 C 3 0 0 0 RAD=1\n"
+      "M  V30 END ATOM\nM  V30 BEGIN BOND\n"
+      "M  V30 1 2 1 3 CFG=2\nM  V30 2 1 1 2\n"
+      "M  V30 END BOND\nM  V30 END CTAB\nM  END\n> <x>\ny\n\n$$$$\n";
   auto m = readOne(text);
   ASSERT_TRUE(m);
   ASSERT_EQ(m->getNumberOfAtoms(), 3u);
@@ -309,8 +315,12 @@ TEST(MdlReaderTest, ReadsWhatItCanFromOpenEndedInput) {
                         record("b", {kCarbon}));
   EXPECT_EQ(MDLFormat::instance().read(in)->getData("e"), std::vector<std::string>{"1"});
   EXPECT_EQ(MDLFormat::instance().read(in)->getName(), "b");
-  const std::string v3 = std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n";
-  std::istringstream noEnd(v3 + "$$$$\n" + v3 + "M  V30 2 O 0 0 0 0\nM  END\n$$$$\n");
+  const std::string v3 =
+      "v3\n  test\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS ";
+  const std::string carbon = "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n";
+  std::istringstream noEnd(v3 + "1 0 0 0 0\n" + carbon + "$$$$\n" + v3 + "2 0 0 0 0\n" + carbon +
+                           "M  V30 2 O 0 0 0 0\nM  END\n$$$$\n");
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 1u);
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 2u);
   std::istringstream empty("");
