@@ -220,6 +220,10 @@ void AllocBondArrays();
 // When n exceeds 70 % of the capacity, grows the arrays to max(n, capacity * 12 / 10).
 void EnsureAtomCapacity(int n);
 void EnsureBondCapacity(int n);
+// From 100,000 bonds, trims the bond arrays to the bonds there are: a bond search over a large
+// molecule would otherwise keep its growth's headroom, hundreds of megabytes no edit needs. A
+// bond added later grows them once.
+void fitBondCapacity();
 // Grows the vibration arrays by 50 modes while n exceeds VibCapacity.
 void EnsureVibrationCapacity(int n);
 
