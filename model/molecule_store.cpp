@@ -15,6 +15,8 @@ namespace {
 // Enough for most molecules, so a small read never reallocates.
 constexpr int kInitialCapacity = 1000;
 constexpr int kVibrationStep = 50;
+// From this many bonds a whole-molecule bond search keeps room for its bonds only.
+constexpr int kExactRoomBonds = 100000;
 
 void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
@@ -123,6 +125,16 @@ void EnsureBondCapacity(int n) {
   }
   const int capacity = grownCapacity(n, s.BondCapacity);
   if (capacity != s.BondCapacity) resizeBondArrays(capacity);
+}
+
+void fitBondCapacity() {
+  MoleculeStore& s = Store();
+  if (s.BondCount < kExactRoomBonds || s.BondCount >= s.BondCapacity) return;
+  // One array at a time, so only one is held twice while it moves.
+  s.BondAtom1.fit(s.BondCount + 1);
+  s.BondAtom2.fit(s.BondCount + 1);
+  s.BondType.fit(s.BondCount + 1);
+  s.BondCapacity = s.BondCount;
 }
 
 void EnsureVibrationCapacity(int n) {

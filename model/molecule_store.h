@@ -8,6 +8,7 @@
 
 #include "model/fixed_array.h"
 #include "model/pdb_atom_tag.h"
+#include "model/short_text.h"
 #include "model/store_array.h"
 #include "model/zmatrix_array.h"
 
@@ -27,7 +28,7 @@ struct StoreData {
   // Rows 1 .. 3: bond length (Å), angle and dihedral (degrees) of the Z-matrix.
   FixedArray<ZmatrixArray<double>, 0, 3> AtomGeo;
   // Rows 1 .. 3: optimisation flags, or in PDB mode residue number, residue field, atom name.
-  FixedArray<StoreArray<std::string>, 0, 3> AtomFlagText;
+  FixedArray<StoreArray<ShortText>, 0, 3> AtomFlagText;
   // In PDB mode: chain, insertion code, alternate location and record as the file gave them.
   StoreArray<PdbAtomTag> AtomPdbTag;
   // Z-matrix reference atoms.
@@ -38,11 +39,11 @@ struct StoreData {
   // store did.
   int ZmatrixOwedFrom = 1, ZmatrixOwedTo = 0;
   // The trailing text of each atom's Z-matrix line.
-  StoreArray<std::string> AtomZmatTail;
+  StoreArray<ShortText> AtomZmatTail;
   // Element-table index (the atomic number; 201 .. 230 for coarse-grained beads).
   StoreArray<int> AtomElement;
   // The label as shown (element symbol, possibly with a suffix, or a bead symbol).
-  StoreArray<std::string> AtomSymbol;
+  StoreArray<ShortText> AtomSymbol;
   // Work byte: 1 = in the group; after CountAtomBonds the bond count. Unsigned: the MD
   // windows' signed reading of it never needs a negative value.
   StoreArray<std::uint8_t> AtomWork;
@@ -88,7 +89,7 @@ struct StoreData {
 
   // Z-matrix archive buffers of the engine readers.
   int ZmatTextValueCount = 0;
-  StoreArray<std::string> ZmatTextValue1, ZmatTextValue2, ZmatTextValue3;
+  StoreArray<ShortText> ZmatTextValue1, ZmatTextValue2, ZmatTextValue3;
 
   // Charge sets: the count of atoms covered (0: absent) and a value per atom.
   int MullikenCount = 0, EspCount = 0, LowdinCount = 0, UserChargeCount = 0, SpinCount = 0;
@@ -219,6 +220,10 @@ void AllocBondArrays();
 // When n exceeds 70 % of the capacity, grows the arrays to max(n, capacity * 12 / 10).
 void EnsureAtomCapacity(int n);
 void EnsureBondCapacity(int n);
+// From 100,000 bonds, trims the bond arrays to the bonds there are: a bond search over a large
+// molecule would otherwise keep its growth's headroom, hundreds of megabytes no edit needs. A
+// bond added later grows them once.
+void fitBondCapacity();
 // Grows the vibration arrays by 50 modes while n exceeds VibCapacity.
 void EnsureVibrationCapacity(int n);
 

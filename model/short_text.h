@@ -24,7 +24,8 @@ class ShortText {
   ShortText(std::string_view text) { set(text); }
   // Explicit, so that `c ? text : field` is a std::string and not two ways round.
   explicit ShortText(const std::string& text) : ShortText(std::string_view(text)) {}
-  ShortText(const char* text) : ShortText(std::string_view(text)) {}
+  // A null pointer is the empty text: `text = {}` comes through this door.
+  ShortText(const char* text) : ShortText(textOf(text)) {}
   ShortText(const ShortText& other) { set(other.view()); }
   ShortText(ShortText&& other) noexcept {
     std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
@@ -46,7 +47,7 @@ class ShortText {
   }
   ShortText& operator=(std::string_view text) { return assign(text); }
   ShortText& operator=(const std::string& text) { return assign(text); }
-  ShortText& operator=(const char* text) { return assign(text); }
+  ShortText& operator=(const char* text) { return assign(textOf(text)); }
   ShortText& assign(std::string_view text) {
     // The text may lie in this one's own bytes or heap copy: a short one is copied out before
     // they are cleared or freed, a long one made whole before the old goes. A short text takes
@@ -135,6 +136,10 @@ class ShortText {
   static_assert(std::endian::native == std::endian::little);
   static_assert(sizeof(std::string*) == 8);
   static_assert(alignof(std::string) >= 2);
+
+  static std::string_view textOf(const char* text) noexcept {
+    return text ? std::string_view(text) : std::string_view();
+  }
 
   bool inPlace() const noexcept { return (m_bytes[0] & 1u) != 0; }
   std::size_t inPlaceSize() const noexcept { return m_bytes[0] >> 1; }

@@ -19,6 +19,11 @@ class StoreArray {
   // Keeps the entries below both sizes; new entries are value-initialised.
   void resize(int n) { m_items.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
   void fill(const T& value) { std::fill(m_items.begin(), m_items.end(), value); }
+  // Entries 0 .. n - 1 kept and the room past them given back.
+  void fit(int n) {
+    resize(n);
+    m_items.shrink_to_fit();
+  }
   // Moves entries [from + 1 .. last] down by one (deleting entry `from`); for compaction.
   void eraseShift(int from, int last) {
     for (int i = from; i < last; ++i) m_items[checked(i)] = m_items[checked(i + 1)];

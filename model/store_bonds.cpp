@@ -222,6 +222,7 @@ void makeAllBonds(const std::function<void(double)>& report) {
   // Allocates the bond arrays on the first call; an emptied list keeps its room.
   EnsureBondCapacity(0);
   addBondsAmong(1, moleculeAtomCount(), false, report);
+  fitBondCapacity();
 }
 
 void makeMissingBonds(const std::function<void(double)>& report) {
@@ -253,6 +254,7 @@ void makeMissingBonds(const std::function<void(double)>& report) {
       addBond(a, b, 1);
     });
   }
+  fitBondCapacity();
 }
 
 void MakeBondsToAtom(int atom, int first, int last) {

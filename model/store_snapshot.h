@@ -9,19 +9,21 @@
 #include "model/md_cell.h"
 #include "model/molecule_data.h"
 #include "model/pdb_atom_tag.h"
+#include "model/short_text.h"
 
 namespace model {
 
 struct StoreSnapshot {
   struct Atom {
-    std::string symbol;
+    // The atom's texts as the store holds them, in eight bytes each.
+    ShortText symbol;
     int element = 0;
     std::array<double, 3> display{};
     std::array<double, 3> cartesian{};
     std::array<double, 3> geo{};
     std::array<int, 3> refs{};
-    std::array<std::string, 3> flags;
-    std::string zmatTail;
+    std::array<ShortText, 3> flags;
+    ShortText zmatTail;
     int formalCharge = 0;  // e
     PdbAtomTag pdbTag;
     friend bool operator==(const Atom&, const Atom&) = default;

@@ -25,9 +25,9 @@ void AssignElementNumbers() {
 void NormalizeAtomSymbols() {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
-    std::string& symbol = s.AtomSymbol[i];
+    ShortText& symbol = s.AtomSymbol[i];
     // Bead symbols (CGA and the like) are written in capitals and keep them.
-    if (symbol.size() < 2 || symbol.rfind("CG", 0) == 0) continue;
+    if (symbol.size() < 2 || symbol.view().starts_with("CG")) continue;
     symbol = UpperCase(symbol.substr(0, 1)) + LowerCase(symbol.substr(1));
   }
 }

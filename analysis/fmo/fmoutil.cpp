@@ -8,9 +8,14 @@
 namespace fmo {
 
 ElementCounts cntatm(const fileio::MoleculeData& m) {
+  return cntatm(static_cast<int>(m.atoms.size()),
+                [&m](int i) { return m.atoms[static_cast<std::size_t>(i - 1)].element; });
+}
+
+ElementCounts cntatm(int atoms, const std::function<int(int)>& elementOf) {
   ElementCounts n;
-  for (const fileio::MoleculeAtom& a : m.atoms) {
-    const int e = a.element;
+  for (int i = 1; i <= atoms; ++i) {
+    const int e = elementOf(i);
     if (e == 1) ++n.nhatom;
     // Silicon and the second-row elements (Na–Ar) decide whether the 6-31G and STO-3G questions are
     // asked.

@@ -19,6 +19,9 @@ struct ElementCounts {
 };
 // Counts them over the molecule's atoms and writes them into the debug log.
 ElementCounts cntatm(const fileio::MoleculeData& m);
+// The same over atoms 1 .. atoms, elementOf(i) giving atom i's element number: the counts of a
+// molecule held elsewhere (the main molecule in the store) without copying it.
+ElementCounts cntatm(int atoms, const std::function<int(int)>& elementOf);
 // Atoms of amino-acid residues whose symbol equals the symbol, ignoring case.
 int CountResidueAtomsOfElement(const fileio::MoleculeData& m, const std::string& symbol);
 

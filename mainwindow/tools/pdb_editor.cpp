@@ -14,14 +14,14 @@
 namespace mainwindow::tools {
 namespace {
 
-const std::string& residueField(int atom) {
+const model::ShortText& residueField(int atom) {
   // In PDB mode the flag rows hold the residue number (1), the residue field (2) and the atom
   // name (3).
   return model::Store().AtomFlagText[2][atom];
 }
 
 bool alternate(int atom, char which) {
-  const std::string& field = residueField(atom);
+  const model::ShortText& field = residueField(atom);
   // An alternate location is marked in the residue field, "A_" or "B_" before the residue name.
   return field.size() >= 2 && field[0] == which && field[1] == '_';
 }

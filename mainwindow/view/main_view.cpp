@@ -178,8 +178,9 @@ void MainView::DrawModelBS2() {
   beginModel();
   const int n = s.AtomCount, m = s.BondCount;
 
-  // Painter's order, far first. Equal depths may come in any order; a stable sort keeps the
-  // picture the same from one redraw to the next.
+  // Painter's order, far first. Equal depths may come in any order; taken in number order they
+  // keep the picture the same from one redraw to the next (the order a stable sort gives, without
+  // its buffer: a bond list of millions would hold another half of itself while sorting).
   std::vector<int> atoms(static_cast<std::size_t>(n)), bonds(static_cast<std::size_t>(m));
   std::vector<double> keys(static_cast<std::size_t>(m));
   std::iota(atoms.begin(), atoms.end(), 1);
@@ -187,10 +188,14 @@ void MainView::DrawModelBS2() {
   for (int k = 1; k <= m; ++k)
     keys[static_cast<std::size_t>(k - 1)] =
         (s.AtomDrawZ[s.BondAtom1[k]] + s.AtomDrawZ[s.BondAtom2[k]]) / 2;
-  std::stable_sort(atoms.begin(), atoms.end(),
-                   [&](int a, int b) { return s.AtomDrawZ[a] < s.AtomDrawZ[b]; });
-  std::stable_sort(bonds.begin(), bonds.end(), [&](int a, int b) {
-    return keys[static_cast<std::size_t>(a - 1)] < keys[static_cast<std::size_t>(b - 1)];
+  std::sort(atoms.begin(), atoms.end(), [&](int a, int b) {
+    const double za = s.AtomDrawZ[a], zb = s.AtomDrawZ[b];
+    return za < zb || (za == zb && a < b);
+  });
+  std::sort(bonds.begin(), bonds.end(), [&](int a, int b) {
+    const double ka = keys[static_cast<std::size_t>(a - 1)],
+                 kb = keys[static_cast<std::size_t>(b - 1)];
+    return ka < kb || (ka == kb && a < b);
   });
 
   const bool workSet = workSetActive();

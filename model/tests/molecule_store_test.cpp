@@ -109,6 +109,28 @@ TEST_F(MoleculeStoreTest, AStoredMoleculeHoldsItsAtomsWithRoomForWhatItsSizeNeed
                s.AtomPdbTag[i].chain != a.chain;
     }
     EXPECT_EQ(wrong, 0);
+    // The bonds a whole-molecule search found, and the room they are kept in: from 100,000
+    // bonds no more than they need, below that the usual headroom. A bond added after grows the
+    // arrays and keeps the bonds found.
+    makeAllBonds({});
+    const int bonds = s.BondCount;
+    ASSERT_GT(bonds, 0);
+    if (bonds >= 100000)
+      EXPECT_EQ(s.BondCapacity, bonds);
+    else
+      EXPECT_GE(s.BondCapacity * 7LL, bonds * 10LL);
+    std::vector<std::array<int, 3>> found;
+    for (int k = 1; k <= bonds; ++k)
+      found.push_back({s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]});
+    const int extra = addBond(1, n, 2);
+    EXPECT_EQ(extra, bonds + 1);
+    EXPECT_GT(s.BondCapacity, bonds);
+    std::vector<std::array<int, 3>> kept;
+    for (int k = 1; k <= bonds; ++k)
+      kept.push_back({s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]});
+    EXPECT_EQ(kept, found);
+    EXPECT_EQ((std::array<int, 3>{s.BondAtom1[extra], s.BondAtom2[extra], s.BondType[extra]}),
+              (std::array<int, 3>{1, n, 2}));
     const int added = addAtom("O", 8, 1, 2, 3);
     EXPECT_EQ(added, n + 1);
     EXPECT_GT(s.AtomCapacity, n);

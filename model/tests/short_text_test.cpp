@@ -54,6 +54,11 @@ TEST(ShortTextTest, HoldsEveryTextWholeInPlaceOrNot) {
     out << t << '|';
     EXPECT_EQ(out.str(), text + "|");
     EXPECT_EQ("<" + t + ">", "<" + text + ">");
+    // Emptied as a store's slot is: `= {}` takes the pointer door with a null pointer.
+    ShortText cleared = t;
+    cleared = {};
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_EQ(cleared, ShortText());
   }
 }
 

@@ -23,7 +23,7 @@ inline int value(const int*) {
 inline std::uint8_t value(const std::uint8_t*) {
   return 77;
 }
-inline std::string value(const std::string*) {
+inline ShortText value(const ShortText*) {
   return "stale";
 }
 inline PdbAtomTag value(const PdbAtomTag*) {

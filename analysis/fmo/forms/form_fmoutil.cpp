@@ -278,9 +278,12 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
                 "pieda", "PCMset", "fragsiz"},
                [this] { layersChange(); });
   ui::OnShow(*this, [this] { FormShow(); });
-  // Every PDB read counts the molecule's elements.
-  m_pdbCheck =
-      model::pdbCheckHandlers().add([this] { Counts = cntatm(fileio::moleculeFromStore()); });
+  // Every PDB read counts the molecule's elements, read in place: a copy of the molecule would
+  // cost as much memory again as the store holds.
+  m_pdbCheck = model::pdbCheckHandlers().add([this] {
+    const model::MoleculeStore& s = model::Store();
+    Counts = cntatm(model::moleculeAtomCount(), [&s](int i) { return s.AtomElement[i]; });
+  });
   // A PDB file read while the window shows refreshes its lists.
   m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
     if (!Visible() || !fileio::HasFormatExtension("pdb", path)) return;

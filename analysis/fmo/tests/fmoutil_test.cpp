@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace fmo {
 namespace {
@@ -184,6 +185,12 @@ TEST(FmoutilCountTest, ElementsOfTheMolecule) {
   EXPECT_EQ(n.nhatom, 2);
   EXPECT_EQ(n.nsiatm, 1);
   EXPECT_EQ(n.n2atom, 4);
+  // Counted in place (atoms numbered from 1), as the window counts the main molecule: the same.
+  const ElementCounts inPlace = cntatm(static_cast<int>(m.atoms.size()), [&m](int i) {
+    return m.atoms[static_cast<std::size_t>(i - 1)].element;
+  });
+  EXPECT_EQ(std::tuple(inPlace.nhatom, inPlace.nsiatm, inPlace.n2atom),
+            std::tuple(n.nhatom, n.nsiatm, n.n2atom));
   // Hydrogens of amino acids only, the residue field with or without its chain prefix.
   fileio::MoleculeData protein;
   protein.atoms = {fmoAtom("H", 1, "ALA"), fmoAtom("h", 1, "A_GLY"), fmoAtom("H", 1, "HOH"),
