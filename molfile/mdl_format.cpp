@@ -330,11 +330,11 @@ class RecordReader {
     require();
     m_text.clear();
     for (;;) {
-      std::string_view piece = m_line;
-      if (!m_text.empty() && startsWith(piece, "M  V30 ")) piece.remove_prefix(7);
-      const auto last = piece.find_last_not_of(" \t");
-      const bool continued = last != std::string_view::npos && piece[last] == '-';
-      m_text.append(continued ? piece.substr(0, last) : piece);
+      std::string_view rest = m_line;
+      if (!m_text.empty() && startsWith(rest, "M  V30 ")) rest.remove_prefix(7);
+      const auto last = rest.find_last_not_of(" \t");
+      const bool continued = last != std::string_view::npos && rest[last] == '-';
+      m_text.append(continued ? rest.substr(0, last) : rest);
       // A continuation on the last line ends the table there.
       if (!continued || !next()) break;
     }
