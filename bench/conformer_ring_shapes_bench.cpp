@@ -38,8 +38,9 @@ using bench::secondsSince;
 using conformer::model::testing::RingShape;
 
 // One SMILES; prints the atoms with hydrogens and the median seconds of the read with rings and
-// of hydrogens and typing, and "failed" where RDKit cannot type the molecule. Each shape runs in
-// a process of its own under a time limit, since RDKit takes hours on some of them.
+// of hydrogens and typing (at least three runs, more until a quarter of a second has passed), and
+// "failed" where RDKit cannot type the molecule. Each shape runs in a process of its own under a
+// time limit, since RDKit takes hours on some of them.
 const char kRdkitTimer[] =
     "import sys, time\n"
     "from rdkit import Chem, RDLogger\n"
@@ -48,7 +49,8 @@ const char kRdkitTimer[] =
     "for line in open(sys.argv[1]):\n"
     "    text = line.split()[0]\n"
     "    reads, types, ok, atoms = [], [], True, 0\n"
-    "    for k in range(3):\n"
+    "    begun = time.perf_counter()\n"
+    "    while len(reads) < 3 or (time.perf_counter() - begun < 0.25 and len(reads) < 1000):\n"
     "        start = time.perf_counter()\n"
     "        m = Chem.MolFromSmiles(text)\n"
     "        Chem.GetSymmSSSR(m)\n"
@@ -61,7 +63,8 @@ const char kRdkitTimer[] =
     "            ok = False\n"
     "        types.append(time.perf_counter() - start)\n"
     "        atoms = h.GetNumAtoms()\n"
-    "    print('%d %.6f %.6f %s' % (atoms, sorted(reads)[1], sorted(types)[1], 'ok' if ok else "
+    "    print('%d %.6f %.6f %s' % (atoms, sorted(reads)[len(reads) // 2], "
+    "sorted(types)[len(types) // 2], 'ok' if ok else "
     "'failed'))\n";
 
 const char kRdkitWriter[] =
@@ -107,7 +110,10 @@ Ours timeOurs(const std::string& text, conformer::forcefield::MMFF94& ff) {
   std::vector<double> reads, types;
   Ours result;
   conformer::formats::SmilesParser parser;
-  for (int k = 0; k < 3; ++k) {
+  // A small shape takes well under a millisecond: it is repeated for a quarter of a second (as
+  // the peer's timer does), so that its median is not one of three noisy runs.
+  const auto begun = Clock::now();
+  while (reads.size() < 3 || (secondsSince(begun) < 0.25 && reads.size() < 1000)) {
     auto start = Clock::now();
     std::shared_ptr<conformer::model::Molecule> m(parser.parse(text));
     if (!m) throw std::runtime_error("shape not read");
