@@ -9,7 +9,6 @@
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "platform/process.h"
 #include "registry/registry.h"
 #include "scheduler_fixture.h"

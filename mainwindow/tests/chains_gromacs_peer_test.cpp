@@ -30,7 +30,6 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "model/store_main_molecule.h"
 #include "molfile/chains.h"

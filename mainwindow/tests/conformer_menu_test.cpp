@@ -14,7 +14,6 @@
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/window_file.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"

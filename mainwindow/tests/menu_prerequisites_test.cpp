@@ -16,7 +16,6 @@
 #include "mainwindow/menu_prerequisites.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/process_globals.h"
 #include "ui/application.h"
 #include "ui/menu.h"
 

@@ -22,8 +22,6 @@
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "registry/tests/engine_heads.h"
 

@@ -17,7 +17,6 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 
 namespace qm {
 namespace {

@@ -14,7 +14,6 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 
 namespace solid {
 namespace {

@@ -7,7 +7,6 @@
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/process_globals.h"
 
 namespace solid {
 namespace {

@@ -61,7 +61,6 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_cell.h"

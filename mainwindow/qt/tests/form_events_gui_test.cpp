@@ -57,7 +57,6 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/startup.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "platform/instance_lock.h"
 #include "registry/registry.h"
 #include "ui/container_controls.h"

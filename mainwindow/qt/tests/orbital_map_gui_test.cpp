@@ -19,7 +19,6 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
-#include "model/molecule_store.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/std_controls.h"

@@ -22,7 +22,6 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/qt/tests/shot_folder.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/store_cell.h"
 #include "ui/qt/offscreen_app.h"

@@ -37,7 +37,6 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
-#include "model/molecule_store.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"

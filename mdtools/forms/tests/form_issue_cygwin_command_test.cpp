@@ -9,7 +9,6 @@
 #include "fileio/central_io.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "registry/registry.h"
 #include "ui/application.h"

@@ -9,7 +9,6 @@
 #include "mdtools/forms/form_interface_builder.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "platform/run_captured.h"
 #include "registry/registry.h"

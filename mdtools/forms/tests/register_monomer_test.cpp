@@ -11,7 +11,6 @@
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "model/tests/temp_dir.h"
 #include "registry/registry.h"

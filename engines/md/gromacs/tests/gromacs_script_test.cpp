@@ -6,7 +6,7 @@
 
 #include "engines/md/gromacs/tests/keyword_samples.h"
 #include "model/tests/golden.h"
-#include "model/tests/store_fixture.h"
+#include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
 
 namespace gromacs {

@@ -7,7 +7,7 @@
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/range_error.h"
-#include "model/tests/store_fixture.h"
+#include "model/tests/temp_dir.h"
 
 namespace gromacs {
 namespace {

@@ -6,8 +6,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/tests/size_limited_child.h"
 #include "model/user_folder.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fileio/tests/fileio_fixture.h"
-#include "model/molecule_store.h"
 #include "model/process_globals.h"
 
 namespace qm::mopac {

@@ -6,7 +6,6 @@
 
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/text_fields.h"
-#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
