@@ -46,14 +46,31 @@ class FileioTest : public ::testing::Test {
     model::ResetStore();
     std::filesystem::current_path(m_workDir);
   }
-  // Water in the store: O at the origin, two H at 0.96 Å.
+  // Water as a value: O at the origin, two H at 0.96 Å bonded to it, titled "water".
+  static MoleculeData water() {
+    MoleculeData m;
+    m.title = "water";
+    const struct {
+      const char* symbol;
+      int element;
+      double x, y;
+    } atoms[] = {{"O", 8, 0, 0}, {"H", 1, 0.9572, 0}, {"H", 1, -0.2400, 0.9266}};
+    for (const auto& a : atoms) {
+      MoleculeAtom& atom = m.atoms.emplace_back();
+      atom.symbol = a.symbol;
+      atom.element = a.element;
+      atom.x = a.x;
+      atom.y = a.y;
+    }
+    m.bonds = {{1, 2, 1}, {1, 3, 1}};
+    return m;
+  }
+  // The same water in the store, atom by atom and bond by bond.
   static void storeWater() {
-    model::addAtom("O", 8, 0, 0, 0);
-    model::addAtom("H", 1, 0.9572, 0, 0);
-    model::addAtom("H", 1, -0.2400, 0.9266, 0);
-    model::addBond(1, 2, 1);
-    model::addBond(1, 3, 1);
-    model::Store().MolTitle = "water";
+    const MoleculeData m = water();
+    for (const MoleculeAtom& a : m.atoms) model::addAtom(a.symbol.str(), a.element, a.x, a.y, a.z);
+    for (const MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
+    model::Store().MolTitle = m.title;
   }
   // Same elements and coordinates within the tolerance (Å), atom by atom.
   static void expectSameAtoms(const MoleculeData& a, const MoleculeData& b, double tolerance) {

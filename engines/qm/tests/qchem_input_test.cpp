@@ -144,7 +144,6 @@ TEST_F(QChemInputTest, WhatSaveGJFWritesReadsBackEqual) {
 }
 
 TEST_F(QChemInputTest, NWChemDeckGetsTheAtomsInItsOwnGeometryBlock) {
-  storeWater();
   const struct {
     const char* label;
     const char* deck;
@@ -168,10 +167,10 @@ TEST_F(QChemInputTest, NWChemDeckGetsTheAtomsInItsOwnGeometryBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    KeywordText = c.deck;
-    TailText.clear();
+    QmInputSettings s;
+    s.head = c.deck;
     const std::string path = m_dir.file("w.nw");
-    SaveGJF(path, 1);
+    writeNwchemInput(water(), s, path);
     EXPECT_EQ(model::testing::TempDir::read(path), c.expected);
   }
 }

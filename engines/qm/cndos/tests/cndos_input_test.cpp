@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <variant>
 
-#include "engines/qm/cndos/forms/cndos_input_door.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
@@ -16,7 +15,6 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
-#include "model/process_globals.h"
 
 namespace qm::cndos {
 namespace {
@@ -30,18 +28,20 @@ class CndosInputTest : public fileio::testing::FileioTest {
     CndosText.clear();
     FileioTest::TearDown();
   }
-  void storeAtoms(int count) {
-    fileio::MoleculeData m;
-    for (int i = 0; i < count; ++i) {
-      fileio::MoleculeAtom a;
-      a.symbol = i % 2 == 0 ? "C" : "H";
-      a.element = i % 2 == 0 ? 6 : 1;
-      a.x = 1.0 * i;
-      m.atoms.push_back(a);
-    }
-    fileio::storeMolecule(m);
-  }
 };
+
+// Carbon and hydrogen by turns along x, 1 Å apart.
+fileio::MoleculeData chainOf(int count) {
+  fileio::MoleculeData m;
+  for (int i = 0; i < count; ++i) {
+    fileio::MoleculeAtom a;
+    a.symbol = i % 2 == 0 ? "C" : "H";
+    a.element = i % 2 == 0 ? 6 : 1;
+    a.x = 1.0 * i;
+    m.atoms.push_back(a);
+  }
+  return m;
+}
 
 TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {
   const CndosPrepared p = prepareCndosSetup("AM1 EF\r\nw\r\n", "", 12, 0, 1);
@@ -65,22 +65,25 @@ TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {
 
 // The default head starts from the molecule; a written input gives them back when read.
 TEST_F(CndosInputTest, DefaultHeadAndReaderKeepTheChargeAndMultiplicity) {
-  storeAtoms(3);  // C H C: 14 electrons as the anion
-  model::Store().MolCharge = -1;
-  model::MolMultiplicity = 3;
+  fileio::MoleculeData m = chainOf(3);  // C H C: 14 electrons as the anion
+  m.charge = -1;
+  m.multiplicity = 3;
   const CndosPrepared p = prepareCndosSetup("AM1 EF\r\nw\r\n", "", 3, -1, 3);
   EXPECT_EQ(p.setup.CHARGE, "-1");
   EXPECT_EQ(p.setup.MULT, "TRIPLET");
-  KeywordText = p.head;
   const std::string path = m_dir.path().string() + "/ion.cnd";
-  WriteCNDOSInput(path);
+  writeCndosInput(m, CndosInputSettings{p.head}, path);
   const CndosInput r = readCndosInput(path);
   EXPECT_EQ(r.molecule.charge, -1);
   EXPECT_EQ(r.molecule.multiplicity, 3);
   // The neutral radical cannot be a triplet: nothing is written.
-  model::Store().MolCharge = 0;
-  KeywordText = " t\r\nCNDO TRIPLET SP\r\n    3    2   0.585   0.3\r\n   3  0  60  1";
-  EXPECT_THROW(WriteCNDOSInput(m_dir.path().string() + "/radical.cnd"), std::runtime_error);
+  m.charge = 0;
+  EXPECT_THROW(
+      writeCndosInput(
+          m,
+          CndosInputSettings{" t\r\nCNDO TRIPLET SP\r\n    3    2   0.585   0.3\r\n   3  0  60  1"},
+          m_dir.path().string() + "/radical.cnd"),
+      std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "radical.cnd"));
 }
 
@@ -193,11 +196,14 @@ TEST_F(CndosInputTest, AtomLinesUseNineCharactersAndAPoint) {
 }
 
 TEST_F(CndosInputTest, WrittenFilesReadBackEqual) {
-  storeAtoms(3);
-  model::Store().MolTitle = "mol";
-  KeywordText = " old title\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n   99  1  30  2";
+  fileio::MoleculeData m = chainOf(3);
+  m.title = "mol";
   const std::string path = m_dir.path().string() + "/m.cnd";
-  WriteCNDOSInput(path);
+  writeCndosInput(
+      m,
+      CndosInputSettings{
+          " old title\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n   99  1  30  2"},
+      path);
   // The count line takes the current atom count and keeps the rest.
   EXPECT_EQ(TempDir::read(path),
             " mol\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n  3  1  30  2\r\n"
