@@ -52,8 +52,9 @@ class CellBuilderTest : public ForceFieldTest {
 };
 
 TEST_F(CellBuilderTest, WritesTheScriptOfEachKindOfCell) {
-  addWater(0);
-  const auto solute = [] { return soluteSpecies(fileio::moleculeFromStore()); };
+  testing::MoleculeShapes water;
+  water.addWater(0);
+  const auto solute = [&water] { return soluteSpecies(water.molecule); };
   CellBuildSettings cube;
   cube.bDensity = false;
   cube.bBoxSize = true;

@@ -1,5 +1,5 @@
-// A store with water, ethanol and ion builders, a small residue-type table found through
-// GMXDATA, and the messages a test caused.
+// Water, ethanol, urea, chloroform, methanol and ion molecules built as values or in the store,
+// a small residue-type table found through GMXDATA, and the messages a test caused.
 #pragma once
 
 #include <cstdlib>
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_system.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/residue_types.h"
 #include "fileio/forms/process_tables.h"
+#include "fileio/molecule_data.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -22,7 +24,133 @@ inline constexpr const char* kResidueTypes =
     "ALA\tProtein\nGLY  \tProtein\nDA\tDNA\nU\tRNA\nSOL\tWater\nNA\tIon\nCL\tIon\n"
     "XYZ Protein extra\n";
 
-// Molecules built atom by atom, bonded, with residue texts where a reader would leave them.
+// Molecules built atom by atom as a value, bonded, with residue texts where a reader would
+// leave them; each shape added is one molecule, numbered from 1 in the order added.
+struct MoleculeShapes {
+  fileio::MoleculeData molecule;
+  std::vector<int> moleculeOf;  // each atom's molecule
+
+  // A lone atom, a molecule of its own.
+  int atom(const std::string& symbol, int element, double x, double y, double z,
+           const std::string& residue = "", const std::string& number = "",
+           const std::string& name = "") {
+    ++m_molecules;
+    return place(symbol, element, x, y, z, residue, number, name);
+  }
+  // A water at x (Å) along the first axis; with hydrogensFirst the atoms come H, O, H.
+  void addWater(double x, bool hydrogensFirst = false) {
+    ++m_molecules;
+    if (hydrogensFirst) {
+      const int h1 = place("H", 1, x - 0.76, 0.59, 0);
+      const int o = place("O", 8, x, 0, 0);
+      const int h2 = place("H", 1, x + 0.76, 0.59, 0);
+      bond(o, h1, 1);
+      bond(o, h2, 1);
+      return;
+    }
+    const int o = place("O", 8, x, 0, 0);
+    bond(o, place("H", 1, x + 0.76, 0.59, 0), 1);
+    bond(o, place("H", 1, x - 0.76, 0.59, 0), 1);
+  }
+  void addWaters(int count, double& x) {
+    for (int i = 0; i < count; ++i, x += 3.1) addWater(x);
+  }
+  // Ethanol in the atom order of GROMACS's oplsaa.ff/ethanol.itp: C H H H C H H OA HO.
+  void addEthanol(double x) {
+    ++m_molecules;
+    const int c1 = place("C", 6, x, 0, 0);
+    bond(c1, place("H", 1, x - 0.36, 1.03, 0), 1);
+    bond(c1, place("H", 1, x - 0.36, -0.51, 0.89), 1);
+    bond(c1, place("H", 1, x - 0.36, -0.51, -0.89), 1);
+    const int c2 = place("C", 6, x + 1.52, 0, 0);
+    bond(c1, c2, 1);
+    bond(c2, place("H", 1, x + 1.88, -0.51, 0.89), 1);
+    bond(c2, place("H", 1, x + 1.88, -0.51, -0.89), 1);
+    const int o = place("O", 8, x + 2.0, 1.35, 0);
+    bond(c2, o, 1);
+    bond(o, place("H", 1, x + 2.95, 1.3, 0), 1);
+  }
+  // Urea in the atom order of GROMACS's amber03.ff/urea.itp: C O N1 H11 H12 N2 H21 H22.
+  void addUrea(double x) {
+    ++m_molecules;
+    const int c = place("C", 6, x, 0, 0);
+    bond(c, place("O", 8, x, 1.23, 0), 2);
+    const int n1 = place("N", 7, x - 1.15, -0.7, 0);
+    bond(c, n1, 1);
+    bond(n1, place("H", 1, x - 2.0, -0.2, 0), 1);
+    bond(n1, place("H", 1, x - 1.15, -1.71, 0), 1);
+    const int n2 = place("N", 7, x + 1.15, -0.7, 0);
+    bond(c, n2, 1);
+    bond(n2, place("H", 1, x + 2.0, -0.2, 0), 1);
+    bond(n2, place("H", 1, x + 1.15, -1.71, 0), 1);
+  }
+  // Chloroform in the atom order of tests/data/gaff_chloroform.itp: C H Cl Cl Cl.
+  void addChloroform(double x, double y = 0, double z = 0) {
+    ++m_molecules;
+    const int c = place("C", 6, x, y, z);
+    bond(c, place("H", 1, x, y, z + 1.09), 1);
+    const double d = 1.77;
+    bond(c, place("Cl", 17, x + 0.943 * d, y, z - 0.333 * d), 1);
+    bond(c, place("Cl", 17, x - 0.471 * d, y + 0.816 * d, z - 0.333 * d), 1);
+    bond(c, place("Cl", 17, x - 0.471 * d, y - 0.816 * d, z - 0.333 * d), 1);
+  }
+  // Methanol in the atom order of tests/data/gaff_methanol.itp: C H H H O H.
+  void addMethanol(double x) {
+    ++m_molecules;
+    const int c = place("C", 6, x, 0, 0);
+    bond(c, place("H", 1, x - 0.36, 1.03, 0), 1);
+    bond(c, place("H", 1, x - 0.36, -0.51, 0.89), 1);
+    bond(c, place("H", 1, x - 0.36, -0.51, -0.89), 1);
+    const int o = place("O", 8, x + 1.43, 0, 0);
+    bond(c, o, 1);
+    bond(o, place("H", 1, x + 1.75, 0.91, 0), 1);
+  }
+  void addIon(double x, const std::string& residue) { atom("Na", 11, x, 0, 0, residue, "1", "NA"); }
+
+  // The molecules as the MD writers take them: positions as built, no charges, each atom's
+  // molecule and residue texts, every bond with its type.
+  md::MdSystem system() const {
+    md::MdSystem system;
+    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+      const fileio::MoleculeAtom& a = molecule.atoms[i];
+      md::MdAtom& atom = system.atoms.emplace_back();
+      atom.symbol = a.symbol.str();
+      atom.element = a.element;
+      atom.pos = {a.x, a.y, a.z};
+      atom.molecule = moleculeOf[i];
+      atom.residueNumber = a.residueNumber.str();
+      atom.residueName = a.residueName.str();
+      atom.atomName = a.atomName.str();
+    }
+    for (const fileio::MoleculeBond& b : molecule.bonds) {
+      system.bonds.emplace_back(b.atom1, b.atom2);
+      system.bondTypes.push_back(b.type);
+    }
+    return system;
+  }
+
+ private:
+  int place(const std::string& symbol, int element, double x, double y, double z,
+            const std::string& residue = "", const std::string& number = "",
+            const std::string& name = "") {
+    fileio::MoleculeAtom& a = molecule.atoms.emplace_back();
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    a.z = z;
+    a.residueName = residue;
+    a.residueNumber = number;
+    a.atomName = name;
+    moleculeOf.push_back(m_molecules);
+    return static_cast<int>(molecule.atoms.size());
+  }
+  void bond(int a, int b, int type) { molecule.bonds.push_back({a, b, type}); }
+  int m_molecules = 0;
+};
+
+// The same molecules put into the store after the atoms it holds, bonded, their residue texts
+// where a reader would leave them.
 struct MoleculeBuilders {
   // The store fixture's element table knows no sodium.
   static void addElements() {
@@ -49,71 +177,38 @@ struct MoleculeBuilders {
     s.AtomCoord[3][i] = z;
     return i;
   }
-  // A water at x (Å) along the first axis; with hydrogensFirst the atoms come H, O, H.
+  // The shapes `build` adds, atom by atom, then their bonds.
+  template <typename Build>
+  static void store(Build&& build) {
+    MoleculeShapes shapes;
+    build(shapes);
+    const int before = model::Store().AtomCount;
+    for (const fileio::MoleculeAtom& a : shapes.molecule.atoms)
+      atom(a.symbol.str(), a.element, a.x, a.y, a.z, a.residueName.str(), a.residueNumber.str(),
+           a.atomName.str());
+    for (const fileio::MoleculeBond& b : shapes.molecule.bonds)
+      model::addBond(before + b.atom1, before + b.atom2, b.type);
+  }
   static void addWater(double x, bool hydrogensFirst = false) {
-    if (hydrogensFirst) {
-      const int h1 = atom("H", 1, x - 0.76, 0.59, 0);
-      const int o = atom("O", 8, x, 0, 0);
-      const int h2 = atom("H", 1, x + 0.76, 0.59, 0);
-      model::addBond(o, h1, 1);
-      model::addBond(o, h2, 1);
-      return;
-    }
-    const int o = atom("O", 8, x, 0, 0);
-    model::addBond(o, atom("H", 1, x + 0.76, 0.59, 0), 1);
-    model::addBond(o, atom("H", 1, x - 0.76, 0.59, 0), 1);
+    store([&](MoleculeShapes& m) { m.addWater(x, hydrogensFirst); });
   }
   static void addWaters(int count, double& x) {
-    for (int i = 0; i < count; ++i, x += 3.1) addWater(x);
+    store([&](MoleculeShapes& m) { m.addWaters(count, x); });
   }
-  // Ethanol in the atom order of GROMACS's oplsaa.ff/ethanol.itp: C H H H C H H OA HO.
   static void addEthanol(double x) {
-    const int c1 = atom("C", 6, x, 0, 0);
-    model::addBond(c1, atom("H", 1, x - 0.36, 1.03, 0), 1);
-    model::addBond(c1, atom("H", 1, x - 0.36, -0.51, 0.89), 1);
-    model::addBond(c1, atom("H", 1, x - 0.36, -0.51, -0.89), 1);
-    const int c2 = atom("C", 6, x + 1.52, 0, 0);
-    model::addBond(c1, c2, 1);
-    model::addBond(c2, atom("H", 1, x + 1.88, -0.51, 0.89), 1);
-    model::addBond(c2, atom("H", 1, x + 1.88, -0.51, -0.89), 1);
-    const int o = atom("O", 8, x + 2.0, 1.35, 0);
-    model::addBond(c2, o, 1);
-    model::addBond(o, atom("H", 1, x + 2.95, 1.3, 0), 1);
+    store([&](MoleculeShapes& m) { m.addEthanol(x); });
   }
-  // Urea in the atom order of GROMACS's amber03.ff/urea.itp: C O N1 H11 H12 N2 H21 H22.
   static void addUrea(double x) {
-    const int c = atom("C", 6, x, 0, 0);
-    model::addBond(c, atom("O", 8, x, 1.23, 0), 2);
-    const int n1 = atom("N", 7, x - 1.15, -0.7, 0);
-    model::addBond(c, n1, 1);
-    model::addBond(n1, atom("H", 1, x - 2.0, -0.2, 0), 1);
-    model::addBond(n1, atom("H", 1, x - 1.15, -1.71, 0), 1);
-    const int n2 = atom("N", 7, x + 1.15, -0.7, 0);
-    model::addBond(c, n2, 1);
-    model::addBond(n2, atom("H", 1, x + 2.0, -0.2, 0), 1);
-    model::addBond(n2, atom("H", 1, x + 1.15, -1.71, 0), 1);
+    store([&](MoleculeShapes& m) { m.addUrea(x); });
   }
-  // Chloroform in the atom order of tests/data/gaff_chloroform.itp: C H Cl Cl Cl.
   static void addChloroform(double x, double y = 0, double z = 0) {
-    const int c = atom("C", 6, x, y, z);
-    model::addBond(c, atom("H", 1, x, y, z + 1.09), 1);
-    const double d = 1.77;
-    model::addBond(c, atom("Cl", 17, x + 0.943 * d, y, z - 0.333 * d), 1);
-    model::addBond(c, atom("Cl", 17, x - 0.471 * d, y + 0.816 * d, z - 0.333 * d), 1);
-    model::addBond(c, atom("Cl", 17, x - 0.471 * d, y - 0.816 * d, z - 0.333 * d), 1);
+    store([&](MoleculeShapes& m) { m.addChloroform(x, y, z); });
   }
-  // Methanol in the atom order of tests/data/gaff_methanol.itp: C H H H O H.
   static void addMethanol(double x) {
-    const int c = atom("C", 6, x, 0, 0);
-    model::addBond(c, atom("H", 1, x - 0.36, 1.03, 0), 1);
-    model::addBond(c, atom("H", 1, x - 0.36, -0.51, 0.89), 1);
-    model::addBond(c, atom("H", 1, x - 0.36, -0.51, -0.89), 1);
-    const int o = atom("O", 8, x + 1.43, 0, 0);
-    model::addBond(c, o, 1);
-    model::addBond(o, atom("H", 1, x + 1.75, 0.91, 0), 1);
+    store([&](MoleculeShapes& m) { m.addMethanol(x); });
   }
   static void addIon(double x, const std::string& residue) {
-    atom("Na", 11, x, 0, 0, residue, "1", "NA");
+    store([&](MoleculeShapes& m) { m.addIon(x, residue); });
   }
   // Atom 1 is kept where it is, as the main window keeps it.
   static void anchorAtom1() {

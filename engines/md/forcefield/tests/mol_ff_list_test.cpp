@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
@@ -29,49 +28,48 @@ struct Expected {
 TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
   const struct {
     const char* label;
-    std::function<void()> build;
+    std::function<void(testing::MoleculeShapes&)> build;
     std::vector<Expected> entries;
   } cases[] = {
       {"water, ethanol, water",
-       [] {
+       [](testing::MoleculeShapes& m) {
          double x = 0;
-         addWaters(500, x);
-         addEthanol(x + 5);
+         m.addWaters(500, x);
+         m.addEthanol(x + 5);
          x += 12;
-         addWaters(500, x);
+         m.addWaters(500, x);
        },
        {{MolFFTypeWater, "H2O", 500, 1},
         {MolFFTypeGeneral, "H6C2O", 1, 1501},
         {MolFFTypeWater, "H2O", 500, 1510}}},
       {"same formula, other atom order",
-       [] {
-         addWater(0);
-         addWater(4, true);
-         addWater(8, true);
+       [](testing::MoleculeShapes& m) {
+         m.addWater(0);
+         m.addWater(4, true);
+         m.addWater(8, true);
        },
        {{MolFFTypeWater, "H2O", 1, 1}, {MolFFTypeWater, "H2O", 2, 4}}},
       {"ions by residue text in any case, then protein through its first three letters",
-       [] {
-         addIon(0, "Na");
-         addIon(4, "NA");
-         addIon(8, "na");
-         atom("C", 6, 12, 0, 0, "ALAA", "1", "CA");
+       [](testing::MoleculeShapes& m) {
+         m.addIon(0, "Na");
+         m.addIon(4, "NA");
+         m.addIon(8, "na");
+         m.atom("C", 6, 12, 0, 0, "ALAA", "1", "CA");
        },
        {{MolFFTypeIon, "Na", 3, 1}, {MolFFTypeProtein, "C", 1, 4}}},
       {"lone ions without residue texts are ions by their element; a lone carbon is not",
-       [] {
-         atom("Na", 11, 0, 0, 0);
-         atom("Cl", 17, 4, 0, 0, "UNL");
-         atom("C", 6, 8, 0, 0);
+       [](testing::MoleculeShapes& m) {
+         m.atom("Na", 11, 0, 0, 0);
+         m.atom("Cl", 17, 4, 0, 0, "UNL");
+         m.atom("C", 6, 8, 0, 0);
        },
        {{MolFFTypeIon, "Na", 1, 1}, {MolFFTypeIon, "Cl", 1, 2}, {MolFFTypeGeneral, "C", 1, 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    freshStore();
-    c.build();
-    const TMolFFList list =
-        MakeMolFFList(md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found}));
+    testing::MoleculeShapes shapes;
+    c.build(shapes);
+    const TMolFFList list = MakeMolFFList(shapes.system());
     ASSERT_EQ(list.GetCount(), static_cast<int>(c.entries.size()));
     for (int e = 0; e < list.GetCount(); ++e) {
       SCOPED_TRACE(e);
