@@ -112,17 +112,7 @@ TEST_F(PwPeerTest, SiliconModelsGiveOneEnergy) {
 // record are the test's own, the main molecule and the window's memos stay as they were, and
 // pw.x runs the file into the work folder beside it.
 TEST_F(PwPeerTest, AMoleculeBuiltHereIsWrittenWithoutTheStoreAndRuns) {
-  const double h = testing::kSiLattice / 2, q = testing::kSiLattice / 4;
-  fileio::MoleculeData silicon;
-  silicon.cell.set = true;
-  silicon.cell.vectors = {{{-h, 0, h}, {0, h, h}, {-h, h, 0}}};
-  silicon.cell.periodic = {"p", "p", "p"};
-  for (const double at : {0.0, q}) {
-    fileio::MoleculeAtom& atom = silicon.atoms.emplace_back();
-    atom.symbol = "Si";
-    atom.element = 14;
-    atom.x = atom.y = atom.z = at;
-  }
+  const fileio::MoleculeData silicon = testing::primitiveSilicon();
   QEKeywords own;
   own.Saved = quickParams();
   const std::string pseudoDir = TQE::GetPseudoDir("/usr/bin/pw.x");

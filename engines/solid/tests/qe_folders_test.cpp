@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
-#include <tuple>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -379,15 +378,8 @@ TEST_F(QEAttributeTest, TablesAndWriterUseTheFolderOfThePwTheyAreHanded) {
 
   const std::string folder = TQE::GetPseudoDir(mine);
   ASSERT_EQ(folder, (m_dir / "mine" / "pseudo").string());
-  fileio::MoleculeData silica;
-  silica.cell.set = true;
-  silica.cell.vectors = {{{5, 0, 0}, {0, 5, 0}, {0, 0, 5}}};
-  for (const auto& [symbol, element, at] : {std::tuple{"Si", 14, 0.0}, std::tuple{"O", 8, 2.5}}) {
-    fileio::MoleculeAtom& atom = silica.atoms.emplace_back();
-    atom.symbol = symbol;
-    atom.element = element;
-    atom.x = atom.y = atom.z = at;
-  }
+  const fileio::MoleculeData silica = testing::crystalOf(
+      {{{5, 0, 0}, {0, 5, 0}, {0, 0, 5}}}, {{"Si", 14, 0, 0, 0}, {"O", 8, 2.5, 2.5, 2.5}});
   const std::vector<std::string> species = MoleculeSpecies(silica);
   m_tables.UpdateAttributes(species, folder);
   EXPECT_EQ(m_tables.PseudoList,

@@ -26,20 +26,21 @@ using testing::thrownBy;
 
 class QEWriterTest : public SolidTest {
  protected:
-  std::string write(TQEParams params) {
+  // The input of the crystal under the dialog's record holding `params`, as its Set leaves
+  // the memos.
+  std::string write(const fileio::MoleculeData& crystal, TQEParams params) {
     fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "H.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
     QEKeywords& k = qeKeywords();
     k.Saved = params;
     WriteKeywordsToMainWindow(k);
     const std::string file = (m_dir / "si.pwin").string();
-    testing::writeMainMolecule(k, file, (m_dir / "si_qe_data").string());
+    testing::writeMolecule(k, crystal, file, (m_dir / "si_qe_data").string());
     return readFile(file);
   }
 };
 
 TEST_F(QEWriterTest, PrimitiveSiliconInCrystalMode) {
-  testing::storePrimitiveSilicon();
-  const std::string text = write(TQEParams());
+  const std::string text = write(testing::primitiveSilicon(), TQEParams());
   EXPECT_NE(text.find("  ibrav = 2,\n  celldm(1) = 10.2612130681367, \n  nat = 2,\n  ntyp = 1,\n"),
             std::string::npos)
       << text;
@@ -58,15 +59,10 @@ TEST_F(QEWriterTest, PrimitiveSiliconInCrystalMode) {
 // writes of the same crystal in the main window.
 TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
   fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
-  struct Site {
-    const char* label;
-    int element;
-    double x, y, z;
-  };
   struct Case {
     const char* name;
     std::array<model::TVector3, 3> cell;
-    std::vector<Site> sites;
+    std::vector<testing::CrystalSite> sites;
     std::string species;  // the ATOMIC_SPECIES card
     std::string positions;
   };
@@ -88,17 +84,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fileio::MoleculeData crystal;
-    crystal.cell.set = true;
-    crystal.cell.vectors = c.cell;
-    for (const Site& site : c.sites) {
-      fileio::MoleculeAtom& atom = crystal.atoms.emplace_back();
-      atom.symbol = site.label;
-      atom.element = site.element;
-      atom.x = site.x;
-      atom.y = site.y;
-      atom.z = site.z;
-    }
+    const fileio::MoleculeData crystal = testing::crystalOf(c.cell, c.sites);
     qeKeywords() = QEKeywords{};
     QEKeywords own;
     const auto lines = [](const std::vector<std::string>& text) {
@@ -121,10 +107,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
 
     // The same crystal in the main window, through the dialog's record and the memos.
     qeKeywords() = QEKeywords{};
-    setCell({c.cell[0][0], c.cell[0][1], c.cell[0][2]}, {c.cell[1][0], c.cell[1][1], c.cell[1][2]},
-            {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
-    for (const Site& site : c.sites)
-      model::addAtom(site.label, site.element, site.x, site.y, site.z);
+    testing::storeCrystal(crystal);
     WriteKeywordsToMainWindow(qeKeywords());
     const std::string stored = (m_dir / "stored.pwin").string();
     testing::writeMainMolecule(qeKeywords(), stored, (m_dir / "w").string(), note());
@@ -136,8 +119,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
 }
 
 TEST_F(QEWriterTest, ConventionalSiliconReducesToThePrimitiveCell) {
-  testing::storeConventionalSilicon();
-  const std::string text = write(TQEParams());
+  const std::string text = write(testing::conventionalSilicon(), TQEParams());
   EXPECT_NE(text.find("  ibrav = 2,\n  celldm(1) = 10.2612130681367, \n  nat = 2,"),
             std::string::npos)
       << text;
@@ -145,10 +127,9 @@ TEST_F(QEWriterTest, ConventionalSiliconReducesToThePrimitiveCell) {
 }
 
 TEST_F(QEWriterTest, WithoutDetectionWritesBohrAndTheCell) {
-  testing::storePrimitiveSilicon();
   TQEParams p;
   p.DetectIbrav = false;
-  const std::string text = write(p);
+  const std::string text = write(testing::primitiveSilicon(), p);
   EXPECT_NE(text.find("  ibrav = 0,\n  nat = 2,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("ATOMIC_POSITIONS {bohr}\nSi   0.000000000   0.000000000   0.000000000\n"
                       "Si   2.565303267   2.565303267   2.565303267\n"),
@@ -162,11 +143,11 @@ TEST_F(QEWriterTest, WithoutDetectionWritesBohrAndTheCell) {
 
 TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   // Labels are compared exactly by pw.x: "FE" in ATOMIC_POSITIONS is no species "Fe".
-  setCell({2.87, 0, 0}, {0, 2.87, 0}, {0, 0, 2.87});
-  model::addAtom("Fe", 26, 0, 0, 0);
   TQEParams params;
   params.Occupations = "Smearing";
-  const std::string text = write(params);
+  const std::string text =
+      write(testing::crystalOf({{{2.87, 0, 0}, {0, 2.87, 0}, {0, 0, 2.87}}}, {{"Fe", 26, 0, 0, 0}}),
+            params);
   EXPECT_NE(text.find("ibrav = 1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe   0.000000000"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
@@ -327,64 +308,64 @@ TEST_F(QEWriterTest, ASaveOfOtherSpeciesBuildsTheTablesForThem) {
         Case{"other species", "O", 8,
              "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n\n"}}) {
     SCOPED_TRACE(c.name);
-    testing::storePrimitiveSilicon();
-    (void)write(TQEParams());
+    fileio::MoleculeData crystal = testing::primitiveSilicon();
+    (void)write(crystal, TQEParams());
     // A mass typed in the dialog for the structure the tables were built for.
     QEAttributeTables& tables = qeKeywords().Attributes;
     tables.MassType = "Manual";
     tables.Masses = {"27.5"};
-    model::Store().AtomSymbol[2] = c.element;
-    model::Store().AtomElement[2] = c.number;
+    crystal.atoms[1].symbol = c.element;
+    crystal.atoms[1].element = c.number;
     const std::string file = (m_dir / "sio.pwin").string();
     std::filesystem::remove(file);
-    EXPECT_NO_THROW(testing::writeMainMolecule(qeKeywords(), file, (m_dir / "x").string()));
+    EXPECT_NO_THROW(testing::writeMolecule(qeKeywords(), crystal, file, (m_dir / "x").string()));
     const std::string text = readFile(file);
     EXPECT_NE(text.find(c.species), std::string::npos) << text;
-    EXPECT_EQ(tables.Elements, MoleculeSpecies(fileio::moleculeFromStore()));
+    EXPECT_EQ(tables.Elements, MoleculeSpecies(crystal));
     qeKeywords() = QEKeywords{};
   }
 }
 
 TEST_F(QEWriterTest, RefusesQuotesInFolderNames) {
-  testing::storePrimitiveSilicon();
-  write(TQEParams());
+  const fileio::MoleculeData silicon = testing::primitiveSilicon();
+  write(silicon, TQEParams());
   for (const std::string& workdir : {std::string("/tmp/a'b"), std::string("/tmp/a\"b")}) {
     SCOPED_TRACE(workdir);
-    EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), workdir),
-                 std::runtime_error);
+    EXPECT_THROW(
+        testing::writeMolecule(qeKeywords(), silicon, (m_dir / "q.pwin").string(), workdir),
+        std::runtime_error);
   }
   m_memos.text1 = "&control\r\n  prefix = 'x'y',\r\n/\r\n";
-  EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), "/tmp/w"),
+  EXPECT_THROW(testing::writeMolecule(qeKeywords(), silicon, (m_dir / "q.pwin").string(), "/tmp/w"),
                std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "q.pwin"));
 }
 
 TEST_F(QEWriterTest, CarParrinelloRestartsInAnExistingFolder) {
-  testing::storePrimitiveSilicon();
   TQEParams p;
   p.Task = "MD";
   std::filesystem::create_directories(m_dir / "si_qe_data");
-  const std::string text = write(p);
+  const std::string text = write(testing::primitiveSilicon(), p);
   EXPECT_NE(text.find("  restart_mode = 'restart',"), std::string::npos) << text;
   EXPECT_NE(text.find("  outdir = '" + (m_dir / "si_qe_data").string() + "',"), std::string::npos);
 }
 
 TEST_F(QEWriterTest, RemoteRunNamesOnlyTheFolder) {
-  testing::storePrimitiveSilicon();
   qeKeywords().bSaveForRemote = true;
-  const std::string text = write(TQEParams());
+  const std::string text = write(testing::primitiveSilicon(), TQEParams());
   EXPECT_NE(text.find("  outdir = 'si_qe_data',\n  pseudo_dir = '.',"), std::string::npos) << text;
 }
 
 TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
-  testing::storePrimitiveSilicon();
+  const fileio::MoleculeData silicon = testing::primitiveSilicon();
   TQEParams p;
   p.DetectIbrav = false;
-  write(p);
+  write(silicon, p);
   std::string header = m_memos.text1;
   header.replace(header.find("ibrav = 0"), 9, "ibrav = 2");
   m_memos.text1 = header;
-  testing::writeMainMolecule(qeKeywords(), (m_dir / "e.pwin").string(), (m_dir / "w").string());
+  testing::writeMolecule(qeKeywords(), silicon, (m_dir / "e.pwin").string(),
+                         (m_dir / "w").string());
   EXPECT_EQ(readFile(m_dir / "e.pwin").find("CELL_PARAMETERS"), std::string::npos);
 }
 
@@ -393,24 +374,25 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
 // its note or, for a Save As through the format table, through the note the keyword window
 // leaves; the writer opens no box itself.
 TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
-  setCell({4, 0, 0}, {0, 5, 0}, {0, 0, 6});
-  model::addAtom("Si", 14, 0, 0, 0);
-  model::addAtom("Si", 14, 0, 2.5, 3);
+  const fileio::MoleculeData box = testing::crystalOf({{{4, 0, 0}, {0, 5, 0}, {0, 0, 6}}},
+                                                      {{"Si", 14, 0, 0, 0}, {"Si", 14, 0, 2.5, 3}});
   const std::vector<std::string> told = {
       "Quorvalen Solid could not classify this system into any bravais lattices. (ibrav=0)"};
-  const std::string text = write(TQEParams());
+  const std::string text = write(box, TQEParams());
   EXPECT_NE(text.find("  ibrav = 0,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  nat = 2,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("ATOMIC_POSITIONS {bohr}"), std::string::npos) << text;
   EXPECT_NE(text.find("CELL_PARAMETERS {bohr}"), std::string::npos) << text;
 
   std::vector<std::string> notes;
-  testing::writeMainMolecule(qeKeywords(), (m_dir / "n.pwin").string(),
-                             (m_dir / "si_qe_data").string(),
-                             [&](const std::string& t) { notes.push_back(t); });
+  testing::writeMolecule(qeKeywords(), box, (m_dir / "n.pwin").string(),
+                         (m_dir / "si_qe_data").string(),
+                         [&](const std::string& t) { notes.push_back(t); });
   EXPECT_EQ(notes, told);
   EXPECT_EQ(readFile(m_dir / "n.pwin"), text);
 
+  // Save As writes the main molecule through the format table.
+  testing::storeCrystal(box);
   notes.clear();
   qeKeywords().saveNote = [&](const std::string& t) { notes.push_back(t); };
   fileio::saveMolecule((m_dir / "si.pwin").string());
@@ -422,15 +404,15 @@ TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
 // A species with no element's mass, met when the save builds the tables itself (the window
 // never opened): the save tells it to its caller, as the window's tables tell it in a box.
 TEST_F(QEWriterTest, ASpeciesWithoutAMassIsToldByASaveBeforeTheWindow) {
-  setCell({4, 0, 0}, {0, 4, 0}, {0, 0, 4});
-  model::addAtom("Qq", 0, 0, 0, 0);
+  const fileio::MoleculeData unknown =
+      testing::crystalOf({{{4, 0, 0}, {0, 4, 0}, {0, 0, 4}}}, {{"Qq", 0, 0, 0, 0}});
   fakePseudoFolder({"Si.pz-vbc.UPF"});
   qeKeywords().attributesBuilt = false;
   std::vector<std::string> notes;
   try {
-    testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(),
-                               (m_dir / "q_qe_data").string(),
-                               [&](const std::string& t) { notes.push_back(t); });
+    testing::writeMolecule(qeKeywords(), unknown, (m_dir / "q.pwin").string(),
+                           (m_dir / "q_qe_data").string(),
+                           [&](const std::string& t) { notes.push_back(t); });
   } catch (const std::runtime_error&) {
     // A species without a pseudopotential is refused afterwards; the note came first.
   }
@@ -656,32 +638,28 @@ TEST_F(QEWriterTest, AutomaticMeshFollowsTheCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    model::ResetStore();
-    model::AllocAtomArrays();
-    setCell(c.a, c.b, c.c);
-    model::addAtom("Si", 14, 0, 0, 0);
+    const fileio::MoleculeData crystal =
+        testing::crystalOf({{c.a, c.b, c.c}}, {{"Si", 14, 0, 0, 0}});
     TQEParams p;
     p.KSpacing = c.spacing;
-    EXPECT_NE(write(p).find(c.card), std::string::npos) << write(p);
+    EXPECT_NE(write(crystal, p).find(c.card), std::string::npos) << write(crystal, p);
   }
 }
 
 // A molecule in a box has no bands to sample: the automatic mesh becomes the Gamma point,
 // however small the box; a list the user typed stays as typed.
 TEST_F(QEWriterTest, AMoleculeInABoxIsSampledAtGamma) {
-  model::ResetStore();
-  model::AllocAtomArrays();
-  setCell({8, 0, 0}, {0, 8, 0}, {0, 0, 8});
-  model::addAtom("O", 8, 0, 0, 0);
-  model::addAtom("H", 1, 0.757, 0.586, 0);
-  model::addAtom("H", 1, -0.757, 0.586, 0);
+  const fileio::MoleculeData water = testing::crystalOf(
+      {{{8, 0, 0}, {0, 8, 0}, {0, 0, 8}}},
+      {{"O", 8, 0, 0, 0}, {"H", 1, 0.757, 0.586, 0}, {"H", 1, -0.757, 0.586, 0}});
   TQEParams p;
   p.KSpacing = "0.5";
-  const std::string input = write(p);
+  const std::string input = write(water, p);
   EXPECT_NE(input.find("K_POINTS {gamma}\n"), std::string::npos) << input;
   EXPECT_EQ(input.find("0 0 0\n"), std::string::npos) << input;
   p.Kpoints = {"2 2 2 0 0 0"};
-  EXPECT_NE(write(p).find("K_POINTS {automatic}\n2 2 2 0 0 0"), std::string::npos) << write(p);
+  EXPECT_NE(write(water, p).find("K_POINTS {automatic}\n2 2 2 0 0 0"), std::string::npos)
+      << write(water, p);
 }
 
 }  // namespace
@@ -696,12 +674,8 @@ class QESaveTest : public testing::SolidTest {};
 // texts, fitted to the molecule it is given (a metal smeared), the tables built once for it.
 TEST_F(QESaveTest, KeywordsAreFilledOnlyForTextsWithoutPwKeywords) {
   fakePseudoFolder({"Al.pz-vbc.UPF"});
-  fileio::MoleculeData aluminium;
-  aluminium.cell.set = true;
-  aluminium.cell.vectors = {{{4.05, 0, 0}, {0, 4.05, 0}, {0, 0, 4.05}}};
-  fileio::MoleculeAtom& atom = aluminium.atoms.emplace_back();
-  atom.symbol = "Al";
-  atom.element = 13;
+  const fileio::MoleculeData aluminium =
+      testing::crystalOf({{{4.05, 0, 0}, {0, 4.05, 0}, {0, 0, 4.05}}}, {{"Al", 13, 0, 0, 0}});
   QEKeywords own;
   EXPECT_EQ(
       KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own, pseudoDirInUse()),

@@ -2,6 +2,7 @@
 // keyword memos as plain strings and the Quantum ESPRESSO state reset, for one test.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -49,13 +50,19 @@ inline void setQETestReadAndSave() {
   };
 }
 
-// The pw.x input of the main molecule under the memos' texts, handed to the writer as the
-// window's doors hand them.
+// The pw.x input of `molecule` under the memos' texts, handed to the writer as the window's
+// doors hand them.
+inline void writeMolecule(QEKeywords& keywords, const fileio::MoleculeData& molecule,
+                          const std::string& file, const std::string& workdir,
+                          const QENote& note = {}) {
+  const QEKeywordTexts texts = mainWindowKeywordTexts();
+  keywords.MakeInputFilePW(molecule, texts.header, texts.footer, file, workdir, pseudoDirInUse(),
+                           note);
+}
+// The same of the main molecule.
 inline void writeMainMolecule(QEKeywords& keywords, const std::string& file,
                               const std::string& workdir, const QENote& note = {}) {
-  const QEKeywordTexts texts = mainWindowKeywordTexts();
-  keywords.MakeInputFilePW(fileio::moleculeFromStore(), texts.header, texts.footer, file, workdir,
-                           pseudoDirInUse(), note);
+  writeMolecule(keywords, fileio::moleculeFromStore(), file, workdir, note);
 }
 
 // A cell in Å with its origin at zero.
@@ -68,19 +75,35 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MakeCellCorners();
 }
 
+// An atom of a crystal: its label, element and position (Å).
+struct CrystalSite {
+  const char* label;
+  int element;
+  double x, y, z;
+};
+
+// The sites in the cell of the three edge vectors (Å), its origin at zero.
+inline fileio::MoleculeData crystalOf(const std::array<TVector3, 3>& cell,
+                                      const std::vector<CrystalSite>& sites) {
+  fileio::MoleculeData crystal;
+  crystal.cell.set = true;
+  crystal.cell.vectors = cell;
+  for (const CrystalSite& site : sites) {
+    fileio::MoleculeAtom& atom = crystal.atoms.emplace_back();
+    atom.symbol = site.label;
+    atom.element = site.element;
+    atom.x = site.x;
+    atom.y = site.y;
+    atom.z = site.z;
+  }
+  return crystal;
+}
+
 // A bcc iron cube of edge `a` Å whose two atoms carry labels of their own: Fe1 at the corner,
 // Fe2 at the centre (the antiferromagnet's two species).
 inline fileio::MoleculeData ironOfTwoLabels(double a) {
-  fileio::MoleculeData iron;
-  iron.cell.set = true;
-  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
-  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
-    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
-    atom.symbol = label;
-    atom.element = 26;
-    atom.x = atom.y = atom.z = at;
-  }
-  return iron;
+  return crystalOf({{{a, 0, 0}, {0, a, 0}, {0, 0, a}}},
+                   {{"Fe1", 26, 0, 0, 0}, {"Fe2", 26, a / 2, a / 2, a / 2}});
 }
 
 using model::testing::thrownBy;
