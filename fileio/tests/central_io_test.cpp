@@ -45,11 +45,9 @@ std::string fileText(const std::string& path) {
 }
 
 TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
-  storeWater();
-  const MoleculeData water = moleculeFromStore();
+  const MoleculeData molecule = water();
   std::filesystem::create_directory(m_dir.file("sub"));
-  const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
-  model::ResetStore();
+  const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(molecule));
   const std::filesystem::path here = std::filesystem::current_path();
   std::vector<std::string> around;
   const int before =
@@ -64,7 +62,7 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   // A caller's relative paths keep their meaning.
   EXPECT_EQ(std::filesystem::current_path(), here);
   // Monomer files are MOL2 files.
-  const std::string monomer = m_dir.write("m.xjo", mol2Text(water));
+  const std::string monomer = m_dir.write("m.xjo", mol2Text(molecule));
   ASSERT_TRUE(readFile(monomer)) << lastMessage();
   EXPECT_EQ(model::Store().BondCount, 2);
   // A failed read tells only the first.
@@ -268,8 +266,7 @@ TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsInTheMolFileOnly) {
 }
 
 TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
-  storeWater();
-  const std::string input = m_dir.write("job.xyz", xyzText(moleculeFromStore()));
+  const std::string input = m_dir.write("job.xyz", xyzText(water()));
   std::filesystem::create_directory(m_dir.file("run1_temp"));
   m_dir.write("run1_temp/scratch", "x");
   Hooks saved = hooks();
@@ -402,14 +399,21 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
 // a reported failure, never a crash or undefined behaviour (the tests run under the
 // sanitizers). Seeded, so a failure repeats.
 TEST_F(CentralIoTest, DamagedFilesNeverCrashTheReaders) {
-  model::addAtom("C", 6, 0, 0, 0);
-  model::addAtom("O", 8, 1.2, 0, 0);
-  model::addAtom("H", 1, -0.5, 0.9, 0);
-  model::addBond(1, 2, 2);
-  model::addBond(1, 3, 1);
-  model::MDCellSet = true;
-  model::MonomerBackbone = {1, 2};
-  const MoleculeData good = moleculeFromStore();
+  // Formaldehyde's C, O and one H, with a cell and a backbone list for the MOL2 records.
+  MoleculeData good;
+  for (const auto& [symbol, element, x, y] :
+       {std::tuple{"C", 6, 0.0, 0.0}, {"O", 8, 1.2, 0.0}, {"H", 1, -0.5, 0.9}}) {
+    MoleculeAtom& a = good.atoms.emplace_back();
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+  }
+  good.bonds = {{1, 2, 2}, {1, 3, 1}};
+  good.multiplicity = 1;
+  good.cell.set = true;
+  good.backbone = {1, 2};
+  good.hasBackbone = true;
   const struct {
     const char* extension;
     std::string text;

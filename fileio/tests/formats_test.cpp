@@ -189,32 +189,37 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
 }
 
 TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
-  storeWater();
-  model::Store().AtomX[2] = -123456.789;
+  MoleculeData m = water();
+  m.atoms[1].x = -123456.789;
   // MOL2 fields are blank-separated: a wide number still reads back.
   const std::string mol2 = m_dir.file("wide.mol2");
-  SaveMol2(mol2);
+  writeMol2File(m, mol2);
   EXPECT_NEAR(readMol2File(mol2).atoms[1].x, -123456.789, 1e-4);
   // Fixed columns cannot take it: the write fails instead of shifting the columns.
-  EXPECT_THROW(savepdb(m_dir.file("wide.pdb")), std::runtime_error);
+  EXPECT_THROW(writePdbFile(m, m_dir.file("wide.pdb")), std::runtime_error);
   EXPECT_FALSE(model::FileExists(m_dir.file("wide.pdb")));
   // An MDL file takes the V3000 table then, as the conformer tools write it, and reads back.
   std::string header;
-  const std::string wide = m_dir.file("wide.mol");
-  SaveMDLMol(wide);
+  const std::string wide = m_dir.write("wide.mol", sdfRecordText(m, false));
   EXPECT_NE(m_dir.read(wide).find(" V3000\n"), std::string::npos);
   const MoleculeData wideRead = readMdlMolFile(wide, header);
   ASSERT_EQ(wideRead.atoms.size(), 3u);
   EXPECT_NEAR(wideRead.atoms[1].x, -123456.789, 1e-4);
   EXPECT_EQ(wideRead.bonds.size(), 2u);
   EXPECT_EQ(header, "water");
-  model::Store().AtomX[2] = 0.9572;
-  for (int i = 0; i < 997; ++i) model::addAtom("H", 1, i, 0, 5);
+  m.atoms[1].x = 0.9572;
+  for (int i = 0; i < 997; ++i) {
+    MoleculeAtom& h = m.atoms.emplace_back();
+    h.symbol = "H";
+    h.element = 1;
+    h.x = i;
+    h.z = 5;
+  }
   const std::string big = m_dir.file("big.sdf");
   {
     std::ofstream out(big, std::ios::binary);
-    WriteSDFRecord(out);
-    WriteSDFRecord(out);
+    WriteSDFRecord(out, m);
+    WriteSDFRecord(out, m);
   }
   const std::vector<MoleculeData> records = readSdfFile(big);
   ASSERT_EQ(records.size(), 2u);
@@ -562,10 +567,9 @@ TEST_F(FormatsTest, PdbWritesAromaticRingsInAKekuleForm) {
 }
 
 TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
-  storeWater();
-  const MoleculeData before = moleculeFromStore();
+  const MoleculeData before = water();
   const std::string path = m_dir.file("water.xyz");
-  SaveXYZ(path);
+  writeXyzFile(before, path);
   MoleculeData after = readXyzFile(path);
   after.bonds = before.bonds;
   expectSameMolecule(before, after, 1e-6);

@@ -65,22 +65,21 @@ class PeerTest : public testing::FileioTest {
                  {"H", 1, 1.85, -0.51, 0.89},
                  {"H", 1, 1.85, -0.51, -0.89},
                  {"H", 1, 1.3, 2.28, 0}};
-    for (const auto& a : atoms) model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
-    for (const auto& [a, b, t] : {std::tuple{1, 2, 1},
-                                  {2, 3, 1},
-                                  {3, 4, 2},
-                                  {1, 5, 1},
-                                  {1, 6, 1},
-                                  {1, 7, 1},
-                                  {2, 8, 1},
-                                  {2, 9, 1},
-                                  {3, 10, 1}})
-      model::addBond(a, b, t);
-    model::Store().UserChargeCount = 10;
-    model::Store().UserCharge[1] = 1;
-    model::Store().AtomFormalCharge[1] = 1;
-    model::Store().MolTitle = "aminoacetaldehyde";
-    m_molecule = moleculeFromStore();
+    m_molecule.title = "aminoacetaldehyde";
+    m_molecule.multiplicity = 1;
+    for (const auto& a : atoms) {
+      MoleculeAtom& atom = m_molecule.atoms.emplace_back();
+      atom.symbol = a.symbol;
+      atom.element = a.element;
+      atom.x = a.x;
+      atom.y = a.y;
+      atom.z = a.z;
+    }
+    m_molecule.atoms[0].charge = 1;
+    m_molecule.atoms[0].formalCharge = 1;
+    m_molecule.hasCharges = true;
+    m_molecule.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {1, 5, 1}, {1, 6, 1},
+                        {1, 7, 1}, {2, 8, 1}, {2, 9, 1}, {3, 10, 1}};
   }
   // obabel converts the file to the format; the output file, or a failure naming the run.
   std::string obabel(const std::string& input, const std::string& format) {
@@ -153,7 +152,7 @@ TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
 
 TEST_F(PeerTest, RdkitReadsOurSdf) {
   std::ostringstream sd;
-  WriteSDFRecord(sd);
+  WriteSDFRecord(sd, m_molecule);
   const platform::CapturedRun run = rdkitReadsOneRecord(
       m_dir.write("ours.sdf", sd.str()),
       "print(' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms()))\n"
@@ -168,9 +167,9 @@ TEST_F(PeerTest, RdkitReadsOurSdf) {
 // A molecule too wide for the V2000 columns goes out as a V3000 record, which RDKit reads
 // with the same atoms, bonds and charge.
 TEST_F(PeerTest, RdkitReadsOurV3000Records) {
-  model::Store().AtomX[1] = -123456.789;
+  m_molecule.atoms[0].x = -123456.789;
   std::ostringstream sd;
-  WriteSDFRecord(sd);
+  WriteSDFRecord(sd, m_molecule);
   ASSERT_NE(sd.str().find(" V3000\n"), std::string::npos);
   const platform::CapturedRun run = rdkitReadsOneRecord(
       m_dir.write("wide.sdf", sd.str()), "print('%.3f' % m.GetConformer().GetAtomPosition(0).x)\n");
