@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 class BarSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,13 +170,13 @@ TEST_F(BarSetupTest, StateScriptsInEveryMode) {
     options.debug = c.debug;
     options.optMdrun = "-v";
     options.freeEnergyDir = "/opt/quorvalen/FreeEnergy";
-    model::testing::expectGolden(joined(barScriptLines(3, defaultBarPath(), runs, options)),
-                                 c.golden);
+    model::testing::expectGolden(
+        model::testing::linesText(barScriptLines(3, defaultBarPath(), runs, options)), c.golden);
   }
 }
 
 TEST_F(BarSetupTest, BarInfoHasTwoDecimals) {
-  EXPECT_EQ(joined(barInfoLines(debugBarPath())),
+  EXPECT_EQ(model::testing::linesText(barInfoLines(debugBarPath())),
             "number of calculations: 5\nIdx, LJ, Coulomb\n0: 0.00 0.00\n1: 0.50 0.00\n"
             "2: 1.00 0.00\n3: 1.00 0.50\n4: 1.00 1.00\n");
 }

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -81,7 +75,7 @@ TEST_F(ErmodSetupTest, ScriptsMatchTheirGoldens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    model::testing::expectGolden(joined(c.lines), c.golden);
+    model::testing::expectGolden(model::testing::linesText(c.lines), c.golden);
   }
 }
 

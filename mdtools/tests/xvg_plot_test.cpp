@@ -16,12 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::data;
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 TEST(XvgPlotTest, RangeMessagesOfBothWindows) {
   struct Case {
     const char* label;
@@ -60,9 +54,10 @@ TEST(XvgPlotTest, GracebatAndMogrifyArguments) {
 
 TEST(XvgPlotTest, DecoratedFilesMatchTheirGoldens) {
   const std::vector<std::string> bak = model::TFileReader(data("rdf.xvg.bak")).GetStringList();
-  model::testing::expectGolden(joined(decorateXvg(bak, std::nullopt)),
+  model::testing::expectGolden(model::testing::linesText(decorateXvg(bak, std::nullopt)),
                                "rdf_decorated_autoscale.xvg");
-  const std::string ranged = joined(decorateXvg(bak, PlotRange{"0", "0.8", "0", "3"}));
+  const std::string ranged =
+      model::testing::linesText(decorateXvg(bak, PlotRange{"0", "0.8", "0", "3"}));
   model::testing::expectGolden(ranged, "rdf_decorated_range.xvg");
   // Decorating always starts from the untouched copy: one version line, never two.
   EXPECT_EQ(ranged.find("@version"), ranged.rfind("@version"));

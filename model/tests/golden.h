@@ -9,8 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace model::testing {
+
+// The lines as a written file holds them, each ended by "\n": what the scripts and tables
+// given as lines are compared with.
+inline std::string linesText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 inline void expectGolden(const std::string& actual, const std::string& name) {
   const std::string path = std::string(QV_TEST_DATA_DIR) + "/" + name;

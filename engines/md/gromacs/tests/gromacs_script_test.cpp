@@ -12,12 +12,6 @@
 namespace gromacs {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
 bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines)
     if (l == line) return true;
@@ -90,8 +84,9 @@ const Golden kGoldens[] = {
 TEST(GromacsScriptTest, ModeZeroScriptsMatchTheirGoldens) {
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.name);
-    model::testing::expectGolden(joined(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv", "")),
-                                 std::string("script_") + g.name + ".sh");
+    model::testing::expectGolden(
+        model::testing::linesText(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv", "")),
+        std::string("script_") + g.name + ".sh");
   }
 }
 
@@ -101,7 +96,8 @@ TEST(GromacsScriptTest, EveryScriptParsesInBash) {
   for (const Golden& g : kGoldens) {
     for (int mode = 0; mode <= 3; ++mode) {
       SCOPED_TRACE(std::string(g.name) + " mode " + std::to_string(mode));
-      dir.write("run.sh", joined(MakeScriptLines(g.keywords(), g.input, mode, "/opt/qv", "")));
+      dir.write("run.sh", model::testing::linesText(
+                              MakeScriptLines(g.keywords(), g.input, mode, "/opt/qv", "")));
       const platform::CapturedRun run =
           platform::runCaptured("/bin/bash", {"-n", dir.file("run.sh")}, {}, dir.path());
       EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -238,7 +234,7 @@ class GromacsScriptRunTest : public ::testing::Test {
 TEST_F(GromacsScriptRunTest, FailedMdrunEndsWithItsCode) {
   GromacsKeywords k = continuation();
   k.settings.bConcat = false;
-  dir.write("w.sh", joined(MakeScriptLines(k, dir.file("w.mol2"), 0, "/a", "")));
+  dir.write("w.sh", model::testing::linesText(MakeScriptLines(k, dir.file("w.mol2"), 0, "/a", "")));
   const platform::CapturedRun run = platform::runCaptured(
       "/usr/bin/env", {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "bash", "w.sh"}, {},
       dir.path());

@@ -10,6 +10,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/tests/golden.h"
 #include "model/user_folder.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -37,12 +38,6 @@ GamessInstall install(const std::string& exe, platform::LocalTime date, bool ddi
   return g;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
 constexpr platform::LocalTime kOther{2010, 5, 1};
 
 class GamessBatchTest : public ::testing::Test {
@@ -55,8 +50,8 @@ class GamessBatchTest : public ::testing::Test {
     m_host.platformId = 2;
   }
   std::string batch(const GamessInstall& g, const RunNames& n = names("D:\\w", "bz.inp")) const {
-    return joined(gamessBatchLines(g, n, n.folder + "\\" + n.fileName, "2026/12/17-10:00:00",
-                                   m_parallel, m_host));
+    return model::testing::linesText(gamessBatchLines(g, n, n.folder + "\\" + n.fileName,
+                                                      "2026/12/17-10:00:00", m_parallel, m_host));
   }
   GamessRunSettings m_parallel;
   RunHost m_host;
