@@ -400,15 +400,8 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
 // sanitizers). Seeded, so a failure repeats.
 TEST_F(CentralIoTest, DamagedFilesNeverCrashTheReaders) {
   // Formaldehyde's C, O and one H, with a cell and a backbone list for the MOL2 records.
-  MoleculeData good;
-  for (const auto& [symbol, element, x, y] :
-       {std::tuple{"C", 6, 0.0, 0.0}, {"O", 8, 1.2, 0.0}, {"H", 1, -0.5, 0.9}}) {
-    MoleculeAtom& a = good.atoms.emplace_back();
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = y;
-  }
+  MoleculeData good =
+      model::testing::moleculeOf({{"C", 6, 0, 0, 0}, {"O", 8, 1.2, 0, 0}, {"H", 1, -0.5, 0.9, 0}});
   good.bonds = {{1, 2, 2}, {1, 3, 1}};
   good.multiplicity = 1;
   good.cell.set = true;

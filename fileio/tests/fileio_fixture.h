@@ -15,6 +15,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_cell.h"
+#include "model/tests/molecule_values.h"
 #include "model/tests/temp_dir.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
@@ -48,20 +49,9 @@ class FileioTest : public ::testing::Test {
   }
   // Water as a value: O at the origin, two H at 0.96 Å bonded to it, titled "water".
   static MoleculeData water() {
-    MoleculeData m;
+    MoleculeData m = model::testing::moleculeOf(
+        {{"O", 8, 0, 0, 0}, {"H", 1, 0.9572, 0, 0}, {"H", 1, -0.2400, 0.9266, 0}});
     m.title = "water";
-    const struct {
-      const char* symbol;
-      int element;
-      double x, y;
-    } atoms[] = {{"O", 8, 0, 0}, {"H", 1, 0.9572, 0}, {"H", 1, -0.2400, 0.9266}};
-    for (const auto& a : atoms) {
-      MoleculeAtom& atom = m.atoms.emplace_back();
-      atom.symbol = a.symbol;
-      atom.element = a.element;
-      atom.x = a.x;
-      atom.y = a.y;
-    }
     m.bonds = {{1, 2, 1}, {1, 3, 1}};
     return m;
   }

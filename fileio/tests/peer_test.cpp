@@ -51,30 +51,18 @@ class PeerTest : public testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     // Protonated aminoacetaldehyde: a double bond, and the charge +1 on the nitrogen.
-    const struct {
-      const char* symbol;
-      int element;
-      double x, y, z;
-    } atoms[] = {{"N", 7, 0, 0, 0},
-                 {"C", 6, 1.49, 0, 0},
-                 {"C", 6, 2.0, 1.42, 0},
-                 {"O", 8, 3.2, 1.6, 0},
-                 {"H", 1, -0.35, 0.95, 0},
-                 {"H", 1, -0.35, -0.48, 0.82},
-                 {"H", 1, -0.35, -0.48, -0.82},
-                 {"H", 1, 1.85, -0.51, 0.89},
-                 {"H", 1, 1.85, -0.51, -0.89},
-                 {"H", 1, 1.3, 2.28, 0}};
+    m_molecule = model::testing::moleculeOf({{"N", 7, 0, 0, 0},
+                                             {"C", 6, 1.49, 0, 0},
+                                             {"C", 6, 2.0, 1.42, 0},
+                                             {"O", 8, 3.2, 1.6, 0},
+                                             {"H", 1, -0.35, 0.95, 0},
+                                             {"H", 1, -0.35, -0.48, 0.82},
+                                             {"H", 1, -0.35, -0.48, -0.82},
+                                             {"H", 1, 1.85, -0.51, 0.89},
+                                             {"H", 1, 1.85, -0.51, -0.89},
+                                             {"H", 1, 1.3, 2.28, 0}});
     m_molecule.title = "aminoacetaldehyde";
     m_molecule.multiplicity = 1;
-    for (const auto& a : atoms) {
-      MoleculeAtom& atom = m_molecule.atoms.emplace_back();
-      atom.symbol = a.symbol;
-      atom.element = a.element;
-      atom.x = a.x;
-      atom.y = a.y;
-      atom.z = a.z;
-    }
     m_molecule.atoms[0].charge = 1;
     m_molecule.atoms[0].formalCharge = 1;
     m_molecule.hasCharges = true;

@@ -326,14 +326,8 @@ TEST_F(EngineInputsTest, InputsCarryTheChargeAndRefuseImpossibleSpinStates) {
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   // A triplet the molecule carries is named; MOPAC would take the singlet by itself.
-  MoleculeData oxygen;
+  MoleculeData oxygen = model::testing::moleculeOf({{"O", 8, 0, 0, 0}, {"O", 8, 1.21, 0, 0}});
   oxygen.multiplicity = 3;
-  for (const double x : {0.0, 1.21}) {
-    MoleculeAtom& a = oxygen.atoms.emplace_back();
-    a.symbol = "O";
-    a.element = 8;
-    a.x = x;
-  }
   EXPECT_EQ(mopacHeadForMolecule({"PM6 UHF", "O2", ""}, oxygen),
             (std::vector<std::string>{"PM6 UHF TRIPLET", "O2", ""}));
   EXPECT_EQ(mopacHeadForMolecule({"PM6 UHF SINGLET", "O2", ""}, oxygen)[0], "PM6 UHF SINGLET");

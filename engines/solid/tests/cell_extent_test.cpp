@@ -6,33 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "model/tests/molecule_values.h"
+
 namespace solid {
 namespace {
 
 using model::TVector3;
 
-struct Placed {
-  int element;
-  double x, y, z;
-};
+using model::testing::inCell;
+using Placed = model::testing::PlacedAtom;
 
-model::MoleculeData inCell(const std::vector<Placed>& atoms, TVector3 a, TVector3 b, TVector3 c,
-                           TVector3 origin = {}) {
-  model::MoleculeData m;
-  m.cell.set = true;
-  m.cell.origin = origin;
-  m.cell.vectors = {a, b, c};
-  for (const Placed& p : atoms) {
-    model::MoleculeAtom& atom = m.atoms.emplace_back();
-    atom.element = p.element;
-    atom.x = p.x;
-    atom.y = p.y;
-    atom.z = p.z;
-  }
-  return m;
-}
-
-const std::vector<Placed> kWater = {{8, 0, 0, 0}, {1, 0.757, 0.586, 0}, {1, -0.757, 0.586, 0}};
+const std::vector<Placed> kWater = {
+    {"O", 8, 0, 0, 0}, {"H", 1, 0.757, 0.586, 0}, {"H", 1, -0.757, 0.586, 0}};
 
 std::vector<Placed> shifted(std::vector<Placed> atoms, double dx, double dy, double dz) {
   for (Placed& p : atoms) {
@@ -57,19 +42,23 @@ TEST(CellExtentTest, SolidsReachTheirImagesAndMoleculesInABoxDoNot) {
       {"water outside its cell",
        inCell(shifted(kWater, 27, -13, 41), {10, 0, 0}, {0, 10, 0}, {0, 0, 10}), false},
       {"silicon, diamond primitive",
-       inCell({{14, 0, 0, 0}, {14, si / 4, si / 4, si / 4}}, {0, si / 2, si / 2},
+       inCell({{"Si", 14, 0, 0, 0}, {"Si", 14, si / 4, si / 4, si / 4}}, {0, si / 2, si / 2},
               {si / 2, 0, si / 2}, {si / 2, si / 2, 0}),
        true},
       {"copper, one atom in the fcc cell",
-       inCell({{29, 0, 0, 0}}, {0, 1.805, 1.805}, {1.805, 0, 1.805}, {1.805, 1.805, 0}), true},
+       inCell({{"Cu", 29, 0, 0, 0}}, {0, 1.805, 1.805}, {1.805, 0, 1.805}, {1.805, 1.805, 0}),
+       true},
       {"rock salt",
-       inCell({{11, 0, 0, 0}, {17, 2.82, 0, 0}}, {0, 2.82, 2.82}, {2.82, 0, 2.82}, {2.82, 2.82, 0}),
+       inCell({{"Na", 11, 0, 0, 0}, {"Cl", 17, 2.82, 0, 0}}, {0, 2.82, 2.82}, {2.82, 0, 2.82},
+              {2.82, 2.82, 0}),
        true},
       {"a copper slab with 15 Å of vacuum",
-       inCell({{29, 0, 0, 0}, {29, 1.28, 1.28, 1.81}}, {2.56, 0, 0}, {0, 2.56, 0}, {0, 0, 18.6}),
+       inCell({{"Cu", 29, 0, 0, 0}, {"Cu", 29, 1.28, 1.28, 1.81}}, {2.56, 0, 0}, {0, 2.56, 0},
+              {0, 0, 18.6}),
        true},
       {"a carbon chain along c",
-       inCell({{6, 5, 5, 0}, {6, 5, 5, 1.27}}, {10, 0, 0}, {0, 10, 0}, {0, 0, 2.54}), true},
+       inCell({{"C", 6, 5, 5, 0}, {"C", 6, 5, 5, 1.27}}, {10, 0, 0}, {0, 10, 0}, {0, 0, 2.54}),
+       true},
       {"a water box, molecules touching through the faces",
        inCell(
            [] {
@@ -100,7 +89,7 @@ TEST(CellExtentTest, ABigCellIsDecidedAtOnce) {
   const int n = 32;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) atoms.push_back({6, 1.5 * i, 1.5 * j, 1.5 * k});
+      for (int k = 0; k < n; ++k) atoms.push_back({"C", 6, 1.5 * i, 1.5 * j, 1.5 * k});
   const double edge = 1.5 * n;
   EXPECT_TRUE(ExtendsThroughCell(inCell(atoms, {edge, 0, 0}, {0, edge, 0}, {0, 0, edge})));
 }

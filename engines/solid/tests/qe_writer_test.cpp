@@ -62,7 +62,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
   struct Case {
     const char* name;
     std::array<model::TVector3, 3> cell;
-    std::vector<testing::CrystalSite> sites;
+    std::vector<testing::PlacedAtom> sites;
     std::string species;  // the ATOMIC_SPECIES card
     std::string positions;
   };

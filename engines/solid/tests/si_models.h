@@ -24,7 +24,7 @@ inline fileio::MoleculeData conventionalSilicon() {
   const double sites[8][3] = {{0, 0, 0},          {0.5, 0.5, 0},      {0.5, 0, 0.5},
                               {0, 0.5, 0.5},      {0.25, 0.25, 0.25}, {0.75, 0.75, 0.25},
                               {0.75, 0.25, 0.75}, {0.25, 0.75, 0.75}};
-  std::vector<CrystalSite> placed;
+  std::vector<PlacedAtom> placed;
   for (const auto& s : sites) placed.push_back({"Si", 14, s[0] * a, s[1] * a, s[2] * a});
   return crystalOf({{{a, 0, 0}, {0, a, 0}, {0, 0, a}}}, placed);
 }

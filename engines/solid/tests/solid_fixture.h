@@ -23,6 +23,7 @@
 #include "model/md_cell.h"
 #include "model/program_paths.h"
 #include "model/store_cell.h"
+#include "model/tests/molecule_values.h"
 #include "model/tests/thrown_by.h"
 
 namespace solid::testing {
@@ -75,28 +76,12 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MakeCellCorners();
 }
 
-// An atom of a crystal: its label, element and position (Å).
-struct CrystalSite {
-  const char* label;
-  int element;
-  double x, y, z;
-};
+using model::testing::PlacedAtom;
 
-// The sites in the cell of the three edge vectors (Å), its origin at zero.
+// The atoms in the cell of the three edge vectors (Å), its origin at zero.
 inline fileio::MoleculeData crystalOf(const std::array<TVector3, 3>& cell,
-                                      const std::vector<CrystalSite>& sites) {
-  fileio::MoleculeData crystal;
-  crystal.cell.set = true;
-  crystal.cell.vectors = cell;
-  for (const CrystalSite& site : sites) {
-    fileio::MoleculeAtom& atom = crystal.atoms.emplace_back();
-    atom.symbol = site.label;
-    atom.element = site.element;
-    atom.x = site.x;
-    atom.y = site.y;
-    atom.z = site.z;
-  }
-  return crystal;
+                                      const std::vector<PlacedAtom>& atoms) {
+  return model::testing::inCell(atoms, cell[0], cell[1], cell[2]);
 }
 
 // A bcc iron cube of edge `a` Å whose two atoms carry labels of their own: Fe1 at the corner,

@@ -32,15 +32,10 @@ class CndosInputTest : public fileio::testing::FileioTest {
 
 // Carbon and hydrogen by turns along x, 1 Å apart.
 fileio::MoleculeData chainOf(int count) {
-  fileio::MoleculeData m;
-  for (int i = 0; i < count; ++i) {
-    fileio::MoleculeAtom a;
-    a.symbol = i % 2 == 0 ? "C" : "H";
-    a.element = i % 2 == 0 ? 6 : 1;
-    a.x = 1.0 * i;
-    m.atoms.push_back(a);
-  }
-  return m;
+  std::vector<model::testing::PlacedAtom> atoms;
+  for (int i = 0; i < count; ++i)
+    atoms.push_back({i % 2 == 0 ? "C" : "H", i % 2 == 0 ? 6 : 1, 1.0 * i, 0, 0});
+  return model::testing::moleculeOf(atoms);
 }
 
 TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {

@@ -31,25 +31,7 @@ struct Position {
 
 using NWChemGeometryTest = fileio::testing::FileioTest;
 
-struct Placed {
-  const char* symbol;
-  int element;
-  Position at;  // Å
-};
-
-// The atoms as a molecule, in their order.
-fileio::MoleculeData moleculeOf(const std::vector<Placed>& atoms) {
-  fileio::MoleculeData m;
-  for (const Placed& p : atoms) {
-    fileio::MoleculeAtom& a = m.atoms.emplace_back();
-    a.symbol = p.symbol;
-    a.element = p.element;
-    a.x = p.at.x;
-    a.y = p.at.y;
-    a.z = p.at.z;
-  }
-  return m;
-}
+using model::testing::moleculeOf;
 
 // Each case's atom count, and positions that must be among its atoms. The positions of the
 // cases with NOCENTER and NOAUTOSYM are those NWChem 7.0.2 printed for the same block.
@@ -314,7 +296,7 @@ TEST_F(NWChemGeometryTest, SaveAsWritesACrystalAsACrystal) {
 // Coordinates wider than their field stay apart, in every engine's deck written from them.
 TEST_F(NWChemGeometryTest, CoordinatesOfThousandsOfAngstromsKeepTheirFieldsApart) {
   const fileio::MoleculeData far =
-      moleculeOf({{"He", 2, {-1000.5, 2000.25, -3000.125}}, {"He", 2, {0, 0, 0}}});
+      moleculeOf({{"He", 2, -1000.5, 2000.25, -3000.125}, {"He", 2, 0, 0, 0}});
   QmInputSettings s;
   s.head = "start\r\ngeometry\r\nend\r\ntask scf\r\n";
   const std::string path = m_dir.file("far.nw");
@@ -375,11 +357,11 @@ TEST_F(NWChemGeometryTest, ALibrarySetForACorePotentialGetsItsEcpBlock) {
   m_dir.write("libraries/lanl2dz_ecp", "ecp \"Ag_LANL2DZ ECP\"\nAg nelec 28\nEND\n");
   m_dir.write("libraries/3-21g", "basis \"Ag_3-21G\"\nAg S\n 1.0 1.0\nEND\n");
   setenv("NWCHEM_BASIS_LIBRARY", (m_dir.path() / "libraries").c_str(), 1);
-  const fileio::MoleculeData metals = moleculeOf({{"Ag", 47, {0, 0, 0}},
-                                                  {"I", 53, {0, 0, 2.54}},
-                                                  {"Pt", 78, {0, 0, -2.6}},
-                                                  {"H", 1, {0, 0, -4.2}},
-                                                  {"H", 1, {0, 0, -4.9}}});
+  const fileio::MoleculeData metals = moleculeOf({{"Ag", 47, 0, 0, 0},
+                                                  {"I", 53, 0, 0, 2.54},
+                                                  {"Pt", 78, 0, 0, -2.6},
+                                                  {"H", 1, 0, 0, -4.2},
+                                                  {"H", 1, 0, 0, -4.9}});
   const std::string tail = "geometry\nend\ntask scf energy\n";
   const struct {
     const char* label;
