@@ -31,6 +31,7 @@
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/read_progress.h"
+#include "model/tests/molecule_values.h"
 
 namespace fileio {
 namespace {

@@ -47,14 +47,8 @@ class FileioTest : public ::testing::Test {
     model::ResetStore();
     std::filesystem::current_path(m_workDir);
   }
-  // Water as a value: O at the origin, two H at 0.96 Å bonded to it, titled "water".
-  static MoleculeData water() {
-    MoleculeData m = model::testing::moleculeOf(
-        {{"O", 8, 0, 0, 0}, {"H", 1, 0.9572, 0, 0}, {"H", 1, -0.2400, 0.9266, 0}});
-    m.title = "water";
-    m.bonds = {{1, 2, 1}, {1, 3, 1}};
-    return m;
-  }
+  // Water as a value (model::testing::water): O at the origin, two H at 0.96 Å bonded to it.
+  static MoleculeData water() { return model::testing::water(); }
   // The same water in the store, atom by atom and bond by bond.
   static void storeWater() {
     const MoleculeData m = water();

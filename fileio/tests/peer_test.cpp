@@ -16,6 +16,7 @@
 #include "fileio/sdf_format.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/xyz_format.h"
+#include "model/tests/molecule_values.h"
 #include "platform/run_captured.h"
 
 namespace fileio {

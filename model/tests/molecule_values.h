@@ -30,6 +30,15 @@ inline MoleculeData moleculeOf(const std::vector<PlacedAtom>& atoms) {
   return m;
 }
 
+// Water in the xy plane: O at the origin, two H 0.9572 Å from it, bonded to it, titled "water".
+inline MoleculeData water() {
+  MoleculeData m =
+      moleculeOf({{"O", 8, 0, 0, 0}, {"H", 1, 0.9572, 0, 0}, {"H", 1, -0.2400, 0.9266, 0}});
+  m.title = "water";
+  m.bonds = {{1, 2, 1}, {1, 3, 1}};
+  return m;
+}
+
 // The same atoms in the cell of the edge vectors a, b and c (Å) from `origin`.
 inline MoleculeData inCell(const std::vector<PlacedAtom>& atoms, const TVector3& a,
                            const TVector3& b, const TVector3& c, const TVector3& origin = {}) {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engines/qm/forms/keyword_texts.h"
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
+#include "model/tests/molecule_values.h"
 #include "model/tests/temp_dir.h"
 
 namespace registry::test_corpus {
@@ -66,23 +66,6 @@ inline std::vector<CorpusFile> corpus(const fileio::FormatRegistry& formats) {
   return out;
 }
 
-// Water with its two bonds, titled "water", in the xy plane.
-inline fileio::MoleculeData sampleWater() {
-  fileio::MoleculeData water;
-  water.title = "water";
-  for (const auto& [symbol, element, x, y] :
-       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
-    fileio::MoleculeAtom a;
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = y;
-    water.atoms.push_back(a);
-  }
-  water.bonds = {{1, 2, 1}, {1, 3, 1}};
-  return water;
-}
-
 // The files of a row the corpora have none for: the one its own writer makes of water as the
 // main molecule, else a seed of the tree's fuzzers or tests. The store is left empty.
 inline std::vector<std::filesystem::path> samplesOf(const fileio::FormatRow& row,
@@ -91,7 +74,7 @@ inline std::vector<std::filesystem::path> samplesOf(const fileio::FormatRow& row
   fs::create_directories(folder);
   std::vector<fs::path> samples;
   if (row.write) {
-    fileio::storeMolecule(sampleWater());
+    fileio::storeMolecule(model::testing::water());
     // A head the keyword text keeps from a file read before is no head of this row's.
     qm::KeywordText.clear();
     qm::TailText.clear();

@@ -26,6 +26,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_snapshot.h"
+#include "model/tests/molecule_values.h"
 #include "model/tests/temp_dir.h"
 #include "model/tests/thrown_by.h"
 #include "registry/tests/corpus_files.h"
@@ -180,7 +181,7 @@ TEST_F(ReadRecordsTest, AGaussianOutputIsReadIntoItsRecordAndStoredByTheCommit) 
 }
 
 TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMoleculeWouldBe) {
-  const fileio::MoleculeData water = test_corpus::sampleWater();
+  const fileio::MoleculeData water = model::testing::water();
   // Ferrunel's files name their species by the element table's type labels, so the water's
   // elements get theirs, as a table that labels them has.
   const model::ElementTexts labels = model::ElementTypeName;

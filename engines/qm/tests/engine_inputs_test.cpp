@@ -16,6 +16,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
+#include "model/tests/molecule_values.h"
 
 namespace qm {
 namespace {

@@ -17,6 +17,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/tests/molecule_values.h"
 
 namespace qm {
 namespace {
@@ -42,15 +43,9 @@ MoleculeData builtCation() {
   m.title = "water cation";
   m.charge = 1;
   m.multiplicity = 2;
-  const auto atom = [](const char* symbol, int element, double x, double y) {
-    fileio::MoleculeAtom a;
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = y;
-    return a;
-  };
-  m.atoms = {atom("O", 8, 0, 0), atom("H", 1, 0.9572, 0), atom("H", 1, -0.24, 0.9266)};
+  m.atoms = model::testing::moleculeOf(
+                {{"O", 8, 0, 0, 0}, {"H", 1, 0.9572, 0, 0}, {"H", 1, -0.24, 0.9266, 0}})
+                .atoms;
   return m;
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
 
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
@@ -15,6 +14,7 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/molecule_values.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
 #include "registry/forms/output_commits.h"
@@ -148,17 +148,8 @@ TEST_F(FerrunelFilesTest, ACellReadEarlierCostsALaterMoleculeNoAtoms) {
 // A molecule built here, the store empty: both layouts write it, without the corner atoms of
 // a read cell, and read back as the same species, bonds and positions.
 TEST_F(FerrunelFilesTest, BothLayoutsWriteTheMoleculeGivenWithoutTheCellsCorners) {
-  fileio::MoleculeData sio2;
-  for (const auto& [symbol, element, x] :
-       {std::tuple{"Si", 14, 0.0}, {"O", 8, 1.6}, {"O", 8, -1.6}}) {
-    fileio::MoleculeAtom a;
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = 0.25;
-    a.z = -0.5;
-    sio2.atoms.push_back(a);
-  }
+  fileio::MoleculeData sio2 = model::testing::moleculeOf(
+      {{"Si", 14, 0, 0.25, -0.5}, {"O", 8, 1.6, 0.25, -0.5}, {"O", 8, -1.6, 0.25, -0.5}});
   sio2.bonds = {{1, 2, 1}, {1, 3, 1}};
   fileio::MoleculeData withCorners = sio2;
   for (int k = 0; k < 8; ++k) {

@@ -15,6 +15,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/tests/molecule_values.h"
 
 namespace qm::cndos {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"
+#include "model/tests/molecule_values.h"
 
 namespace qm::mopac {
 namespace {
@@ -178,15 +179,8 @@ TEST_F(MopacDefaultTest, OtherEnginesTextOpensOnTheStoredDefault) {
 // The default keywords are for no molecule in particular: the dialog opens on them with the
 // molecule's own charge and multiplicity.
 TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
-  fileio::MoleculeData m;
+  fileio::MoleculeData m = model::testing::moleculeOf({{"O", 8, 0, 0, 0}, {"O", 8, 1.21, 0, 0}});
   m.title = "dioxygen";
-  for (const double x : {0.0, 1.21}) {
-    fileio::MoleculeAtom o;
-    o.symbol = "O";
-    o.element = 8;
-    o.x = x;
-    m.atoms.push_back(o);
-  }
   const struct {
     const char* label;
     int charge, multiplicity;

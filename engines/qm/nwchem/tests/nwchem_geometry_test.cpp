@@ -19,6 +19,7 @@
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
+#include "model/tests/molecule_values.h"
 
 namespace qm::nwchem {
 namespace {
