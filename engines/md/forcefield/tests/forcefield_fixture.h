@@ -15,6 +15,8 @@
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/tests/molecule_values.h"
+#include "model/vector3.h"
 #include "model/view_frame.h"
 
 namespace forcefield::testing {
@@ -37,73 +39,78 @@ struct MoleculeShapes {
     ++m_molecules;
     return place(symbol, element, x, y, z, residue, number, name);
   }
+  // A molecule of the atoms (their places from `at`) and the bonds between them (numbered
+  // from 1 within it).
+  void addShape(const model::TVector3& at, const std::vector<model::testing::PlacedAtom>& atoms,
+                const std::vector<fileio::MoleculeBond>& bonds) {
+    ++m_molecules;
+    const int before = static_cast<int>(molecule.atoms.size());
+    for (const model::testing::PlacedAtom& a : atoms)
+      place(a.symbol, a.element, at.x + a.x, at.y + a.y, at.z + a.z);
+    for (const fileio::MoleculeBond& b : bonds)
+      molecule.bonds.push_back({before + b.atom1, before + b.atom2, b.type});
+  }
   // A water at x (Å) along the first axis; with hydrogensFirst the atoms come H, O, H.
   void addWater(double x, bool hydrogensFirst = false) {
-    ++m_molecules;
-    if (hydrogensFirst) {
-      const int h1 = place("H", 1, x - 0.76, 0.59, 0);
-      const int o = place("O", 8, x, 0, 0);
-      const int h2 = place("H", 1, x + 0.76, 0.59, 0);
-      bond(o, h1, 1);
-      bond(o, h2, 1);
-      return;
-    }
-    const int o = place("O", 8, x, 0, 0);
-    bond(o, place("H", 1, x + 0.76, 0.59, 0), 1);
-    bond(o, place("H", 1, x - 0.76, 0.59, 0), 1);
+    if (hydrogensFirst)
+      addShape({x, 0, 0}, {{"H", 1, -0.76, 0.59, 0}, {"O", 8, 0, 0, 0}, {"H", 1, 0.76, 0.59, 0}},
+               {{2, 1, 1}, {2, 3, 1}});
+    else
+      addShape({x, 0, 0}, {{"O", 8, 0, 0, 0}, {"H", 1, 0.76, 0.59, 0}, {"H", 1, -0.76, 0.59, 0}},
+               {{1, 2, 1}, {1, 3, 1}});
   }
   void addWaters(int count, double& x) {
     for (int i = 0; i < count; ++i, x += 3.1) addWater(x);
   }
   // Ethanol in the atom order of GROMACS's oplsaa.ff/ethanol.itp: C H H H C H H OA HO.
   void addEthanol(double x) {
-    ++m_molecules;
-    const int c1 = place("C", 6, x, 0, 0);
-    bond(c1, place("H", 1, x - 0.36, 1.03, 0), 1);
-    bond(c1, place("H", 1, x - 0.36, -0.51, 0.89), 1);
-    bond(c1, place("H", 1, x - 0.36, -0.51, -0.89), 1);
-    const int c2 = place("C", 6, x + 1.52, 0, 0);
-    bond(c1, c2, 1);
-    bond(c2, place("H", 1, x + 1.88, -0.51, 0.89), 1);
-    bond(c2, place("H", 1, x + 1.88, -0.51, -0.89), 1);
-    const int o = place("O", 8, x + 2.0, 1.35, 0);
-    bond(c2, o, 1);
-    bond(o, place("H", 1, x + 2.95, 1.3, 0), 1);
+    addShape(
+        {x, 0, 0},
+        {{"C", 6, 0, 0, 0},
+         {"H", 1, -0.36, 1.03, 0},
+         {"H", 1, -0.36, -0.51, 0.89},
+         {"H", 1, -0.36, -0.51, -0.89},
+         {"C", 6, 1.52, 0, 0},
+         {"H", 1, 1.88, -0.51, 0.89},
+         {"H", 1, 1.88, -0.51, -0.89},
+         {"O", 8, 2.0, 1.35, 0},
+         {"H", 1, 2.95, 1.3, 0}},
+        {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {5, 6, 1}, {5, 7, 1}, {5, 8, 1}, {8, 9, 1}});
   }
   // Urea in the atom order of GROMACS's amber03.ff/urea.itp: C O N1 H11 H12 N2 H21 H22.
   void addUrea(double x) {
-    ++m_molecules;
-    const int c = place("C", 6, x, 0, 0);
-    bond(c, place("O", 8, x, 1.23, 0), 2);
-    const int n1 = place("N", 7, x - 1.15, -0.7, 0);
-    bond(c, n1, 1);
-    bond(n1, place("H", 1, x - 2.0, -0.2, 0), 1);
-    bond(n1, place("H", 1, x - 1.15, -1.71, 0), 1);
-    const int n2 = place("N", 7, x + 1.15, -0.7, 0);
-    bond(c, n2, 1);
-    bond(n2, place("H", 1, x + 2.0, -0.2, 0), 1);
-    bond(n2, place("H", 1, x + 1.15, -1.71, 0), 1);
+    addShape({x, 0, 0},
+             {{"C", 6, 0, 0, 0},
+              {"O", 8, 0, 1.23, 0},
+              {"N", 7, -1.15, -0.7, 0},
+              {"H", 1, -2.0, -0.2, 0},
+              {"H", 1, -1.15, -1.71, 0},
+              {"N", 7, 1.15, -0.7, 0},
+              {"H", 1, 2.0, -0.2, 0},
+              {"H", 1, 1.15, -1.71, 0}},
+             {{1, 2, 2}, {1, 3, 1}, {3, 4, 1}, {3, 5, 1}, {1, 6, 1}, {6, 7, 1}, {6, 8, 1}});
   }
   // Chloroform in the atom order of tests/data/gaff_chloroform.itp: C H Cl Cl Cl.
   void addChloroform(double x, double y = 0, double z = 0) {
-    ++m_molecules;
-    const int c = place("C", 6, x, y, z);
-    bond(c, place("H", 1, x, y, z + 1.09), 1);
     const double d = 1.77;
-    bond(c, place("Cl", 17, x + 0.943 * d, y, z - 0.333 * d), 1);
-    bond(c, place("Cl", 17, x - 0.471 * d, y + 0.816 * d, z - 0.333 * d), 1);
-    bond(c, place("Cl", 17, x - 0.471 * d, y - 0.816 * d, z - 0.333 * d), 1);
+    addShape({x, y, z},
+             {{"C", 6, 0, 0, 0},
+              {"H", 1, 0, 0, 1.09},
+              {"Cl", 17, 0.943 * d, 0, -0.333 * d},
+              {"Cl", 17, -0.471 * d, 0.816 * d, -0.333 * d},
+              {"Cl", 17, -0.471 * d, -0.816 * d, -0.333 * d}},
+             {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
   }
   // Methanol in the atom order of tests/data/gaff_methanol.itp: C H H H O H.
   void addMethanol(double x) {
-    ++m_molecules;
-    const int c = place("C", 6, x, 0, 0);
-    bond(c, place("H", 1, x - 0.36, 1.03, 0), 1);
-    bond(c, place("H", 1, x - 0.36, -0.51, 0.89), 1);
-    bond(c, place("H", 1, x - 0.36, -0.51, -0.89), 1);
-    const int o = place("O", 8, x + 1.43, 0, 0);
-    bond(c, o, 1);
-    bond(o, place("H", 1, x + 1.75, 0.91, 0), 1);
+    addShape({x, 0, 0},
+             {{"C", 6, 0, 0, 0},
+              {"H", 1, -0.36, 1.03, 0},
+              {"H", 1, -0.36, -0.51, 0.89},
+              {"H", 1, -0.36, -0.51, -0.89},
+              {"O", 8, 1.43, 0, 0},
+              {"H", 1, 1.75, 0.91, 0}},
+             {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {5, 6, 1}});
   }
   void addIon(double x, const std::string& residue) { atom("Na", 11, x, 0, 0, residue, "1", "NA"); }
 
@@ -145,7 +152,6 @@ struct MoleculeShapes {
     moleculeOf.push_back(m_molecules);
     return static_cast<int>(molecule.atoms.size());
   }
-  void bond(int a, int b, int type) { molecule.bonds.push_back({a, b, type}); }
   int m_molecules = 0;
 };
 
