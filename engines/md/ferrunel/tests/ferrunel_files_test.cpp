@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
