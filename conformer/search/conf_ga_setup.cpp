@@ -111,15 +111,16 @@ void finishMinimisation(const std::shared_ptr<EnergyObserver>& observer, int max
   // Left on here they would hold each restrained double bond at exactly 0 or 180 degrees, so
   // that the conformer written is a minimum of the energy plus the restraints, not of the
   // energy: trans-cyclooctene's double bond twists by some 45 degrees at its minimum, and held
-  // flat its ring lies 26 kcal/mol higher. The finish therefore lowers the energy alone, and
-  // only when that loses a stored configuration is it run again from the same start with the
-  // restraints on.
+  // flat its ring lies 26 kcal/mol higher. The finish therefore lowers the energy alone from a
+  // start with the stored configurations, and only when that loses one is it run again from
+  // the same start with the restraints on. A start without them keeps the restraints, which
+  // may still bring it round.
   std::vector<RestraintTermPtr>& restraints = observer->getRestraints();
-  if (restraints.empty()) {
+  Molecule* const molecule = observer->getMolecule().get();
+  if (restraints.empty() || !checkStereochemistry(molecule)) {
     minimise();
     return;
   }
-  Molecule* const molecule = observer->getMolecule().get();
   std::vector<Coordinate> start;
   start.reserve(molecule->getNumberOfAtoms());
   for (const auto& atom : molecule->getAtoms()) start.push_back(atom->getPosition());

@@ -354,9 +354,9 @@ TEST_F(ConfGARunTest, TheFinishEndsAtAMinimumOfTheEnergyWithTheStoredConfigurati
   }
 }
 
-TEST_F(ConfGARunTest, TheFinishRunsWithTheRestraintsWhenTheEnergyAloneLosesAConfiguration) {
+TEST_F(ConfGARunTest, TheFinishKeepsTheRestraintsForAStartWithoutTheStoredConfiguration) {
   // The geometry holds the other configuration than the one stored: lowering the energy alone
-  // keeps it, so the finish starts again with the restraints, as a restrained run would go.
+  // would keep it, so the finish is the restrained run, which may still bring it round.
   const auto observer = startOf("C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC");
   ASSERT_TRUE(observer);
   Molecule* const m = observer->getMolecule().get();
