@@ -140,6 +140,10 @@ class MMFF94 : public ForceField {
 
  protected:
   MMFF94();
+  // getEnergyAndGradient's single pass over the terms, with or without the electrostatic
+  // term: the energy and the gradient as getEnergy and computeGradient give them, less that
+  // term's share when it is left out.
+  double energyAndGradientPass(EnergyObserverList& observers, bool electrostatics);
   // Writes one message line (without its line end).
   void message(const std::string& text) const;
 

@@ -136,10 +136,14 @@ void MMFF94::computeGradient(EnergyObserverList& observers, bool cached) {
   addRestraintGradient(observers, cached);
 }
 
+double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
+  return energyAndGradientPass(observers, true);
+}
+
 // One pass per term kind serves energy and gradient: each kind adds its gradient to every
 // atom in the order of computeGradient, and the energies are summed in the order of getEnergy,
 // so both come out as from the two separate calls to the bit.
-double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
+double MMFF94::energyAndGradientPass(EnergyObserverList& observers, bool electrostatics) {
   forEachObserver(observers, [](EnergyObserver& o) { o.clearGradient(); });
   double e = sumShares(observers, &TermEnergies::stretch, [](EnergyObserver& o, double& own) {
     for (const auto& t : o.getStretchTerms()) {
@@ -241,9 +245,9 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       if (std::isfinite(t->energy)) own += t->energy;
     }
   });
-  const NonbondedTotals nonbonded = nonbondedSums(observers, true, true, true);
+  const NonbondedTotals nonbonded = nonbondedSums(observers, true, electrostatics, true);
   e += nonbonded.vdw;
-  e += nonbonded.electrostatic;
+  if (electrostatics) e += nonbonded.electrostatic;
   const double restraints = getRestraintEnergy(observers, false);
   addRestraintGradient(observers, false);
   return e + restraints;

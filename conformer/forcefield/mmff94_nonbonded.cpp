@@ -636,7 +636,12 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, vdwOff, coulombOff, v, c, kept);
     return totals;
   }
-  if (vdw && !electrostatic && sharesNeighbourLists(observers) &&
+  // As for both kinds, a small molecule's flat walk needs no neighbour lists, so whether the
+  // lists could be shared with a Coulomb sum does not matter to it: with the program's
+  // cut-offs (the Coulomb one the farther) they could not, and the sum alone went the generic
+  // way at several times the cost.
+  if (vdw && !electrostatic && observers.size() == 1 && observers.front() &&
+      getVdWSwitching().enabled && getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter &&
       observers.front()->getNumberOfRecords() < kFlatCutOffAtomLimit) {
     // The van der Waals sum alone with its cut-off (the electrostatics-free totals of the
     // search and of its final optimisation): the switched flat pairs of the sum above, not the

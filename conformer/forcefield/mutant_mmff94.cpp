@@ -68,6 +68,13 @@ void MutantMMFF94::computeGradient(EnergyObserverList& observers, bool cached) {
   addRestraintGradient(observers, cached);
 }
 
+double MutantMMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool cached) {
+  for (std::size_t i = 0; i < observers.size() && i < gradientTorsionTerms.size(); ++i)
+    if (observers[i] && gradientTorsionTerms[i] != observers[i]->getTorsionTerms())
+      return ForceField::getEnergyAndGradient(observers, cached);
+  return energyAndGradientPass(observers, false);
+}
+
 void MutantMMFF94::addTorsionGradient(EnergyObserverList& observers, bool cached) {
   // Lists shorter than the observer vector leave the later observers with their own
   // complete lists rather than reading past the end.

@@ -34,11 +34,10 @@ class MutantMMFF94 : public MMFF94 {
   double getEnergy(EnergyObserverList& observers, bool cached) override;
   // The MMFF94 gradient without electrostatics, with the reduced torsion lists.
   void computeGradient(EnergyObserverList& observers, bool cached) override;
-  // Its own two passes: MMFF94's shared one would take the full torsion lists and the
-  // electrostatics.
-  double getEnergyAndGradient(EnergyObserverList& observers, bool cached) override {
-    return ForceField::getEnergyAndGradient(observers, cached);
-  }
+  // MMFF94's single pass without the electrostatics while every observer's torsion gradient
+  // takes its complete list; else getEnergy and computeGradient, since one pass cannot sum
+  // the energy over one list and the gradient over another.
+  double getEnergyAndGradient(EnergyObserverList& observers, bool cached) override;
   // The torsion gradient over each observer's entry of `gradientTorsionTerms`; an observer
   // beyond the lists keeps its own full list. Each observer leaves with its complete list.
   void addTorsionGradient(EnergyObserverList& observers, bool cached) override;

@@ -100,12 +100,37 @@ void finishMinimisation(const std::shared_ptr<EnergyObserver>& observer, int max
                         double& energy, double& gradientRms, int* iterations) {
   // RDKit's own limit for its MMFF94 minimisation.
   constexpr int kRdkitIterations = 200;
-  EnergyMinimizer minimizer;
-  int count = 0;
-  if (minimizer.minimizeQuasiNewton(observer, maxIterations < 0 ? kRdkitIterations : maxIterations,
-                                    &count, &energy, &gradientRms) &&
-      iterations)
-    *iterations += count;
+  const int limit = maxIterations < 0 ? kRdkitIterations : maxIterations;
+  const auto minimise = [&]() {
+    EnergyMinimizer minimizer;
+    int count = 0;
+    if (minimizer.minimizeQuasiNewton(observer, limit, &count, &energy, &gradientRms) && iterations)
+      *iterations += count;
+  };
+  // The stereo restraints hold the stored configurations while a start is far from a minimum.
+  // Left on here they would hold each restrained double bond at exactly 0 or 180 degrees, so
+  // that the conformer written is a minimum of the energy plus the restraints, not of the
+  // energy: trans-cyclooctene's double bond twists by some 45 degrees at its minimum, and held
+  // flat its ring lies 26 kcal/mol higher. The finish therefore lowers the energy alone from a
+  // start with the stored configurations, and only when that loses one is it run again from
+  // the same start with the restraints on. A start without them keeps the restraints, which
+  // may still bring it round.
+  std::vector<RestraintTermPtr>& restraints = observer->getRestraints();
+  Molecule* const molecule = observer->getMolecule().get();
+  if (restraints.empty() || !checkStereochemistry(molecule)) {
+    minimise();
+    return;
+  }
+  std::vector<Coordinate> start;
+  start.reserve(molecule->getNumberOfAtoms());
+  for (const auto& atom : molecule->getAtoms()) start.push_back(atom->getPosition());
+  std::vector<RestraintTermPtr> held;
+  held.swap(restraints);
+  minimise();
+  restraints.swap(held);
+  if (checkStereochemistry(molecule)) return;
+  for (std::size_t k = 0; k < start.size(); ++k) molecule->getAtom(k)->setPosition(start[k]);
+  minimise();
 }
 
 void ConfGA::finalize() {

@@ -254,6 +254,35 @@ TEST(MMFF94NonbondedTest, VdWAloneUnderACutOffEqualsTheNeighbourListSum) {
   }
 }
 
+// The van der Waals sum alone (the search's electrostatics-free energies) of a small molecule
+// walks the flat pairs whatever the Coulomb cut-off, the program's farther one included, and
+// comes out as the van der Waals share of the sum of both kinds, to the bit.
+TEST(MMFF94NonbondedTest, VdWAloneUnderAnyCoulombCutOffIsTheShareOfBothKinds) {
+  struct CutOffs {
+    double vdwOn, vdwOff, coulombOn, coulombOff;
+  };
+  const CutOffs cases[] = {{4.0, 5.0, 4.0, 5.0}, {4.0, 5.0, 5.0, 6.0}, {4.0, 5.0, 3.0, 4.0}};
+  for (const CutOffs& c : cases) {
+    const auto ff = copyOfShipped();
+    const auto set = [](ForceField::Switching& s, double on, double off) {
+      s.enabled = true;
+      s.onDistance = on;
+      s.offDistance = off;
+      s.inverseWidth = 1.0 / (off - on);
+    };
+    set(ff->getVdWSwitching(), c.vdwOn, c.vdwOff);
+    set(ff->getElectrostaticSwitching(), c.coulombOn, c.coulombOff);
+    for (const char* name : {"biphenyl", "glycine_zwitterion", "trimethyl_phosphate"}) {
+      SCOPED_TRACE(std::string(name) + ", Coulomb off at " + std::to_string(c.coulombOff));
+      auto observer = ff->createEnergyObserver(nonbondedReference(name));
+      EnergyObserverList one{observer};
+      const double alone = ff->getVdWEnergy(one, false);
+      static_cast<void>(ff->getEnergy(one, false));
+      EXPECT_EQ(alone, observer->getEnergies().vdwWithin);
+    }
+  }
+}
+
 // The pairs' charge products are kept between evaluations: a charge changed after one (as a
 // charge model reassigning them does) is what the next takes, as in the Coulomb sum alone.
 TEST(MMFF94NonbondedTest, KeptChargeProductsFollowAChangedCharge) {

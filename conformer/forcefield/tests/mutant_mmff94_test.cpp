@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,39 @@ TEST(MutantMMFF94Test, GradientLacksElectrostaticsAndTreeTorsions) {
     EXPECT_EQ(observer->getTorsionTerms(), allTorsions);
     EXPECT_DOUBLE_EQ(ff->getTorsionEnergy(list, false), torsionEnergy);
   }
+}
+
+TEST(MutantMMFF94Test, OnePassGivesTheEnergyAndGradientOfTheTwo) {
+  const auto ff = shippedMMFF94();
+  for (const bool cutOff : {false, true})
+    for (const bool withTree : {false, true})
+      for (const char* name : kMolecules) {
+        SCOPED_TRACE(std::string(name) + (cutOff ? ", cut off" : "") + (withTree ? ", tree" : ""));
+        auto observer = ff->createEnergyObserver(reference(name));
+        EnergyObserverList list{observer};
+        const auto mutant = MutantMMFF94::create(*ff);
+        for (ForceField::Switching* s :
+             {&mutant->getVdWSwitching(), &mutant->getElectrostaticSwitching()}) {
+          s->enabled = cutOff;
+          s->onDistance = 2.0;
+          s->offDistance = 4.0;
+          s->inverseWidth = 0.5;
+        }
+        mutant->addObserver(observer,
+                            withTree ? rotatableBonds(*observer->getMolecule()) : Set<Bond*>{});
+        const auto torsions = observer->getTorsionTerms();
+        const double two = mutant->getEnergy(list, false);
+        mutant->computeGradient(list, false);
+        std::vector<double> expected, actual;
+        observer->getGradient(expected);
+        const double one = mutant->getEnergyAndGradient(list, false);
+        observer->getGradient(actual);
+        EXPECT_NEAR(one, two, 1e-12 * std::max(1.0, std::fabs(two)));
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i)
+          EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
+        EXPECT_EQ(observer->getTorsionTerms(), torsions);
+      }
 }
 
 TEST(MutantMMFF94Test, ObserversBeyondTheListsKeepTheirFullTorsionGradient) {

@@ -11,10 +11,14 @@
 #include <string>
 #include <thread>
 
+#include "conformer/forcefield/energy_minimizer.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/formats/stereo_checks.h"
+#include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 #include "conformer/search/conf_ga.h"
+#include "conformer/search/distance_geometry.h"
 #include "conformer/search/docking_poser.h"
 #include "conformer/search/tests/search_fixture.h"
 
@@ -22,6 +26,7 @@ namespace conformer::search {
 
 using namespace conformer::model;
 using namespace conformer::forcefield;
+using namespace conformer::formats;
 
 namespace {
 
@@ -279,6 +284,101 @@ TEST(DiscardReportTest, CountsWithTheSingularForOneWrongStereochemistry) {
     writeDiscardReport(out, c.crowded, c.highEnergy, c.wrongStereo);
     EXPECT_EQ(out.str(), c.text);
   }
+}
+
+// The molecule's positions, in atom order.
+std::vector<Coordinate> positionsOf(const Molecule& m) {
+  std::vector<Coordinate> positions;
+  for (const auto& atom : m.getAtoms()) positions.push_back(atom->getPosition());
+  return positions;
+}
+
+// An embedded geometry with the stored configurations, roughly optimised with the stereo
+// restraints on, as the schedules leave a conformer before its finish.
+std::shared_ptr<EnergyObserver> startOf(const std::string& smiles) {
+  const auto observer = observe(smiles);
+  if (!observer) return observer;
+  Molecule* const m = observer->getMolecule().get();
+  DistanceGeometry dg;
+  dg.setSeed(11);
+  EXPECT_TRUE(dg.setMolecule(m));
+  dg.embed();
+  (void)dg.refine(4, -1.0, 0.05, 400);
+  (void)dg.refine(3, -1.0, 0.05, 400);
+  correctStereochemistry(m);
+  EnergyMinimizer minimizer;
+  double energy = 0.0, rms = 0.0;
+  int iterations = 0;
+  EXPECT_TRUE(minimizer.minimize(observer, false, -1.0, 0.05, &iterations, &energy, &rms, 100));
+  return observer;
+}
+
+TEST_F(ConfGARunTest, TheFinishEndsAtAMinimumOfTheEnergyWithTheStoredConfigurations) {
+  // A restraint that held a double bond flat would hold each of these rings away from its
+  // minimum: trans-cyclooctene's by some 26 kcal/mol, the larger rings' by less.
+  struct Case {
+    const char* smiles;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"C1CCC/C=C/CC1", "trans-cyclooctene"},
+      {"C1CCCC/C=C/CCC1", "(E)-cyclodecene"},
+      {"O=C1CCCCC/C=C/CCCCCCO1", "an E macrolactone"},
+      {"C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC", "an E enamide ester with a stereocentre"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto observer = startOf(c.smiles);
+    ASSERT_TRUE(observer);
+    Molecule* const m = observer->getMolecule().get();
+    ASSERT_TRUE(checkStereochemistry(m));
+    const std::size_t restraints = observer->getRestraints().size();
+    ASSERT_GT(restraints, 0u);
+    double energy = 0.0, rms = 0.0;
+    int iterations = 0;
+    finishMinimisation(observer, 10000, energy, rms, &iterations);
+    EXPECT_GT(iterations, 0);
+    EXPECT_TRUE(checkStereochemistry(m));
+    EXPECT_EQ(observer->getRestraints().size(), restraints);
+    // The energy given back is the one of the geometry left, and nothing lowers it further.
+    EXPECT_NEAR(observer->forceFieldEnergy(), energy, 1e-9);
+    const std::vector<Coordinate> finished = positionsOf(*m);
+    const auto free = shippedForceField()->createEnergyObserver(observer->getMolecule(), nullptr);
+    ASSERT_TRUE(free);
+    free->getRestraints().clear();
+    EnergyMinimizer minimizer;
+    double lower = 0.0;
+    ASSERT_TRUE(minimizer.minimizeQuasiNewton(free, 10000, &iterations, &lower, &rms));
+    EXPECT_GT(lower, energy - 1e-3);
+    for (std::size_t k = 0; k < finished.size(); ++k) m->getAtom(k)->setPosition(finished[k]);
+  }
+}
+
+TEST_F(ConfGARunTest, TheFinishKeepsTheRestraintsForAStartWithoutTheStoredConfiguration) {
+  // The geometry holds the other configuration than the one stored: lowering the energy alone
+  // would keep it, so the finish is the restrained run, which may still bring it round.
+  const auto observer = startOf("C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC");
+  ASSERT_TRUE(observer);
+  Molecule* const m = observer->getMolecule().get();
+  for (const auto& atom : m->getAtoms())
+    if (atom->getStoredChirality() == R)
+      atom->setChirality(S);
+    else if (atom->getStoredChirality() == S)
+      atom->setChirality(R);
+  ASSERT_FALSE(checkStereochemistry(m));
+  const std::vector<Coordinate> start = positionsOf(*m);
+  double energy = 0.0, rms = 0.0;
+  finishMinimisation(observer, 300, energy, rms);
+  const std::vector<Coordinate> finished = positionsOf(*m);
+  for (std::size_t k = 0; k < start.size(); ++k) m->getAtom(k)->setPosition(start[k]);
+  EnergyMinimizer minimizer;
+  int iterations = 0;
+  double restrained = 0.0;
+  ASSERT_TRUE(minimizer.minimizeQuasiNewton(observer, 300, &iterations, &restrained, &rms));
+  EXPECT_EQ(energy, restrained);
+  const std::vector<Coordinate> expected = positionsOf(*m);
+  for (std::size_t k = 0; k < start.size(); ++k)
+    EXPECT_EQ((finished[k] - expected[k]).length(), 0.0) << k;
 }
 
 TEST_F(ConfGARunTest, PostProcessingPrunesDuplicatesAndFallsBackToTheInput) {
