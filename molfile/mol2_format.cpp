@@ -10,6 +10,7 @@
 #include "model/exact_charges.h"
 #include "model/formal_charge.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
 #include "molfile/chains.h"
@@ -487,9 +488,12 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     atomCount = in.integer(counts[0], "the atom count");
     bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
     if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(countsLine));
+    // In the words every tool refuses an input past the suite's budget with.
     if (options.mostAtoms > 0 && atomCount > options.mostAtoms)
-      in.fail("at most " + std::to_string(options.mostAtoms) + " atoms, what a run may take",
-              counts[0] + " atoms");
+      throw model::ParseError(in.path(), in.line(),
+                              "the header declares " + std::to_string(atomCount) +
+                                  " atoms, more than the " + std::to_string(options.mostAtoms) +
+                                  " a run may take");
   } else {
     in.rewind();
   }

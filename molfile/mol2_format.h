@@ -14,8 +14,9 @@
 
 namespace molfile {
 
-// The fields of each atom line the record has no place for, in file order: what tools that
-// go by the SYBYL or force-field type or keep the substructures ask of the file.
+// The fields of the file the record has no place for, in file order: each atom line's, the
+// molecule record's type lines and each bond's type text, what tools that go by the SYBYL or
+// force-field type, keep the substructures or write the file back as it was ask of it.
 struct Mol2AtomFields {
   std::vector<std::string> names, types, substructureIds, substructureNames;
   std::vector<int> lines;  // the line of the file each atom stands on
@@ -35,7 +36,7 @@ struct Mol2ReadOptions {
   // The fewest atoms an XJ_BACKBONE record may list; a shorter list is refused at its line.
   int leastBackbone = 0;
   // The most atoms the counts line may declare (0: no limit), refused at that line before any
-  // atom is read.
+  // atom is read ("the header declares N atoms, more than the M a run may take").
   long long mostAtoms = 0;
 };
 

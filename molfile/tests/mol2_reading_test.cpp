@@ -142,7 +142,7 @@ TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
       {"a backbone of two, three asked", head + "@<TRIPOS>COMMENT\nXJ_BACKBONE 2\n1\n2\n", backbone,
        "in.mol2:12: expected at least 3 backbone atoms, found 2"},
       {"two atoms, one allowed", head, most,
-       "in.mol2:3: expected at most 1 atoms, what a run may take, found 2 atoms"},
+       "in.mol2:3: the header declares 2 atoms, more than the 1 a run may take"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -332,9 +332,9 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
        ":5: expected a @<TRIPOS>ATOM section, found the end of the molecule"},
       // Past what a run may hold, refused at the header whatever the file's size.
       {"atoms past the budget", "@<TRIPOS>MOLECULE\nm\n1000001 0\nS\nN\n",
-       ":3: expected at most 1000000 atoms, what a run may take, found 1000001 atoms"},
+       ":3: the header declares 1000001 atoms, more than the 1000000 a run may take"},
       {"the largest count", "@<TRIPOS>MOLECULE\nm\n2147483647 0\nS\nN\n",
-       ":3: expected at most 1000000 atoms, what a run may take, found 2147483647 atoms"},
+       ":3: the header declares 2147483647 atoms, more than the 1000000 a run may take"},
       {"bonds counted, no bond section", head,
        ":9: expected a @<TRIPOS>BOND section, found the end of the molecule"},
       {"atoms counted, no atom section", "@<TRIPOS>MOLECULE\nm\n2 0\nS\nN\n",
