@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
@@ -428,6 +429,21 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   markChainEnds(m);
 }
 
+// The molecule type and charge type lines after the counts, as they stand, up to a section
+// header (a record may leave them out).
+void readTypeLines(LineSource& in, Mol2AtomFields* fields) {
+  std::string line;
+  for (std::string* kept :
+       {fields ? &fields->moleculeType : nullptr, fields ? &fields->chargeType : nullptr}) {
+    if (!in.next(line)) return;
+    if (model::Trim(line).rfind("@<TRIPOS>", 0) == 0) {
+      in.unread(line);
+      return;
+    }
+    if (kept) *kept = line;
+  }
+}
+
 }  // namespace
 
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
@@ -489,11 +505,12 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
     if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(countsLine));
     // In the words every tool refuses an input past the suite's budget with.
-    if (options.mostAtoms > 0 && atomCount > options.mostAtoms)
+    if (options.mostCountedAtoms > 0 && atomCount > options.mostCountedAtoms)
       throw model::ParseError(in.path(), in.line(),
                               "the header declares " + std::to_string(atomCount) +
-                                  " atoms, more than the " + std::to_string(options.mostAtoms) +
-                                  " a run may take");
+                                  " atoms, more than the " +
+                                  std::to_string(options.mostCountedAtoms) + " a run may take");
+    readTypeLines(in, fields);
   } else {
     in.rewind();
   }
@@ -504,24 +521,12 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   std::vector<std::array<std::string, 3>> atomSubstructure;
   std::map<std::string, SubstructureRecord> substructures;
   std::map<int, int> formalOf;
-  // The molecule type and charge type lines still to come after the counts, up to a section.
-  int typeLines = counted ? 2 : 0;
   more = in.next(line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
       // The next molecule of a multi-record file: left for the next call.
       in.unread(line);
       break;
-    }
-    if (typeLines > 0) {
-      if (model::Trim(line).rfind("@<TRIPOS>", 0) == 0) {
-        typeLines = 0;
-      } else {
-        if (fields) (typeLines == 2 ? fields->moleculeType : fields->chargeType) = line;
-        --typeLines;
-        more = in.next(line);
-        continue;
-      }
     }
     // A molecule holds one list of atoms and one of bonds: a second section would add atoms
     // past the count that the bonds were checked against.
@@ -669,6 +674,42 @@ std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
   return out + unityAttributes(m, layout);
 }
 
+// The text padded with blanks on the right (appendLeft: left-aligned) or on the left
+// (appendRight) to `width`; a longer text is kept whole.
+void appendLeft(std::string& out, std::string_view text, int width) {
+  out += text;
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+void appendRight(std::string& out, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out += text;
+}
+void appendInt(std::string& out, long long value, int width) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  appendRight(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
+
+// Each "\n" of the text made `lineEnd`, in place: the text of a large file is not copied.
+void endLines(std::string& text, const std::string& lineEnd) {
+  if (lineEnd == "\n") return;
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::size_t from = text.size();
+  text.resize(text.size() + lines * lineEnd.size() - lines);
+  std::size_t to = text.size();
+  while (from > 0) {
+    const char c = text[--from];
+    if (c == '\n') {
+      to -= lineEnd.size();
+      text.replace(to, lineEnd.size(), lineEnd);
+    } else {
+      text[--to] = c;
+    }
+  }
+}
+
 // The shape of fields in columns, each with a blank before it, so that large numbers never run
 // together.
 std::string columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
@@ -685,7 +726,7 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
   // A molecule with residues says them as substructures, with their chains; the layout may
   // name them instead.
   std::vector<int> substructureOf;
-  const bool byName = !layout.substructureNames.empty();
+  const bool byName = layout.substructuresByName;
   const std::vector<Substructure> substructures =
       byName          ? substructuresByName(layout.substructureNames, substructureOf)
       : m.hasResidues ? substructuresOf(m, substructureOf)
@@ -710,24 +751,42 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
       nameWidth = std::max(nameWidth, static_cast<int>(sub.name.size()));
   }
   const std::string gap(static_cast<std::size_t>(std::max(c.substructureGap, 0)), ' ');
+  // The lines are appended field by field: a file of a million atoms is written without a
+  // temporary text per field.
+  out.reserve(out.size() +
+              m.atoms.size() *
+                  static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
+                                           c.substructureId + nameWidth + c.charge + 16) +
+              m.bonds.size() * static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8));
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
-    const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
-    std::string name = symbol + std::to_string(n),
-                substructure =
-                    " " + intField(1, c.substructureId) + gap + padRight("MOL1", nameWidth);
-    if (!substructures.empty()) {
-      const int sub = substructureOf[i];
-      if (!a.atomName.empty() && a.atomName != "****") name = fieldText(a.atomName);
-      substructure = " " + intField(sub + 1, c.substructureId) + gap +
-                     padRight(substructures[static_cast<std::size_t>(sub)].name, nameWidth);
+    appendInt(out, n, c.atomNumber);
+    out += ' ';
+    if (!substructures.empty() && !a.atomName.empty() && a.atomName != "****") {
+      appendLeft(out, fieldText(a.atomName), c.atomName);
+    } else {
+      const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
+      appendLeft(out, symbol + std::to_string(n), c.atomName);
     }
-    out += intField(n, c.atomNumber) + " " + padRight(name, c.atomName) + " " +
-           number(a.x, c.coordinate, c.coordinateDecimals) + " " +
-           number(a.y, c.coordinate, c.coordinateDecimals) + " " +
-           number(a.z, c.coordinate, c.coordinateDecimals) + " " + padRight(typeOf(i), c.type) +
-           substructure + " " + padLeft(chargeTextOf(i), c.charge) + "\n";
+    for (const double v : {a.x, a.y, a.z}) {
+      out += ' ';
+      out += number(v, c.coordinate, c.coordinateDecimals);
+    }
+    out += ' ';
+    appendLeft(out, typeOf(i), c.type);
+    out += ' ';
+    const int sub = substructures.empty() ? 0 : substructureOf[i];
+    appendInt(out, sub + 1, c.substructureId);
+    out += gap;
+    appendLeft(out,
+               substructures.empty()
+                   ? std::string_view("MOL1")
+                   : std::string_view(substructures[static_cast<std::size_t>(sub)].name),
+               nameWidth);
+    out += ' ';
+    appendRight(out, chargeTextOf(i), c.charge);
+    out += '\n';
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
@@ -735,11 +794,16 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
-    out += intField(static_cast<long long>(i) + 1, c.bondNumber) + " " +
-           intField(b.atom1, c.bondAtom) + " " + intField(b.atom2, c.bondAtom) + " " +
-           padRight(bondTypeOf(i), c.bondType) + "\n";
+    appendInt(out, static_cast<long long>(i) + 1, c.bondNumber);
+    out += ' ';
+    appendInt(out, b.atom1, c.bondAtom);
+    out += ' ';
+    appendInt(out, b.atom2, c.bondAtom);
+    out += ' ';
+    appendLeft(out, bondTypeOf(i), c.bondType);
+    out += '\n';
   }
-  if (!substructures.empty()) {
+  if (!substructures.empty() || byName) {
     // id, name, root atom, then from the residues: type, dictionary type, chain, residue, bonds
     // to other substructures.
     out += "@<TRIPOS>SUBSTRUCTURE\n";
@@ -793,12 +857,18 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
     if (given != 0 && given != m.atoms.size())
       throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
                                   " entries for " + std::to_string(m.atoms.size()) + " atoms");
+  if (layout.substructuresByName && layout.substructureNames.size() != m.atoms.size())
+    throw std::invalid_argument(
+        "a MOL2 layout's " + std::to_string(layout.substructureNames.size()) +
+        " substructure names for " + std::to_string(m.atoms.size()) + " atoms");
   if (!layout.bondTypes.empty() && layout.bondTypes.size() != m.bonds.size())
     throw std::invalid_argument("a MOL2 layout's list of " +
                                 std::to_string(layout.bondTypes.size()) + " bond types for " +
                                 std::to_string(m.bonds.size()) + " bonds");
-  const std::vector<int> highest = bondClasses(m);
-  const std::vector<bool> carboxylate = carboxylateOxygens(m);
+  // The types are perceived only where the layout gives none.
+  const std::vector<int> highest = layout.types.empty() ? bondClasses(m) : std::vector<int>{};
+  const std::vector<bool> carboxylate =
+      layout.types.empty() ? carboxylateOxygens(m) : std::vector<bool>{};
   const auto typeOf = [&](std::size_t i) {
     if (!layout.types.empty()) return layout.types[i];
     return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
@@ -818,16 +888,8 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
   } else {
     out = columnText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
   }
-  if (layout.lineEnd == "\n") return out;
-  std::string ended;
-  ended.reserve(out.size() + out.size() / 16);
-  for (const char c : out) {
-    if (c == '\n')
-      ended += layout.lineEnd;
-    else
-      ended += c;
-  }
-  return ended;
+  endLines(out, layout.lineEnd);
+  return out;
 }
 
 }  // namespace molfile

@@ -37,7 +37,7 @@ struct Mol2ReadOptions {
   int leastBackbone = 0;
   // The most atoms the counts line may declare (0: no limit), refused at that line before any
   // atom is read ("the header declares N atoms, more than the M a run may take").
-  long long mostAtoms = 0;
+  long long mostCountedAtoms = 0;
 };
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
@@ -108,9 +108,11 @@ struct Mol2Layout {
   std::vector<int> isotopes;
   // Each bond's SYBYL type text ("am", "ar", ...); empty: from its order.
   std::vector<std::string> bondTypes;
-  // Each atom's substructure name; given, the substructures are one per name, numbered in the
-  // names' byte order and rooted at the first atom of each, their records only id, name and
-  // root, and each atom is named as the record gives it (else by its element and number).
+  // The substructures by name: one per name of `substructureNames` (each atom's), numbered in
+  // the names' byte order and rooted at the first atom of each, their records only id, name and
+  // root, the section written also without records; each atom is named as the record gives it
+  // (else by its element and number).
+  bool substructuresByName = false;
   std::vector<std::string> substructureNames;
   // The column shape's widths.
   Mol2Columns columns;

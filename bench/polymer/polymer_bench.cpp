@@ -1,7 +1,7 @@
 // Typing a polymer box and writing it as a LAMMPS data file, for boxes of growing size: the
 // time per atom should stay flat (topology and type look-ups are linear in the atom count).
 // The same boxes written and read as the tools' MOL2 system file, beside Open Babel reading
-// that file (pinned like us: `taskset -c 13 polymer_bench`).
+// that file (run pinned, so that Open Babel is too: `taskset -c 13 polymer_bench`).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -107,7 +107,9 @@ void ReadSystemFile(benchmark::State& state) {
   const std::string path = scratchPath(".mol2");
   std::ostringstream quiet;
   const polymer::Console console{quiet, quiet};
-  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  // The tools read a system file only with a backbone of three atoms or more.
+  box.backbone = {0, 1, 2};
   if (!box.WriteMol2(path, console)) state.SkipWithError("write");
   for (auto _ : state) {
     polymer::TDLSystem system;
@@ -138,9 +140,10 @@ void OpenBabelReadsSystemFile(benchmark::State& state) {
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
 }
 
-BENCHMARK(WriteSystemFile)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadSystemFile)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenBabelReadsSystemFile)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteSystemFile)->Arg(10000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSystemFile)->Arg(10000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+// Open Babel takes some seconds for 30,000 atoms and minutes for 300,000.
+BENCHMARK(OpenBabelReadsSystemFile)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

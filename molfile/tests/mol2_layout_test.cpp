@@ -37,7 +37,11 @@ TEST(Mol2LayoutTest, RefusesAListOfAnotherLength) {
       {"charge texts", [](Mol2Layout& l, std::size_t n) { l.chargeTexts.assign(n, "0.0"); }, 3},
       {"isotopes", [](Mol2Layout& l, std::size_t n) { l.isotopes.assign(n, -1); }, 3},
       {"substructure names",
-       [](Mol2Layout& l, std::size_t n) { l.substructureNames.assign(n, "A"); }, 3},
+       [](Mol2Layout& l, std::size_t n) {
+         l.substructuresByName = true;
+         l.substructureNames.assign(n, "A");
+       },
+       3},
       {"bond types", [](Mol2Layout& l, std::size_t n) { l.bondTypes.assign(n, "am"); }, 2},
   };
   for (const auto& list : lists) {
@@ -64,6 +68,7 @@ TEST(Mol2LayoutTest, WritesSubstructuresByName) {
   m.bonds.push_back({3, 4, 1});
   for (std::size_t i = 0; i < m.atoms.size(); ++i) m.atoms[i].atomName = "C";
   Mol2Layout layout;
+  layout.substructuresByName = true;
   layout.substructureNames = {"B", "AB", "B", "long name"};
   layout.bondTypes = {"1", "am", "ar"};
   layout.chargeTexts = {"0.1", "-0.1", "0.0", "0.0"};
@@ -84,6 +89,19 @@ TEST(Mol2LayoutTest, WritesSubstructuresByName) {
             "@<TRIPOS>SUBSTRUCTURE\n     1 AB            2\n     2 B             1\n"
             "     3 long_name      4\n"
             "@<TRIPOS>COMMENT\n XJ_BACKBONE         0\n");
+}
+
+// By name, a molecule without atoms still has its (empty) SUBSTRUCTURE section; a layout by
+// name without the names of its atoms is refused.
+TEST(Mol2LayoutTest, SubstructuresByNameOfNoAtoms) {
+  Mol2Layout layout;
+  layout.substructuresByName = true;
+  layout.leastBackbone = 0;
+  EXPECT_EQ(mol2Text(model::MoleculeData{}, builtInElementNames(), layout),
+            "@<TRIPOS>MOLECULE\nquorvalen\n    0     0     0     0     0\nSMALL\nNO_CHARGES\n\n"
+            "@<TRIPOS>ATOM\n@<TRIPOS>BOND\n@<TRIPOS>SUBSTRUCTURE\n"
+            "@<TRIPOS>COMMENT\n XJ_BACKBONE         0\n");
+  EXPECT_THROW((void)mol2Text(threeAtoms(), builtInElementNames(), layout), std::invalid_argument);
 }
 
 TEST(Mol2LayoutTest, EndsEveryLineAsTheLayoutSays) {

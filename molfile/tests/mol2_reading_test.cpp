@@ -111,7 +111,7 @@ TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
   Mol2ReadOptions backbone;
   backbone.leastBackbone = 3;
   Mol2ReadOptions most;
-  most.mostAtoms = 1;
+  most.mostCountedAtoms = 1;
   const struct {
     const char* label;
     std::string text;

@@ -51,6 +51,7 @@ molfile::Mol2Layout systemLayout(const TDLSystem& system) {
   layout.formalCharges = false;
   layout.lineEnd = "\r\n";
   layout.chargeTexts = system.chargeTexts(15);
+  layout.substructuresByName = true;
   return layout;
 }
 
@@ -70,7 +71,7 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
   molfile::Mol2ReadOptions options;
   // The chain builders join units through the first three and the last three backbone atoms.
   options.leastBackbone = 3;
-  options.mostAtoms = model::kMostSystemAtoms;
+  options.mostCountedAtoms = model::kMostSystemAtoms;
   model::MoleculeData m;
   molfile::Mol2AtomFields fields;
   try {

@@ -92,6 +92,13 @@ TEST(DLSystemMol2Test, WritesTheFixedLayout) {
             "@<TRIPOS>BOND\r\n        1         1         2 ar \r\n"
             "@<TRIPOS>SUBSTRUCTURE\r\n   1          A         2\r\n   2    POLYMER         1\r\n"
             "@<TRIPOS>COMMENT\r\n XJ_BACKBONE         0\r\n");
+
+  // A system without atoms keeps every section's header.
+  ASSERT_TRUE(TDLSystem{}.WriteMol2(folder / "none.mol2", log.console));
+  EXPECT_EQ(readText(folder / "none.mol2"),
+            "@<TRIPOS>MOLECULE\r\n\r\n0 0 0 0 0\r\n\r\n\r\n\r\n\r\n@<TRIPOS>ATOM\r\n"
+            "@<TRIPOS>BOND\r\n@<TRIPOS>SUBSTRUCTURE\r\n@<TRIPOS>COMMENT\r\n"
+            " XJ_BACKBONE         0\r\n");
 }
 
 // The box record with its three boundary flags, C's signed zeros ("-0.000000000000000" for
