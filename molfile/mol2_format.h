@@ -1,6 +1,7 @@
 // Tripos MOL2 files: the one reader and writer of the suite (the main program, its monomer
-// ".xjo" and polymer ".zpq" files, the MD tools and the conformer generator), with the MD cell
-// record XJ_BOX and the backbone record XJ_BACKBONE in the COMMENT section.
+// ".xjo" and polymer ".zpq" files, the MD tools, the polymer tools' system file and the
+// conformer generator), with the MD cell record XJ_BOX and the backbone record XJ_BACKBONE in
+// the COMMENT section.
 #pragma once
 
 #include <optional>

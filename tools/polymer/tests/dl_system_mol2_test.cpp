@@ -198,6 +198,55 @@ TEST(DLSystemMol2Test, ReadsRealFilesAndItsCommentRecords) {
   EXPECT_EQ(box.backbone, (std::vector<int32_t>{0, 1, 2, 7, 8, 9}));
 }
 
+// Every stored file the tools read (Open Babel's MOL2, the monomer files with their backbone,
+// the box) written back and read again gives the same system, and writing that gives the same
+// bytes. A system without a backbone of three is written, but its file is not read (the chain
+// builders join units through the backbone's first and last three atoms).
+TEST(DLSystemMol2Test, EveryStoredFileWrittenBackReadsAlike) {
+  ScratchFolder folder;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dataPath(""))) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".mol2" && extension != ".xjo") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    CapturedConsole log;
+    TDLSystem original;
+    ASSERT_TRUE(original.ReadMol2(entry.path().string(), log.console)) << log.err.str();
+    ASSERT_TRUE(original.WriteMol2(folder / "first.mol2", log.console));
+    TDLSystem back;
+    if (original.backbone.size() < 3) {
+      EXPECT_FALSE(back.ReadMol2(folder / "first.mol2", log.console));
+      EXPECT_NE(log.err.str().find("expected at least 3 backbone atoms, found " +
+                                   std::to_string(original.backbone.size())),
+                std::string::npos)
+          << log.err.str();
+      continue;
+    }
+    ASSERT_TRUE(back.ReadMol2(folder / "first.mol2", log.console)) << log.err.str();
+    EXPECT_EQ(back.name, original.name);
+    EXPECT_EQ(back.molType, original.molType);
+    EXPECT_EQ(back.chargeType, original.chargeType);
+    ASSERT_EQ(back.atoms.size(), original.atoms.size());
+    for (std::size_t i = 0; i < back.atoms.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(back.atoms[i].pos, original.atoms[i].pos);
+      EXPECT_EQ(back.atoms[i].type, original.atoms[i].type);
+      EXPECT_EQ(back.atoms[i].residue, original.atoms[i].residue);
+      // Each molecule's charges are written to sum to its whole charge.
+      EXPECT_NEAR(back.atoms[i].charge, original.atoms[i].charge, 1e-4);
+    }
+    EXPECT_EQ(back.bonds, original.bonds);
+    EXPECT_EQ(back.backbone, original.backbone);
+    EXPECT_EQ(back.boundary, original.boundary);
+    EXPECT_EQ(back.origin, original.origin);
+    EXPECT_EQ(back.cell, original.cell);
+    ASSERT_TRUE(back.WriteMol2(folder / "second.mol2", log.console));
+    EXPECT_EQ(readText(folder / "second.mol2"), readText(folder / "first.mol2"));
+  }
+  EXPECT_GT(files, 0);
+}
+
 TEST(DLSystemMol2Test, SectionRules) {
   ScratchFolder folder;
   CapturedConsole log;
