@@ -24,9 +24,7 @@ else()
       # MOL2 records are written by the one writer.
       "conformer/formats/mol2_format.cpp:mol2"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
-      "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb"
-      # The polymer tools' system file with its own atom types, written with CRLF line ends.
-      "tools/polymer/dl_system_mol2.cpp:mol2")
+      "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/code_lines.cmake)

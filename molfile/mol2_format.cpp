@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include "model/exact_charges.h"
 #include "model/formal_charge.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
 #include "molfile/chains.h"
@@ -133,14 +135,17 @@ std::string sybylType(const MoleculeAtom& a, int highest, const ElementNames& na
   return symbol + ".3";
 }
 
-void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more) {
+void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string& line,
+                 bool& more) {
   more = in.next(line);
   while (more && line.rfind("@<TRIPOS>", 0) != 0) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty() && f[0] == "XJ_BOX") {
       for (int axis = 0; axis < 3; ++axis) {
-        const std::vector<std::string> a = splitFields(in.require("a cell axis line"));
-        if (a.size() < 5) in.fail("boundary, origin and three edge components", quotedText(line));
+        const std::string axisLine = in.require("a cell axis line");
+        const std::vector<std::string> a = splitFields(axisLine);
+        if (a.size() < 5)
+          in.fail("boundary, origin and three edge components", quotedText(axisLine));
         m.cell.periodic[static_cast<std::size_t>(axis)] = a[0];
         m.cell.origin[static_cast<std::size_t>(axis)] = in.real(a[1], "the cell origin");
         for (int k = 0; k < 3; ++k)
@@ -151,6 +156,8 @@ void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more)
     } else if (!f.empty() && f[0] == "XJ_BACKBONE") {
       if (f.size() < 2) in.fail("the backbone atom count", quotedText(line));
       const int count = in.integer(f[1], "the backbone atom count");
+      if (count < leastBackbone)
+        in.fail("at least " + std::to_string(leastBackbone) + " backbone atoms", f[1]);
       if (count < 0 || count > static_cast<int>(m.atoms.size()))
         in.fail("a backbone count within the atom count", f[1]);
       m.backbone.clear();
@@ -319,6 +326,27 @@ std::vector<Substructure> substructuresOf(const MoleculeData& m, std::vector<int
   return list;
 }
 
+// One substructure per name of the given list, numbered in the names' byte order, each rooted
+// at the first atom that bears its name.
+std::vector<Substructure> substructuresByName(const std::vector<std::string>& ofAtomName,
+                                              std::vector<int>& ofAtom) {
+  std::map<std::string, std::size_t> firstOf;
+  for (std::size_t i = 0; i < ofAtomName.size(); ++i)
+    firstOf.try_emplace(fieldText(ofAtomName[i]), i);
+  std::vector<Substructure> list;
+  std::map<std::string, int> idOf;
+  for (const auto& [name, first] : firstOf) {
+    idOf[name] = static_cast<int>(list.size());
+    Substructure sub;
+    sub.first = first;
+    sub.name = name;
+    list.push_back(sub);
+  }
+  ofAtom.resize(ofAtomName.size());
+  for (std::size_t i = 0; i < ofAtomName.size(); ++i) ofAtom[i] = idOf[fieldText(ofAtomName[i])];
+  return list;
+}
+
 // One record of the SUBSTRUCTURE section: its name, its type (RESIDUE, GROUP, TEMP, ...), its
 // chain and its residue name ("" where the file gives none or "****").
 struct SubstructureRecord {
@@ -401,6 +429,21 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   markChainEnds(m);
 }
 
+// The molecule type and charge type lines after the counts, as they stand, up to a section
+// header (a record may leave them out).
+void readTypeLines(LineSource& in, Mol2AtomFields* fields) {
+  std::string line;
+  for (std::string* kept :
+       {fields ? &fields->moleculeType : nullptr, fields ? &fields->chargeType : nullptr}) {
+    if (!in.next(line)) return;
+    if (model::Trim(line).rfind("@<TRIPOS>", 0) == 0) {
+      in.unread(line);
+      return;
+    }
+    if (kept) *kept = line;
+  }
+}
+
 }  // namespace
 
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
@@ -455,11 +498,19 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   int atomCount = std::numeric_limits<int>::max(), bondCount = std::numeric_limits<int>::max();
   if (counted) {
     m.title = model::Trim(in.require("the molecule name"));
-    const std::vector<std::string> counts = splitFields(in.require("the atom and bond counts"));
+    const std::string countsLine = in.require("the atom and bond counts");
+    const std::vector<std::string> counts = splitFields(countsLine);
     if (counts.empty()) in.fail("the atom count", "an empty line");
     atomCount = in.integer(counts[0], "the atom count");
     bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
-    if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(line));
+    if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(countsLine));
+    // In the words every tool refuses an input past the suite's budget with.
+    if (options.mostCountedAtoms > 0 && atomCount > options.mostCountedAtoms)
+      throw model::ParseError(in.path(), in.line(),
+                              "the header declares " + std::to_string(atomCount) +
+                                  " atoms, more than the " +
+                                  std::to_string(options.mostCountedAtoms) + " a run may take");
+    readTypeLines(in, fields);
   } else {
     in.rewind();
   }
@@ -477,6 +528,10 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       in.unread(line);
       break;
     }
+    // A molecule holds one list of atoms and one of bonds: a second section would add atoms
+    // past the count that the bonds were checked against.
+    if ((isSection(line, "ATOM") && atomsRead) || (isSection(line, "BOND") && bondsRead))
+      in.fail("one " + model::Trim(line) + " section in a molecule", "a second one");
     if (isSection(line, "ATOM")) {
       std::string text;
       for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text); ++i) {
@@ -524,11 +579,12 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         b.atom2 = in.atomNumber(f[2], atoms);
         b.type = mol2BondType(f[3]);
         m.bonds.push_back(b);
+        if (fields) fields->bondTypes.push_back(f[3]);
       }
       bondsRead = true;
       more = in.next(line);
     } else if (isSection(line, "COMMENT")) {
-      readComment(in, m, line, more);
+      readComment(in, m, options.leastBackbone, line, more);
     } else if (isSection(line, "SUBSTRUCTURE")) {
       readSubstructures(in, substructures, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
@@ -594,7 +650,8 @@ std::string bondText(const MoleculeBond& b, const Mol2Layout& layout) {
 std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
                              const Mol2Layout& layout,
                              const std::function<std::string(std::size_t)>& typeOf,
-                             const std::function<std::string(std::size_t)>& chargeTextOf) {
+                             const std::function<std::string(std::size_t)>& chargeTextOf,
+                             const std::function<std::string(std::size_t)>& bondTypeOf) {
   const auto number = [](double v) { return model::printfFixed(v, 6); };
   std::string out = "@<TRIPOS>MOLECULE\n" + m.title + "\n" + std::to_string(m.atoms.size()) + "\t" +
                     std::to_string(m.bonds.size()) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
@@ -610,63 +667,126 @@ std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
     out += std::to_string(i + 1) + "\t" + std::to_string(b.atom1) + "\t" + std::to_string(b.atom2) +
-           "\t" + bondText(b, layout) + "\n";
+           "\t" + bondTypeOf(i) + "\n";
   }
   // Every atom was written into substructure 1, so that record must exist.
   if (!m.atoms.empty()) out += "@<TRIPOS>SUBSTRUCTURE\n1\t" + layout.substructureName + "\t1\n";
   return out + unityAttributes(m, layout);
 }
 
-}  // namespace
+// The text padded with blanks on the right (appendLeft: left-aligned) or on the left
+// (appendRight) to `width`; a longer text is kept whole.
+void appendLeft(std::string& out, std::string_view text, int width) {
+  out += text;
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+void appendRight(std::string& out, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out += text;
+}
+void appendInt(std::string& out, long long value, int width) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  appendRight(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
 
-std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
-  for (const std::size_t given :
-       {layout.types.size(), layout.chargeTexts.size(), layout.isotopes.size()})
-    if (given != 0 && given != m.atoms.size())
-      throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
-                                  " entries for " + std::to_string(m.atoms.size()) + " atoms");
-  const std::vector<int> highest = bondClasses(m);
-  const std::vector<bool> carboxylate = carboxylateOxygens(m);
-  const auto typeOf = [&](std::size_t i) {
-    if (!layout.types.empty()) return layout.types[i];
-    return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
+// Each "\n" of the text made `lineEnd`, in place: the text of a large file is not copied.
+void endLines(std::string& text, const std::string& lineEnd) {
+  if (lineEnd == "\n") return;
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::size_t from = text.size();
+  text.resize(text.size() + lines * lineEnd.size() - lines);
+  std::size_t to = text.size();
+  while (from > 0) {
+    const char c = text[--from];
+    if (c == '\n') {
+      to -= lineEnd.size();
+      text.replace(to, lineEnd.size(), lineEnd);
+    } else {
+      text[--to] = c;
+    }
+  }
+}
+
+// The shape of fields in columns, each with a blank before it, so that large numbers never run
+// together.
+std::string columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
+                       const std::function<std::string(std::size_t)>& typeOf,
+                       const std::function<std::string(std::size_t)>& chargeTextOf,
+                       const std::function<std::string(std::size_t)>& bondTypeOf) {
+  const Mol2Columns& c = layout.columns;
+  const auto number = [&](double v, int width, int decimals) {
+    return c.printfNumbers ? model::printfFixed(v, decimals, width)
+                           : fixedField(v, width, decimals);
   };
-  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
-  const std::vector<long long> units =
-      layout.chargeTexts.empty() ? model::exactChargeUnits(m, 6) : std::vector<long long>{};
-  const auto chargeTextOf = [&](std::size_t i) {
-    return units.empty() ? layout.chargeTexts[i] : model::chargeUnitsText(units[i], 6);
-  };
-  if (layout.tabSeparated) return tabSeparatedText(m, names, layout, typeOf, chargeTextOf);
   std::string out = "@<TRIPOS>MOLECULE\n";
-  out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
-  // A molecule with residues says them as substructures, with their chains.
+  out += (m.title.empty() ? layout.untitled : m.title) + "\n";
+  // A molecule with residues says them as substructures, with their chains; the layout may
+  // name them instead.
   std::vector<int> substructureOf;
+  const bool byName = layout.substructuresByName;
   const std::vector<Substructure> substructures =
-      m.hasResidues ? substructuresOf(m, substructureOf) : std::vector<Substructure>{};
+      byName          ? substructuresByName(layout.substructureNames, substructureOf)
+      : m.hasResidues ? substructuresOf(m, substructureOf)
+                      : std::vector<Substructure>{};
   const bool polymer = std::any_of(substructures.begin(), substructures.end(),
                                    [](const Substructure& sub) { return sub.polymer; });
-  out += intField(static_cast<long long>(m.atoms.size()), 5) + " " +
-         intField(static_cast<long long>(m.bonds.size()), 5) + " " +
-         intField(static_cast<long long>(substructures.size()), 5) + "     0     0\n";
-  out += polymer ? "BIOPOLYMER\n" : "SMALL\n";
-  out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
-  out += "\n@<TRIPOS>ATOM\n";
+  out += intField(static_cast<long long>(m.atoms.size()), c.counts) + " " +
+         intField(static_cast<long long>(m.bonds.size()), c.counts) + " " +
+         intField(static_cast<long long>(substructures.size()), c.counts) + " " +
+         intField(0, c.counts) + " " + intField(0, c.counts) + "\n";
+  out += layout.moleculeType ? *layout.moleculeType : polymer ? "BIOPOLYMER" : "SMALL";
+  out += "\n";
+  out += layout.chargeType ? *layout.chargeType : m.hasCharges ? "USER_CHARGES" : "NO_CHARGES";
+  out += "\n";
+  for (int k = 0; k < layout.emptyHeaderLines; ++k) out += "\n";
+  out += "@<TRIPOS>ATOM\n";
+  // By name, the names are padded to the longest, so that the charges line up.
+  int nameWidth = c.substructureName;
+  if (byName) {
+    nameWidth = 0;
+    for (const Substructure& sub : substructures)
+      nameWidth = std::max(nameWidth, static_cast<int>(sub.name.size()));
+  }
+  const std::string gap(static_cast<std::size_t>(std::max(c.substructureGap, 0)), ' ');
+  // The lines are appended field by field: a file of a million atoms is written without a
+  // temporary text per field.
+  out.reserve(out.size() +
+              m.atoms.size() *
+                  static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
+                                           c.substructureId + nameWidth + c.charge + 16) +
+              m.bonds.size() * static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8));
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
-    const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
-    std::string name = symbol + std::to_string(n), substructure = "     1  MOL1    ";
-    if (!substructures.empty()) {
-      const int sub = substructureOf[i];
-      if (!a.atomName.empty() && a.atomName != "****") name = fieldText(a.atomName);
-      substructure = " " + intField(sub + 1, 5) + "  " +
-                     padRight(substructures[static_cast<std::size_t>(sub)].name, 8);
+    appendInt(out, n, c.atomNumber);
+    out += ' ';
+    if (!substructures.empty() && !a.atomName.empty() && a.atomName != "****") {
+      appendLeft(out, fieldText(a.atomName), c.atomName);
+    } else {
+      const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
+      appendLeft(out, symbol + std::to_string(n), c.atomName);
     }
-    // Every field keeps a blank before it, so that large numbers never run together.
-    out += intField(n, 7) + " " + padRight(name, 7) + " " + fixedField(a.x, 9, 4) + " " +
-           fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " + padRight(typeOf(i), 6) +
-           substructure + " " + padLeft(chargeTextOf(i), 10) + "\n";
+    for (const double v : {a.x, a.y, a.z}) {
+      out += ' ';
+      out += number(v, c.coordinate, c.coordinateDecimals);
+    }
+    out += ' ';
+    appendLeft(out, typeOf(i), c.type);
+    out += ' ';
+    const int sub = substructures.empty() ? 0 : substructureOf[i];
+    appendInt(out, sub + 1, c.substructureId);
+    out += gap;
+    appendLeft(out,
+               substructures.empty()
+                   ? std::string_view("MOL1")
+                   : std::string_view(substructures[static_cast<std::size_t>(sub)].name),
+               nameWidth);
+    out += ' ';
+    appendRight(out, chargeTextOf(i), c.charge);
+    out += '\n';
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
@@ -674,33 +794,46 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
-    out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
-           intField(b.atom2, 5) + " " + bondText(b, layout) + "\n";
+    appendInt(out, static_cast<long long>(i) + 1, c.bondNumber);
+    out += ' ';
+    appendInt(out, b.atom1, c.bondAtom);
+    out += ' ';
+    appendInt(out, b.atom2, c.bondAtom);
+    out += ' ';
+    appendLeft(out, bondTypeOf(i), c.bondType);
+    out += '\n';
   }
-  if (!substructures.empty()) {
-    // id, name, root atom, type, dictionary type, chain, residue, bonds to other substructures.
+  if (!substructures.empty() || byName) {
+    // id, name, root atom, then from the residues: type, dictionary type, chain, residue, bonds
+    // to other substructures.
     out += "@<TRIPOS>SUBSTRUCTURE\n";
     for (std::size_t k = 0; k < substructures.size(); ++k) {
       const Substructure& sub = substructures[k];
-      out += intField(static_cast<long long>(k) + 1, 6) + " " + padRight(sub.name, 8) + " " +
-             intField(static_cast<long long>(sub.first) + 1, 6) + " " +
-             (sub.polymer ? "RESIDUE           1 " : "GROUP             0 ") +
-             padRight(fieldText(sub.chain), 5) + " " + padRight(fieldText(sub.residue), 7) + " " +
-             intField(sub.interBonds, 2) + "\n";
+      out +=
+          intField(static_cast<long long>(k) + 1, c.recordId) + " " +
+          (c.recordNameRight ? padLeft(sub.name, c.recordName) : padRight(sub.name, c.recordName)) +
+          " " + intField(static_cast<long long>(sub.first) + 1, c.recordRoot);
+      if (!byName)
+        out += std::string(" ") + (sub.polymer ? "RESIDUE           1 " : "GROUP             0 ") +
+               padRight(fieldText(sub.chain), 5) + " " + padRight(fieldText(sub.residue), 7) + " " +
+               intField(sub.interBonds, 2);
+      out += "\n";
     }
   }
   // The chain ends, for this reader to find again also where neither the chains nor the
   // residue numbers show them (a TER record between two parts of one chain); other readers
   // see the chains.
   const std::vector<int> chainEnds = chainEndAtoms(m);
-  const bool backbone = m.backbone.size() >= 2;
+  const bool backbone = m.backbone.size() >= layout.leastBackbone;
   if (m.cell.set || backbone || !chainEnds.empty()) {
     out += "@<TRIPOS>COMMENT\n";
     if (m.cell.set) {
-      out += "XJ_BOX\n";
+      out += c.boxHeaderIndented ? " XJ_BOX\n" : "XJ_BOX\n";
       for (std::size_t axis = 0; axis < 3; ++axis) {
-        out += m.cell.periodic[axis] + " " + fixed(m.cell.origin[axis], 6);
-        for (int k = 0; k < 3; ++k) out += " " + fixed(m.cell.vectors[axis][k], 6);
+        out += padLeft(m.cell.periodic[axis], c.boxFlag) + " " +
+               number(m.cell.origin[axis], c.boxNumber, c.boxDecimals);
+        for (int k = 0; k < 3; ++k)
+          out += " " + number(m.cell.vectors[axis][k], c.boxNumber, c.boxDecimals);
         out += "\n";
       }
     }
@@ -713,6 +846,49 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
       for (int atom : chainEnds) out += intField(atom, 9) + "\n";
     }
   }
+  return out;
+}
+
+}  // namespace
+
+std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
+  for (const std::size_t given : {layout.types.size(), layout.chargeTexts.size(),
+                                  layout.isotopes.size(), layout.substructureNames.size()})
+    if (given != 0 && given != m.atoms.size())
+      throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
+                                  " entries for " + std::to_string(m.atoms.size()) + " atoms");
+  if (layout.substructuresByName && layout.substructureNames.size() != m.atoms.size())
+    throw std::invalid_argument(
+        "a MOL2 layout's " + std::to_string(layout.substructureNames.size()) +
+        " substructure names for " + std::to_string(m.atoms.size()) + " atoms");
+  if (!layout.bondTypes.empty() && layout.bondTypes.size() != m.bonds.size())
+    throw std::invalid_argument("a MOL2 layout's list of " +
+                                std::to_string(layout.bondTypes.size()) + " bond types for " +
+                                std::to_string(m.bonds.size()) + " bonds");
+  // The types are perceived only where the layout gives none.
+  const std::vector<int> highest = layout.types.empty() ? bondClasses(m) : std::vector<int>{};
+  const std::vector<bool> carboxylate =
+      layout.types.empty() ? carboxylateOxygens(m) : std::vector<bool>{};
+  const auto typeOf = [&](std::size_t i) {
+    if (!layout.types.empty()) return layout.types[i];
+    return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
+  };
+  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+  const std::vector<long long> units =
+      layout.chargeTexts.empty() ? model::exactChargeUnits(m, 6) : std::vector<long long>{};
+  const auto chargeTextOf = [&](std::size_t i) {
+    return units.empty() ? layout.chargeTexts[i] : model::chargeUnitsText(units[i], 6);
+  };
+  const auto bondTypeOf = [&](std::size_t i) {
+    return layout.bondTypes.empty() ? bondText(m.bonds[i], layout) : layout.bondTypes[i];
+  };
+  std::string out;
+  if (layout.tabSeparated) {
+    out = tabSeparatedText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
+  } else {
+    out = columnText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
+  }
+  endLines(out, layout.lineEnd);
   return out;
 }
 

@@ -1,8 +1,10 @@
 // Tripos MOL2 files: the one reader and writer of the suite (the main program, its monomer
-// ".xjo" and polymer ".zpq" files, the MD tools and the conformer generator), with the MD cell
-// record XJ_BOX and the backbone record XJ_BACKBONE in the COMMENT section.
+// ".xjo" and polymer ".zpq" files, the MD tools, the polymer tools' system file and the
+// conformer generator), with the MD cell record XJ_BOX and the backbone record XJ_BACKBONE in
+// the COMMENT section.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,17 @@
 
 namespace molfile {
 
-// The fields of each atom line the record has no place for, in file order: what tools that
-// go by the SYBYL or force-field type or keep the substructures ask of the file.
+// The fields of the file the record has no place for, in file order: each atom line's, the
+// molecule record's type lines and each bond's type text, what tools that go by the SYBYL or
+// force-field type, keep the substructures or write the file back as it was ask of it.
 struct Mol2AtomFields {
   std::vector<std::string> names, types, substructureIds, substructureNames;
   std::vector<int> lines;  // the line of the file each atom stands on
+  // The molecule record's type lines as they stand (empty where the record has none): the
+  // molecule type ("SMALL", "POLYMER") and the charge type ("USER_CHARGES").
+  std::string moleculeType, chargeType;
+  // Each bond's SYBYL type as written ("1", "am", "ar", ...), in file order.
+  std::vector<std::string> bondTypes;
 };
 
 struct Mol2ReadOptions {
@@ -26,6 +34,11 @@ struct Mol2ReadOptions {
   // a section may end before its count at the next section or the end of the file; a file of
   // sections without a MOLECULE record is read too, each section up to the next.
   bool lenient = false;
+  // The fewest atoms an XJ_BACKBONE record may list; a shorter list is refused at its line.
+  int leastBackbone = 0;
+  // The most atoms the counts line may declare (0: no limit), refused at that line before any
+  // atom is read ("the header declares N atoms, more than the M a run may take").
+  long long mostCountedAtoms = 0;
 };
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
@@ -50,8 +63,32 @@ struct Mol2RecordIndex {
 };
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed);
 
+// The widths of the fields of the column shape; a text wider than its field is kept whole.
+// Numbers are right-aligned, texts left-aligned unless said otherwise.
+struct Mol2Columns {
+  int counts = 5;  // each count of the counts line
+  int atomNumber = 7, atomName = 7, coordinate = 9, coordinateDecimals = 4, type = 6;
+  int substructureId = 5;
+  int substructureGap = 2;  // the blanks between an atom's substructure id and name
+  // The substructure name of an atom line; with substructures by name, the longest name.
+  int substructureName = 8;
+  int charge = 10;
+  int bondNumber = 6, bondAtom = 5, bondType = 0;
+  // The id, name and root atom that open each SUBSTRUCTURE record.
+  int recordId = 6, recordName = 8, recordRoot = 6;
+  bool recordNameRight = false;
+  // The XJ_BOX record: its header indented by a blank (as XJ_BACKBONE's always is), each axis's
+  // boundary flag and its four numbers (origin, three edge components).
+  bool boxHeaderIndented = false;
+  int boxFlag = 0, boxNumber = 0, boxDecimals = 6;
+  // Coordinates and box numbers as C's printf writes them: a value that rounds to zero keeps
+  // its minus sign ("-0.0000"), where this writer otherwise shows it as zero.
+  bool printfNumbers = false;
+};
+
 // How the writer lays the file out. The main program's layout is the default; the conformer
-// generator writes its own shape, with the SYBYL types of its own typing.
+// generator writes its own shape, with the SYBYL types of its own typing; the polymer tools'
+// system file its own widths and records.
 struct Mol2Layout {
   // Each line's fields separated by one tab rather than padded into columns, coordinates with
   // six decimals; the atom name as the record gives it (else the element symbol), every atom
@@ -70,9 +107,30 @@ struct Mol2Layout {
   // Each atom's mass number (negative for none), as "I" attributes in UNITY_ATOM_ATTR after the
   // other sections.
   std::vector<int> isotopes;
+  // Each bond's SYBYL type text ("am", "ar", ...); empty: from its order.
+  std::vector<std::string> bondTypes;
+  // The substructures by name: one per name of `substructureNames` (each atom's), numbered in
+  // the names' byte order and rooted at the first atom of each, their records only id, name and
+  // root, the section written also without records; each atom is named as the record gives it
+  // (else by its element and number).
+  bool substructuresByName = false;
+  std::vector<std::string> substructureNames;
+  // The column shape's widths.
+  Mol2Columns columns;
+  // The name line of a molecule without a title.
+  std::string untitled = "quorvalen";
+  // The molecule and charge type lines as given; none: from the molecule (BIOPOLYMER or
+  // SMALL, USER_CHARGES or NO_CHARGES).
+  std::optional<std::string> moleculeType, chargeType;
+  // The molecule record's status-bits and comment lines, written empty: none, one or both.
+  int emptyHeaderLines = 1;
+  // The fewest backbone atoms for which the XJ_BACKBONE record is written.
+  std::size_t leastBackbone = 2;
+  // What ends each line.
+  std::string lineEnd = "\n";
 };
-// The file text (LF line ends). Throws std::invalid_argument when a given list of the layout
-// does not hold one entry per atom.
+// The file text (the layout's line ends). Throws std::invalid_argument when a given list of the
+// layout does not hold one entry per atom.
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
                      const Mol2Layout& layout = {});
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).

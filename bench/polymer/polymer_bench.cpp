@@ -1,5 +1,7 @@
 // Typing a polymer box and writing it as a LAMMPS data file, for boxes of growing size: the
 // time per atom should stay flat (topology and type look-ups are linear in the atom count).
+// The same boxes written and read as the tools' MOL2 system file, beside Open Babel reading
+// that file (run pinned, so that Open Babel is too: `taskset -c 13 polymer_bench`).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/run_captured.h"
 #include "tools/polymer/dl_dreiding_lib.h"
 #include "tools/polymer/dl_system.h"
 
@@ -81,6 +84,66 @@ BENCHMARK(TypeAndWriteLammpsData)
     ->Arg(300000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+std::string scratchPath(const char* extension) {
+  return std::filesystem::temp_directory_path().string() + "/polymer_bench_" +
+         std::to_string(::getpid()) + extension;
+}
+
+void WriteSystemFile(benchmark::State& state) {
+  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  const std::string path = scratchPath(".mol2");
+  std::ostringstream quiet;
+  const polymer::Console console{quiet, quiet};
+  for (auto _ : state) {
+    if (!box.WriteMol2(path, console)) state.SkipWithError("write");
+    quiet.str("");
+  }
+  std::remove(path.c_str());
+  state.counters["atoms"] = static_cast<double>(box.atoms.size());
+}
+
+void ReadSystemFile(benchmark::State& state) {
+  const std::string path = scratchPath(".mol2");
+  std::ostringstream quiet;
+  const polymer::Console console{quiet, quiet};
+  polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  // The tools read a system file only with a backbone of three atoms or more.
+  box.backbone = {0, 1, 2};
+  if (!box.WriteMol2(path, console)) state.SkipWithError("write");
+  for (auto _ : state) {
+    polymer::TDLSystem system;
+    if (!system.ReadMol2(path, console)) state.SkipWithError("read");
+    benchmark::DoNotOptimize(system.atoms.data());
+    quiet.str("");
+  }
+  std::remove(path.c_str());
+  state.counters["atoms"] = static_cast<double>(box.atoms.size());
+}
+
+// Open Babel reading the same file (and writing nothing): a whole run of the program, so its
+// start-up of some tens of milliseconds is in the figure.
+void OpenBabelReadsSystemFile(benchmark::State& state) {
+  if (!std::filesystem::exists("/usr/bin/obabel")) {
+    state.SkipWithError("obabel (Debian package openbabel) is not installed");
+    return;
+  }
+  const std::string path = scratchPath(".mol2");
+  std::ostringstream quiet;
+  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  if (!box.WriteMol2(path, polymer::Console{quiet, quiet})) state.SkipWithError("write");
+  for (auto _ : state) {
+    const auto run = platform::runCaptured("/usr/bin/obabel", {"-imol2", path, "-onul"});
+    if (run.exitCode != 0) state.SkipWithError("obabel failed");
+  }
+  std::remove(path.c_str());
+  state.counters["atoms"] = static_cast<double>(box.atoms.size());
+}
+
+BENCHMARK(WriteSystemFile)->Arg(10000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSystemFile)->Arg(10000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+// Open Babel takes some seconds for 30,000 atoms and minutes for 300,000.
+BENCHMARK(OpenBabelReadsSystemFile)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,5 +69,93 @@ TEST(Mol2ReadingTest, AHugeCountSizesNothing) {
   }
 }
 
+// What a tool keeping the file's own texts asks of the record: the molecule and charge type
+// lines as they stand (none where a section follows the counts) and each bond's SYBYL type.
+TEST(Mol2ReadingTest, KeepsTheTypeLinesAndTheBondTypes) {
+  const std::string atoms =
+      "@<TRIPOS>ATOM\n1 C 0 0 0 C.3 1 R 0\n2 N 1.4 0 0 N.am 1 R 0\n3 O 2 1 0 O.2 1 R 0\n"
+      "@<TRIPOS>BOND\n1 1 2 am\n2 2 3 ar\n";
+  const struct {
+    const char* label;
+    std::string head;
+    const char* moleculeType;
+    const char* chargeType;
+  } cases[] = {
+      {"both lines", "@<TRIPOS>MOLECULE\nm\n3 2\nPOLYMER  \nUSER_CHARGES\n\n\n", "POLYMER  ",
+       "USER_CHARGES"},
+      {"empty lines", "@<TRIPOS>MOLECULE\nm\n3 2\n\n\n", "", ""},
+      {"the charge type missing", "@<TRIPOS>MOLECULE\nm\n3 2\nSMALL\n", "SMALL", ""},
+      {"neither", "@<TRIPOS>MOLECULE\nm\n3 2\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Mol2AtomFields fields;
+    const model::MoleculeData m = readMol2File(model::ReadInput::ofText("in.mol2", c.head + atoms),
+                                               builtInElementNames(), &fields);
+    EXPECT_EQ(m.atoms.size(), 3u);
+    EXPECT_EQ(fields.moleculeType, c.moleculeType);
+    EXPECT_EQ(fields.chargeType, c.chargeType);
+    EXPECT_EQ(fields.bondTypes, (std::vector<std::string>{"am", "ar"}));
+    EXPECT_EQ(m.bonds[0].type, 1);
+    EXPECT_EQ(m.bonds[1].type, 4);
+  }
+}
+
+// Each refusal names the line at fault and quotes that line's text: a molecule's second atom or
+// bond section (its atoms would pass the count the bonds were checked against), the counts,
+// a short cell axis, and what a caller's options bound.
+TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
+  const std::string head =
+      "@<TRIPOS>MOLECULE\nm\n2 1\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C 0 0 0 C.3\n"
+      "2 C 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 1\n";
+  Mol2ReadOptions backbone;
+  backbone.leastBackbone = 3;
+  Mol2ReadOptions most;
+  most.mostCountedAtoms = 1;
+  const struct {
+    const char* label;
+    std::string text;
+    Mol2ReadOptions options;
+    const char* message;  // empty: read
+  } cases[] = {
+      {"a second atom section",
+       head + "@<TRIPOS>COMMENT\nx\n@<TRIPOS>ATOM\n1 C 0 0 0 C.3\n",
+       {},
+       "in.mol2:13: expected one @<TRIPOS>ATOM section in a molecule, found a second one"},
+      {"a second bond section",
+       head + "@<TRIPOS>BOND\n1 1 2 1\n",
+       {},
+       "in.mol2:11: expected one @<TRIPOS>BOND section in a molecule, found a second one"},
+      {"a negative count",
+       "@<TRIPOS>MOLECULE\nm\n2 -1\n",
+       {},
+       "in.mol2:3: expected counts of 0 or more, found \"2 -1\""},
+      {"a cell axis of four fields",
+       head + "@<TRIPOS>COMMENT\n XJ_BOX\np 0 1 0 0\np 0 0 1\np 0 0 0 1\n",
+       {},
+       "in.mol2:14: expected boundary, origin and three edge components, found \"p 0 0 1\""},
+      {"a cell of tab-separated fields",
+       head + "@<TRIPOS>COMMENT\nXJ_BOX\np\t0\t1\t0\t0\nf\t0\t0\t1\t0\nn\t0\t0\t0\t1\n",
+       {},
+       ""},
+      {"a backbone of two", head + "@<TRIPOS>COMMENT\nXJ_BACKBONE 2\n1\n2\n", {}, ""},
+      {"a backbone of two, three asked", head + "@<TRIPOS>COMMENT\nXJ_BACKBONE 2\n1\n2\n", backbone,
+       "in.mol2:12: expected at least 3 backbone atoms, found 2"},
+      {"two atoms, one allowed", head, most,
+       "in.mol2:3: the header declares 2 atoms, more than the 1 a run may take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      const model::MoleculeData m = readMol2File(model::ReadInput::ofText("in.mol2", c.text),
+                                                 builtInElementNames(), nullptr, c.options);
+      EXPECT_STREQ(c.message, "");
+      EXPECT_EQ(m.atoms.size(), 2u);
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace molfile

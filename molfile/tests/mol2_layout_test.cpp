@@ -1,0 +1,130 @@
+// What the layout asks of the MOL2 writer beyond the main program's shape: lists of another
+// length refused, substructures by name, the type lines, widths and line ends as given.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "model/molecule_data.h"
+#include "molfile/element_names.h"
+#include "molfile/mol2_format.h"
+
+namespace molfile {
+namespace {
+
+model::MoleculeData threeAtoms() {
+  model::MoleculeData m;
+  m.title = "three";
+  for (int i = 0; i < 3; ++i) {
+    model::MoleculeAtom a;
+    a.element = 6;
+    a.symbol = "C";
+    a.x = 1.5 * i;
+    m.atoms.push_back(a);
+  }
+  m.bonds = {{1, 2, 1}, {2, 3, 1}};
+  return m;
+}
+
+TEST(Mol2LayoutTest, RefusesAListOfAnotherLength) {
+  const model::MoleculeData m = threeAtoms();
+  const struct {
+    const char* label;
+    void (*set)(Mol2Layout&, std::size_t);
+    std::size_t fits;
+  } lists[] = {
+      {"types", [](Mol2Layout& l, std::size_t n) { l.types.assign(n, "C.3"); }, 3},
+      {"charge texts", [](Mol2Layout& l, std::size_t n) { l.chargeTexts.assign(n, "0.0"); }, 3},
+      {"isotopes", [](Mol2Layout& l, std::size_t n) { l.isotopes.assign(n, -1); }, 3},
+      {"substructure names",
+       [](Mol2Layout& l, std::size_t n) {
+         l.substructuresByName = true;
+         l.substructureNames.assign(n, "A");
+       },
+       3},
+      {"bond types", [](Mol2Layout& l, std::size_t n) { l.bondTypes.assign(n, "am"); }, 2},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.label);
+    for (const std::size_t size : {list.fits - 1, list.fits + 1}) {
+      Mol2Layout layout;
+      list.set(layout, size);
+      EXPECT_THROW((void)mol2Text(m, builtInElementNames(), layout), std::invalid_argument);
+    }
+    for (const bool tabs : {false, true}) {
+      Mol2Layout layout;
+      layout.tabSeparated = tabs;
+      list.set(layout, list.fits);
+      EXPECT_NO_THROW((void)mol2Text(m, builtInElementNames(), layout));
+    }
+  }
+}
+
+// One substructure per name in the names' byte order, rooted at its first atom; the atom lines
+// carry its id and its name padded to the longest; a name with a blank keeps the fields apart.
+TEST(Mol2LayoutTest, WritesSubstructuresByName) {
+  model::MoleculeData m = threeAtoms();
+  m.atoms.push_back(m.atoms[0]);
+  m.bonds.push_back({3, 4, 1});
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) m.atoms[i].atomName = "C";
+  Mol2Layout layout;
+  layout.substructuresByName = true;
+  layout.substructureNames = {"B", "AB", "B", "long name"};
+  layout.bondTypes = {"1", "am", "ar"};
+  layout.chargeTexts = {"0.1", "-0.1", "0.0", "0.0"};
+  layout.moleculeType = "POLYMER";
+  layout.chargeType = "";
+  layout.emptyHeaderLines = 2;
+  layout.leastBackbone = 0;
+  layout.formalCharges = false;
+  const std::string text = mol2Text(m, builtInElementNames(), layout);
+  EXPECT_EQ(text,
+            "@<TRIPOS>MOLECULE\nthree\n    4     3     3     0     0\nPOLYMER\n\n\n\n"
+            "@<TRIPOS>ATOM\n"
+            "      1 C          0.0000    0.0000    0.0000 C.3        2  B                0.1\n"
+            "      2 C          1.5000    0.0000    0.0000 C.3        1  AB              -0.1\n"
+            "      3 C          3.0000    0.0000    0.0000 C.3        2  B                0.0\n"
+            "      4 C          0.0000    0.0000    0.0000 C.3        3  long_name        0.0\n"
+            "@<TRIPOS>BOND\n     1     1     2 1\n     2     2     3 am\n     3     3     4 ar\n"
+            "@<TRIPOS>SUBSTRUCTURE\n     1 AB            2\n     2 B             1\n"
+            "     3 long_name      4\n"
+            "@<TRIPOS>COMMENT\n XJ_BACKBONE         0\n");
+}
+
+// By name, a molecule without atoms still has its (empty) SUBSTRUCTURE section; a layout by
+// name without the names of its atoms is refused.
+TEST(Mol2LayoutTest, SubstructuresByNameOfNoAtoms) {
+  Mol2Layout layout;
+  layout.substructuresByName = true;
+  layout.leastBackbone = 0;
+  EXPECT_EQ(mol2Text(model::MoleculeData{}, builtInElementNames(), layout),
+            "@<TRIPOS>MOLECULE\nquorvalen\n    0     0     0     0     0\nSMALL\nNO_CHARGES\n\n"
+            "@<TRIPOS>ATOM\n@<TRIPOS>BOND\n@<TRIPOS>SUBSTRUCTURE\n"
+            "@<TRIPOS>COMMENT\n XJ_BACKBONE         0\n");
+  EXPECT_THROW((void)mol2Text(threeAtoms(), builtInElementNames(), layout), std::invalid_argument);
+}
+
+TEST(Mol2LayoutTest, EndsEveryLineAsTheLayoutSays) {
+  model::MoleculeData m = threeAtoms();
+  m.cell.set = true;
+  m.backbone = {1, 2, 3};
+  for (const bool tabs : {false, true}) {
+    SCOPED_TRACE(tabs);
+    Mol2Layout layout;
+    layout.tabSeparated = tabs;
+    layout.lineEnd = "\r\n";
+    const std::string text = mol2Text(m, builtInElementNames(), layout);
+    Mol2Layout plain = layout;
+    plain.lineEnd = "\n";
+    std::string expected;
+    for (const char c : mol2Text(m, builtInElementNames(), plain)) {
+      if (c == '\n') expected += '\r';
+      expected += c;
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace molfile
