@@ -223,32 +223,46 @@ TEST_F(GridEngineCell, ANeighbouringCellsJobOfTheSameNumberIsLeftAlone) {
   bed().userFile("neighbour/script.sh",
                  "#!/bin/sh\necho scratch > \"$TMPDIR/ours\" && cat \"$TMPDIR/ours\" > result\n");
   const std::filesystem::path folder = bed().home / "neighbour";
-  const CommandOutput submitted =
-      RunRemoteCommand(channel, call(), submitLine<testing::GridEngineBed>(folder, "", true), 1);
-  ASSERT_EQ(submitted.lines.size(), 1u) << joined(submitted.lines);
-  const std::string id = testing::GridEngineBed::jobIdIn(submitted.lines[0]);
-  ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
-
   // The neighbour, in place while our job is held: its job's scratch folder, its account's, and
-  // a process of its job, which runs until the test lets it end.
-  const std::filesystem::path theirs = std::filesystem::path("/tmp") / (id + ".1.all.q");
-  if (!std::filesystem::create_directory(theirs))
-    GTEST_SKIP() << "a job of another cell holds " << theirs;
+  // a process of its job, which runs until the test lets it end. A number whose folder a real
+  // neighbour's job holds now is given back and the next one taken.
+  std::string id;
+  std::filesystem::path theirs;
+  for (int tries = 0; tries < 50 && theirs.empty(); ++tries) {
+    const CommandOutput submitted =
+        RunRemoteCommand(channel, call(), submitLine<testing::GridEngineBed>(folder, "", true), 1);
+    ASSERT_EQ(submitted.lines.size(), 1u) << joined(submitted.lines);
+    id = testing::GridEngineBed::jobIdIn(submitted.lines[0]);
+    ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
+    const std::filesystem::path scratch = std::filesystem::path("/tmp") / (id + ".1.all.q");
+    if (std::filesystem::create_directory(scratch))
+      theirs = scratch;
+    else
+      EXPECT_EQ(RunRemoteCommand(channel, call(), "qdel " + id, 1).error, "");
+  }
+  ASSERT_FALSE(theirs.empty()) << "every job number's scratch folder was taken";
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
-  int gate[2];
+  // The process says when it carries the group id (`ready`) and runs until `gate` closes.
+  int gate[2], ready[2];
   ASSERT_EQ(::pipe(gate), 0);
+  ASSERT_EQ(::pipe(ready), 0);
   const gid_t group = static_cast<gid_t>(testing::GridEngineBed::firstGroupOf(::getpid() + 1));
   const pid_t neighbour = ::fork();
   if (neighbour == 0) {
     ::close(gate[1]);
-    char byte = 0;
+    ::close(ready[0]);
+    char byte = 'r';
     // As the neighbour's account: Grid Engine leaves root's processes alone.
     if (::setgroups(1, &group) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-        ::read(gate[0], &byte, 1) >= 0)
+        ::write(ready[1], &byte, 1) == 1 && ::read(gate[0], &byte, 1) >= 0)
       ::_exit(0);
     ::_exit(1);
   }
   ::close(gate[0]);
+  ::close(ready[1]);
+  char byte = 0;
+  EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the neighbour's process did not start";
+  ::close(ready[0]);
   EXPECT_EQ(RunRemoteCommand(channel, call(), "qrls " + id, 1).error, "");
 
   const testing::JobEnd end = testing::waitForEnd<testing::GridEngineBed>(id, 120s);
