@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mainwindow/current_file.h"
@@ -80,25 +82,24 @@ class FreeEnergyRemoteRun
     form.Show();
     return form;
   }
-  // Sends and submits every job, and waits until Grid Engine lists none.
-  void sendSubmitAndWait(remote::TFormSubmitJob& form, int jobs) {
+  // Sends and submits every job, and waits for Grid Engine's record of each one's end: `ends`,
+  // in the order they were submitted.
+  void sendSubmitAndWait(remote::TFormSubmitJob& form, int jobs,
+                         std::vector<remote::testing::JobEnd>& ends) {
     form.find<ui::Button>("sendsub").userClick();
     const std::string memo = form.MemoTerminal->Text();
     ASSERT_TRUE(form.bSucceedSend) << memo;
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front() << "\n" << memo;
-    std::size_t submitted = 0;
-    for (std::size_t at = 0; (at = memo.find("has been submitted", at)) != std::string::npos; ++at)
-      ++submitted;
-    EXPECT_EQ(submitted, std::size_t(jobs)) << memo;
     EXPECT_TRUE(remote::IsJobId(form.jobno->Text())) << memo;
-    // Only a listing qstat made counts: a busy master makes it fail with nothing printed.
-    EXPECT_TRUE(remote::testing::waitFor(
-        [] {
-          const platform::CapturedRun listed = remote::testing::run("/usr/bin/qstat", {"-u", "*"});
-          return listed.exitCode == 0 && listed.out.empty();
-        },
-        600s))
-        << remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out;
+    std::istringstream lines(memo);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("has been submitted") == std::string::npos) continue;
+      const std::string id = GridEngineBed::jobIdIn(line);
+      ends.push_back(remote::testing::waitForEnd<GridEngineBed>(id, 600s));
+      EXPECT_TRUE(ends.back().ended) << "job " << id << " has no end record:\n"
+                                     << ends.back().record;
+    }
+    ASSERT_EQ(ends.size(), std::size_t(jobs)) << memo;
   }
 
   std::string m_user;
@@ -121,7 +122,8 @@ TEST_F(FreeEnergyRemoteRun, ABarJobOfTwoStatesRunsAndItsTotalIsRead) {
 
   auto& form = dialog("gromacs_bar", "jobs/bar1", "");
   ASSERT_EQ(form.GetJobCount(), 2);
-  sendSubmitAndWait(form, 2);
+  std::vector<remote::testing::JobEnd> ends;
+  sendSubmitAndWait(form, 2, ends);
   const fs::path job = bed().home / "jobs" / "bar1";
   // A processor the site's mdrun cannot run on is no failure of ours: grompp made the first
   // state's run input, and the test says why it went no further.
@@ -134,6 +136,7 @@ TEST_F(FreeEnergyRemoteRun, ABarJobOfTwoStatesRunsAndItsTotalIsRead) {
     form.Close();
     GTEST_SKIP() << refusal;
   }
+  for (const auto& end : ends) EXPECT_TRUE(end.ranToItsEnd()) << end.record;
   for (const char* state : {"dhdl_0.xvg", "dhdl_1.xvg"})
     ASSERT_TRUE(fs::exists(job / state)) << remote::testing::readText(job / "quorva1.o");
 
@@ -177,10 +180,14 @@ TEST_F(FreeEnergyRemoteRun, AnErmodJobRunsAndTheResultWindowReadsItsSlvfe) {
   model::SplitCurrentFile();
 
   auto& form = dialog("ermod", "jobs/er1", "");
-  sendSubmitAndWait(form, 1);
+  std::vector<remote::testing::JobEnd> ends;
+  sendSubmitAndWait(form, 1, ends);
   const fs::path job = bed().home / "jobs" / "er1";
-  ASSERT_EQ(remote::testing::readText(job / "stdout.slvfe"), slvfeText())
-      << remote::testing::readText(job / "quorva.o") << remote::testing::readText(job / "quorva.e");
+  // The job starts in the account's home folder, where its output goes.
+  const std::string output = remote::testing::readText(bed().home / "quorva.o") +
+                             remote::testing::readText(bed().home / "quorva.e");
+  ASSERT_TRUE(ends[0].ranToItsEnd()) << ends[0].record << output;
+  ASSERT_EQ(remote::testing::readText(job / "stdout.slvfe"), slvfeText()) << output;
 
   form.find<ui::Button>("get").userClick();
   const fs::path staging = program.path() / "jobs" / "er1";

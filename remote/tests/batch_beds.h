@@ -1,10 +1,14 @@
 // Real batch systems on this one host for the channel tests: Slurm from a private
 // slurm.conf, and Grid Engine in a private cell whose spool lies in the scratch folder. Both
-// listen on free ports and are stopped by their process ids.
+// listen on free ports and are stopped by their process ids. A job's end is read from the
+// batch system's own record of it (waitForEnd), never from its absence in a listing.
 #pragma once
 
 #include <unistd.h>
 
+#include <charconv>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "remote/host_keys.h"
@@ -18,15 +22,66 @@ inline std::string hostName() {
   return name;
 }
 
+// What a batch system recorded when a job ended. It writes the record once the job has wholly
+// ended (its script, the epilogue and the system's own clean-up); a listing only says the job
+// is gone, which a job killed half-way is too, and a listing that failed looks empty.
+struct JobEnd {
+  bool ended = false;   // the record is there
+  bool failed = false;  // the batch system ended the job itself: killed, cancelled, not started
+  int exitStatus = -1;  // the job script's exit status
+  std::string record;   // as the batch system gave it, for messages
+  bool ranToItsEnd() const { return ended && !failed && exitStatus == 0; }
+};
+
+// The value of the first "name=value" (`separator` '=') or "name value" word pair of the text.
+inline std::string recordValue(const std::string& text, const std::string& name, char separator) {
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    if (separator != ' ' && word.rfind(name + separator, 0) == 0)
+      return word.substr(name.size() + 1);
+    if (separator == ' ' && word == name && in >> word) return word;
+  }
+  return {};
+}
+
+// The number the text starts with; -1 for none.
+inline int leadingNumber(const std::string& text) {
+  int value = -1;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 class SlurmBed {
  public:
   static constexpr const char* kKind = "SLURM";
   static constexpr const char* kSubmit = "sbatch -o /dev/null -e /dev/null --wrap 'sleep 300'";
   // "Submitted batch job 7"
   static std::string jobIdIn(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
-  static bool listedHere(const std::string& id) {
-    return ("\n" + run("/usr/bin/squeue", {"-h", "-o", "%i"}).out).find("\n" + id + "\n") !=
-           std::string::npos;
+  // Nothing when squeue could not list the jobs.
+  static std::optional<bool> listedHere(const std::string& id) {
+    const platform::CapturedRun listed = run("/usr/bin/squeue", {"-h", "-o", "%i"});
+    if (listed.exitCode != 0) return std::nullopt;
+    return ("\n" + listed.out).find("\n" + id + "\n") != std::string::npos;
+  }
+  // The controller keeps an ended job's state and exit code (for MinJobAge, 300 s); a job
+  // still completing (its epilogue) is not ended.
+  static JobEnd endOf(const std::string& id) {
+    JobEnd end;
+    const platform::CapturedRun shown = run("/usr/bin/scontrol", {"-o", "show", "job", id});
+    const std::string state = recordValue(shown.out, "JobState", '=');
+    end.record = shown.out + shown.err;
+    for (const char* final : {"COMPLETED", "FAILED", "CANCELLED", "TIMEOUT", "NODE_FAIL",
+                              "PREEMPTED", "BOOT_FAIL", "DEADLINE", "OUT_OF_MEMORY"})
+      end.ended = end.ended || (shown.exitCode == 0 && state == final);
+    // ExitCode=status:signal; FAILED is a script's own non-zero status.
+    const std::string code = recordValue(shown.out, "ExitCode", '=');
+    const auto colon = code.find(':');
+    if (colon != std::string::npos) {
+      end.exitStatus = leadingNumber(code);
+      end.failed =
+          (state != "COMPLETED" && state != "FAILED") || leadingNumber(code.substr(colon + 1)) != 0;
+    }
+    return end;
   }
 
   static std::string missing() {
@@ -91,8 +146,30 @@ class GridEngineBed {
     const auto at = line.find("job ") + 4;
     return line.substr(at, line.find(' ', at) - at);
   }
-  static bool listedHere(const std::string& id) {
-    return run("/usr/bin/qstat", {"-u", "*"}).out.find(" " + id + " ") != std::string::npos;
+  // Nothing when qstat could not list the jobs: a busy master makes it fail with nothing
+  // printed.
+  static std::optional<bool> listedHere(const std::string& id) {
+    const platform::CapturedRun listed = run("/usr/bin/qstat", {"-u", "*"});
+    if (listed.exitCode != 0) return std::nullopt;
+    return listed.out.find(" " + id + " ") != std::string::npos;
+  }
+  // The master writes a job's accounting record when the execution daemon reports the job's
+  // end, after the job, its epilogue and the clean-up of its processes; qacct reads it from
+  // the cell's accounting file. "failed" is not 0 when Grid Engine ended the job itself.
+  static JobEnd endOf(const std::string& id) {
+    JobEnd end;
+    const platform::CapturedRun shown = run("/usr/bin/qacct", {"-j", id});
+    end.record = shown.out + shown.err;
+    if (shown.exitCode != 0) return end;
+    // A job run again (rescheduled) has a record for each run: its last one counts.
+    const auto at = shown.out.rfind("\njobnumber ");
+    const std::string last = at == std::string::npos ? shown.out : shown.out.substr(at);
+    const std::string failed = recordValue(last, "failed", ' ');
+    const std::string status = recordValue(last, "exit_status", ' ');
+    end.ended = !failed.empty() && !status.empty();
+    end.failed = failed != "0";
+    end.exitStatus = leadingNumber(status);
+    return end;
   }
 
   static constexpr const char* kRoot = "/var/lib/gridengine";
@@ -123,6 +200,7 @@ class GridEngineBed {
       fs::copy_file(entry.path(), common / entry.path().filename());
     fs::create_directories(dir / "qmaster" / "job_scripts");
     fs::create_directories(dir / "execd");
+    fs::create_directories(dir / "tmp");
     fs::copy("/var/spool/gridengine/spooldb", dir / "spooldb");
     std::string bootstrap = readText(common / "bootstrap");
     for (const auto& [from, to] : {std::pair<std::string, std::string>{
@@ -151,6 +229,17 @@ class GridEngineBed {
     const auto spool = global.find("execd_spool_dir");
     global.replace(spool, global.find('\n', spool) - spool,
                    "execd_spool_dir " + (dir / "execd").string());
+    // The shepherd ends every process that carries its job's additional group id when the job
+    // ends, so the cells of test programs running at the same time, each counting its jobs
+    // from 1, would kill each other's jobs from the package's one range: each cell takes its
+    // own, by its process id as its name does.
+    const auto groups = global.find("gid_range");
+    global.replace(groups, global.find('\n', groups) - groups,
+                   "gid_range " + std::to_string(firstGroup()) + "-" +
+                       std::to_string(firstGroup() + kGroups - 1));
+    // The end of a job is read from its accounting record: written at once, not every 15 s.
+    const auto reporting = global.find("flush_time=");
+    global.insert(reporting, "accounting_flush_time=00:00:00 ");
     writeText(f / "global", global);
     qconf({"-Mconf", (f / "global").string()});
     qconf({"-as", host});
@@ -167,6 +256,10 @@ class GridEngineBed {
                                      {"hostlist", "@allhosts"},
                                      {"pe_list", "NONE"},
                                      {"load_thresholds", "NONE"},
+                                     // A job's scratch folder is named by its job number:
+                                     // under the shared /tmp another cell's job of the same
+                                     // number would own it and remove it at its end.
+                                     {"tmpdir", (dir / "tmp").string()},
                                      {"slots", "2"}}) {
       const auto at = queue.find("\n" + key + " ") + 1;
       queue.replace(at, queue.find('\n', at) - at, key + " " + value);
@@ -211,6 +304,14 @@ class GridEngineBed {
   pid_t qmasterPid = 0, execdPid = 0;
   bool cellMade = false;
 
+  // The cell's additional group ids: two slots' jobs and the ids still held while a job is
+  // cleaned up, above every account's group on the host.
+  static constexpr int kGroups = 8;
+  static long firstGroupOf(pid_t cellProcess) {
+    return 100000 + static_cast<long>(cellProcess) * kGroups;
+  }
+  static long firstGroup() { return firstGroupOf(::getpid()); }
+
  private:
   // The queue instance's line ends with its architecture when it has no state (such as "au").
   static bool queueReady() {
@@ -226,6 +327,20 @@ class GridEngineBed {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   }
 };
+
+// Waits for the record of the job's end (System::endOf); what was found when `limit` ran out
+// otherwise.
+template <class System>
+JobEnd waitForEnd(const std::string& id, std::chrono::milliseconds limit) {
+  JobEnd end;
+  waitFor(
+      [&] {
+        end = System::endOf(id);
+        return end.ended;
+      },
+      limit);
+  return end;
+}
 
 // A test suite on one bed with one batch system, started once for the suite; each test gets
 // the bed's host key in its own key file. With `siteTools` the account's PATH also holds the

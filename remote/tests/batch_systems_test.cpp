@@ -1,7 +1,13 @@
 // The monitoring buttons against real Slurm and Grid Engine reached through the private sshd:
 // every button's command runs in user and admin form, and a job the test submits is listed,
-// cancelled and gone.
+// cancelled and gone; a job's end is the record its system writes once it has wholly ended, and
+// a Grid Engine cell's jobs leave another cell's alone.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "batch_beds.h"
 #include "remote/host_keys.h"
@@ -108,7 +114,7 @@ TYPED_TEST(BatchSystem, ASubmittedJobIsListedCancelledAndGone) {
   ASSERT_EQ(submitted.lines.size(), 1u) << this->joined(submitted.lines);
   const std::string id = TypeParam::jobIdIn(submitted.lines[0]);
   ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
-  ASSERT_TRUE(testing::waitFor([&] { return TypeParam::listedHere(id); }, 120s));
+  ASSERT_TRUE(testing::waitFor([&] { return TypeParam::listedHere(id) == true; }, 120s));
 
   const std::vector<std::string> listings = std::string(TypeParam::kKind) == "SGE"
                                                 ? std::vector<std::string>{"bjobs", "bjobsl"}
@@ -128,9 +134,145 @@ TYPED_TEST(BatchSystem, ASubmittedJobIsListedCancelledAndGone) {
 
   const CommandOutput cancelled = this->press("bkill", this->inputs(false, id));
   EXPECT_EQ(cancelled.error, "");
-  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 120s));
+  EXPECT_TRUE(testing::waitFor([&] { return TypeParam::listedHere(id) == false; }, 120s));
   EXPECT_EQ(this->joined(this->press("bjobs", this->inputs(true)).lines).find(id),
             std::string::npos);
+}
+
+// A job that writes the first half of its result, says so, and waits until the test lets it
+// write the rest and end with the exit status it was given.
+constexpr const char* kHeldJob =
+    "#!/bin/sh\nprintf 'first half' > result\ntouch held\n"
+    "while [ ! -f go ]; do sleep 0.1; done\nprintf ', second half' >> result\nexit \"$1\"\n";
+
+// The system's submit line for script.sh in `folder` with its arguments, run in that folder, its
+// output and errors thrown away; `held` (Grid Engine) keeps it queued until it is released.
+template <class System>
+std::string submitLine(const std::filesystem::path& folder, const std::string& arguments,
+                       bool held = false) {
+  const std::string cd = "cd " + ShellQuote(folder.string(), "folder") + " && ";
+  if (std::string(System::kKind) == "SGE")
+    return cd + "qsub -cwd -o /dev/null -e /dev/null -N qvhold " + (held ? "-h " : "") +
+           "script.sh " + arguments;
+  return cd + "sbatch -o /dev/null -e /dev/null -J qvhold script.sh " + arguments;
+}
+
+// The end is the system's record of it, which a job still writing has not got: while the job
+// holds its result half-written it is listed and has no end, whatever its listing says later.
+TYPED_TEST(BatchSystem, AJobsEndIsTheRecordWrittenWhenItHasWhollyEnded) {
+  struct Case {
+    const char* label;
+    int exitStatus;
+    bool cancel;  // cancelled while it holds, instead of let go
+    bool failed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"runs to its end", 0, false, false, "first half, second half"},
+      {"ends with its own status", 3, false, false, "first half, second half"},
+      {"cancelled half-way", 0, true, true, "first half"},
+  };
+  RemoteChannel::Hooks hooks;
+  RemoteChannel channel(this->keyFile, hooks);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name =
+        std::string("hold/") + (c.cancel ? "cancel" : "exit") + std::to_string(c.exitStatus);
+    this->bed().userFile(name + "/script.sh", kHeldJob);
+    const std::filesystem::path folder = this->bed().home / name;
+    const CommandOutput submitted = RunRemoteCommand(
+        channel, this->call(), submitLine<TypeParam>(folder, std::to_string(c.exitStatus)), 1);
+    ASSERT_EQ(submitted.lines.size(), 1u) << this->joined(submitted.lines);
+    const std::string id = TypeParam::jobIdIn(submitted.lines[0]);
+    ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
+    ASSERT_TRUE(testing::waitFor([&] { return std::filesystem::exists(folder / "held"); }, 120s))
+        << testing::readText(folder / "result");
+
+    EXPECT_EQ(TypeParam::listedHere(id), std::optional<bool>(true));
+    const testing::JobEnd holding = TypeParam::endOf(id);
+    EXPECT_FALSE(holding.ended) << holding.record;
+    EXPECT_EQ(testing::readText(folder / "result"), "first half");
+    if (c.cancel) {
+      EXPECT_EQ(this->press("bkill", this->inputs(false, id)).error, "");
+    } else {
+      testing::writeText(folder / "go", "");
+    }
+
+    const testing::JobEnd end = testing::waitForEnd<TypeParam>(id, 120s);
+    ASSERT_TRUE(end.ended) << end.record;
+    EXPECT_EQ(end.failed, c.failed) << end.record;
+    if (!c.cancel) {
+      EXPECT_EQ(end.exitStatus, c.exitStatus) << end.record;
+    }
+    EXPECT_EQ(end.ranToItsEnd(), !c.failed && c.exitStatus == 0);
+    EXPECT_EQ(testing::readText(folder / "result"), c.result);
+    EXPECT_EQ(TypeParam::listedHere(id), std::optional<bool>(false));
+  }
+}
+
+using GridEngineCell = BatchSystem<testing::GridEngineBed>;
+
+// Test programs running at the same time each have a cell, and each cell counts its jobs from
+// 1. A neighbouring cell's job of the same number has its scratch folder where the package's
+// queue puts a job's (/tmp/<job>.<task>.<queue>) and its processes carry the additional group
+// id the neighbour's cell gives its jobs; a job of ours neither takes that folder nor, when it
+// ends, kills those processes, and writes into a scratch folder of its own.
+TEST_F(GridEngineCell, ANeighbouringCellsJobOfTheSameNumberIsLeftAlone) {
+  RemoteChannel::Hooks hooks;
+  RemoteChannel channel(keyFile, hooks);
+  bed().userFile("neighbour/script.sh",
+                 "#!/bin/sh\necho scratch > \"$TMPDIR/ours\" && cat \"$TMPDIR/ours\" > result\n");
+  const std::filesystem::path folder = bed().home / "neighbour";
+  // The neighbour, in place while our job is held: its job's scratch folder, its account's, and
+  // a process of its job, which runs until the test lets it end. A number whose folder a real
+  // neighbour's job holds now is given back and the next one taken.
+  std::string id;
+  std::filesystem::path theirs;
+  for (int tries = 0; tries < 50 && theirs.empty(); ++tries) {
+    const CommandOutput submitted =
+        RunRemoteCommand(channel, call(), submitLine<testing::GridEngineBed>(folder, "", true), 1);
+    ASSERT_EQ(submitted.lines.size(), 1u) << joined(submitted.lines);
+    id = testing::GridEngineBed::jobIdIn(submitted.lines[0]);
+    ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
+    const std::filesystem::path scratch = std::filesystem::path("/tmp") / (id + ".1.all.q");
+    if (std::filesystem::create_directory(scratch))
+      theirs = scratch;
+    else
+      EXPECT_EQ(RunRemoteCommand(channel, call(), "qdel " + id, 1).error, "");
+  }
+  ASSERT_FALSE(theirs.empty()) << "every job number's scratch folder was taken";
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  // The process says when it carries the group id (`ready`) and runs until `gate` closes.
+  int gate[2], ready[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const gid_t group = static_cast<gid_t>(testing::GridEngineBed::firstGroupOf(::getpid() + 1));
+  const pid_t neighbour = ::fork();
+  if (neighbour == 0) {
+    ::close(gate[1]);
+    ::close(ready[0]);
+    char byte = 'r';
+    // As the neighbour's account: Grid Engine leaves root's processes alone.
+    if (::setgroups(1, &group) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+        ::write(ready[1], &byte, 1) == 1 && ::read(gate[0], &byte, 1) >= 0)
+      ::_exit(0);
+    ::_exit(1);
+  }
+  ::close(gate[0]);
+  ::close(ready[1]);
+  char byte = 0;
+  EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the neighbour's process did not start";
+  ::close(ready[0]);
+  EXPECT_EQ(RunRemoteCommand(channel, call(), "qrls " + id, 1).error, "");
+
+  const testing::JobEnd end = testing::waitForEnd<testing::GridEngineBed>(id, 120s);
+  EXPECT_TRUE(end.ranToItsEnd()) << end.record;
+  EXPECT_EQ(testing::readText(folder / "result"), "scratch\n");
+  EXPECT_TRUE(testing::alive(neighbour));
+  EXPECT_TRUE(std::filesystem::exists(theirs));
+  ::close(gate[1]);
+  ::waitpid(neighbour, nullptr, 0);
+  std::filesystem::remove_all(theirs);
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ class JobRun : public testing::BatchBedTest<System, true> {
     const std::string id = JobIdInSubmitOutput(out.lines);
     EXPECT_TRUE(IsJobId(id)) << (out.lines.empty() ? "(no output)" : out.lines.front());
     if (id.empty()) return {};
-    EXPECT_TRUE(testing::waitFor([&] { return !System::listedHere(id); }, 180s))
-        << "job " << id << " still listed";
+    const testing::JobEnd end = testing::waitForEnd<System>(id, 180s);
+    EXPECT_TRUE(end.ranToItsEnd()) << "job " << id << ":\n" << end.record;
     return id;
   }
 

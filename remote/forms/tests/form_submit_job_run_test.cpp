@@ -80,7 +80,8 @@ void runWater(testing::TestBed& bed, const std::string& folderName, const std::s
                                            PsftpQuote(base + ".nw", "name")),
             std::string::npos);
   if (!id.empty()) {
-    EXPECT_TRUE(testing::waitFor([&] { return !System::listedHere(id); }, 180s));
+    const testing::JobEnd end = testing::waitForEnd<System>(id, 180s);
+    EXPECT_TRUE(end.ranToItsEnd()) << "job " << id << ":\n" << end.record;
     const std::string out = testing::readText(bed.home / remoteDir / (base + ".out"));
     EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
 
