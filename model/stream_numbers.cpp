@@ -53,16 +53,25 @@ std::string printfReal(double value, char conversion, int precision) {
   if (conversion == 'e' || conversion == 'E') style = std::chars_format::scientific;
   if (conversion == 'g' || conversion == 'G') style = std::chars_format::general;
   // The conversions with a precision are specified as printf's in the C locale; only the
-  // buffer size is ours to find (a fixed 1e308 needs over 300 characters).
-  std::string text(64, '\0');
-  for (;;) {
-    const auto result =
-        std::to_chars(text.data(), text.data() + text.size(), value, style, precision);
-    if (result.ec == std::errc()) {
-      text.resize(static_cast<std::size_t>(result.ptr - text.data()));
-      break;
+  // buffer size is ours to find (a fixed 1e308 needs over 300 characters). Most numbers fit
+  // the buffer on the stack, and a short text then needs no allocation at all.
+  std::string text;
+  char shortText[128];
+  const auto result =
+      std::to_chars(shortText, shortText + sizeof shortText, value, style, precision);
+  if (result.ec == std::errc()) {
+    text.assign(shortText, result.ptr);
+  } else {
+    text.resize(2 * sizeof shortText);
+    for (;;) {
+      const auto longer =
+          std::to_chars(text.data(), text.data() + text.size(), value, style, precision);
+      if (longer.ec == std::errc()) {
+        text.resize(static_cast<std::size_t>(longer.ptr - text.data()));
+        break;
+      }
+      text.resize(text.size() * 2);
     }
-    text.resize(text.size() * 2);
   }
   // to_chars writes lower case; E, G and the like want the exponent letter and INF or NAN in
   // capitals, as printf gives them.
