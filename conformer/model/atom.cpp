@@ -219,11 +219,17 @@ Bond* Atom::getBond(const Atom* other) const {
 
 std::vector<Atom*> Atom::getNeighbours() const {
   std::vector<Atom*> atoms;
-  for (const Bond* bond : m_bonds) atoms.push_back(bond->getOtherAtom(this));
-  // By atom index, so the order does not depend on the order the bonds were made in.
-  std::sort(atoms.begin(), atoms.end(),
-            [](const Atom* a, const Atom* b) { return a->getIndex() < b->getIndex(); });
+  getNeighbours(atoms);
   return atoms;
+}
+
+void Atom::getNeighbours(std::vector<Atom*>& out) const {
+  out.clear();
+  out.reserve(m_bonds.size());
+  for (const Bond* bond : m_bonds) out.push_back(bond->getOtherAtom(this));
+  // By atom index, so the order does not depend on the order the bonds were made in.
+  std::sort(out.begin(), out.end(),
+            [](const Atom* a, const Atom* b) { return a->m_index < b->m_index; });
 }
 
 AtomSet Atom::getNeighbourSet() const {
