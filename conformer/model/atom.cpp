@@ -285,7 +285,7 @@ bool Atom::isInRingSystem(AtomSet* ringSystem) const {
   return m_chain && m_chain->isInRingSystem(this, ringSystem);
 }
 bool Atom::isAromatic() const {
-  return m_chain && m_chain->isAromatic(this, nullptr);
+  return m_chain && m_chain->isAromaticAtomAt(m_chainIndex);
 }
 bool Atom::isBackboneAtom() const {
   return m_chain && m_chain->isBackboneAtom(this);

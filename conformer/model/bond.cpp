@@ -90,7 +90,8 @@ bool Bond::getRings(RingList* rings) const {
 
 bool Bond::isAromatic(AtomSet* ring) const {
   Chain* chain = getChain();
-  return chain && chain->isAromatic(this, ring);
+  if (!chain) return false;
+  return ring ? chain->isAromatic(this, ring) : chain->isAromaticBondAt(m_chainIndex);
 }
 
 EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>& classes) const {
