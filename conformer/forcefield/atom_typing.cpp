@@ -189,7 +189,8 @@ class RuleTest {
         if (!holds(*e.getLeft(), atom)) return false;
         if (single) return true;
         if (!plan) return e.evaluate(atom);
-        std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
+        // Only the places filled so far are read, so the rest is left as it is.
+        std::array<Atom*, PlacementPlan::kMostAtoms> placed;
         placed[0] = atom;
         return extend(*plan, placed, 1);
       }
