@@ -196,6 +196,9 @@ int Atom::computeFormalCharge() const {
 }
 
 bool Atom::addBond(Bond* bond) {
+  // Room for four at the first: few atoms hold more, and growing one at a time costs an
+  // allocation at the first, second and third bond.
+  if (m_bonds.capacity() == 0) m_bonds.reserve(4);
   m_bonds.push_back(bond);
   if (bond->getType() != SINGLEBOND && m_molecule)
     m_molecule->setHybridization(this, kNotPerceived);
@@ -300,6 +303,7 @@ double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   // Three neighbours at least, each ranked and no two alike, or the sign means nothing.
   if (m_bonds.size() < 3) return 0.0;
   std::vector<std::pair<std::int64_t, const Atom*>> ranked;
+  ranked.reserve(m_bonds.size());
   for (const Bond* bond : m_bonds) {
     Atom* n = bond->getOtherAtom(this);
     const auto it = ranks.find(n);
