@@ -189,7 +189,8 @@ class RuleTest {
         if (!holds(*e.getLeft(), atom)) return false;
         if (single) return true;
         if (!plan) return e.evaluate(atom);
-        std::array<Atom*, PlacementPlan::kMostAtoms> placed{};
+        // Only the places filled so far are read, so the rest is left as it is.
+        std::array<Atom*, PlacementPlan::kMostAtoms> placed;
         placed[0] = atom;
         return extend(*plan, placed, 1);
       }
@@ -353,6 +354,31 @@ constexpr StretchBendRow kStretchBendClasses[] = {
     {5, 0, 1, 7}, {6, 1, 1, 8}, {7, 1, 0, 9}, {7, 0, 1, 10}, {8, 1, 1, 11},
 };
 
+// An earlier atom that is the terminal atom's twin: bonded alone to the same atom by a bond of
+// the same type, and alike in everything a typing test reads of an atom (element, isotope,
+// charge, unpaired electrons, multiplicity, hybridization). Exchanging the two is a symmetry
+// of the molecule's graph that keeps every atom and bond test, so every rule holds on both or
+// on neither: the hydrogens of a methyl group, the oxygens of a nitro group. Null when none is.
+Atom* terminalTwin(Atom* atom) {
+  if (atom->getBonds().size() != 1) return nullptr;
+  const Bond* bond = atom->getBonds().front();
+  const Atom* parent = bond->getOtherAtom(atom);
+  if (!parent) return nullptr;
+  for (const Bond* other : parent->getBonds()) {
+    Atom* twin = other->getOtherAtom(parent);
+    if (twin == atom || twin->getIndex() > atom->getIndex() || twin->getBonds().size() != 1 ||
+        other->getType() != bond->getType() || twin->getElement() != atom->getElement() ||
+        twin->getIsotope() != atom->getIsotope() ||
+        twin->getFormalCharge() != atom->getFormalCharge() ||
+        twin->getUnpairedElectrons() != atom->getUnpairedElectrons() ||
+        twin->getMultiplicity() != atom->getMultiplicity() ||
+        twin->getHybridization() != atom->getHybridization())
+      continue;
+    return twin;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
@@ -362,6 +388,8 @@ bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
   for (AtomRecord& record : records) record.types.clear();
   records.resize(molecule->getNumberOfAtoms());
   ruleTest().startMolecule(*molecule);
+  // The rule each atom matched, counted from its element's last; -1 for none.
+  std::vector<std::ptrdiff_t> matched(records.size(), -1);
   for (std::size_t i = 0; i < records.size(); ++i) {
     AtomRecord& record = records[i];
     Atom* const atom = molecule->getAtom(i);
@@ -370,11 +398,22 @@ bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
     bool typed = false;
     if (element < m_typingRules.size()) {
       const std::vector<TypingRule>& rules = m_typingRules[element];
-      // The later rule of an element is the more specific one, so the walk runs backwards.
-      for (auto rule = rules.rbegin(); rule != rules.rend() && !typed; ++rule) {
-        if (!ruleMatches(*rule, atom)) continue;
-        record.types.push_back(rule->type);
-        typed = true;
+      if (const Atom* twin = terminalTwin(atom)) {
+        // The twin's walk over the same rules ended at the rule this one's would.
+        const std::ptrdiff_t rule = matched[twin->getIndex()];
+        if (rule >= 0) {
+          record.types.push_back(rules.rbegin()[rule].type);
+          matched[i] = rule;
+          typed = true;
+        }
+      } else {
+        // The later rule of an element is the more specific one, so the walk runs backwards.
+        for (auto rule = rules.rbegin(); rule != rules.rend() && !typed; ++rule) {
+          if (!ruleMatches(*rule, atom)) continue;
+          record.types.push_back(rule->type);
+          matched[i] = rule - rules.rbegin();
+          typed = true;
+        }
       }
     }
     if (!typed) assignWildcardType(record);

@@ -47,8 +47,7 @@ std::shared_ptr<GeometricTorsionMonitor> GeometricTorsionMonitor::create(Atom* a
                                                                          Atom* a3, Atom* a4) {
   // A missing atom gives no monitor; the observer skips an empty one.
   if (!a1 || !a2 || !a3 || !a4) return {};
-  return std::shared_ptr<GeometricTorsionMonitor>(
-      new GeometricTorsionMonitor(std::array<Atom*, 4>{a1, a2, a3, a4}), deleter());
+  return std::make_shared<GeometricTorsionMonitor>(Key(), std::array<Atom*, 4>{a1, a2, a3, a4});
 }
 
 double GeometricTorsionMonitor::getAngle() const {
@@ -86,8 +85,7 @@ bool GeometricTorsionMonitor::containsBond(const Bond* bond) const {
 std::shared_ptr<GeometricAngleMonitor> GeometricAngleMonitor::create(Atom* a, Atom* centre,
                                                                      Atom* c) {
   if (!a || !centre || !c) return {};
-  return std::shared_ptr<GeometricAngleMonitor>(
-      new GeometricAngleMonitor(std::array<Atom*, 3>{a, centre, c}), deleter());
+  return std::make_shared<GeometricAngleMonitor>(Key(), std::array<Atom*, 3>{a, centre, c});
 }
 
 bool isValid(const AngleMonitor& monitor) {
@@ -96,9 +94,8 @@ bool isValid(const AngleMonitor& monitor) {
   return true;
 }
 
-GeometricOutOfPlaneMonitor::GeometricOutOfPlaneMonitor(const std::array<Atom*, 4>& atoms)
+GeometricOutOfPlaneMonitor::GeometricOutOfPlaneMonitor(Key, const std::array<Atom*, 4>& atoms)
     : OutOfPlaneMonitor(atoms) {
-  // The first plane is that of n0, the centre and n1, as the atoms stand when the monitor is made.
   const Coordinate& p0 = positionOf(atoms[0]);
   m_planeNormal = cross(positionOf(atoms[1]) - p0, positionOf(atoms[2]) - p0);
   if (m_planeNormal.squaredLength() > 0.0) m_planeNormal /= m_planeNormal.length();
@@ -110,8 +107,8 @@ std::shared_ptr<GeometricOutOfPlaneMonitor> GeometricOutOfPlaneMonitor::create(A
                                                                                Atom* centre,
                                                                                Atom* n1, Atom* n2) {
   if (!n0 || !centre || !n1 || !n2) return {};
-  return std::shared_ptr<GeometricOutOfPlaneMonitor>(
-      new GeometricOutOfPlaneMonitor(std::array<Atom*, 4>{n0, centre, n1, n2}), deleter());
+  return std::make_shared<GeometricOutOfPlaneMonitor>(Key(),
+                                                      std::array<Atom*, 4>{n0, centre, n1, n2});
 }
 
 double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinate& pj,

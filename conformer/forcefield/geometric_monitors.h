@@ -27,11 +27,16 @@ using namespace conformer::model;
 // monitors through them from then on.
 void setMonitorFactories();
 
+// Each monitor is made by its create(), object and count in one allocation: a molecule's set-up
+// makes one per angle, torsion and trigonal centre. The key, which only the class can make,
+// keeps the constructor that make_shared calls to create().
 class GeometricTorsionMonitor : public TorsionMonitor {
- public:
-  struct deleter {
-    void operator()(GeometricTorsionMonitor* p) const { delete p; }
+  struct Key {
+    explicit Key() = default;
   };
+
+ public:
+  GeometricTorsionMonitor(Key, const std::array<Atom*, 4>& atoms) : TorsionMonitor(atoms) {}
   // Empty unless all four atoms are set.
   static std::shared_ptr<GeometricTorsionMonitor> create(Atom* a1, Atom* a2, Atom* a3, Atom* a4);
 
@@ -53,10 +58,12 @@ class GeometricTorsionMonitor : public TorsionMonitor {
 };
 
 class GeometricAngleMonitor : public AngleMonitor {
- public:
-  struct deleter {
-    void operator()(GeometricAngleMonitor* p) const { delete p; }
+  struct Key {
+    explicit Key() = default;
   };
+
+ public:
+  GeometricAngleMonitor(Key, const std::array<Atom*, 3>& atoms) : AngleMonitor(atoms) {}
   static std::shared_ptr<GeometricAngleMonitor> create(Atom* a, Atom* centre, Atom* c);
   // Cached by nobody here: the bend term keeps its own angle.
   double angle = std::numeric_limits<double>::quiet_NaN();
@@ -74,10 +81,13 @@ class GeometricAngleMonitor : public AngleMonitor {
 bool isValid(const AngleMonitor& monitor);
 
 class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
- public:
-  struct deleter {
-    void operator()(GeometricOutOfPlaneMonitor* p) const { delete p; }
+  struct Key {
+    explicit Key() = default;
   };
+
+ public:
+  // The first plane is that of n0, the centre and n1, as the atoms stand when it is made.
+  GeometricOutOfPlaneMonitor(Key, const std::array<Atom*, 4>& atoms);
   // Empty unless all four are set; the plane through the first three is computed at once.
   static std::shared_ptr<GeometricOutOfPlaneMonitor> create(Atom* n0, Atom* centre, Atom* n1,
                                                             Atom* n2);
@@ -112,7 +122,6 @@ class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& archive, unsigned int version);
-  explicit GeometricOutOfPlaneMonitor(const std::array<Atom*, 4>& atoms);
   GeometricOutOfPlaneMonitor() = default;
   double measure(const Coordinate& pi, const Coordinate& pj, const Coordinate& pk,
                  const Coordinate& pl);

@@ -158,6 +158,7 @@ void MMFF94::MMFF94Charger::assignCharges() {
 
   auto& records = observer->getRecords();
   const auto& stretch = observer->getStretchTerms();
+  std::vector<Atom*> neighbours;
   for (AtomRecord& record : records) {
     const Atom* atom = record.atom;
     // Dummy atoms and untyped ones carry no charge.
@@ -165,7 +166,7 @@ void MMFF94::MMFF94Charger::assignCharges() {
       record.partialCharge = 0.0;
       continue;
     }
-    const auto neighbours = atom->getNeighbours();
+    atom->getNeighbours(neighbours);
     const double u = record.getType()->nonbondedValues.at(kFcadj);
     // MMFF94's charge: (1 - M u) q0 of the atom itself, u q0 from each neighbour, and the bond
     // charge increments.

@@ -77,6 +77,7 @@ void buildMolecule(Molecule& molecule, molfile::MdlRecord& record) {
   ParityMap parities;
   WedgeList wedges;
   std::string symbol;
+  molecule.reserveAtoms(record.atoms.size());
   for (std::size_t i = 0; i < record.atoms.size(); ++i) {
     const molfile::MdlAtom& a = record.atoms[i];
     const std::string number = std::to_string(i + 1);

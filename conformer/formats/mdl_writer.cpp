@@ -84,8 +84,12 @@ MDLFormatV3::MDLFormatV3() {
 
 void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& warn) {
   if (!molecule || out.fail()) return;
-  std::string revision = parseRevisionNumber(kRevisionKeyword);
-  revision.resize(18, ' ');
+  // The same for every record: worked out once.
+  static const std::string revision = [] {
+    std::string number = parseRevisionNumber(kRevisionKeyword);
+    number.resize(18, ' ');
+    return number;
+  }();
   // Wedges belong to a drawing; a 3D structure carries its configuration in its coordinates.
   const bool threeD = getCoordinateDimensionality(molecule, 0.001) == 3;
   const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule, warn);

@@ -196,6 +196,9 @@ int Atom::computeFormalCharge() const {
 }
 
 bool Atom::addBond(Bond* bond) {
+  // Room for four at the first: few atoms hold more, and growing one at a time costs an
+  // allocation at the first, second and third bond.
+  if (m_bonds.capacity() == 0) m_bonds.reserve(4);
   m_bonds.push_back(bond);
   if (bond->getType() != SINGLEBOND && m_molecule)
     m_molecule->setHybridization(this, kNotPerceived);
@@ -219,11 +222,17 @@ Bond* Atom::getBond(const Atom* other) const {
 
 std::vector<Atom*> Atom::getNeighbours() const {
   std::vector<Atom*> atoms;
-  for (const Bond* bond : m_bonds) atoms.push_back(bond->getOtherAtom(this));
-  // By atom index, so the order does not depend on the order the bonds were made in.
-  std::sort(atoms.begin(), atoms.end(),
-            [](const Atom* a, const Atom* b) { return a->getIndex() < b->getIndex(); });
+  getNeighbours(atoms);
   return atoms;
+}
+
+void Atom::getNeighbours(std::vector<Atom*>& out) const {
+  out.clear();
+  out.reserve(m_bonds.size());
+  for (const Bond* bond : m_bonds) out.push_back(bond->getOtherAtom(this));
+  // By atom index, so the order does not depend on the order the bonds were made in.
+  std::sort(out.begin(), out.end(),
+            [](const Atom* a, const Atom* b) { return a->m_index < b->m_index; });
 }
 
 AtomSet Atom::getNeighbourSet() const {
@@ -279,7 +288,7 @@ bool Atom::isInRingSystem(AtomSet* ringSystem) const {
   return m_chain && m_chain->isInRingSystem(this, ringSystem);
 }
 bool Atom::isAromatic() const {
-  return m_chain && m_chain->isAromatic(this, nullptr);
+  return m_chain && m_chain->isAromaticAtomAt(m_chainIndex);
 }
 bool Atom::isBackboneAtom() const {
   return m_chain && m_chain->isBackboneAtom(this);
@@ -294,6 +303,7 @@ double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   // Three neighbours at least, each ranked and no two alike, or the sign means nothing.
   if (m_bonds.size() < 3) return 0.0;
   std::vector<std::pair<std::int64_t, const Atom*>> ranked;
+  ranked.reserve(m_bonds.size());
   for (const Bond* bond : m_bonds) {
     Atom* n = bond->getOtherAtom(this);
     const auto it = ranks.find(n);

@@ -98,6 +98,8 @@ class Atom {
   Bond* getBond(const Atom* other) const;
   // Sorted by ascending index.
   std::vector<Atom*> getNeighbours() const;
+  // The same into `out`, whose storage a caller walking many atoms keeps from one to the next.
+  void getNeighbours(std::vector<Atom*>& out) const;
   AtomSet getNeighbourSet() const;
   // When two bonds lead to one neighbour, the later bond wins.
   std::map<Atom*, Bond*> getNeighbourBondMap() const;

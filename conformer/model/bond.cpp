@@ -13,12 +13,6 @@ namespace conformer::model {
 
 Bond::Bond(Atom* first, Atom* second, int type) : m_first(first), m_second(second), m_type(type) {}
 
-Atom* Bond::getOtherAtom(const Atom* atom) const {
-  if (atom == m_first) return m_second;
-  if (atom == m_second) return m_first;
-  return nullptr;
-}
-
 Molecule* Bond::getMolecule() const {
   return m_first ? m_first->getMolecule() : nullptr;
 }
@@ -96,7 +90,8 @@ bool Bond::getRings(RingList* rings) const {
 
 bool Bond::isAromatic(AtomSet* ring) const {
   Chain* chain = getChain();
-  return chain && chain->isAromatic(this, ring);
+  if (!chain) return false;
+  return ring ? chain->isAromatic(this, ring) : chain->isAromaticBondAt(m_chainIndex);
 }
 
 EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>& classes) const {

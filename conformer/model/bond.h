@@ -34,7 +34,12 @@ class Bond {
   Atom* getFirstAtom() const { return m_first; }
   Atom* getSecondAtom() const { return m_second; }
   // The other atom of the bond, or null when `atom` is not one of its atoms.
-  Atom* getOtherAtom(const Atom* atom) const;
+  // Inline: every walk over a bond graph asks it once per bond.
+  Atom* getOtherAtom(const Atom* atom) const {
+    if (atom == m_first) return m_second;
+    if (atom == m_second) return m_first;
+    return nullptr;
+  }
   int getType() const { return m_type; }
   EZ_configuration getConfiguration() const { return m_configuration; }
   unsigned getIndex() const { return m_index; }

@@ -86,6 +86,17 @@ class Chain {
   bool isInRingSystem(const Bond* bond, AtomSet* ringSystem = nullptr);
   bool isAromatic(const Atom* atom, AtomSet* ring = nullptr);
   bool isAromatic(const Bond* bond, AtomSet* ring = nullptr);
+  // The aromatic marks of this chain's atom or bond at a chain index, perceived first when
+  // they are not yet: isAromatic without the ring, which typing asks of every atom and bond
+  // again and again, answered inline once perceived.
+  bool isAromaticAtomAt(std::size_t chainIndex) {
+    if (!(m_aromaticityPerceived && m_ringsPerceived)) perceiveAromaticity();
+    return m_aromaticAtoms.test(chainIndex);
+  }
+  bool isAromaticBondAt(std::size_t chainIndex) {
+    if (!(m_aromaticityPerceived && m_ringsPerceived)) perceiveAromaticity();
+    return m_aromaticBonds.test(chainIndex);
+  }
   // The places in getRings() of the rings holding an atom of this chain, in the list's order;
   // the place of its ring system in getRingSystems(), or -1 off every ring.
   const std::vector<std::uint32_t>& getRingPlaces(const Atom* atom);

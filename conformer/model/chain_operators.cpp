@@ -80,13 +80,14 @@ const std::vector<std::shared_ptr<PyramidInverter>>& Chain::getPyramidInverters(
 const std::vector<std::shared_ptr<TorsionMonitor>>& Chain::getTorsionMonitors() {
   if (!m_torsionMonitors.empty()) return m_torsionMonitors;
   std::vector<std::shared_ptr<TorsionMonitor>> built;
+  std::vector<Atom*> nearSide, farSide;
   for (Bond* bond : m_bonds) {
     Atom* b = bond->getFirstAtom();
     Atom* c = bond->getSecondAtom();
     // A terminal end gives no torsion.
     if (b->getBonds().size() == 1 || c->getBonds().size() == 1) continue;
-    const std::vector<Atom*> nearSide = b->getNeighbours();
-    const std::vector<Atom*> farSide = c->getNeighbours();
+    b->getNeighbours(nearSide);
+    c->getNeighbours(farSide);
     // Nothing keeps a and d apart: a three-membered ring names one atom at both ends.
     for (Atom* a : nearSide) {
       if (a == c) continue;
@@ -101,8 +102,9 @@ const std::vector<std::shared_ptr<TorsionMonitor>>& Chain::getTorsionMonitors() 
 const std::vector<std::shared_ptr<AngleMonitor>>& Chain::getAngleMonitors() {
   if (!m_angleMonitors.empty()) return m_angleMonitors;
   std::vector<std::shared_ptr<AngleMonitor>> built;
+  std::vector<Atom*> neighbours;
   for (Atom* atom : m_atoms) {
-    const std::vector<Atom*> neighbours = atom->getNeighbours();
+    atom->getNeighbours(neighbours);
     for (std::size_t i = 0; i < neighbours.size(); ++i)
       for (std::size_t j = i + 1; j < neighbours.size(); ++j)
         built.push_back(AngleMonitor::create(neighbours[i], atom, neighbours[j]));
@@ -114,10 +116,13 @@ const std::vector<std::shared_ptr<AngleMonitor>>& Chain::getAngleMonitors() {
 const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Chain::getOutOfPlaneMonitors() {
   if (!m_outOfPlaneMonitors.empty()) return m_outOfPlaneMonitors;
   std::vector<std::shared_ptr<OutOfPlaneMonitor>> built;
+  std::vector<Atom*> n;
   for (Atom* atom : m_atoms) {
-    const std::vector<Atom*> n = atom->getNeighbours();
-    // Three neighbours: a centre that may be planar, whose pyramid is watched.
-    if (n.size() == 3) built.push_back(OutOfPlaneMonitor::create(n[0], atom, n[1], n[2]));
+    // Three neighbours: a centre that may be planar, whose pyramid is watched. One neighbour
+    // comes of each bond, so the others are not even listed.
+    if (atom->getBonds().size() != 3) continue;
+    atom->getNeighbours(n);
+    built.push_back(OutOfPlaneMonitor::create(n[0], atom, n[1], n[2]));
   }
   m_outOfPlaneMonitors = std::move(built);
   return m_outOfPlaneMonitors;

@@ -281,6 +281,7 @@ int getCoordinateDimensionality(const Molecule* molecule, double tolerance) {
   if (!molecule || molecule->getNumberOfAtoms() < 2) return 0;
   const Coordinate mean = molecule->getCentroid();
   std::vector<Coordinate> positions;
+  positions.reserve(molecule->getNumberOfAtoms());
   for (const auto& a : molecule->getAtoms()) positions.push_back(a->getPosition());
   Matrix33 scatter;
   if (!scatterMatrix(positions, mean, scatter)) return 0;

@@ -55,6 +55,12 @@ std::size_t AtomCountLimit::atomsAllowed() {
 TooManyAtoms::TooManyAtoms(std::size_t most)
     : std::runtime_error("more than " + std::to_string(most) + " atoms") {}
 
+void Molecule::reserveAtoms(std::size_t count) {
+  m_atoms.reserve(count);
+  m_hybridization.reserve(count);
+  m_chains.reserve(count);
+}
+
 Atom* Molecule::addAtom(int element, int formalCharge, int hybridization, int isotope) {
   if (element < 0) return nullptr;
   if (AtomCountLimit* limit = t_atomCountLimit; limit && m_atoms.size() >= limit->m_most) {

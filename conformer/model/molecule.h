@@ -101,6 +101,9 @@ class Molecule {
   Bond* getBond(std::size_t index) const { return m_bonds.at(index).get(); }
   Chain* getChain(std::size_t index) const { return m_chains.at(index).get(); }
 
+  // Room for `count` atoms in all, so a reader that knows how many come adds them without
+  // growing the lists one doubling at a time.
+  void reserveAtoms(std::size_t count);
   // A new atom in a chain of its own at the origin; null for a negative element number
   // or an unknown symbol; TooManyAtoms past a live AtomCountLimit. The hybridization code
   // is stored as given (low 8 bits).

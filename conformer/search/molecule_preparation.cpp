@@ -63,8 +63,10 @@ void writeStructure(std::ostream& out, const std::shared_ptr<Molecule>& molecule
   if (!molecule) return;
   if (atOrigin)
     for (const auto& atom : molecule->getAtoms()) atom->setPosition(Coordinate(0, 0, 0));
+  // Not flushed record by record: the outputs are written beside their targets and take their
+  // place only when the run ends, so nobody reads them before, and a flush per record costs a
+  // system call each.
   format.write(molecule.get(), out);
-  out.flush();
 }
 
 std::string energyText(double value) {

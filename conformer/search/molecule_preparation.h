@@ -36,7 +36,7 @@ std::size_t prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOp
 void stripSalts(const std::shared_ptr<Molecule>& molecule);
 // Removes every atom of element number 0 or below.
 void removeDummyAtoms(const std::shared_ptr<Molecule>& molecule);
-// Writes one structure and flushes; with `atOrigin` every atom is first moved to (0, 0, 0).
+// Writes one structure; with `atOrigin` every atom is first moved to (0, 0, 0).
 void writeStructure(std::ostream& out, const std::shared_ptr<Molecule>& molecule,
                     FileFormat& format, bool atOrigin);
 

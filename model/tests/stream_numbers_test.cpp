@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <locale>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace model {
 namespace {
@@ -77,6 +81,43 @@ TEST(StreamNumbersTest, FormatsAsPrintfConversions) {
       EXPECT_EQ(text.substr(text.size() - 3), ".00");
     }
   }
+}
+
+// C's own "%.Nf", against which the fixed conversion is checked.
+std::string cFixed(double value, int decimals) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+TEST(StreamNumbersTest, FixedMatchesCOnEveryKindOfValue) {
+  // Values written with up to six decimals, as the molecule files write coordinates and
+  // charges, and beyond: decimal ties that the binary value leans off (2.675), exact binary ties
+  // (0.125, 2.5), carries through every digit (9.99995), negative values that round to zero, the
+  // sizes around 1e8 where the digits stop telling, and plain random spreads.
+  std::vector<double> values = {
+      0.0,       -0.0,       0.125,     2.5,       -2.5,         0.5,       1.5,
+      2.675,     1.005,      1.0005,    9.99995,   99.999995,    -9.99995,  -0.00001,
+      -0.000049, 1e-7,       5e-7,      4.9999e-5, 99999999.995, 1e8 - 0.5, 1e8,
+      1e8 + 0.5, 123456.789, 0.1 + 0.2, 1.0 / 3.0, -1.0 / 7.0};
+  std::mt19937_64 random(20261226);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int k = 0; k < 20000; ++k) values.push_back(unit(random) * std::pow(10.0, k % 11 - 3));
+  // The edges of the sizes worked out in integers, and past them.
+  for (const double edge : {2147483648.0, 0x1p-60})
+    for (const double near : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1e300)})
+      for (const double sign : {1.0, -1.0}) values.push_back(sign * near);
+  for (int k = 0; k < 2000; ++k) values.push_back(unit(random) * 2147483648.0);
+  for (int k = 0; k < 200; ++k) values.push_back(unit(random) * 1e-9);
+  // Decimal ties as a file holds them: n + 0.5 units of the last decimal kept.
+  for (int k = 0; k < 2000; ++k)
+    for (int decimals = 0; decimals <= 6; ++decimals)
+      values.push_back((std::floor(unit(random) * 1e5) + 0.5) / std::pow(10.0, decimals));
+  for (const double value : values)
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+      SCOPED_TRACE(cFixed(value, 17) + " to " + std::to_string(decimals) + " decimals");
+      EXPECT_EQ(printfReal(value, 'f', decimals), cFixed(value, decimals));
+    }
 }
 
 struct CommaPunct : std::numpunct<char> {

@@ -175,6 +175,72 @@ TEST(AtomTypingTest, EachMoleculeIsTypedByItsOwnAtomsAndBonds) {
   }
 }
 
+// Terminal atoms on one atom that are alike take one type without their own walk over the
+// rules; any difference a rule can see (the bond's type, charge, isotope, an element) must
+// still give each its own. Every oxygen's type is checked against the SMARTS search of the
+// rules, the last that holds winning.
+TEST(AtomTypingTest, TerminalAtomsOnOneAtomAreTypedEachByWhatItIs) {
+  using conformer::model::testing::build;
+  const auto ff = readForceField(R"(
+type  C0  C  "carbon"
+type  O0  O  "oxygen"
+type  OD  O  "double-bonded oxygen"
+type  OM  O  "oxygen anion"
+type  OI  O  "oxygen 18"
+type  OS  O  "oxygen beside an oxygen anion"
+type  H0  H  "hydrogen"
+type  *   Xx "wild card"
+[rules]
+C0  "[#6]"
+O0  "[#8]"
+OS  "[#8]~[#6]~[#8-]"
+OD  "[#8]=*"
+OM  "[#8-]"
+OI  "[18O]"
+H0  "[#1]"
+)");
+  struct Case {
+    const char* label;
+    std::shared_ptr<Molecule> molecule;
+    std::vector<std::pair<std::size_t, int>> isotopes;  // atom, mass number
+  };
+  // Carbon 0 carries the oxygens; hydrogens sit alike on it where they fit.
+  Case cases[] = {
+      {"three alike", build({{6}, {8}, {8}, {8}, {1}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}), {}},
+      {"bond types differ",
+       build({{6}, {8}, {8}, {1}, {1}}, {{0, 1}, {0, 2, DOUBLEBOND}, {0, 3}, {0, 4}}),
+       {}},
+      {"charges differ", build({{6}, {8}, {8, 0, 0, 0, -1}, {8}}, {{0, 1}, {0, 2}, {0, 3}}), {}},
+      {"isotopes differ",
+       build({{6}, {8}, {8}, {8}, {1}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),
+       {{2, 18}}},
+      {"the first of the two differs",
+       build({{6}, {8}, {8}, {1}, {1}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),
+       {{1, 18}}},
+      {"on two atoms", build({{6}, {8}, {6}, {8}}, {{0, 1}, {0, 2}, {2, 3}}), {}},
+  };
+  const auto& rules = ff->getTypingRules().at(8);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& [atom, mass] : c.isotopes) c.molecule->getAtom(atom)->setIsotope(mass);
+    std::vector<AtomRecord> records;
+    ASSERT_TRUE(ff->assignAtomTypes(c.molecule, records));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      Atom* atom = c.molecule->getAtom(i);
+      if (atom->getElement() != 8) continue;
+      SCOPED_TRACE(i);
+      std::string expected = "*";
+      for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
+        if (rule->pattern->getVertices().front()->evaluate(atom)) {
+          expected = rule->type->name;
+          break;
+        }
+      ASSERT_EQ(records[i].types.size(), 1u);
+      EXPECT_EQ(records[i].types.back()->name, expected);
+    }
+  }
+}
+
 // Angle and torsion terms over given atoms, with records of untyped atoms so the monitor's
 // order stays.
 struct Terms {
