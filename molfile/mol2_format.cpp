@@ -50,7 +50,8 @@ bool startsSection(const std::string& line) {
 }
 
 // The next line of a record: a line with '#' in its first column is a comment, passed over, and
-// a '\\' as the last character that is no blank carries a line on to the next one.
+// a '\\' as the last character that is no blank carries a line on to the next one (a comment's
+// text ending in one, "C:\\data\\", never carries it on to a section header).
 bool recordLine(LineSource& in, std::string& line) {
   do {
     if (!in.next(line)) return false;
@@ -59,9 +60,16 @@ bool recordLine(LineSource& in, std::string& line) {
   for (;;) {
     const std::size_t last = line.find_last_not_of(" \t\r");
     if (last == std::string::npos || line[last] != '\\') return true;
-    line.erase(last);
     // A continuation on the last line ends the line there.
-    if (!in.next(piece)) return true;
+    if (!in.next(piece)) {
+      line.erase(last);
+      return true;
+    }
+    if (startsSection(piece)) {
+      in.unread(std::move(piece));
+      return true;
+    }
+    line.erase(last);
     line += piece;
   }
 }
