@@ -25,17 +25,15 @@ using model::MoleculeData;
 
 namespace {
 
-// The name of the section a line heads, "ATOM" of "@<TRIPOS>ATOM" or of the short "@ATOM"
-// (capitals and underscores only, so that a comment's "@home" heads none); empty for a line
-// that heads none.
+// The name of the section a line heads, "ATOM" of "@<TRIPOS>ATOM" or of the short "@ATOM",
+// up to a blank after it (capitals and underscores only, so that a comment's "@home" heads
+// none); empty for a line that heads none.
 std::string_view sectionName(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-    line.remove_suffix(1);
+  if (line.empty() || line.front() != '@') return {};
   constexpr std::string_view kTripos = "@<TRIPOS>";
-  if (line.substr(0, kTripos.size()) == kTripos) return line.substr(kTripos.size());
-  if (line.size() < 2 || line.front() != '@') return {};
-  line.remove_prefix(1);
+  line.remove_prefix(line.substr(0, kTripos.size()) == kTripos ? kTripos.size() : 1);
+  line = line.substr(0, line.find_first_of(" \t\r"));
   for (const char c : line)
     if (!(c >= 'A' && c <= 'Z') && c != '_') return {};
   return line;

@@ -439,6 +439,33 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
   }
 }
 
+// A fault is told at its line of the stream, counted over the records before it, and counted
+// anew when the stream is read again from its beginning; a header with words after it still
+// starts its record.
+TEST(Mol2FormatTest, AFaultIsToldAtItsLineOfTheStream) {
+  // Nineteen lines, then a record whose bond (its tenth line) names atom 3.
+  const std::string text =
+      "# two records\n" + record("a", {"C.3"}, {}) +
+      record("b", {"C.3", "O.3"}, {"1 2 1"}).replace(0, 17, "@<TRIPOS>MOLECULE  second") +
+      record("c", {"C.3", "O.3"}, {"1 3 1"});
+  const std::string said =
+      "Exception while parsing MOL2 file: c: line 29: expected an atom "
+      "number from 1 to 2, found \"3\"";
+  std::istringstream in(text);
+  std::vector<std::string> messages;
+  const WarningSink sink = [&messages](const std::string& m) { messages.push_back(m); };
+  for (const char* name : {"a", "b"}) {
+    const std::unique_ptr<Molecule> m = Mol2Format::instance().read(in, sink);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->getName(), name);
+  }
+  EXPECT_EQ(Mol2Format::instance().read(in, sink), nullptr);
+  in.clear();
+  in.seekg(0);
+  for (int k = 0; k < 3; ++k) (void)Mol2Format::instance().read(in, sink);
+  EXPECT_EQ(messages, (std::vector<std::string>{said, said}));
+}
+
 TEST(Mol2FormatTest, RecordsInOrderAndSectionsBeforeTheirHeaderEnd) {
   const Mol2Reading two = readMol2Text(record("a", {"C.3"}, {}) + record("b", {"O.3"}, {}));
   ASSERT_EQ(two.molecules.size(), 3u);
