@@ -1,8 +1,9 @@
 // Times vorlune's MOL2 reader on drug-sized records (the benchmark templates written by vorlune's
 // MOL2 writer) and RDKit's MolFromMol2Block on the same file's records in the same run, each
-// side read three times and the median taken. Usage: conformer_mol2_bench [records] [runs] (a
-// timed program, since the comparison needs one run over one file); pin it to one core.
-#include <cstdio>
+// side read three times and the median taken of its processor time (which other work on a
+// shared machine moves less than the wall time). Usage: conformer_mol2_bench [records] [runs]
+// (a timed program, since the comparison needs one run over one file); pin it to one core.
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,9 +22,7 @@
 
 namespace {
 
-using bench::Clock;
 using bench::median;
-using bench::secondsSince;
 
 // The file's records split at their headers (not timed), then each read without sanitising,
 // hydrogens kept: the reading itself. Prints the records read and the median time.
@@ -36,10 +35,10 @@ const char kRdkitTimer[] =
     "blocks = [mark + b for b in text.split(mark)[1:]]\n"
     "times, count = [], 0\n"
     "for r in range(int(sys.argv[2])):\n"
-    "    start = time.perf_counter()\n"
+    "    start = time.process_time()\n"
     "    count = sum(1 for b in blocks\n"
     "                if Chem.MolFromMol2Block(b, sanitize=False, removeHs=False) is not None)\n"
-    "    times.append(time.perf_counter() - start)\n"
+    "    times.append(time.process_time() - start)\n"
     "print('%d %.4f' % (count, sorted(times)[len(times) // 2]))\n";
 
 }  // namespace
@@ -68,15 +67,15 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     read = 0;
     std::ifstream in(file, std::ios::binary);
-    const auto start = Clock::now();
+    const std::clock_t start = std::clock();
     while (in)
       if (conformer::formats::Mol2Format::instance().read(in)) ++read;
-    times.push_back(secondsSince(start));
+    times.push_back(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
   }
   const double ours = median(times);
   std::cout << records << " records, " << atoms << " atoms (hydrogens added by the writer not "
             << "counted), " << std::filesystem::file_size(file) / 1000000 << " MB\n"
-            << "vorlune read:  " << ours << " s (" << read << " records)\n";
+            << "vorlune read:  " << ours << " s of processor time (" << read << " records)\n";
   const auto run = platform::runCaptured("/usr/bin/python3",
                                          {"-c", kRdkitTimer, file.string(), std::to_string(runs)});
   std::istringstream line(run.out);

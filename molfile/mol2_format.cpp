@@ -14,7 +14,6 @@
 #include "model/number_text.h"
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
-#include "model/stream_lines.h"
 #include "molfile/chains.h"
 
 namespace molfile {
@@ -461,14 +460,46 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
 
 }  // namespace
 
+namespace {
+
+// The next line of a stream's buffer without its end (LF, CR LF or CR); `taken` counts the
+// characters read, the end included, so that the stream's place is known without asking it at
+// every line. False at the end of input before any character.
+bool bufferLine(std::streambuf& buffer, std::string& line, std::streamoff& taken) {
+  using Traits = std::char_traits<char>;
+  line.clear();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == Traits::eof()) return !line.empty();
+    ++taken;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (buffer.sgetc() == '\n') {
+        buffer.sbumpc();
+        ++taken;
+      }
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
 bool takeMol2Record(std::istream& in, std::string& text, int& lines) {
   text.clear();
   lines = 0;
+  if (!in.good()) {
+    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
+  }
+  const std::streampos origin = in.tellg();
+  std::streamoff taken = 0;
   bool header = false;
   std::string line;
   for (;;) {
-    const std::streampos start = in.tellg();
-    if (!model::StreamLine(in, line)) break;
+    const std::streamoff start = taken;
+    if (!bufferLine(*in.rdbuf(), line, taken)) break;
     if (isSection(line, "MOLECULE")) {
       if (header) {
         // The next header ends the text too, as it ends a record read from a file: a section
@@ -476,7 +507,7 @@ bool takeMol2Record(std::istream& in, std::string& text, int& lines) {
         text += line;
         text += '\n';
         in.clear();
-        in.seekg(start);
+        in.seekg(origin + start);
         return true;
       }
       header = true;

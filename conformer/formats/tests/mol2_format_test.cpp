@@ -444,26 +444,32 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
 // starts its record.
 TEST(Mol2FormatTest, AFaultIsToldAtItsLineOfTheStream) {
   // Nineteen lines, then a record whose bond (its tenth line) names atom 3.
-  const std::string text =
+  const std::string lf =
       "# two records\n" + record("a", {"C.3"}, {}) +
       record("b", {"C.3", "O.3"}, {"1 2 1"}).replace(0, 17, "@<TRIPOS>MOLECULE  second") +
       record("c", {"C.3", "O.3"}, {"1 3 1"});
   const std::string said =
       "Exception while parsing MOL2 file: c: line 29: expected an atom "
       "number from 1 to 2, found \"3\"";
-  std::istringstream in(text);
-  std::vector<std::string> messages;
-  const WarningSink sink = [&messages](const std::string& m) { messages.push_back(m); };
-  for (const char* name : {"a", "b"}) {
-    const std::unique_ptr<Molecule> m = Mol2Format::instance().read(in, sink);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->getName(), name);
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    std::string text;
+    for (const char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+    std::istringstream in(text);
+    std::vector<std::string> messages;
+    const WarningSink sink = [&messages](const std::string& m) { messages.push_back(m); };
+    for (const char* name : {"a", "b"}) {
+      const std::unique_ptr<Molecule> m = Mol2Format::instance().read(in, sink);
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->getName(), name);
+      EXPECT_EQ(m->getNumberOfAtoms(), name[0] == 'a' ? 1u : 2u);
+    }
+    EXPECT_EQ(Mol2Format::instance().read(in, sink), nullptr);
+    in.clear();
+    in.seekg(0);
+    for (int k = 0; k < 3; ++k) (void)Mol2Format::instance().read(in, sink);
+    EXPECT_EQ(messages, (std::vector<std::string>{said, said}));
   }
-  EXPECT_EQ(Mol2Format::instance().read(in, sink), nullptr);
-  in.clear();
-  in.seekg(0);
-  for (int k = 0; k < 3; ++k) (void)Mol2Format::instance().read(in, sink);
-  EXPECT_EQ(messages, (std::vector<std::string>{said, said}));
 }
 
 TEST(Mol2FormatTest, RecordsInOrderAndSectionsBeforeTheirHeaderEnd) {
