@@ -53,21 +53,21 @@ bool recordLine(LineSource& in, std::string& line) {
   do {
     if (!in.next(line)) return false;
   } while (!line.empty() && line.front() == '#');
-  std::string piece;
+  std::string following;
   for (;;) {
     const std::size_t last = line.find_last_not_of(" \t\r");
     if (last == std::string::npos || line[last] != '\\') return true;
     // A continuation on the last line ends the line there.
-    if (!in.next(piece)) {
+    if (!in.next(following)) {
       line.erase(last);
       return true;
     }
-    if (startsSection(piece)) {
-      in.unread(std::move(piece));
+    if (startsSection(following)) {
+      in.unread(std::move(following));
       return true;
     }
     line.erase(last);
-    line += piece;
+    line += following;
   }
 }
 

@@ -233,8 +233,8 @@ TEST(MainProgramReadingTest, BothReadersTakeTheSameRecords) {
   }
 }
 
-// A water molecule's MOL2 record, each part replaceable: the charge type, the atom lines, the
-// bond lines and what follows them.
+// A water molecule's MOL2 record, each of its texts replaceable: the charge type, the atom lines,
+// the bond lines and what follows them.
 struct WaterRecord {
   std::string header = "@<TRIPOS>MOLECULE\nwater\n3 2 1 0 0\nSMALL\nUSER_CHARGES\n";
   std::string atoms =
@@ -242,9 +242,9 @@ struct WaterRecord {
       "3 H2 0 -0.7572 -0.4692 H 1 WAT 0.4\n";
   std::string bonds = "@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n";
   std::string rest;
-  WaterRecord& with(std::string WaterRecord::*part, const std::string& from,
+  WaterRecord& with(std::string WaterRecord::*field, const std::string& from,
                     const std::string& to) {
-    std::string& text = this->*part;
+    std::string& text = this->*field;
     text.replace(text.find(from), from.size(), to);
     return *this;
   }
@@ -294,7 +294,7 @@ TEST(MainProgramReadingTest, BothReadersTakeTheSameMol2Records) {
            WaterRecord().with(&WaterRecord::bonds, "@<TRIPOS>BOND", "@BOND").bonds +
            WaterRecord().with(&WaterRecord::atoms, "@<TRIPOS>ATOM", "@ATOM").atoms,
        0, read, read, plain, waterElements, ""},
-      // An atom section before the header is no part of the record.
+      // An atom section before the header does not belong to the record.
       {"a section before the header", "@<TRIPOS>ATOM\n1 N1 0 0 0 N.3\n" + WaterRecord().text(), 0,
        read, read, plain, waterElements, ""},
       // The bond count may be left out: a molecule without bonds (of neon atoms, which no bond
