@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <istream>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -24,8 +26,58 @@ using model::MoleculeData;
 
 namespace {
 
+// The name of the section a line heads, "ATOM" of "@<TRIPOS>ATOM" or of the short "@ATOM",
+// up to a blank after it (capitals and underscores only, so that a comment's "@home" heads
+// none); empty for a line that heads none.
+std::string_view sectionName(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (line.empty() || line.front() != '@') return {};
+  constexpr std::string_view kTripos = "@<TRIPOS>";
+  line.remove_prefix(line.substr(0, kTripos.size()) == kTripos ? kTripos.size() : 1);
+  line = line.substr(0, line.find_first_of(" \t\r"));
+  for (const char c : line)
+    if (!(c >= 'A' && c <= 'Z') && c != '_') return {};
+  return line;
+}
+
 bool isSection(const std::string& line, const char* name) {
-  return model::Trim(line) == std::string("@<TRIPOS>") + name;
+  return sectionName(line) == name;
+}
+
+bool startsSection(const std::string& line) {
+  return !sectionName(line).empty();
+}
+
+// The next line of a record: a line with '#' in its first column is a comment, passed over, and
+// a '\\' as the last character that is no blank carries a line on to the next one (a comment's
+// text ending in one, "C:\\data\\", never carries it on to a section header).
+bool recordLine(LineSource& in, std::string& line) {
+  do {
+    if (!in.next(line)) return false;
+  } while (!line.empty() && line.front() == '#');
+  std::string following;
+  for (;;) {
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    if (last == std::string::npos || line[last] != '\\') return true;
+    // A continuation on the last line ends the line there.
+    if (!in.next(following)) {
+      line.erase(last);
+      return true;
+    }
+    if (startsSection(following)) {
+      in.unread(std::move(following));
+      return true;
+    }
+    line.erase(last);
+    line += following;
+  }
+}
+
+// The next line of a record; a ParseError at the end of the file.
+std::string requireLine(LineSource& in, const std::string& what) {
+  std::string line;
+  if (!recordLine(in, line)) in.fail(what, "the end of the file");
+  return line;
 }
 
 // The next line of an ATOM or BOND section that holds a record: blank lines between the
@@ -36,10 +88,10 @@ bool sectionLine(LineSource& in, const char* what, const Mol2ReadOptions& option
                  std::string& text) {
   while (true) {
     if (!options.lenient) {
-      text = in.require(what);
+      text = requireLine(in, what);
     } else {
-      if (!in.next(text)) return false;
-      if (text.rfind("@<TRIPOS>", 0) == 0) {
+      if (!recordLine(in, text)) return false;
+      if (startsSection(text)) {
         in.unread(text);
         return false;
       }
@@ -137,12 +189,12 @@ std::string sybylType(const MoleculeAtom& a, int highest, const ElementNames& na
 
 void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string& line,
                  bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty() && f[0] == "XJ_BOX") {
       for (int axis = 0; axis < 3; ++axis) {
-        const std::string axisLine = in.require("a cell axis line");
+        const std::string axisLine = requireLine(in, "a cell axis line");
         const std::vector<std::string> a = splitFields(axisLine);
         if (a.size() < 5)
           in.fail("boundary, origin and three edge components", quotedText(axisLine));
@@ -162,7 +214,7 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
         in.fail("a backbone count within the atom count", f[1]);
       m.backbone.clear();
       for (int k = 0; k < count; ++k) {
-        const std::vector<std::string> a = splitFields(in.require("a backbone atom number"));
+        const std::vector<std::string> a = splitFields(requireLine(in, "a backbone atom number"));
         if (a.empty()) in.fail("a backbone atom number", "an empty line");
         m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
       }
@@ -175,24 +227,24 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
       if (count < 0 || count > static_cast<int>(m.atoms.size()))
         in.fail("a count of chain ends within the atom count", f[1]);
       for (int k = 0; k < count; ++k) {
-        const std::vector<std::string> a = splitFields(in.require("an atom number"));
+        const std::vector<std::string> a = splitFields(requireLine(in, "an atom number"));
         if (a.empty()) in.fail("an atom number", "an empty line");
         m.atoms[static_cast<std::size_t>(in.atomNumber(a[0], static_cast<int>(m.atoms.size())) - 1)]
             .chainEnds = true;
       }
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
-// The formal charges of UNITY_ATOM_ATTR, the section in which Open Babel keeps them: per
-// atom a line "atom count", then `count` lines "name value".
+// The formal charges and mass numbers of UNITY_ATOM_ATTR, the section in which Open Babel
+// keeps the charges: per atom a line "atom count", then `count` lines "name value".
 // Kept by atom number: a count line announcing more atoms than the file holds must not size
 // anything.
 void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& formal,
-                         std::string& line, bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+                         std::map<int, int>& isotopes, std::string& line, bool& more) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty()) {
       if (f.size() < 2) in.fail("an atom number and an attribute count", quotedText(line));
@@ -200,15 +252,20 @@ void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& form
       const int count = in.integer(f[1], "an attribute count");
       if (count < 0) in.fail("an attribute count of 0 or more", f[1]);
       for (int k = 0; k < count; ++k) {
-        const std::string text = in.require("an atom attribute line");
+        const std::string text = requireLine(in, "an atom attribute line");
         const std::vector<std::string> a = splitFields(text);
-        if (a.size() < 2 || a[0] != "charge") continue;
+        if (a.size() < 2) continue;
+        if (a[0] == "I") {
+          isotopes[atom] = in.integerIn(a[1], 0, kMostMassNumber, "a mass number");
+          continue;
+        }
+        if (a[0] != "charge") continue;
         const int charge = in.integer(a[1], "a formal charge");
         if (charge < -99 || charge > 99) in.fail("a formal charge from -99 to 99", a[1]);
         formal[atom] = charge;
       }
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
@@ -359,8 +416,8 @@ std::string givenField(const std::vector<std::string>& f, std::size_t k) {
 
 void readSubstructures(LineSource& in, std::map<std::string, SubstructureRecord>& records,
                        std::string& line, bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty()) {
       if (f.size() < 3) in.fail("id, name and root atom of a substructure", quotedText(line));
@@ -370,7 +427,7 @@ void readSubstructures(LineSource& in, std::map<std::string, SubstructureRecord>
       r.chain = givenField(f, 5);
       r.residue = givenField(f, 6);
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
@@ -429,22 +486,74 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   markChainEnds(m);
 }
 
-// The molecule type and charge type lines after the counts, as they stand, up to a section
-// header (a record may leave them out).
-void readTypeLines(LineSource& in, Mol2AtomFields* fields) {
-  std::string line;
-  for (std::string* kept :
-       {fields ? &fields->moleculeType : nullptr, fields ? &fields->chargeType : nullptr}) {
-    if (!in.next(line)) return;
-    if (model::Trim(line).rfind("@<TRIPOS>", 0) == 0) {
-      in.unread(line);
-      return;
+}  // namespace
+
+namespace {
+
+// The next line of a stream's buffer without its end (LF, CR LF or CR); `taken` counts the
+// characters read, the end included, so that the stream's place is known without asking it at
+// every line. False at the end of input before any character.
+bool bufferLine(std::streambuf& buffer, std::string& line, std::streamoff& taken) {
+  using Traits = std::char_traits<char>;
+  line.clear();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == Traits::eof()) return !line.empty();
+    ++taken;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (buffer.sgetc() == '\n') {
+        buffer.sbumpc();
+        ++taken;
+      }
+      return true;
     }
-    if (kept) *kept = line;
+    line.push_back(static_cast<char>(c));
   }
 }
 
 }  // namespace
+
+bool takeMol2Record(std::istream& in, std::string& text, int& lines) {
+  text.clear();
+  lines = 0;
+  if (!in.good()) {
+    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
+  }
+  const std::streampos origin = in.tellg();
+  std::streamoff taken = 0;
+  bool header = false;
+  std::string line;
+  for (;;) {
+    const std::streamoff start = taken;
+    if (!bufferLine(*in.rdbuf(), line, taken)) break;
+    if (isSection(line, "MOLECULE")) {
+      if (header) {
+        // The next header ends the text too, as it ends a record read from a file: a section
+        // cut short by it meets it rather than the end.
+        text += line;
+        text += '\n';
+        in.clear();
+        in.seekg(origin + start);
+        return true;
+      }
+      header = true;
+    }
+    text += line;
+    text += '\n';
+    ++lines;
+  }
+  in.clear();
+  // At the end of input; a caller's loop over the records stops once none is left.
+  in.setstate(header ? std::ios_base::eofbit : std::ios_base::eofbit | std::ios_base::failbit);
+  if (!header) text.clear();
+  return header;
+}
+
+bool isMol2Section(const std::string& line, const char* name) {
+  return isSection(line, name);
+}
 
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
   Mol2RecordIndex index;
@@ -480,25 +589,78 @@ int mol2BondType(const std::string& text) {
   return 5;
 }
 
+namespace {
+
+// The bond type of a bond line's type field, as the door's options take "un" and the types
+// the format does not name.
+int bondTypeOf(LineSource& in, const std::string& text, const Mol2ReadOptions& options) {
+  if (text == "un") return options.unknownBondType;
+  if (options.refuseOtherBondTypes && text != "1" && text != "2" && text != "3" && text != "am" &&
+      text != "ar" && text != "du" && text != "nc")
+    in.fail("a bond type (1, 2, 3, am, ar, du, un or nc)", quotedText(text));
+  return mol2BondType(text);
+}
+
+// The molecule type and charge type lines after the counts, where the record gives them before
+// its sections, kept as they stand in the fields: true when the charge type is NO_CHARGES. A
+// section header in their place is given back.
+bool readMoleculeTypes(LineSource& in, Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+  std::string line;
+  const std::array<std::pair<const char*, std::string*>, 2> typeLines = {
+      {{"the molecule type", fields ? &fields->moleculeType : nullptr},
+       {"the charge type", fields ? &fields->chargeType : nullptr}}};
+  for (const auto& [what, kept] : typeLines) {
+    if (!recordLine(in, line)) {
+      if (options.requireMoleculeTypes) in.fail(what, "the end of the file");
+      return false;
+    }
+    if (startsSection(line)) {
+      if (options.requireMoleculeTypes) in.fail(what, quotedText(line));
+      in.unread(line);
+      return false;
+    }
+    if (kept) *kept = line;
+  }
+  const std::vector<std::string> f = splitFields(line);
+  return !f.empty() && f[0] == "NO_CHARGES";
+}
+
+// The charge column of an atom line, as the door's options take one that does not read.
+double chargeOf(LineSource& in, const std::string& text, std::size_t atom,
+                const Mol2ReadOptions& options) {
+  double charge = 0;
+  if (options.zeroedCharge) {
+    const bool number = model::TryStrToFloat(text, charge);
+    if (number && std::fabs(charge) <= model::kLargestPartialCharge) return charge;
+    options.zeroedCharge(atom, text, number);
+    return 0;
+  }
+  if (!options.lenient || model::TryStrToFloat(text, charge)) charge = in.real(text, "a charge");
+  return charge;
+}
+
+}  // namespace
+
 bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                     Mol2AtomFields* fields, const Mol2ReadOptions& options) {
   m = MoleculeData{};
   if (fields) *fields = Mol2AtomFields{};
   std::string line;
-  bool more = in.next(line);
+  bool more = recordLine(in, line);
   bool sawAtoms = false;
   while (more && !isSection(line, "MOLECULE")) {
     sawAtoms = sawAtoms || isSection(line, "ATOM");
-    more = in.next(line);
+    more = recordLine(in, line);
   }
   // The lenient reading takes a file of sections without a MOLECULE record, as species and
   // polymer files written by hand are: each section then runs to the next one.
   const bool counted = more;
   if (!more && !(options.lenient && sawAtoms)) return false;
   int atomCount = std::numeric_limits<int>::max(), bondCount = std::numeric_limits<int>::max();
+  bool noCharges = false;
   if (counted) {
     m.title = model::Trim(in.require("the molecule name"));
-    const std::string countsLine = in.require("the atom and bond counts");
+    const std::string countsLine = requireLine(in, "the atom and bond counts");
     const std::vector<std::string> counts = splitFields(countsLine);
     if (counts.empty()) in.fail("the atom count", "an empty line");
     atomCount = in.integer(counts[0], "the atom count");
@@ -510,7 +672,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                               "the header declares " + std::to_string(atomCount) +
                                   " atoms, more than the " +
                                   std::to_string(options.mostCountedAtoms) + " a run may take");
-    readTypeLines(in, fields);
+    noCharges = readMoleculeTypes(in, fields, options) && options.noChargesIgnoresColumn;
   } else {
     in.rewind();
   }
@@ -520,8 +682,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   // may give.
   std::vector<std::array<std::string, 3>> atomSubstructure;
   std::map<std::string, SubstructureRecord> substructures;
-  std::map<int, int> formalOf;
-  more = in.next(line);
+  std::map<int, int> formalOf, isotopeOf;
+  more = recordLine(in, line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
       // The next molecule of a multi-record file: left for the next call.
@@ -556,17 +718,15 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
           fields->lines.push_back(in.line());
         }
         // Fields 7 and 8 are the substructure; the charge is the ninth.
-        if (f.size() > 8) {
-          double charge = 0;
-          if (!options.lenient || model::TryStrToFloat(f[8], charge))
-            charge = in.real(f[8], "a charge");
-          a.charge = charge;
+        if (f.size() > 8 && !noCharges) {
+          a.charge = chargeOf(in, f[8], m.atoms.size(), options);
           if (a.charge != 0) m.hasCharges = true;
         }
         m.atoms.push_back(a);
+        if (m.atoms.size() > options.mostAtoms) return true;
       }
       atomsRead = true;
-      more = in.next(line);
+      more = recordLine(in, line);
     } else if (isSection(line, "BOND")) {
       std::string text;
       for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text); ++i) {
@@ -577,22 +737,22 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         const int atoms = options.lenient ? static_cast<int>(m.atoms.size()) : atomCount;
         b.atom1 = in.atomNumber(f[1], atoms);
         b.atom2 = in.atomNumber(f[2], atoms);
-        b.type = mol2BondType(f[3]);
+        b.type = bondTypeOf(in, f[3], options);
         m.bonds.push_back(b);
         if (fields) fields->bondTypes.push_back(f[3]);
       }
       bondsRead = true;
-      more = in.next(line);
+      more = recordLine(in, line);
     } else if (isSection(line, "COMMENT")) {
       readComment(in, m, options.leastBackbone, line, more);
     } else if (isSection(line, "SUBSTRUCTURE")) {
       readSubstructures(in, substructures, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
-                          formalOf, line, more);
+                          formalOf, isotopeOf, line, more);
     } else {
       // The molecule and charge types after the counts, and sections not read.
-      more = in.next(line);
+      more = recordLine(in, line);
     }
   }
   if (counted && !atomsRead && atomCount > 0)
@@ -606,7 +766,24 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       if (atom <= static_cast<int>(formal.size()))
         formal[static_cast<std::size_t>(atom - 1)] = charge;
   }
-  perceiveFormalCharges(m, types, formal);
+  if (fields) {
+    fields->isotopes.assign(m.atoms.size(), -1);
+    fields->chargeGiven.assign(m.atoms.size(), false);
+    for (const auto& [atom, mass] : isotopeOf)
+      if (atom <= static_cast<int>(m.atoms.size()))
+        fields->isotopes[static_cast<std::size_t>(atom - 1)] = mass;
+    for (const auto& entry : formalOf)
+      if (entry.first <= static_cast<int>(m.atoms.size()))
+        fields->chargeGiven[static_cast<std::size_t>(entry.first - 1)] = true;
+  }
+  if (options.perceiveFormalCharges) {
+    perceiveFormalCharges(m, types, formal);
+  } else {
+    for (std::size_t i = 0; i < formal.size(); ++i) {
+      m.atoms[i].formalCharge = formal[i];
+      m.charge += formal[i];
+    }
+  }
   applySubstructures(m, atomSubstructure, substructures);
   return true;
 }
