@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "model/exact_charges.h"
+#include "model/field_views.h"
 #include "model/formal_charge.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -40,37 +41,53 @@ std::string_view sectionName(std::string_view line) {
   return line;
 }
 
-bool isSection(const std::string& line, const char* name) {
+bool isSection(std::string_view line, const char* name) {
   return sectionName(line) == name;
 }
 
-bool startsSection(const std::string& line) {
+bool startsSection(std::string_view line) {
   return !sectionName(line).empty();
 }
 
 // The next line of a record: a line with '#' in its first column is a comment, passed over, and
 // a '\\' as the last character that is no blank carries a line on to the next one (a comment's
-// text ending in one, "C:\\data\\", never carries it on to a section header).
-bool recordLine(LineSource& in, std::string& line) {
+// text ending in one, "C:\\data\\", never carries it on to a section header). The line is a
+// view, valid until the next read of `in`: into the file's buffer, or into `joined` for a line
+// carried on, so that a large file's lines are not copied.
+bool recordLine(LineSource& in, std::string_view& line, std::string& joined) {
   do {
     if (!in.next(line)) return false;
   } while (!line.empty() && line.front() == '#');
+  const std::size_t end = line.find_last_not_of(" \t\r");
+  if (end == std::string_view::npos || line[end] != '\\') return true;
+  // The view is copied before the next line is read, which may move the buffer.
+  joined.assign(line);
   std::string following;
   for (;;) {
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    if (last == std::string::npos || line[last] != '\\') return true;
+    const std::size_t last = joined.find_last_not_of(" \t\r");
+    if (last == std::string::npos || joined[last] != '\\') break;
     // A continuation on the last line ends the line there.
     if (!in.next(following)) {
-      line.erase(last);
-      return true;
+      joined.erase(last);
+      break;
     }
     if (startsSection(following)) {
       in.unread(std::move(following));
-      return true;
+      break;
     }
-    line.erase(last);
-    line += following;
+    joined.erase(last);
+    joined += following;
   }
+  line = joined;
+  return true;
+}
+
+bool recordLine(LineSource& in, std::string& line) {
+  std::string_view view;
+  std::string joined;
+  if (!recordLine(in, view, joined)) return false;
+  line.assign(view);
+  return true;
 }
 
 // The next line of a record; a ParseError at the end of the file.
@@ -80,25 +97,29 @@ std::string requireLine(LineSource& in, const std::string& what) {
   return line;
 }
 
-// The next line of an ATOM or BOND section that holds a record: blank lines between the
+// The next line of an ATOM or BOND section that holds a record, and its fields as views into
+// `text` (split in place: a large file's lines cost no text per field): blank lines between the
 // records are passed over, and with the lenient reading a ';' starts a comment.
 // With the lenient reading a section may hold fewer records than its count: false at the next
 // section (left unread) or the end of the file.
 bool sectionLine(LineSource& in, const char* what, const Mol2ReadOptions& options,
-                 std::string& text) {
+                 std::string_view& text, std::string& joined,
+                 std::vector<std::string_view>& fields) {
   while (true) {
-    if (!options.lenient) {
-      text = requireLine(in, what);
-    } else {
-      if (!recordLine(in, text)) return false;
+    if (!recordLine(in, text, joined)) {
+      if (!options.lenient) in.fail(what, "the end of the file");
+      return false;
+    }
+    if (options.lenient) {
       if (startsSection(text)) {
-        in.unread(text);
+        in.unread(std::string(text));
         return false;
       }
-      if (const std::size_t semicolon = text.find(';'); semicolon != std::string::npos)
-        text.erase(semicolon);
+      if (const std::size_t semicolon = text.find(';'); semicolon != std::string_view::npos)
+        text = text.substr(0, semicolon);
     }
-    if (!splitFields(text, options.lenient).empty()) return true;
+    model::splitFieldViews(text, fields, options.lenient);
+    if (!fields.empty()) return true;
   }
 }
 
@@ -459,9 +480,9 @@ void setResidue(MoleculeAtom& a, const std::string& name, const std::string& res
 // The residues of the SUBSTRUCTURE section, when it holds residues or groups (a small
 // molecule's single TEMP record says nothing of residues): each atom's residue name, number,
 // chain and atom name, and the chains' ends as a PDB file would have them.
-void applySubstructures(MoleculeData& m, const std::vector<std::array<std::string, 3>>& atoms,
+void applySubstructures(MoleculeData& m, const Mol2AtomFields& atoms,
                         const std::map<std::string, SubstructureRecord>& records) {
-  if (atoms.size() != m.atoms.size()) return;
+  if (atoms.names.size() != m.atoms.size()) return;
   const bool residues = std::any_of(records.begin(), records.end(), [](const auto& r) {
     return r.second.type == "RESIDUE" || r.second.type == "GROUP";
   });
@@ -469,11 +490,10 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   m.hasResidues = true;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     MoleculeAtom& a = m.atoms[i];
-    const auto& [name, id, substructure] = atoms[i];
-    a.atomName = name;
-    const auto record = records.find(id);
+    a.atomName = atoms.names[i];
+    const auto record = records.find(atoms.substructureIds[i]);
     if (record == records.end()) {
-      setResidue(a, substructure, "");
+      setResidue(a, atoms.substructureNames[i], "");
       a.hetero = !isAminoAcid(a.residueName);
       continue;
     }
@@ -580,7 +600,7 @@ bool holdsMol2MoleculeHeader(const std::string& upperLine) {
          upperLine.find("@MOLECULE") != std::string::npos;
 }
 
-int mol2BondType(const std::string& text) {
+int mol2BondType(std::string_view text) {
   if (text == "1" || text == "am") return 1;
   if (text == "2") return 2;
   if (text == "3") return 3;
@@ -593,7 +613,7 @@ namespace {
 
 // The bond type of a bond line's type field, as the door's options take "un" and the types
 // the format does not name.
-int bondTypeOf(LineSource& in, const std::string& text, const Mol2ReadOptions& options) {
+int bondTypeOf(LineSource& in, std::string_view text, const Mol2ReadOptions& options) {
   if (text == "un") return options.unknownBondType;
   if (options.refuseOtherBondTypes && text != "1" && text != "2" && text != "3" && text != "am" &&
       text != "ar" && text != "du" && text != "nc")
@@ -626,13 +646,13 @@ bool readMoleculeTypes(LineSource& in, Mol2AtomFields* fields, const Mol2ReadOpt
 }
 
 // The charge column of an atom line, as the door's options take one that does not read.
-double chargeOf(LineSource& in, const std::string& text, std::size_t atom,
+double chargeOf(LineSource& in, std::string_view text, std::size_t atom,
                 const Mol2ReadOptions& options) {
   double charge = 0;
   if (options.zeroedCharge) {
     const bool number = model::TryStrToFloat(text, charge);
     if (number && std::fabs(charge) <= model::kLargestPartialCharge) return charge;
-    options.zeroedCharge(atom, text, number);
+    options.zeroedCharge(atom, std::string(text), number);
     return 0;
   }
   if (!options.lenient || model::TryStrToFloat(text, charge)) charge = in.real(text, "a charge");
@@ -645,6 +665,10 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                     Mol2AtomFields* fields, const Mol2ReadOptions& options) {
   m = MoleculeData{};
   if (fields) *fields = Mol2AtomFields{};
+  // Each atom's name, type and substructure, which the SUBSTRUCTURE section and the formal
+  // charges read after the atoms ask for: the caller's fields when it asks for them too.
+  Mol2AtomFields own;
+  Mol2AtomFields& kept = fields ? *fields : own;
   std::string line;
   bool more = recordLine(in, line);
   bool sawAtoms = false;
@@ -673,14 +697,29 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                                   " atoms, more than the " +
                                   std::to_string(options.mostCountedAtoms) + " a run may take");
     noCharges = readMoleculeTypes(in, fields, options) && options.noChargesIgnoresColumn;
+    // Counts within the caller's budget of atoms size the lists at once: a large file's atoms
+    // are then not moved as the lists grow.
+    if (options.mostCountedAtoms > 0) {
+      const auto atoms = static_cast<std::size_t>(atomCount);
+      const auto bonds =
+          static_cast<std::size_t>(std::min<long long>(bondCount, 4 * options.mostCountedAtoms));
+      m.atoms.reserve(atoms);
+      for (std::vector<std::string>* list :
+           {&kept.names, &kept.types, &kept.substructureIds, &kept.substructureNames})
+        list->reserve(atoms);
+      m.bonds.reserve(bonds);
+      if (fields) {
+        fields->lines.reserve(atoms);
+        fields->bondTypes.reserve(bonds);
+      }
+    }
   } else {
     in.rewind();
   }
   bool atomsRead = false, bondsRead = false;
-  std::vector<std::string> types;
-  // Each atom's name and substructure (id, name), for the residues the SUBSTRUCTURE section
-  // may give.
-  std::vector<std::array<std::string, 3>> atomSubstructure;
+  // One list of fields for every line of the ATOM and BOND sections.
+  std::vector<std::string_view> f;
+  std::string symbolText;
   std::map<std::string, SubstructureRecord> substructures;
   std::map<int, int> formalOf, isotopeOf;
   more = recordLine(in, line);
@@ -695,42 +734,46 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     if ((isSection(line, "ATOM") && atomsRead) || (isSection(line, "BOND") && bondsRead))
       in.fail("one " + model::Trim(line) + " section in a molecule", "a second one");
     if (isSection(line, "ATOM")) {
-      std::string text;
-      for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text); ++i) {
-        const std::vector<std::string> f = splitFields(text, options.lenient);
+      std::string_view text;
+      std::string joined;
+      for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text, joined, f);
+           ++i) {
         if (f.size() < 6) in.fail("number, name, x, y, z and type", quotedText(text));
         MoleculeAtom a;
         a.x = in.real(f[2], "an x coordinate");
         a.y = in.real(f[3], "a y coordinate");
         a.z = in.real(f[4], "a z coordinate");
-        a.element = names.index(f[5]);
+        symbolText.assign(f[5]);
+        a.element = names.index(symbolText);
         // A type such as "Du" or a force field's own names no element; the atom name often does.
-        if (a.element == 0) a.element = names.index(f[1]);
-        a.symbol = a.element > 0 ? names.symbol(a.element) : f[5];
-        types.push_back(f[5]);
-        atomSubstructure.push_back(
-            {f[1], f.size() > 6 ? f[6] : std::string(), f.size() > 7 ? f[7] : std::string()});
-        if (fields) {
-          fields->names.push_back(f[1]);
-          fields->types.push_back(f[5]);
-          fields->substructureIds.push_back(f.size() > 6 ? f[6] : std::string());
-          fields->substructureNames.push_back(f.size() > 7 ? f[7] : std::string());
-          fields->lines.push_back(in.line());
+        if (a.element == 0) {
+          symbolText.assign(f[1]);
+          a.element = names.index(symbolText);
         }
+        if (a.element > 0)
+          a.symbol = names.symbol(a.element);
+        else
+          a.symbol = f[5];
+        kept.names.emplace_back(f[1]);
+        kept.types.emplace_back(f[5]);
+        kept.substructureIds.emplace_back(f.size() > 6 ? f[6] : std::string_view());
+        kept.substructureNames.emplace_back(f.size() > 7 ? f[7] : std::string_view());
+        if (fields) fields->lines.push_back(in.line());
         // Fields 7 and 8 are the substructure; the charge is the ninth.
         if (f.size() > 8 && !noCharges) {
           a.charge = chargeOf(in, f[8], m.atoms.size(), options);
           if (a.charge != 0) m.hasCharges = true;
         }
-        m.atoms.push_back(a);
+        m.atoms.push_back(std::move(a));
         if (m.atoms.size() > options.mostAtoms) return true;
       }
       atomsRead = true;
       more = recordLine(in, line);
     } else if (isSection(line, "BOND")) {
-      std::string text;
-      for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text); ++i) {
-        const std::vector<std::string> f = splitFields(text, options.lenient);
+      std::string_view text;
+      std::string joined;
+      for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text, joined, f);
+           ++i) {
         if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
         MoleculeBond b;
         // A lenient file's atom section may hold fewer atoms than its count: bonds name those read.
@@ -739,7 +782,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         b.atom2 = in.atomNumber(f[2], atoms);
         b.type = bondTypeOf(in, f[3], options);
         m.bonds.push_back(b);
-        if (fields) fields->bondTypes.push_back(f[3]);
+        if (fields) fields->bondTypes.emplace_back(f[3]);
       }
       bondsRead = true;
       more = recordLine(in, line);
@@ -777,14 +820,14 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         fields->chargeGiven[static_cast<std::size_t>(entry.first - 1)] = true;
   }
   if (options.perceiveFormalCharges) {
-    perceiveFormalCharges(m, types, formal);
+    perceiveFormalCharges(m, kept.types, formal);
   } else {
     for (std::size_t i = 0; i < formal.size(); ++i) {
       m.atoms[i].formalCharge = formal[i];
       m.charge += formal[i];
     }
   }
-  applySubstructures(m, atomSubstructure, substructures);
+  applySubstructures(m, kept, substructures);
   return true;
 }
 

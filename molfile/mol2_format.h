@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/molecule_data.h"
@@ -169,7 +170,7 @@ struct Mol2Layout {
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
                      const Mol2Layout& layout = {});
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
-int mol2BondType(const std::string& text);
+int mol2BondType(std::string_view text);
 // True for a line that is a section header ("@<TRIPOS>ATOM", or the short "@ATOM") of the
 // section `name`, blanks around it allowed.
 bool isMol2Section(const std::string& line, const char* name);
