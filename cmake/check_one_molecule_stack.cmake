@@ -19,10 +19,6 @@ if(DEFINED KEPT)
   set(kept "${KEPT}")
 else()
   set(kept
-      # The conformer generator's own MOL2 reader, still to be joined: it finds each section of
-      # a record anywhere up to the next record and reports its faults in its own words. Its
-      # MOL2 records are written by the one writer.
-      "conformer/formats/mol2_format.cpp:mol2"
       # Lines of the run scripts for awk, sed and grep, not readers in the program.
       "engines/md/gromacs/gromacs_script.cpp:mol2" "engines/md/gromacs/gromacs_script.cpp:pdb")
 endif()

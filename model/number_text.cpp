@@ -554,17 +554,58 @@ std::optional<std::string> normaliseNumber(std::string_view text, char point, bo
   return out;
 }
 
+// True when the text, trimmed as Trim trims, already is what normaliseNumber would make of it:
+// no '+' before it, no point but '.', no exponent letter but 'e' or 'E', and of the number
+// grammar. `trimmed` is then the view to read; a reader of large files (coordinates of fifteen
+// decimals) so reads each number without a text of its own.
+bool readableInPlace(std::string_view text, char point, std::string_view& trimmed) {
+  std::string_view s = text;
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '-') ++i;
+  int digits = 0;
+  bool seenPoint = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == point && point == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < s.size()) {
+    if (s[i] != 'e' && s[i] != 'E') return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t first = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == first || i != s.size()) return false;
+  }
+  trimmed = s;
+  return true;
+}
+
 std::optional<double> parseFloat(std::string_view text, char point, bool letterD) {
-  const auto s = normaliseNumber(text, point, letterD);
-  if (!s) return std::nullopt;
+  std::string_view number;
+  std::optional<std::string> rewritten;
+  if (!readableInPlace(text, point, number)) {
+    rewritten = normaliseNumber(text, point, letterD);
+    if (!rewritten) return std::nullopt;
+    number = *rewritten;
+  }
   double v = 0.0;
-  const auto r = std::from_chars(s->data(), s->data() + s->size(), v, std::chars_format::general);
+  const auto r =
+      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero, as the run time did; overflow is an error.
-    if (belowRange(*s)) return (*s)[0] == '-' ? -0.0 : 0.0;
+    if (belowRange(number)) return number[0] == '-' ? -0.0 : 0.0;
     return std::nullopt;
   }
-  if (r.ec != std::errc() || r.ptr != s->data() + s->size()) return std::nullopt;
+  if (r.ec != std::errc() || r.ptr != number.data() + number.size()) return std::nullopt;
   return v;
 }
 

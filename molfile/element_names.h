@@ -7,6 +7,9 @@
 
 namespace molfile {
 
+// The largest mass number an isotope may have.
+inline constexpr int kMostMassNumber = 999;
+
 struct ElementNames {
   // The element-table index of a symbol as files write it ("CL", "cl", "Cl1", "C.ar"); 0
   // when the table has no such element.

@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "model/number_text.h"
+#include "molfile/element_names.h"
 
 namespace molfile {
 
 namespace {
-
-// The largest mass number an isotope may have.
-constexpr int kMostMassNumber = 999;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <istream>
 #include <limits>
 #include <map>
 #include <stdexcept>
 
 #include "model/exact_charges.h"
+#include "model/field_views.h"
 #include "model/formal_charge.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -24,29 +27,99 @@ using model::MoleculeData;
 
 namespace {
 
-bool isSection(const std::string& line, const char* name) {
-  return model::Trim(line) == std::string("@<TRIPOS>") + name;
+// The name of the section a line heads, "ATOM" of "@<TRIPOS>ATOM" or of the short "@ATOM",
+// up to a blank after it (capitals and underscores only, so that a comment's "@home" heads
+// none); empty for a line that heads none.
+std::string_view sectionName(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (line.empty() || line.front() != '@') return {};
+  constexpr std::string_view kTripos = "@<TRIPOS>";
+  line.remove_prefix(line.substr(0, kTripos.size()) == kTripos ? kTripos.size() : 1);
+  line = line.substr(0, line.find_first_of(" \t\r"));
+  for (const char c : line)
+    if (!(c >= 'A' && c <= 'Z') && c != '_') return {};
+  return line;
 }
 
-// The next line of an ATOM or BOND section that holds a record: blank lines between the
+bool isSection(std::string_view line, const char* name) {
+  return sectionName(line) == name;
+}
+
+bool startsSection(std::string_view line) {
+  return !sectionName(line).empty();
+}
+
+// The next line of a record: a line with '#' in its first column is a comment, passed over, and
+// a '\\' as the last character that is no blank carries a line on to the next one (a comment's
+// text ending in one, "C:\\data\\", never carries it on to a section header). The line is a
+// view, valid until the next read of `in`: into the file's buffer, or into `joined` for a line
+// carried on, so that a large file's lines are not copied.
+bool recordLine(LineSource& in, std::string_view& line, std::string& joined) {
+  do {
+    if (!in.next(line)) return false;
+  } while (!line.empty() && line.front() == '#');
+  const std::size_t end = line.find_last_not_of(" \t\r");
+  if (end == std::string_view::npos || line[end] != '\\') return true;
+  // The view is copied before the next line is read, which may move the buffer.
+  joined.assign(line);
+  std::string following;
+  for (;;) {
+    const std::size_t last = joined.find_last_not_of(" \t\r");
+    if (last == std::string::npos || joined[last] != '\\') break;
+    // A continuation on the last line ends the line there.
+    if (!in.next(following)) {
+      joined.erase(last);
+      break;
+    }
+    if (startsSection(following)) {
+      in.unread(std::move(following));
+      break;
+    }
+    joined.erase(last);
+    joined += following;
+  }
+  line = joined;
+  return true;
+}
+
+bool recordLine(LineSource& in, std::string& line) {
+  std::string_view view;
+  std::string joined;
+  if (!recordLine(in, view, joined)) return false;
+  line.assign(view);
+  return true;
+}
+
+// The next line of a record; a ParseError at the end of the file.
+std::string requireLine(LineSource& in, const std::string& what) {
+  std::string line;
+  if (!recordLine(in, line)) in.fail(what, "the end of the file");
+  return line;
+}
+
+// The next line of an ATOM or BOND section that holds a record, and its fields as views into
+// `text` (split in place: a large file's lines cost no text per field): blank lines between the
 // records are passed over, and with the lenient reading a ';' starts a comment.
 // With the lenient reading a section may hold fewer records than its count: false at the next
 // section (left unread) or the end of the file.
 bool sectionLine(LineSource& in, const char* what, const Mol2ReadOptions& options,
-                 std::string& text) {
+                 std::string_view& text, std::string& joined,
+                 std::vector<std::string_view>& fields) {
   while (true) {
-    if (!options.lenient) {
-      text = in.require(what);
-    } else {
-      if (!in.next(text)) return false;
-      if (text.rfind("@<TRIPOS>", 0) == 0) {
-        in.unread(text);
+    if (!recordLine(in, text, joined)) {
+      if (!options.lenient) in.fail(what, "the end of the file");
+      return false;
+    }
+    if (options.lenient) {
+      if (startsSection(text)) {
+        in.unread(std::string(text));
         return false;
       }
-      if (const std::size_t semicolon = text.find(';'); semicolon != std::string::npos)
-        text.erase(semicolon);
+      if (const std::size_t semicolon = text.find(';'); semicolon != std::string_view::npos)
+        text = text.substr(0, semicolon);
     }
-    if (!splitFields(text, options.lenient).empty()) return true;
+    model::splitFieldViews(text, fields, options.lenient);
+    if (!fields.empty()) return true;
   }
 }
 
@@ -137,12 +210,12 @@ std::string sybylType(const MoleculeAtom& a, int highest, const ElementNames& na
 
 void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string& line,
                  bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty() && f[0] == "XJ_BOX") {
       for (int axis = 0; axis < 3; ++axis) {
-        const std::string axisLine = in.require("a cell axis line");
+        const std::string axisLine = requireLine(in, "a cell axis line");
         const std::vector<std::string> a = splitFields(axisLine);
         if (a.size() < 5)
           in.fail("boundary, origin and three edge components", quotedText(axisLine));
@@ -162,7 +235,7 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
         in.fail("a backbone count within the atom count", f[1]);
       m.backbone.clear();
       for (int k = 0; k < count; ++k) {
-        const std::vector<std::string> a = splitFields(in.require("a backbone atom number"));
+        const std::vector<std::string> a = splitFields(requireLine(in, "a backbone atom number"));
         if (a.empty()) in.fail("a backbone atom number", "an empty line");
         m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
       }
@@ -175,24 +248,24 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
       if (count < 0 || count > static_cast<int>(m.atoms.size()))
         in.fail("a count of chain ends within the atom count", f[1]);
       for (int k = 0; k < count; ++k) {
-        const std::vector<std::string> a = splitFields(in.require("an atom number"));
+        const std::vector<std::string> a = splitFields(requireLine(in, "an atom number"));
         if (a.empty()) in.fail("an atom number", "an empty line");
         m.atoms[static_cast<std::size_t>(in.atomNumber(a[0], static_cast<int>(m.atoms.size())) - 1)]
             .chainEnds = true;
       }
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
-// The formal charges of UNITY_ATOM_ATTR, the section in which Open Babel keeps them: per
-// atom a line "atom count", then `count` lines "name value".
+// The formal charges and mass numbers of UNITY_ATOM_ATTR, the section in which Open Babel
+// keeps the charges: per atom a line "atom count", then `count` lines "name value".
 // Kept by atom number: a count line announcing more atoms than the file holds must not size
 // anything.
 void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& formal,
-                         std::string& line, bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+                         std::map<int, int>& isotopes, std::string& line, bool& more) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty()) {
       if (f.size() < 2) in.fail("an atom number and an attribute count", quotedText(line));
@@ -200,15 +273,20 @@ void readUnityAttributes(LineSource& in, int atomCount, std::map<int, int>& form
       const int count = in.integer(f[1], "an attribute count");
       if (count < 0) in.fail("an attribute count of 0 or more", f[1]);
       for (int k = 0; k < count; ++k) {
-        const std::string text = in.require("an atom attribute line");
+        const std::string text = requireLine(in, "an atom attribute line");
         const std::vector<std::string> a = splitFields(text);
-        if (a.size() < 2 || a[0] != "charge") continue;
+        if (a.size() < 2) continue;
+        if (a[0] == "I") {
+          isotopes[atom] = in.integerIn(a[1], 0, kMostMassNumber, "a mass number");
+          continue;
+        }
+        if (a[0] != "charge") continue;
         const int charge = in.integer(a[1], "a formal charge");
         if (charge < -99 || charge > 99) in.fail("a formal charge from -99 to 99", a[1]);
         formal[atom] = charge;
       }
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
@@ -359,8 +437,8 @@ std::string givenField(const std::vector<std::string>& f, std::size_t k) {
 
 void readSubstructures(LineSource& in, std::map<std::string, SubstructureRecord>& records,
                        std::string& line, bool& more) {
-  more = in.next(line);
-  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+  more = recordLine(in, line);
+  while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
     if (!f.empty()) {
       if (f.size() < 3) in.fail("id, name and root atom of a substructure", quotedText(line));
@@ -370,7 +448,7 @@ void readSubstructures(LineSource& in, std::map<std::string, SubstructureRecord>
       r.chain = givenField(f, 5);
       r.residue = givenField(f, 6);
     }
-    more = in.next(line);
+    more = recordLine(in, line);
   }
 }
 
@@ -402,9 +480,9 @@ void setResidue(MoleculeAtom& a, const std::string& name, const std::string& res
 // The residues of the SUBSTRUCTURE section, when it holds residues or groups (a small
 // molecule's single TEMP record says nothing of residues): each atom's residue name, number,
 // chain and atom name, and the chains' ends as a PDB file would have them.
-void applySubstructures(MoleculeData& m, const std::vector<std::array<std::string, 3>>& atoms,
+void applySubstructures(MoleculeData& m, const Mol2AtomFields& atoms,
                         const std::map<std::string, SubstructureRecord>& records) {
-  if (atoms.size() != m.atoms.size()) return;
+  if (atoms.names.size() != m.atoms.size()) return;
   const bool residues = std::any_of(records.begin(), records.end(), [](const auto& r) {
     return r.second.type == "RESIDUE" || r.second.type == "GROUP";
   });
@@ -412,11 +490,10 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   m.hasResidues = true;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     MoleculeAtom& a = m.atoms[i];
-    const auto& [name, id, substructure] = atoms[i];
-    a.atomName = name;
-    const auto record = records.find(id);
+    a.atomName = atoms.names[i];
+    const auto record = records.find(atoms.substructureIds[i]);
     if (record == records.end()) {
-      setResidue(a, substructure, "");
+      setResidue(a, atoms.substructureNames[i], "");
       a.hetero = !isAminoAcid(a.residueName);
       continue;
     }
@@ -429,22 +506,74 @@ void applySubstructures(MoleculeData& m, const std::vector<std::array<std::strin
   markChainEnds(m);
 }
 
-// The molecule type and charge type lines after the counts, as they stand, up to a section
-// header (a record may leave them out).
-void readTypeLines(LineSource& in, Mol2AtomFields* fields) {
-  std::string line;
-  for (std::string* kept :
-       {fields ? &fields->moleculeType : nullptr, fields ? &fields->chargeType : nullptr}) {
-    if (!in.next(line)) return;
-    if (model::Trim(line).rfind("@<TRIPOS>", 0) == 0) {
-      in.unread(line);
-      return;
+}  // namespace
+
+namespace {
+
+// The next line of a stream's buffer without its end (LF, CR LF or CR); `taken` counts the
+// characters read, the end included, so that the stream's place is known without asking it at
+// every line. False at the end of input before any character.
+bool bufferLine(std::streambuf& buffer, std::string& line, std::streamoff& taken) {
+  using Traits = std::char_traits<char>;
+  line.clear();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == Traits::eof()) return !line.empty();
+    ++taken;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (buffer.sgetc() == '\n') {
+        buffer.sbumpc();
+        ++taken;
+      }
+      return true;
     }
-    if (kept) *kept = line;
+    line.push_back(static_cast<char>(c));
   }
 }
 
 }  // namespace
+
+bool takeMol2Record(std::istream& in, std::string& text, int& lines) {
+  text.clear();
+  lines = 0;
+  if (!in.good()) {
+    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
+  }
+  const std::streampos origin = in.tellg();
+  std::streamoff taken = 0;
+  bool header = false;
+  std::string line;
+  for (;;) {
+    const std::streamoff start = taken;
+    if (!bufferLine(*in.rdbuf(), line, taken)) break;
+    if (isSection(line, "MOLECULE")) {
+      if (header) {
+        // The next header ends the text too, as it ends a record read from a file: a section
+        // cut short by it meets it rather than the end.
+        text += line;
+        text += '\n';
+        in.clear();
+        in.seekg(origin + start);
+        return true;
+      }
+      header = true;
+    }
+    text += line;
+    text += '\n';
+    ++lines;
+  }
+  in.clear();
+  // At the end of input; a caller's loop over the records stops once none is left.
+  in.setstate(header ? std::ios_base::eofbit : std::ios_base::eofbit | std::ios_base::failbit);
+  if (!header) text.clear();
+  return header;
+}
+
+bool isMol2Section(const std::string& line, const char* name) {
+  return isSection(line, name);
+}
 
 Mol2RecordIndex indexMol2Records(LineSource& in, int indexed) {
   Mol2RecordIndex index;
@@ -471,7 +600,7 @@ bool holdsMol2MoleculeHeader(const std::string& upperLine) {
          upperLine.find("@MOLECULE") != std::string::npos;
 }
 
-int mol2BondType(const std::string& text) {
+int mol2BondType(std::string_view text) {
   if (text == "1" || text == "am") return 1;
   if (text == "2") return 2;
   if (text == "3") return 3;
@@ -480,25 +609,82 @@ int mol2BondType(const std::string& text) {
   return 5;
 }
 
+namespace {
+
+// The bond type of a bond line's type field, as the door's options take "un" and the types
+// the format does not name.
+int bondTypeOf(LineSource& in, std::string_view text, const Mol2ReadOptions& options) {
+  if (text == "un") return options.unknownBondType;
+  if (options.refuseOtherBondTypes && text != "1" && text != "2" && text != "3" && text != "am" &&
+      text != "ar" && text != "du" && text != "nc")
+    in.fail("a bond type (1, 2, 3, am, ar, du, un or nc)", quotedText(text));
+  return mol2BondType(text);
+}
+
+// The molecule type and charge type lines after the counts, where the record gives them before
+// its sections, kept as they stand in the fields: true when the charge type is NO_CHARGES. A
+// section header in their place is given back.
+bool readMoleculeTypes(LineSource& in, Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+  std::string line;
+  const std::array<std::pair<const char*, std::string*>, 2> typeLines = {
+      {{"the molecule type", fields ? &fields->moleculeType : nullptr},
+       {"the charge type", fields ? &fields->chargeType : nullptr}}};
+  for (const auto& [what, kept] : typeLines) {
+    if (!recordLine(in, line)) {
+      if (options.requireMoleculeTypes) in.fail(what, "the end of the file");
+      return false;
+    }
+    if (startsSection(line)) {
+      if (options.requireMoleculeTypes) in.fail(what, quotedText(line));
+      in.unread(line);
+      return false;
+    }
+    if (kept) *kept = line;
+  }
+  const std::vector<std::string> f = splitFields(line);
+  return !f.empty() && f[0] == "NO_CHARGES";
+}
+
+// The charge column of an atom line, as the door's options take one that does not read.
+double chargeOf(LineSource& in, std::string_view text, std::size_t atom,
+                const Mol2ReadOptions& options) {
+  double charge = 0;
+  if (options.zeroedCharge) {
+    const bool number = model::TryStrToFloat(text, charge);
+    if (number && std::fabs(charge) <= model::kLargestPartialCharge) return charge;
+    options.zeroedCharge(atom, std::string(text), number);
+    return 0;
+  }
+  if (!options.lenient || model::TryStrToFloat(text, charge)) charge = in.real(text, "a charge");
+  return charge;
+}
+
+}  // namespace
+
 bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                     Mol2AtomFields* fields, const Mol2ReadOptions& options) {
   m = MoleculeData{};
   if (fields) *fields = Mol2AtomFields{};
+  // Each atom's name, type and substructure, which the SUBSTRUCTURE section and the formal
+  // charges read after the atoms ask for: the caller's fields when it asks for them too.
+  Mol2AtomFields own;
+  Mol2AtomFields& kept = fields ? *fields : own;
   std::string line;
-  bool more = in.next(line);
+  bool more = recordLine(in, line);
   bool sawAtoms = false;
   while (more && !isSection(line, "MOLECULE")) {
     sawAtoms = sawAtoms || isSection(line, "ATOM");
-    more = in.next(line);
+    more = recordLine(in, line);
   }
   // The lenient reading takes a file of sections without a MOLECULE record, as species and
   // polymer files written by hand are: each section then runs to the next one.
   const bool counted = more;
   if (!more && !(options.lenient && sawAtoms)) return false;
   int atomCount = std::numeric_limits<int>::max(), bondCount = std::numeric_limits<int>::max();
+  bool noCharges = false;
   if (counted) {
     m.title = model::Trim(in.require("the molecule name"));
-    const std::string countsLine = in.require("the atom and bond counts");
+    const std::string countsLine = requireLine(in, "the atom and bond counts");
     const std::vector<std::string> counts = splitFields(countsLine);
     if (counts.empty()) in.fail("the atom count", "an empty line");
     atomCount = in.integer(counts[0], "the atom count");
@@ -510,18 +696,33 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                               "the header declares " + std::to_string(atomCount) +
                                   " atoms, more than the " +
                                   std::to_string(options.mostCountedAtoms) + " a run may take");
-    readTypeLines(in, fields);
+    noCharges = readMoleculeTypes(in, fields, options) && options.noChargesIgnoresColumn;
+    // Counts within the caller's budget of atoms size the lists at once: a large file's atoms
+    // are then not moved as the lists grow.
+    if (options.mostCountedAtoms > 0) {
+      const auto atoms = static_cast<std::size_t>(atomCount);
+      const auto bonds =
+          static_cast<std::size_t>(std::min<long long>(bondCount, 4 * options.mostCountedAtoms));
+      m.atoms.reserve(atoms);
+      for (std::vector<std::string>* list :
+           {&kept.names, &kept.types, &kept.substructureIds, &kept.substructureNames})
+        list->reserve(atoms);
+      m.bonds.reserve(bonds);
+      if (fields) {
+        fields->lines.reserve(atoms);
+        fields->bondTypes.reserve(bonds);
+      }
+    }
   } else {
     in.rewind();
   }
   bool atomsRead = false, bondsRead = false;
-  std::vector<std::string> types;
-  // Each atom's name and substructure (id, name), for the residues the SUBSTRUCTURE section
-  // may give.
-  std::vector<std::array<std::string, 3>> atomSubstructure;
+  // One list of fields for every line of the ATOM and BOND sections.
+  std::vector<std::string_view> f;
+  std::string symbolText;
   std::map<std::string, SubstructureRecord> substructures;
-  std::map<int, int> formalOf;
-  more = in.next(line);
+  std::map<int, int> formalOf, isotopeOf;
+  more = recordLine(in, line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
       // The next molecule of a multi-record file: left for the next call.
@@ -533,66 +734,68 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     if ((isSection(line, "ATOM") && atomsRead) || (isSection(line, "BOND") && bondsRead))
       in.fail("one " + model::Trim(line) + " section in a molecule", "a second one");
     if (isSection(line, "ATOM")) {
-      std::string text;
-      for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text); ++i) {
-        const std::vector<std::string> f = splitFields(text, options.lenient);
+      std::string_view text;
+      std::string joined;
+      for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text, joined, f);
+           ++i) {
         if (f.size() < 6) in.fail("number, name, x, y, z and type", quotedText(text));
         MoleculeAtom a;
         a.x = in.real(f[2], "an x coordinate");
         a.y = in.real(f[3], "a y coordinate");
         a.z = in.real(f[4], "a z coordinate");
-        a.element = names.index(f[5]);
+        symbolText.assign(f[5]);
+        a.element = names.index(symbolText);
         // A type such as "Du" or a force field's own names no element; the atom name often does.
-        if (a.element == 0) a.element = names.index(f[1]);
-        a.symbol = a.element > 0 ? names.symbol(a.element) : f[5];
-        types.push_back(f[5]);
-        atomSubstructure.push_back(
-            {f[1], f.size() > 6 ? f[6] : std::string(), f.size() > 7 ? f[7] : std::string()});
-        if (fields) {
-          fields->names.push_back(f[1]);
-          fields->types.push_back(f[5]);
-          fields->substructureIds.push_back(f.size() > 6 ? f[6] : std::string());
-          fields->substructureNames.push_back(f.size() > 7 ? f[7] : std::string());
-          fields->lines.push_back(in.line());
+        if (a.element == 0) {
+          symbolText.assign(f[1]);
+          a.element = names.index(symbolText);
         }
+        if (a.element > 0)
+          a.symbol = names.symbol(a.element);
+        else
+          a.symbol = f[5];
+        kept.names.emplace_back(f[1]);
+        kept.types.emplace_back(f[5]);
+        kept.substructureIds.emplace_back(f.size() > 6 ? f[6] : std::string_view());
+        kept.substructureNames.emplace_back(f.size() > 7 ? f[7] : std::string_view());
+        if (fields) fields->lines.push_back(in.line());
         // Fields 7 and 8 are the substructure; the charge is the ninth.
-        if (f.size() > 8) {
-          double charge = 0;
-          if (!options.lenient || model::TryStrToFloat(f[8], charge))
-            charge = in.real(f[8], "a charge");
-          a.charge = charge;
+        if (f.size() > 8 && !noCharges) {
+          a.charge = chargeOf(in, f[8], m.atoms.size(), options);
           if (a.charge != 0) m.hasCharges = true;
         }
-        m.atoms.push_back(a);
+        m.atoms.push_back(std::move(a));
+        if (m.atoms.size() > options.mostAtoms) return true;
       }
       atomsRead = true;
-      more = in.next(line);
+      more = recordLine(in, line);
     } else if (isSection(line, "BOND")) {
-      std::string text;
-      for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text); ++i) {
-        const std::vector<std::string> f = splitFields(text, options.lenient);
+      std::string_view text;
+      std::string joined;
+      for (int i = 0; i < bondCount && sectionLine(in, "a bond line", options, text, joined, f);
+           ++i) {
         if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
         MoleculeBond b;
         // A lenient file's atom section may hold fewer atoms than its count: bonds name those read.
         const int atoms = options.lenient ? static_cast<int>(m.atoms.size()) : atomCount;
         b.atom1 = in.atomNumber(f[1], atoms);
         b.atom2 = in.atomNumber(f[2], atoms);
-        b.type = mol2BondType(f[3]);
+        b.type = bondTypeOf(in, f[3], options);
         m.bonds.push_back(b);
-        if (fields) fields->bondTypes.push_back(f[3]);
+        if (fields) fields->bondTypes.emplace_back(f[3]);
       }
       bondsRead = true;
-      more = in.next(line);
+      more = recordLine(in, line);
     } else if (isSection(line, "COMMENT")) {
       readComment(in, m, options.leastBackbone, line, more);
     } else if (isSection(line, "SUBSTRUCTURE")) {
       readSubstructures(in, substructures, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
-                          formalOf, line, more);
+                          formalOf, isotopeOf, line, more);
     } else {
       // The molecule and charge types after the counts, and sections not read.
-      more = in.next(line);
+      more = recordLine(in, line);
     }
   }
   if (counted && !atomsRead && atomCount > 0)
@@ -606,8 +809,25 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       if (atom <= static_cast<int>(formal.size()))
         formal[static_cast<std::size_t>(atom - 1)] = charge;
   }
-  perceiveFormalCharges(m, types, formal);
-  applySubstructures(m, atomSubstructure, substructures);
+  if (fields) {
+    fields->isotopes.assign(m.atoms.size(), -1);
+    fields->chargeGiven.assign(m.atoms.size(), false);
+    for (const auto& [atom, mass] : isotopeOf)
+      if (atom <= static_cast<int>(m.atoms.size()))
+        fields->isotopes[static_cast<std::size_t>(atom - 1)] = mass;
+    for (const auto& entry : formalOf)
+      if (entry.first <= static_cast<int>(m.atoms.size()))
+        fields->chargeGiven[static_cast<std::size_t>(entry.first - 1)] = true;
+  }
+  if (options.perceiveFormalCharges) {
+    perceiveFormalCharges(m, kept.types, formal);
+  } else {
+    for (std::size_t i = 0; i < formal.size(); ++i) {
+      m.atoms[i].formalCharge = formal[i];
+      m.charge += formal[i];
+    }
+  }
+  applySubstructures(m, kept, substructures);
   return true;
 }
 

@@ -4,8 +4,13 @@
 // the COMMENT section.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/molecule_data.h"
@@ -26,6 +31,10 @@ struct Mol2AtomFields {
   std::string moleculeType, chargeType;
   // Each bond's SYBYL type as written ("1", "am", "ar", ...), in file order.
   std::vector<std::string> bondTypes;
+  // Per atom its UNITY_ATOM_ATTR attributes: the mass number of an "I" attribute (-1 for none),
+  // and whether a "charge" attribute gave its formal charge.
+  std::vector<int> isotopes;
+  std::vector<bool> chargeGiven;
 };
 
 struct Mol2ReadOptions {
@@ -39,6 +48,27 @@ struct Mol2ReadOptions {
   // The most atoms the counts line may declare (0: no limit), refused at that line before any
   // atom is read ("the header declares N atoms, more than the M a run may take").
   long long mostCountedAtoms = 0;
+  // What the conformer generator asks beyond the format's own reading. The molecule type and
+  // charge type lines must follow the counts; else a record may go on with its sections.
+  bool requireMoleculeTypes = false;
+  // Under the charge type NO_CHARGES the charge column is not read: every charge stays 0.
+  bool noChargesIgnoresColumn = false;
+  // The bond type (MoleculeBond::type) of an "un" (unknown) bond.
+  int unknownBondType = 5;
+  // A bond type the format does not name is refused; else it reads as 5, as "du" does.
+  bool refuseOtherBondTypes = false;
+  // A charge that is no number, or none a writer can state (larger in size than
+  // model::kLargestPartialCharge), reads as 0 and is told here, with the atom (0-based), the
+  // text and whether it read as a number; else a charge that is no number is refused (with the
+  // lenient reading taken as 0).
+  std::function<void(std::size_t atom, const std::string& text, bool number)> zeroedCharge;
+  // The formal charges where no "charge" attribute gives them, from the SYBYL types and bonds,
+  // with a carboxylate's "ar" bonds made double and single; else only the attributes give them
+  // and the bonds stay as written.
+  bool perceiveFormalCharges = true;
+  // The reading stops after the atom past this many: the record then holds that many atoms
+  // and one more, and no bonds.
+  std::size_t mostAtoms = std::numeric_limits<std::size_t>::max();
 };
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
@@ -53,6 +83,12 @@ struct Mol2ReadOptions {
 model::MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
                                  Mol2AtomFields* fields = nullptr,
                                  const Mol2ReadOptions& options = {});
+// The lines of the record at the current position of `in`, for readMol2Record to read from
+// memory: the lines before its MOLECULE header and after it up to the next header, or to the end
+// of input (end of file set). The next header ends the text too, yet is left unread (the stream
+// stands at its first character, cleared) and not counted in `lines`, the lines taken. Each
+// line is ended by LF. False, the stream failed, when no MOLECULE header is left.
+bool takeMol2Record(std::istream& in, std::string& text, int& lines);
 // The molecules of a multi-molecule file, by the line of their MOLECULE record and their
 // name, without reading them: the first `indexed` are listed, every one counted. A file that
 // ends right after a MOLECULE record has one name fewer than lines.
@@ -134,7 +170,10 @@ struct Mol2Layout {
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
                      const Mol2Layout& layout = {});
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
-int mol2BondType(const std::string& text);
+int mol2BondType(std::string_view text);
+// True for a line that is a section header ("@<TRIPOS>ATOM", or the short "@ATOM") of the
+// section `name`, blanks around it allowed.
+bool isMol2Section(const std::string& line, const char* name);
 // True for a line (upper-cased) that holds a MOLECULE record's header, "@<TRIPOS>MOLECULE" or
 // the short "@MOLECULE", anywhere in it: what tells a MOL2 file by its content.
 bool holdsMol2MoleculeHeader(const std::string& upperLine);

@@ -1,12 +1,14 @@
-// Its own reader, not fileio's: vorlune links no store, and keeps SYBYL types and isotopes.
-// The records are written by the one stack's MOL2 writer (molfile/mol2_format.h) in the
-// generator's layout.
+// The records are read by the one stack's MOL2 reader and written by its writer
+// (molfile/mol2_format.h) in the generator's layout; this format builds the generator's molecule
+// of a record, its elements and hybridizations from the SYBYL types, and tells faults in the
+// generator's words.
 #include "conformer/formats/mol2_format.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
+#include <functional>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -23,7 +25,8 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 #include "model/exact_charges.h"
-#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/read_input.h"
 #include "molfile/mol2_format.h"
 
 namespace conformer::formats {
@@ -32,83 +35,65 @@ using namespace conformer::model;
 
 namespace {
 
-bool containsAny(const std::string& line, const char* a, const char* b) {
-  return line.find(a) != std::string::npos || line.find(b) != std::string::npos;
+// The SYBYL type's row: the type with its first letter as written and the rest in lower case
+// (so "CL" finds "Cl"); an unknown type with a known element before the dot ("C.x") keeps the
+// element, its hybridization left to perception (7); else null.
+std::shared_ptr<mol2atomtype> typeRecord(std::string& type) {
+  for (std::size_t k = 1; k < type.size(); ++k)
+    type[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[k])));
+  const auto& table = mol2AtomTypes();
+  if (const auto found = table.find(type); found != table.end()) return found->second;
+  const int element = getAtomicNumber(type.substr(0, type.find('.')));
+  if (element > 0) return mol2atomtype::create(type, element, 7, 0, 0, 0, true);
+  return nullptr;
 }
 
-struct Sections {
-  std::vector<std::streampos> molecules, atoms, bonds, attributes;
-  std::streampos end;  // where the scan stopped: the next record or the end of input
-};
-
-Sections scan(std::istream& in) {
-  Sections s;
-  std::string line;
-  // The scan ends at the second MOLECULE header, so each section it finds belongs to this
-  // record (or stood before its header); the first of each kind is read.
-  while (s.molecules.size() < 2) {
-    const std::streampos start = in.tellg();
-    if (!safeGetline(in, line)) break;
-    // '#' opens a comment line in Mol2.
-    if (line.empty() || line[0] == '#') continue;
-    if (molfile::holdsMol2MoleculeHeader(line)) {
-      s.molecules.push_back(start);
-      if (s.molecules.size() == 2) {
-        s.end = start;
-        return s;
-      }
-    } else if (containsAny(line, "@<TRIPOS>ATOM", "@ATOM")) {
-      // The position after the header line: the section's first record.
-      s.atoms.push_back(in.tellg());
-    } else if (containsAny(line, "@<TRIPOS>BOND", "@BOND")) {
-      s.bonds.push_back(in.tellg());
-    } else if (containsAny(line, "@<TRIPOS>UNITY_ATOM_ATTR", "@UNITY_ATOM_ATTR")) {
-      s.attributes.push_back(in.tellg());
+// The generator's molecule of a record the one reader read, with the notes on its atoms'
+// charges (by atom) told after each atom's own.
+std::unique_ptr<Molecule> buildMolecule(const ::model::MoleculeData& record,
+                                        const molfile::Mol2AtomFields& fields,
+                                        const std::map<std::size_t, std::string>& chargeNotes,
+                                        const std::function<void(const std::string&)>& warn) {
+  auto molecule = std::make_unique<Molecule>();
+  // A name of asterisks is the MOL2 mark for no name.
+  molecule->setName(record.title.find("****") != std::string::npos ? "UNTITLED" : record.title);
+  for (std::size_t i = 0; i < record.atoms.size(); ++i) {
+    const ::model::MoleculeAtom& a = record.atoms[i];
+    std::string type = fields.types[i];
+    std::shared_ptr<mol2atomtype> row = typeRecord(type);
+    if (!row) {
+      warn("Unrecognized element symbol '" + type + "' for atom n:o " + std::to_string(i) +
+           ". Taken as a dummy atom.");
+      row = mol2AtomTypes().at("Du");
     }
+    if (const auto note = chargeNotes.find(i); note != chargeNotes.end()) warn(note->second);
+    Atom* atom = molecule->addAtom(row->element, 0, row->hybridization, -1);
+    atom->setName(fields.names[i]);
+    atom->setSubstructureName(fields.substructureNames[i].c_str());
+    atom->setPosition({a.x, a.y, a.z});
+    atom->setPartialCharge(a.charge);
   }
-  in.clear();
-  in.seekg(0, std::ios_base::end);
-  s.end = in.tellg();
-  return s;
-}
-
-void seekTo(std::istream& in, const std::vector<std::streampos>& list) {
-  in.clear();
-  in.seekg(list.at(0));
-}
-
-std::string requireLine(std::istream& in, const std::string& error) {
-  std::string line;
-  // A trailing backslash carries a Mol2 record on to the next line.
-  if (!readContinuedLine(line, in, '\\')) throw std::runtime_error(error);
-  return line;
-}
-
-std::string nonEmptyLine(std::istream& in, const std::string& error) {
-  std::string line;
-  do {
-    line = requireLine(in, error);
-  } while (trim(line).empty());
-  return line;
-}
-
-bool isTwoIntegers(const std::string& line, std::int32_t& id, std::int32_t& count) {
-  const StringTokenizer tokens(line, " \t\r\n\f\v");
-  return tokens.tokens.size() == 2 && parseInt(tokens[0], &id) && parseInt(tokens[1], &count);
-}
-
-int bondTypeFromText(const std::string& text, int n, int first, int second) {
-  auto has = [&text](const char* part) { return text.find(part) != std::string::npos; };
-  // "am" (amide) and "un" (unknown) read as single bonds, "du" (dummy) and "nc" (not
-  // connected) as no bond.
-  if (has("1") || has("am") || has("un")) return 1;
-  if (has("2")) return 2;
-  if (has("3")) return 3;
-  if (has("ar")) return 4;
-  if (has("du") || has("nc")) return 5;
-  throw std::runtime_error("Erroneous bond type indicator ('" + text + "') for bond n:o " +
-                           std::to_string(n) + " between atoms " + std::to_string(first) + " and " +
-                           std::to_string(second) + ".");
+  // Added in one step: one bond at a time, each merge of two chains costs the number of chains.
+  std::vector<Molecule::NewBond> bonds;
+  bonds.reserve(record.bonds.size());
+  for (const ::model::MoleculeBond& b : record.bonds)
+    bonds.push_back({molecule->getAtom(static_cast<std::size_t>(b.atom1 - 1)),
+                     molecule->getAtom(static_cast<std::size_t>(b.atom2 - 1)),
+                     b.type >= SINGLEBOND && b.type <= AROMBOND ? b.type : NOBOND});
+  molecule->addBondsInOrder(bonds);
+  // MOL2 stores no formal charges: they follow from the bond orders, which must be whole (no
+  // "ar") before they can be counted; a "charge" attribute gives an atom's own.
+  molecule->kekulize();
+  for (const auto& atom : molecule->getAtoms()) {
+    const std::size_t i = atom->getIndex();
+    const int charge =
+        fields.chargeGiven[i] ? record.atoms[i].formalCharge : atom->computeFormalCharge();
+    if (charge != atom->getFormalCharge()) atom->setFormalCharge(charge);
+    if (fields.isotopes[i] >= 0) atom->setIsotope(fields.isotopes[i]);
+  }
+  // Again: a charge from the attributes may change which bonds can be double.
+  molecule->kekulize();
+  return molecule;
 }
 
 }  // namespace
@@ -124,174 +109,54 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
     if (sink) sink(message);
   };
   if (in.fail()) return nullptr;
-  const Sections sections = scan(in);
-  if (sections.molecules.empty()) {
-    // Left as after reading past the end, so that a loop over the records stops here.
-    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-    return nullptr;
+  // Line numbers count per stream, and start over when a stream is read from its beginning.
+  if (&in != m_countedStream || in.tellg() == std::streampos(0)) {
+    m_countedStream = &in;
+    m_linesRead = 0;
   }
-  auto molecule = std::make_unique<Molecule>();
+  // The record's lines up to the next record's header: the stream goes on strictly after this
+  // record also when it fails, so a failing record is never read again.
+  std::string text;
+  int lines = 0;
+  if (!molfile::takeMol2Record(in, text, lines)) return nullptr;
+  const int before = m_linesRead;
+  m_linesRead += lines;
+  ::model::MoleculeData record;
+  molfile::Mol2AtomFields fields;
+  std::map<std::size_t, std::string> chargeNotes;
+  molfile::Mol2ReadOptions rules;
+  rules.requireMoleculeTypes = true;
+  rules.noChargesIgnoresColumn = true;
+  rules.unknownBondType = SINGLEBOND;
+  rules.refuseOtherBondTypes = true;
+  rules.perceiveFormalCharges = false;
+  rules.mostAtoms = AtomCountLimit::atomsAllowed();
+  rules.zeroedCharge = [&chargeNotes](std::size_t atom, const std::string& charge, bool number) {
+    const std::string which = std::to_string(atom);
+    chargeNotes[atom] =
+        number ? "Partial charge " + charge + " for atom n:o " + which +
+                     " is out of range (at most 10000 in size). Setting partial charge to 0.0."
+               : "Error reading partial charge for atom n:o " + which +
+                     ". Setting partial charge to 0.0.";
+  };
+  const auto title = [&record] {
+    return record.title.find("****") != std::string::npos ? std::string("UNTITLED") : record.title;
+  };
   try {
-    seekTo(in, sections.molecules);
-    std::string line;
-    // Past the header line itself.
-    readContinuedLine(line, in, '\\');
-    line = requireLine(in, "Unexpected end of file while reading molecule name.");
-    // A name of asterisks is the Mol2 mark for no name.
-    molecule->setName(line.find("****") != std::string::npos ? "UNTITLED" : trim(line));
-    const StringTokenizer counts(
-        requireLine(in, "Unexpected end of file while reading num_atoms line."));
-    std::int32_t atomCount = 0, bondCount = 0;
-    if (!parseInt(counts[0], &atomCount))
-      throw std::runtime_error("The number of atoms is missing.");
-    // The bond count may be left out: a molecule without bonds.
-    if (!parseInt(counts[1], &bondCount)) bondCount = 0;
-    requireLine(in, "Unexpected end of file while reading molecule type line.");
-    const std::string chargeType =
-        requireLine(in, "Unexpected end of file while reading charge type line.");
-    // With NO_CHARGES the charge column, where there is one, means nothing.
-    const bool partialCharges =
-        !chargeType.empty() && chargeType.find("NO_CHARGES") == std::string::npos;
-    if (atomCount >= 1) {
-      seekTo(in, sections.atoms);
-      for (std::int32_t i = 0; i < atomCount; ++i) {
-        const std::string index = std::to_string(i);
-        const StringTokenizer t(
-            nonEmptyLine(in, "Unexpected end of file while reading atom n:o " + index + "."));
-        double x = 0, y = 0, z = 0;
-        if (!parseDouble(t[2], &x) || !parseDouble(t[3], &y) || !parseDouble(t[4], &z) ||
-            !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-          throw std::runtime_error("Failed to parse atomic coordinates for atom n:o " + index +
-                                   ".");
-        std::string type = t[5];
-        // Types are looked up with the first letter as written and the rest in lower case, so "CL"
-        // finds "Cl".
-        for (std::size_t k = 1; k < type.size(); ++k)
-          type[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[k])));
-        std::shared_ptr<mol2atomtype> record;
-        const auto& table = mol2AtomTypes();
-        if (const auto found = table.find(type); found != table.end()) {
-          record = found->second;
-        } else {
-          // An unknown type with a known element before the dot ("C.x") keeps the element, its
-          // hybridization left to perception (7).
-          const int element = getAtomicNumber(type.substr(0, type.find('.')));
-          if (element > 0) {
-            record = mol2atomtype::create(type, element, 7, 0, 0, 0, true);
-          } else {
-            warn("Unrecognized element symbol '" + type + "' for atom n:o " + index +
-                 ". Taken as a dummy atom.");
-            record = table.at("Du");
-          }
-        }
-        double partial = 0;
-        if (t.tokens.size() >= 9 && partialCharges && !parseDouble(t[8], &partial)) {
-          warn("Error reading partial charge for atom n:o " + index +
-               ". Setting partial charge to 0.0.");
-          partial = 0;
-        } else if (!(std::fabs(partial) <= ::model::kLargestPartialCharge)) {
-          // No writer can state it (nor sum it with the others); it is no partial charge.
-          warn("Partial charge " + t[8] + " for atom n:o " + index +
-               " is out of range (at most 10000 in size). Setting partial charge to 0.0.");
-          partial = 0;
-        }
-        Atom* atom = molecule->addAtom(record->element, 0, record->hybridization, -1);
-        atom->setName(t[1]);
-        atom->setSubstructureName(t[7].c_str());
-        atom->setPosition({x, y, z});
-        atom->setPartialCharge(partial);
-      }
-    }
-    if (bondCount >= 1) {
-      seekTo(in, sections.bonds);
-      // Added in one step: one bond at a time, each merge of two chains costs the number of
-      // chains.
-      std::vector<Molecule::NewBond> bonds;
-      for (std::int32_t n = 1; n <= bondCount; ++n) {
-        const std::string number = std::to_string(n);
-        const StringTokenizer t(nonEmptyLine(
-            in, "Unexpected end of file while reading a bond line, bond n:o " + number));
-        std::int32_t first = 0, second = 0;
-        if (!parseInt(t[1], &first))
-          throw std::runtime_error("Error reading the first atom id from a bond line, bond n:o " +
-                                   number);
-        if (!parseInt(t[2], &second))
-          throw std::runtime_error("Error reading the second atom id from a bond line, bond n:o " +
-                                   number);
-        // Atom ids in the file count from 1.
-        --first;
-        --second;
-        const int type = bondTypeFromText(t[3], n, first, second);
-        if (first < 0 || second < 0 ||
-            static_cast<std::size_t>(first) >= molecule->getNumberOfAtoms() ||
-            static_cast<std::size_t>(second) >= molecule->getNumberOfAtoms())
-          throw std::out_of_range("Bond n:o " + number + " joins atoms " +
-                                  std::to_string(first + 1) + " and " + std::to_string(second + 1) +
-                                  ", but the molecule has " +
-                                  std::to_string(molecule->getNumberOfAtoms()) + " atoms");
-        bonds.push_back({molecule->getAtom(static_cast<std::size_t>(first)),
-                         molecule->getAtom(static_cast<std::size_t>(second)), type});
-      }
-      molecule->addBondsInOrder(bonds);
-    }
-    // Mol2 stores no formal charges: they follow from the bond orders, which must be whole
-    // (no "ar") before they can be counted.
-    molecule->kekulize();
-    for (const auto& atom : molecule->getAtoms()) {
-      const int charge = atom->computeFormalCharge();
-      if (charge != atom->getFormalCharge()) atom->setFormalCharge(charge);
-    }
-    if (!sections.attributes.empty()) {
-      seekTo(in, sections.attributes);
-      std::string header;
-      std::int32_t id = 0, count = 0;
-      // Each block: a line "atom-id count", then `count` lines "name value".
-      while (safeGetline(in, header) && !header.empty() && isTwoIntegers(header, id, count)) {
-        const std::string which = std::to_string(id);
-        if (id < 1 || static_cast<std::size_t>(id) > molecule->getNumberOfAtoms())
-          throw std::runtime_error("Atom attribute refers to nonexistent atom n:o " + which);
-        Atom* atom = molecule->getAtom(static_cast<std::size_t>(id - 1));
-        for (std::int32_t k = 0; k < count; ++k) {
-          std::string attribute;
-          if (!readContinuedLine(attribute, in, '\\'))
-            throw std::runtime_error(
-                "Unexpected end of file while reading attributes for atom n:o " + which);
-          if (trim(attribute).empty())
-            throw std::runtime_error(
-                "Unexpected empty line while reading attributes for atom n:o " + which);
-          const StringTokenizer t(attribute);
-          std::int32_t value = 0;
-          const std::string& text = t[1];
-          if (t[0] == "I") {
-            if (!parseIntToken(text.data(), text.data() + text.size(), &value))
-              throw std::runtime_error("Failed to parse isotope attribute value for atom n:o " +
-                                       which);
-            if (value < 0 || value > kMaxMassNumber)
-              throw std::runtime_error("Isotope " + text + " for atom n:o " + which +
-                                       " is out of range (at most " +
-                                       std::to_string(kMaxMassNumber) + ").");
-            atom->setIsotope(value);
-          } else if (t[0] == "charge") {
-            if (!parseIntToken(text.data(), text.data() + text.size(), &value))
-              throw std::runtime_error("Failed to parse charge attribute value for atom n:o " +
-                                       which);
-            atom->setFormalCharge(value);
-          }
-        }
-      }
-    }
-    // Again: a charge from the attributes may change which bonds can be double.
-    molecule->kekulize();
+    molfile::LineSource source(::model::ReadInput::ofText("", text));
+    (void)molfile::readMol2Record(source, record, generatorElementNames(), &fields, rules);
+    return buildMolecule(record, fields, chargeNotes, warn);
+  } catch (const ::model::ParseError& fault) {
+    // The text's own name is empty: its message opens ":<line>: "; the line is the file's.
+    const std::string what = fault.what();
+    const std::size_t reason = what.find(": ");
+    warn("Exception while parsing MOL2 file: " + title() + ": line " +
+         std::to_string(before + fault.line()) + ": " +
+         (reason == std::string::npos ? what : what.substr(reason + 2)));
   } catch (const std::exception& error) {
-    warn("Exception while parsing MOL2 file: " + molecule->getName() + ": " + error.what());
-    molecule.reset();
+    warn("Exception while parsing MOL2 file: " + title() + ": " + error.what());
   }
-  // Go on strictly after this record's header, also when a section of it stood before that
-  // header: going back there would read the same failing record again and again.
-  in.clear();
-  in.seekg(sections.end);
-  if (sections.molecules.size() < 2) in.setstate(std::ios_base::eofbit);
-  return molecule;
+  return nullptr;
 }
 
 void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&) {

@@ -1,4 +1,3 @@
-// Its own reader, not fileio's: vorlune links no store, and keeps SYBYL types and isotopes.
 // Tripos MOL2 files: atoms with SYBYL types and partial charges, bonds, formal charges and
 // isotopes from the atom attributes.
 #pragma once
@@ -18,9 +17,9 @@ class Mol2Format : public FileFormat {
   // position is left as found.
   bool detect(std::istream& in) override;
   // The next MOLECULE record; the stream is left at the record after it, or at the end.
-  // A bad record is reported ("Exception while parsing MOL2 file: ", its name and the
-  // reason) and null returned; unknown types and unreadable charges are reported and read
-  // as dummy atoms and 0.
+  // A bad record is reported ("Exception while parsing MOL2 file: ", its name, the line of
+  // the stream and the reason) and null returned; unknown types and unreadable charges are
+  // reported and read as dummy atoms and 0.
   std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& sink = {}) override;
   // One record, written by the one stack's MOL2 writer in the generator's layout, with SYBYL
   // types and partial charges (6 decimals, each molecule of its bonds summing exactly to its
@@ -29,6 +28,11 @@ class Mol2Format : public FileFormat {
   void write(Molecule* molecule, std::ostream& out, const WarningSink& sink = {}) override;
 
   static Mol2Format& instance();
+
+ private:
+  // The stream whose lines are counted, and the lines of it read so far.
+  const std::istream* m_countedStream = nullptr;
+  int m_linesRead = 0;
 };
 
 }  // namespace conformer::formats

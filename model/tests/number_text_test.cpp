@@ -124,15 +124,40 @@ TEST(NumberTextTest, ParsingFollowsTheRunTimeGrammar) {
     bool ok;
     double value;
   } cases[] = {
-      {"1.5", true, 1.5},      {"  -2.25  ", true, -2.25},
-      {"+3", true, 3.0},       {".5", true, 0.5},
-      {"5.", true, 5.0},       {"1e3", true, 1000.0},
-      {"1.5D-2", true, 0.015}, {"2d2", true, 200.0},
-      {"1e-400", true, 0.0},   {"", false, 0},
-      {".", false, 0},         {"1,5", false, 0},
-      {"1e", false, 0},        {"1e400", false, 0},
-      {"0x10", false, 0},      {"1.2.3", false, 0},
-      {"nan", false, 0},       {"12abc", false, 0},
+      {"1.5", true, 1.5},
+      {"  -2.25  ", true, -2.25},
+      {"+3", true, 3.0},
+      {".5", true, 0.5},
+      {"5.", true, 5.0},
+      {"1e3", true, 1000.0},
+      {"1.5D-2", true, 0.015},
+      {"2d2", true, 200.0},
+      {"1e-400", true, 0.0},
+      {"", false, 0},
+      {".", false, 0},
+      {"1,5", false, 0},
+      {"1e", false, 0},
+      {"1e400", false, 0},
+      {"0x10", false, 0},
+      {"1.2.3", false, 0},
+      {"nan", false, 0},
+      {"12abc", false, 0},
+      // Texts read as they stand and texts rewritten before reading ('+', 'D') meet the same
+      // grammar at the edges.
+      {"\t7\r", true, 7.0},
+      {"1E+3", true, 1000.0},
+      {"-.5", true, -0.5},
+      {"-1e-3 ", true, -0.001},
+      {"+1e+3", true, 1000.0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"+-1", false, 0},
+      {"--1", false, 0},
+      {"-+1", false, 0},
+      {"1e+", false, 0},
+      {"1 2", false, 0},
+      {"1e3.5", false, 0},
+      {"-inf", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -145,6 +170,10 @@ TEST(NumberTextTest, ParsingFollowsTheRunTimeGrammar) {
       EXPECT_EQ(StrToFloatDotDef(c.text, -9.0), -9.0);
     }
   }
+  // Below the range reads as a zero of the text's sign, read in place or rewritten.
+  EXPECT_TRUE(std::signbit(StrToFloatDot("-1e-400")));
+  EXPECT_TRUE(std::signbit(StrToFloatDot("-1D-400")));
+  EXPECT_FALSE(std::signbit(StrToFloatDot("+1e-400")));
   EXPECT_THROW(StrToFloatDotPlain("1d2"), ConvertError);
   EXPECT_DOUBLE_EQ(StrToFloatDotPlain("1e2"), 100.0);
   try {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/parse_error.h"
 #include "model/read_input.h"
@@ -155,6 +158,98 @@ TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// A file of many atoms on wide lines, read from disk so that lines cross the reader's blocks,
+// reads back as written: with LF and CR LF ends, with a budget of atoms (which sizes the lists
+// from the counts) and without, and with every atom line carried on over two lines and comments
+// between them.
+TEST(Mol2ReadingTest, ManyWideLinesReadBackAsWritten) {
+  constexpr int kAtoms = 6000;
+  model::MoleculeData m;
+  m.title = "wide";
+  for (int i = 0; i < kAtoms; ++i) {
+    model::MoleculeAtom a;
+    a.element = i % 3 == 0 ? 6 : 1;
+    a.symbol = a.element == 6 ? "C" : "H";
+    a.x = i * 1.25 - 7.0 / 3.0;
+    a.y = -i / 7.0;
+    a.z = 1e-3 * i;
+    a.charge = a.element == 6 ? -0.3 : 0.15;
+    m.atoms.push_back(a);
+    if (i % 3 != 0) m.bonds.push_back({i - i % 3 + 1, i + 1, 1});
+  }
+  m.hasCharges = true;
+  Mol2Layout layout;
+  layout.columns.coordinate = 25;
+  layout.columns.coordinateDecimals = 15;
+  layout.columns.printfNumbers = true;
+  layout.columns.charge = 25;
+  const std::string text = mol2Text(m, builtInElementNames(), layout);
+  // Each atom line carried on after its name, a comment line before every hundredth.
+  std::string carried;
+  {
+    bool atoms = false;
+    int atom = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+      const std::size_t end = text.find('\n', from);
+      const std::string line = text.substr(from, end - from);
+      from = end + 1;
+      if (line.rfind("@<TRIPOS>", 0) == 0) atoms = line == "@<TRIPOS>ATOM";
+      if (atoms && line.front() != '@') {
+        if (atom++ % 100 == 0) carried += "# atom " + std::to_string(atom) + " \\\n";
+        // After the atom's number and name: the number's digits and the name stay whole.
+        const std::size_t name =
+            line.find_first_not_of(' ', line.find(' ', line.find_first_not_of(' ')));
+        const std::size_t cut = line.find(' ', name);
+        carried += line.substr(0, cut) + " \\\n" + line.substr(cut) + "\n";
+      } else {
+        carried += line + "\n";
+      }
+    }
+  }
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Mol2ReadOptions budget;
+  budget.mostCountedAtoms = kAtoms;
+  const std::string path =
+      (std::filesystem::path(::testing::TempDir()) / "mol2_many_wide_lines.mol2").string();
+  const struct {
+    const char* label;
+    const std::string& text;
+    Mol2ReadOptions options;
+    bool lines;  // each atom on a line of its own
+  } cases[] = {
+      {"LF", text, {}, true},
+      {"CR LF", crlf, {}, true},
+      {"a budget of atoms", text, budget, true},
+      {"carried on, with comments", carried, budget, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(path, std::ios::binary) << c.text;
+    Mol2AtomFields fields;
+    const model::MoleculeData read =
+        readMol2File(model::ReadInput(path), builtInElementNames(), &fields, c.options);
+    ASSERT_EQ(read.atoms.size(), m.atoms.size());
+    ASSERT_EQ(read.bonds, m.bonds);
+    for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read.atoms[i].element, m.atoms[i].element);
+      EXPECT_NEAR(read.atoms[i].x, m.atoms[i].x, 1e-12);
+      EXPECT_NEAR(read.atoms[i].y, m.atoms[i].y, 1e-12);
+      EXPECT_NEAR(read.atoms[i].z, m.atoms[i].z, 1e-12);
+      EXPECT_NEAR(read.atoms[i].charge, m.atoms[i].charge, 1e-6);
+      EXPECT_EQ(fields.types[i], m.atoms[i].element == 6 ? "C.3" : "H");
+      EXPECT_EQ(fields.substructureNames[i], "MOL1");
+      if (c.lines) {
+        EXPECT_EQ(fields.lines[i], 8 + static_cast<int>(i));
+      }
+    }
+    EXPECT_EQ(mol2Text(read, builtInElementNames(), layout), text);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
   // The chain builders join units through the first three and the last three backbone atoms.
   options.leastBackbone = 3;
   options.mostCountedAtoms = model::kMostSystemAtoms;
+  // The system keeps no formal charges and takes each bond's type from its text.
+  options.perceiveFormalCharges = false;
   model::MoleculeData m;
   molfile::Mol2AtomFields fields;
   try {
@@ -103,19 +105,22 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
   console.progress("Number of Atoms : " + std::to_string(m.atoms.size()));
   console.progress("Number of Bonds : " + std::to_string(m.bonds.size()));
   name = m.title;
-  molType = fields.moleculeType;
-  chargeType = fields.chargeType;
+  molType = std::move(fields.moleculeType);
+  chargeType = std::move(fields.chargeType);
   // Atoms and bonds are filled in place; what the file has no field for (the removed mark)
-  // stays as it was.
+  // stays as it was. The texts are moved out of the fields, not copied.
   atoms.resize(m.atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     TDLAtom& atom = atoms[i];
     const model::MoleculeAtom& read = m.atoms[i];
     atom.pos = {read.x, read.y, read.z};
-    atom.triposType = fields.types[i];
+    atom.triposType = std::move(fields.types[i]);
     atom.type = TDLAtom::TriposStr2Type(atom.triposType);
-    atom.residue =
-        fields.substructureNames[i] == kNoResidue ? std::string() : fields.substructureNames[i];
+    std::string& residue = fields.substructureNames[i];
+    if (residue == kNoResidue)
+      atom.residue.clear();
+    else
+      atom.residue = std::move(residue);
     atom.charge = read.charge;
   }
   bonds.resize(m.bonds.size());

@@ -379,23 +379,23 @@ TEST(Mol2FormatTest, ReportsBadRecordsAndGoesOnWithTheNext) {
   };
   const Case cases[] = {
       {"unknown bond type", record("m", {"C.3", "C.3"}, {"1 2 zz"}),
-       head + "m: Erroneous bond type indicator ('zz') for bond n:o 1 between atoms 0 and 1."},
+       head + "m: line 10: expected a bond type (1, 2, 3, am, ar, du, un or nc), found \"zz\""},
       {"bad first atom id", record("m", {"C.3", "C.3"}, {"x 2 1"}),
-       head + "m: Error reading the first atom id from a bond line, bond n:o 1"},
+       head + "m: line 10: expected an atom number, found \"x\""},
       {"bad coordinates",
        "@<TRIPOS>MOLECULE\nm\n1 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 y 0 C.3\n",
-       head + "m: Failed to parse atomic coordinates for atom n:o 0."},
+       head + "m: line 7: expected a y coordinate, found \"y\""},
       {"infinite coordinates",
        "@<TRIPOS>MOLECULE\nm\n1 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 inf 0 C.3\n",
-       head + "m: Failed to parse atomic coordinates for atom n:o 0."},
+       head + "m: line 7: expected a y coordinate, found \"inf\""},
       {"atoms missing",
        "@<TRIPOS>MOLECULE\nm\n2 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 0 0 C.3\n",
-       head + "m: Failed to parse atomic coordinates for atom n:o 1."},
+       head + "m: line 8: expected number, name, x, y, z and type, found \"@<TRIPOS>MOLECULE\""},
       {"no atom count", "@<TRIPOS>MOLECULE\nm\nx\nSMALL\nNO_CHARGES\n",
-       head + "m: The number of atoms is missing."},
+       head + "m: line 3: expected the atom count, found \"x\""},
       {"attribute of atom 0",
        record("m", {"C.3"}, {}, "@<TRIPOS>UNITY_ATOM_ATTR\n0 1\ncharge -1\n"),
-       head + "m: Atom attribute refers to nonexistent atom n:o 0"},
+       head + "m: line 10: expected an atom number from 1 to 1, found \"0\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -416,17 +416,19 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
     std::string message;
   };
   const Case cases[] = {
-      {"@<TRIPOS>MOLECULE\n", head + ": Unexpected end of file while reading molecule name."},
-      {"@<TRIPOS>MOLECULE\nm\n", head + "m: Unexpected end of file while reading num_atoms line."},
+      {"@<TRIPOS>MOLECULE\n",
+       head + ": line 1: expected the molecule name, found the end of the file"},
+      {"@<TRIPOS>MOLECULE\nm\n",
+       head + "m: line 2: expected the atom and bond counts, found the end of the file"},
       {"@<TRIPOS>MOLECULE\nm\n0 0\n",
-       head + "m: Unexpected end of file while reading molecule type line."},
+       head + "m: line 3: expected the molecule type, found the end of the file"},
       {"@<TRIPOS>MOLECULE\nm\n0 0\nSMALL\n",
-       head + "m: Unexpected end of file while reading charge type line."},
+       head + "m: line 4: expected the charge type, found the end of the file"},
       {"@<TRIPOS>MOLECULE\nm\n2 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 0 0 C.3\n",
-       head + "m: Unexpected end of file while reading atom n:o 1."},
+       head + "m: line 7: expected an atom line, found the end of the file"},
       {"@<TRIPOS>MOLECULE\nm\n1 1\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 0 0 "
        "C.3\n@<TRIPOS>BOND\n",
-       head + "m: Unexpected end of file while reading a bond line, bond n:o 1"},
+       head + "m: line 8: expected a bond line, found the end of the file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -434,6 +436,39 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);
     EXPECT_EQ(r.molecules.back(), nullptr);
+  }
+}
+
+// A fault is told at its line of the stream, counted over the records before it, and counted
+// anew when the stream is read again from its beginning; a header with words after it still
+// starts its record.
+TEST(Mol2FormatTest, AFaultIsToldAtItsLineOfTheStream) {
+  // Nineteen lines, then a record whose bond (its tenth line) names atom 3.
+  const std::string lf =
+      "# two records\n" + record("a", {"C.3"}, {}) +
+      record("b", {"C.3", "O.3"}, {"1 2 1"}).replace(0, 17, "@<TRIPOS>MOLECULE  second") +
+      record("c", {"C.3", "O.3"}, {"1 3 1"});
+  const std::string said =
+      "Exception while parsing MOL2 file: c: line 29: expected an atom "
+      "number from 1 to 2, found \"3\"";
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    std::string text;
+    for (const char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+    std::istringstream in(text);
+    std::vector<std::string> messages;
+    const WarningSink sink = [&messages](const std::string& m) { messages.push_back(m); };
+    for (const char* name : {"a", "b"}) {
+      const std::unique_ptr<Molecule> m = Mol2Format::instance().read(in, sink);
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->getName(), name);
+      EXPECT_EQ(m->getNumberOfAtoms(), name[0] == 'a' ? 1u : 2u);
+    }
+    EXPECT_EQ(Mol2Format::instance().read(in, sink), nullptr);
+    in.clear();
+    in.seekg(0);
+    for (int k = 0; k < 3; ++k) (void)Mol2Format::instance().read(in, sink);
+    EXPECT_EQ(messages, (std::vector<std::string>{said, said}));
   }
 }
 
