@@ -100,7 +100,28 @@ double EnergyObserver::energyAndGradient(bool cached) {
 }
 
 double EnergyObserver::forceFieldEnergy() {
-  return withoutRestraints(energy());
+  // The restraints sit out the evaluation: adding their share and taking it off again would
+  // round the force field's sum in its last digits.
+  struct SetAside {
+    std::vector<RestraintTermPtr>& restraints;
+    std::vector<RestraintTermPtr> kept;
+    explicit SetAside(std::vector<RestraintTermPtr>& r) : restraints(r) { kept.swap(restraints); }
+    ~SetAside() { kept.swap(restraints); }
+  };
+  double plain;
+  {
+    const SetAside aside(m_restraints);
+    plain = energy();
+  }
+  // On record the evaluation stays one with the restraints, their share at this geometry
+  // beside the total that holds it, as withoutRestraints reads them.
+  if (std::isfinite(m_energies.restraint) && !m_restraints.empty()) {
+    double share = 0.0;
+    for (const auto& restraint : m_restraints) share += restraint->getEnergy();
+    m_energies.restraint = share;
+    m_energies.total = plain + share;
+  }
+  return plain;
 }
 
 double EnergyObserver::withoutRestraints(double total) const {
@@ -267,7 +288,8 @@ bool isDummy(const Atom* atom) {
 }  // namespace
 
 std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
-    const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory) {
+    const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory,
+    StereoRestraints restraints) {
   if (!molecule) return {};
   const std::shared_ptr<AromaticityModel> ownModel = molecule->getAromaticityModel();
   // The types hang on aromaticity, which each force field perceives its own way; the molecule
@@ -358,7 +380,7 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
     assignStretchBendParameters(stretchBend);
   }
   // Last, because the stereo restraints are chosen among the torsion terms.
-  observer->setupStereoRestraints();
+  if (restraints == StereoRestraints::Set) observer->setupStereoRestraints();
   return observer;
 }
 

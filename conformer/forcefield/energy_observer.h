@@ -73,9 +73,9 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   void gradient(bool cached = false);
   // energy() and gradient() at one geometry in one call, counted as the two evaluations.
   double energyAndGradient(bool cached = false);
-  // The force field's own energy of the current geometry: energy() without the restraints'
-  // share, which only steers a minimisation. This is the energy a program re-scoring the
-  // structure finds.
+  // The force field's own energy of the current geometry: energy() evaluated with the
+  // restraints, which only steer a minimisation, left out of the sum. This is the energy a
+  // program re-scoring the structure finds.
   double forceFieldEnergy();
   // `total`, an energy of the last evaluation, without that evaluation's restraint share.
   double withoutRestraints(double total) const;

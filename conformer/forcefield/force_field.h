@@ -174,12 +174,17 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   virtual bool assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
                                std::vector<AtomRecord>& records);
   virtual ChargerFactory getDefaultChargerFactory() const = 0;
-  // Types the molecule and builds its terms and stereo restraints under this force field's
-  // aromaticity model, then gives the molecule its own model back. Empty for an empty
-  // molecule; throws std::bad_weak_ptr when this force field is not owned by a shared
-  // pointer.
+  // Whether an energy expression gets the stereo restraints that hold a molecule's perceived
+  // configurations through an optimisation. One that only scores structures as they stand
+  // needs none, nor the perception of the configurations they are built on.
+  enum class StereoRestraints { Set, None };
+  // Types the molecule and builds its terms, and unless told otherwise its stereo restraints,
+  // under this force field's aromaticity model, then gives the molecule its own model back.
+  // Empty for an empty molecule; throws std::bad_weak_ptr when this force field is not owned
+  // by a shared pointer.
   virtual std::shared_ptr<EnergyObserver> createEnergyObserver(
-      const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory = nullptr);
+      const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory = nullptr,
+      StereoRestraints restraints = StereoRestraints::Set);
 
   virtual double getEnergy(EnergyObserverList& observers, bool cached) = 0;
   // Clears and fills the records' gradients.

@@ -276,8 +276,57 @@ TEST(EnergyObserverTest, StereoRestraintsHoldThePerceivedConfiguration) {
     const double restrained = observer->energy();
     EXPECT_NEAR(restrained - observer->forceFieldEnergy(), restraintEnergy(*observer),
                 1e-9 * restrained);
-    EXPECT_EQ(observer->withoutRestraints(restrained), observer->forceFieldEnergy());
+    // Taking the share off the restrained total gives it back to within that total's rounding
+    // (the exact sum is the force-field energy's, below).
+    EXPECT_NEAR(observer->withoutRestraints(restrained), observer->forceFieldEnergy(),
+                1e-12 * restrained);
   }
+}
+
+// The force field's own energy of a restrained molecule is the sum an expression without
+// restraints finds, to the last bit, whether the geometry holds the stored configuration
+// (restraint near 0) or the other one (restraint above 1000 kcal/mol); one built to score
+// structures only has no restraints to set up, and the restrained one keeps its own.
+TEST(EnergyObserverTest, ForceFieldEnergyIsTheUnrestrainedSumExactly) {
+  const auto ff = syntheticForceField();
+  struct Case {
+    const char* label;
+    std::shared_ptr<Molecule> stored, other;
+  } cases[] = {
+      {"E double bond", butene(false), butene(true)},
+      {"Z double bond", butene(true), butene(false)},
+      {"E, unlike ends", fluoropropene(false), fluoropropene(true)},
+      {"R/S centre", conformer::model::testing::stereocentre(false),
+       conformer::model::testing::stereocentre(true)},
+  };
+  bool rounded = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    storePerceivedStereo(*c.stored);
+    const auto restrained = ff->createEnergyObserver(c.stored);
+    const auto scoring =
+        ff->createEnergyObserver(c.stored, nullptr, ForceField::StereoRestraints::None);
+    ASSERT_EQ(restrained->getRestraints().size(), 1u);
+    EXPECT_TRUE(scoring->getRestraints().empty());
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(moved ? "other configuration" : "stored configuration");
+      if (moved)
+        for (std::size_t i = 0; i < c.stored->getNumberOfAtoms(); ++i)
+          c.stored->getAtom(i)->setPosition(c.other->getAtom(i)->getPosition());
+      const double plain = scoring->energy();
+      ASSERT_TRUE(std::isfinite(plain));
+      EXPECT_EQ(restrained->forceFieldEnergy(), plain);
+      EXPECT_EQ(scoring->forceFieldEnergy(), plain);
+      // The restraints are back for the optimisations that follow.
+      ASSERT_EQ(restrained->getRestraints().size(), 1u);
+      const double total = restrained->energy();
+      EXPECT_NEAR(total - plain, restraintEnergy(*restrained), 1e-9 * std::fabs(total));
+      // Adding a restraint share of 1000 kcal/mol and more and taking it off again loses the
+      // sum's last bits.
+      if (moved && restrained->withoutRestraints(total) != plain) rounded = true;
+    }
+  }
+  EXPECT_TRUE(rounded);
 }
 
 TEST(EnergyObserverTest, ChoosesTheStereoBondTermByTheHighestClassesAndOrdersCentres) {

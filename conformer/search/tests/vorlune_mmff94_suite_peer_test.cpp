@@ -271,16 +271,24 @@ std::vector<std::string> recordTexts(const std::string& sdf) {
 // Scoring a file without a search (-c 0, with -k or without) sets up only what the energy
 // needs; what it writes must still be what a search writes of each input it keeps (-k), byte
 // for byte: the same records, data items and energies, with the default cut-offs in effect. A
-// sample of the suite, with every form's nitro groups and charged rings among it.
+// sample of the suite, with every form's nitro groups and charged rings among it, and DUYPES,
+// a flat ring with double bonds whose energy a search's stereo restraints, added to the sum
+// and taken off again, moved in its last written digit.
 TEST_P(VorluneMMFF94Suite, ScoringWithoutASearchWritesWhatASearchKeepsOfTheInput) {
   const fs::path input = fs::path(kSuite) / GetParam();
   ASSERT_TRUE(fs::exists(input)) << input;
   const std::vector<std::string> all = recordTexts(readFile(input));
   ASSERT_EQ(all.size(), 761u);
+  std::size_t sampled = 0;
   {
     std::ofstream sample(m_folder / "sample.sdf", std::ios::binary);
-    for (std::size_t i = 0; i < all.size(); i += 7) sample << all[i];
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (i % 7 == 0 || all[i].rfind("DUYPES\n", 0) == 0) {
+        sample << all[i];
+        ++sampled;
+      }
   }
+  ASSERT_EQ(sampled, (all.size() + 6) / 7 + 1);
   const auto score = [this](std::vector<std::string> options, const std::string& output) {
     options.insert(options.end(), {"-b", "sample.sdf", output});
     const auto run = platform::runCaptured(kProgram, options, {}, m_folder);
@@ -291,7 +299,7 @@ TEST_P(VorluneMMFF94Suite, ScoringWithoutASearchWritesWhatASearchKeepsOfTheInput
   const std::vector<std::string> alone = score({"-c", "0"}, "alone.sdf");
   const std::vector<std::string> searched =
       score({"--noGA", "-c", "1", "-i", "1", "--randomSeed", "7", "-k"}, "searched.sdf");
-  ASSERT_EQ(kept.size(), (all.size() + 6) / 7);
+  ASSERT_EQ(kept.size(), sampled);
   EXPECT_EQ(alone, kept);
   // The search writes each input first and its conformer, named with "_1", after it.
   std::vector<std::string> inputs;
