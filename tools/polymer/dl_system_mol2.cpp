@@ -66,8 +66,6 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
     return false;
   }
   console.progress("Reading file " + path + " ... ");
-  origin = {};
-  cell = std::vector<TDLVector>(3);
   molfile::Mol2ReadOptions options;
   // The chain builders join units through the first three and the last three backbone atoms.
   options.leastBackbone = 3;
@@ -87,8 +85,11 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
       fields = std::move(nextFields);
       any = true;
     }
-    // A file without a molecule record leaves the system as it was: the tools then say that
-    // it holds no atoms, in their own words.
+    // A refused file leaves the system as it was; a read one starts from no cell.
+    origin = {};
+    cell = std::vector<TDLVector>(3);
+    // A file without a molecule record leaves the system's atoms as they were: the tools then
+    // say that it holds no atoms, in their own words.
     if (!any) {
       console.progress("");
       return true;

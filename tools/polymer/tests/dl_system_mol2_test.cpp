@@ -405,11 +405,14 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
     CapturedConsole log;
     writeText(folder / "bad.mol2", c.text);
     TDLSystem system;
+    system.origin = {1.0, 2.0, 3.0};
     EXPECT_FALSE(system.ReadMol2(folder / "bad.mol2", log.console));
     EXPECT_EQ(log.err.str(), "Error : " + (folder / "bad.mol2") + c.message + "\n");
-    // Nothing of a refused file is kept.
+    // Nothing of a refused file is kept, and the system's own cell stays.
     EXPECT_TRUE(system.atoms.empty());
     EXPECT_TRUE(system.backbone.empty());
+    EXPECT_EQ(system.origin.x, 1.0);
+    EXPECT_EQ(system.origin.z, 3.0);
   }
 
   CapturedConsole log;
