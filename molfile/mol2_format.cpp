@@ -208,8 +208,10 @@ std::string sybylType(const MoleculeAtom& a, int highest, const ElementNames& na
   return symbol + ".3";
 }
 
-void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string& line,
-                 bool& more) {
+// The COMMENT section's records: the cell and the backbone into `m`, the atoms (0-based) after
+// which a chain ends into `chainEnds`; `atomCount` atoms read so far.
+void readComment(LineSource& in, MoleculeData& m, std::size_t atomCount, int leastBackbone,
+                 std::vector<std::size_t>& chainEnds, std::string& line, bool& more) {
   more = recordLine(in, line);
   while (more && !startsSection(line)) {
     const std::vector<std::string> f = splitFields(line);
@@ -231,13 +233,13 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
       const int count = in.integer(f[1], "the backbone atom count");
       if (count < leastBackbone)
         in.fail("at least " + std::to_string(leastBackbone) + " backbone atoms", f[1]);
-      if (count < 0 || count > static_cast<int>(m.atoms.size()))
+      if (count < 0 || count > static_cast<int>(atomCount))
         in.fail("a backbone count within the atom count", f[1]);
       m.backbone.clear();
       for (int k = 0; k < count; ++k) {
         const std::vector<std::string> a = splitFields(requireLine(in, "a backbone atom number"));
         if (a.empty()) in.fail("a backbone atom number", "an empty line");
-        m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
+        m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(atomCount)));
       }
       m.hasBackbone = true;
     } else if (!f.empty() && f[0] == "XJ_CHAIN_ENDS") {
@@ -245,13 +247,13 @@ void readComment(LineSource& in, MoleculeData& m, int leastBackbone, std::string
       // show it (a TER record between two parts of one chain).
       if (f.size() < 2) in.fail("the count of chain ends", quotedText(line));
       const int count = in.integer(f[1], "the count of chain ends");
-      if (count < 0 || count > static_cast<int>(m.atoms.size()))
+      if (count < 0 || count > static_cast<int>(atomCount))
         in.fail("a count of chain ends within the atom count", f[1]);
       for (int k = 0; k < count; ++k) {
         const std::vector<std::string> a = splitFields(requireLine(in, "an atom number"));
         if (a.empty()) in.fail("an atom number", "an empty line");
-        m.atoms[static_cast<std::size_t>(in.atomNumber(a[0], static_cast<int>(m.atoms.size())) - 1)]
-            .chainEnds = true;
+        chainEnds.push_back(
+            static_cast<std::size_t>(in.atomNumber(a[0], static_cast<int>(atomCount)) - 1));
       }
     }
     more = recordLine(in, line);
@@ -622,13 +624,13 @@ int bondTypeOf(LineSource& in, std::string_view text, const Mol2ReadOptions& opt
 }
 
 // The molecule type and charge type lines after the counts, where the record gives them before
-// its sections, kept as they stand in the fields: true when the charge type is NO_CHARGES. A
-// section header in their place is given back.
-bool readMoleculeTypes(LineSource& in, Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+// its sections, as they stand: true when the charge type is NO_CHARGES. A section header in their
+// place is given back.
+bool readMoleculeTypes(LineSource& in, std::string& moleculeType, std::string& chargeType,
+                       const Mol2ReadOptions& options) {
   std::string line;
   const std::array<std::pair<const char*, std::string*>, 2> typeLines = {
-      {{"the molecule type", fields ? &fields->moleculeType : nullptr},
-       {"the charge type", fields ? &fields->chargeType : nullptr}}};
+      {{"the molecule type", &moleculeType}, {"the charge type", &chargeType}}};
   for (const auto& [what, kept] : typeLines) {
     if (!recordLine(in, line)) {
       if (options.requireMoleculeTypes) in.fail(what, "the end of the file");
@@ -639,7 +641,7 @@ bool readMoleculeTypes(LineSource& in, Mol2AtomFields* fields, const Mol2ReadOpt
       in.unread(line);
       return false;
     }
-    if (kept) *kept = line;
+    *kept = line;
   }
   const std::vector<std::string> f = splitFields(line);
   return !f.empty() && f[0] == "NO_CHARGES";
@@ -659,16 +661,22 @@ double chargeOf(LineSource& in, std::string_view text, std::size_t atom,
   return charge;
 }
 
-}  // namespace
+// What a record holds beyond its atoms and bonds that only the suite's record takes: the
+// SUBSTRUCTURE records, the UNITY_ATOM_ATTR attributes by atom number and the chain ends.
+struct RecordExtras {
+  std::map<std::string, SubstructureRecord> substructures;
+  std::map<int, int> formalOf, isotopeOf;
+  std::vector<std::size_t> chainEnds;
+  // The reading stopped at the options' most atoms.
+  bool cutShort = false;
+};
 
-bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
-                    Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+// One molecule's lines: its header (title, charges read, cell, backbone) into `m`, emptied first,
+// its atoms and bonds to `sink` as they are read, the rest into `extras`. False at the end of the
+// file before a molecule starts.
+bool readRecord(LineSource& in, MoleculeData& m, Mol2Sink& sink, const Mol2ReadOptions& options,
+                RecordExtras& extras) {
   m = MoleculeData{};
-  if (fields) *fields = Mol2AtomFields{};
-  // Each atom's name, type and substructure, which the SUBSTRUCTURE section and the formal
-  // charges read after the atoms ask for: the caller's fields when it asks for them too.
-  Mol2AtomFields own;
-  Mol2AtomFields& kept = fields ? *fields : own;
   std::string line;
   bool more = recordLine(in, line);
   bool sawAtoms = false;
@@ -680,6 +688,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   // polymer files written by hand are: each section then runs to the next one.
   const bool counted = more;
   if (!more && !(options.lenient && sawAtoms)) return false;
+  sink.start();
   int atomCount = std::numeric_limits<int>::max(), bondCount = std::numeric_limits<int>::max();
   bool noCharges = false;
   if (counted) {
@@ -696,32 +705,23 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
                               "the header declares " + std::to_string(atomCount) +
                                   " atoms, more than the " +
                                   std::to_string(options.mostCountedAtoms) + " a run may take");
-    noCharges = readMoleculeTypes(in, fields, options) && options.noChargesIgnoresColumn;
+    std::string moleculeType, chargeType;
+    noCharges =
+        readMoleculeTypes(in, moleculeType, chargeType, options) && options.noChargesIgnoresColumn;
+    sink.moleculeTypes(moleculeType, chargeType);
     // Counts within the caller's budget of atoms size the lists at once: a large file's atoms
     // are then not moved as the lists grow.
-    if (options.mostCountedAtoms > 0) {
-      const auto atoms = static_cast<std::size_t>(atomCount);
-      const auto bonds =
-          static_cast<std::size_t>(std::min<long long>(bondCount, 4 * options.mostCountedAtoms));
-      m.atoms.reserve(atoms);
-      for (std::vector<std::string>* list :
-           {&kept.names, &kept.types, &kept.substructureIds, &kept.substructureNames})
-        list->reserve(atoms);
-      m.bonds.reserve(bonds);
-      if (fields) {
-        fields->lines.reserve(atoms);
-        fields->bondTypes.reserve(bonds);
-      }
-    }
+    if (options.mostCountedAtoms > 0)
+      sink.reserve(
+          static_cast<std::size_t>(atomCount),
+          static_cast<std::size_t>(std::min<long long>(bondCount, 4 * options.mostCountedAtoms)));
   } else {
     in.rewind();
   }
   bool atomsRead = false, bondsRead = false;
+  std::size_t atomsTaken = 0;
   // One list of fields for every line of the ATOM and BOND sections.
   std::vector<std::string_view> f;
-  std::string symbolText;
-  std::map<std::string, SubstructureRecord> substructures;
-  std::map<int, int> formalOf, isotopeOf;
   more = recordLine(in, line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
@@ -736,36 +736,29 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     if (isSection(line, "ATOM")) {
       std::string_view text;
       std::string joined;
+      Mol2AtomLine a;
       for (int i = 0; i < atomCount && sectionLine(in, "an atom line", options, text, joined, f);
            ++i) {
         if (f.size() < 6) in.fail("number, name, x, y, z and type", quotedText(text));
-        MoleculeAtom a;
         a.x = in.real(f[2], "an x coordinate");
         a.y = in.real(f[3], "a y coordinate");
         a.z = in.real(f[4], "a z coordinate");
-        symbolText.assign(f[5]);
-        a.element = names.index(symbolText);
-        // A type such as "Du" or a force field's own names no element; the atom name often does.
-        if (a.element == 0) {
-          symbolText.assign(f[1]);
-          a.element = names.index(symbolText);
-        }
-        if (a.element > 0)
-          a.symbol = names.symbol(a.element);
-        else
-          a.symbol = f[5];
-        kept.names.emplace_back(f[1]);
-        kept.types.emplace_back(f[5]);
-        kept.substructureIds.emplace_back(f.size() > 6 ? f[6] : std::string_view());
-        kept.substructureNames.emplace_back(f.size() > 7 ? f[7] : std::string_view());
-        if (fields) fields->lines.push_back(in.line());
+        a.name = f[1];
+        a.type = f[5];
+        a.substructureId = f.size() > 6 ? f[6] : std::string_view();
+        a.substructureName = f.size() > 7 ? f[7] : std::string_view();
+        a.line = in.line();
         // Fields 7 and 8 are the substructure; the charge is the ninth.
+        a.charge = 0;
         if (f.size() > 8 && !noCharges) {
-          a.charge = chargeOf(in, f[8], m.atoms.size(), options);
+          a.charge = chargeOf(in, f[8], atomsTaken, options);
           if (a.charge != 0) m.hasCharges = true;
         }
-        m.atoms.push_back(std::move(a));
-        if (m.atoms.size() > options.mostAtoms) return true;
+        sink.atom(a);
+        if (++atomsTaken > options.mostAtoms) {
+          extras.cutShort = true;
+          return true;
+        }
       }
       atomsRead = true;
       more = recordLine(in, line);
@@ -777,22 +770,21 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
         MoleculeBond b;
         // A lenient file's atom section may hold fewer atoms than its count: bonds name those read.
-        const int atoms = options.lenient ? static_cast<int>(m.atoms.size()) : atomCount;
+        const int atoms = options.lenient ? static_cast<int>(atomsTaken) : atomCount;
         b.atom1 = in.atomNumber(f[1], atoms);
         b.atom2 = in.atomNumber(f[2], atoms);
         b.type = bondTypeOf(in, f[3], options);
-        m.bonds.push_back(b);
-        if (fields) fields->bondTypes.emplace_back(f[3]);
+        sink.bond(b, f[3]);
       }
       bondsRead = true;
       more = recordLine(in, line);
     } else if (isSection(line, "COMMENT")) {
-      readComment(in, m, options.leastBackbone, line, more);
+      readComment(in, m, atomsTaken, options.leastBackbone, extras.chainEnds, line, more);
     } else if (isSection(line, "SUBSTRUCTURE")) {
-      readSubstructures(in, substructures, line, more);
+      readSubstructures(in, extras.substructures, line, more);
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
-      readUnityAttributes(in, options.lenient ? static_cast<int>(m.atoms.size()) : atomCount,
-                          formalOf, isotopeOf, line, more);
+      readUnityAttributes(in, options.lenient ? static_cast<int>(atomsTaken) : atomCount,
+                          extras.formalOf, extras.isotopeOf, line, more);
     } else {
       // The molecule and charge types after the counts, and sections not read.
       more = recordLine(in, line);
@@ -802,20 +794,105 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
     in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
   if (counted && !bondsRead && bondCount > 0)
     in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  return true;
+}
+
+// The sink that builds the suite's record: each atom with its element, and the fields the record
+// has no place for, the caller's or the reader's own.
+class RecordSink final : public Mol2Sink {
+ public:
+  RecordSink(MoleculeData& m, const ElementNames& names, Mol2AtomFields& kept, bool keepAll)
+      : m_record(m), m_names(names), m_kept(kept), m_keepAll(keepAll) {}
+
+  // The record and the fields are emptied before each reading, whether a record starts or not.
+  void start() override {}
+  void reserve(std::size_t atoms, std::size_t bonds) override {
+    m_record.atoms.reserve(atoms);
+    for (std::vector<std::string>* list :
+         {&m_kept.names, &m_kept.types, &m_kept.substructureIds, &m_kept.substructureNames})
+      list->reserve(atoms);
+    m_record.bonds.reserve(bonds);
+    if (m_keepAll) {
+      m_kept.lines.reserve(atoms);
+      m_kept.bondTypes.reserve(bonds);
+    }
+  }
+  void moleculeTypes(const std::string& moleculeType, const std::string& chargeType) override {
+    m_kept.moleculeType = moleculeType;
+    m_kept.chargeType = chargeType;
+  }
+  void atom(const Mol2AtomLine& line) override {
+    MoleculeAtom a;
+    a.x = line.x;
+    a.y = line.y;
+    a.z = line.z;
+    m_symbolText.assign(line.type);
+    a.element = m_names.index(m_symbolText);
+    // A type such as "Du" or a force field's own names no element; the atom name often does.
+    if (a.element == 0) {
+      m_symbolText.assign(line.name);
+      a.element = m_names.index(m_symbolText);
+    }
+    if (a.element > 0)
+      a.symbol = m_names.symbol(a.element);
+    else
+      a.symbol = line.type;
+    a.charge = line.charge;
+    m_kept.names.emplace_back(line.name);
+    m_kept.types.emplace_back(line.type);
+    m_kept.substructureIds.emplace_back(line.substructureId);
+    m_kept.substructureNames.emplace_back(line.substructureName);
+    if (m_keepAll) m_kept.lines.push_back(line.line);
+    m_record.atoms.push_back(std::move(a));
+  }
+  void bond(const MoleculeBond& bond, std::string_view text) override {
+    m_record.bonds.push_back(bond);
+    if (m_keepAll) m_kept.bondTypes.emplace_back(text);
+  }
+
+ private:
+  MoleculeData& m_record;
+  const ElementNames& m_names;
+  Mol2AtomFields& m_kept;
+  // The caller asked for the fields: the lines and bond types too.
+  bool m_keepAll;
+  std::string m_symbolText;
+};
+
+}  // namespace
+
+bool readMol2Record(LineSource& in, MoleculeData& m, Mol2Sink& sink,
+                    const Mol2ReadOptions& options) {
+  RecordExtras extras;
+  return readRecord(in, m, sink, options, extras);
+}
+
+bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
+                    Mol2AtomFields* fields, const Mol2ReadOptions& options) {
+  // Each atom's name, type and substructure, which the SUBSTRUCTURE section and the formal
+  // charges read after the atoms ask for: the caller's fields when it asks for them too.
+  Mol2AtomFields own;
+  Mol2AtomFields& kept = fields ? *fields : own;
+  kept = Mol2AtomFields{};
+  RecordSink sink(m, names, kept, fields != nullptr);
+  RecordExtras extras;
+  if (!readRecord(in, m, sink, options, extras)) return false;
+  if (extras.cutShort) return true;
+  for (const std::size_t atom : extras.chainEnds) m.atoms[atom].chainEnds = true;
   std::vector<int> formal;
-  if (!formalOf.empty()) {
+  if (!extras.formalOf.empty()) {
     formal.assign(m.atoms.size(), 0);
-    for (const auto& [atom, charge] : formalOf)
+    for (const auto& [atom, charge] : extras.formalOf)
       if (atom <= static_cast<int>(formal.size()))
         formal[static_cast<std::size_t>(atom - 1)] = charge;
   }
   if (fields) {
     fields->isotopes.assign(m.atoms.size(), -1);
     fields->chargeGiven.assign(m.atoms.size(), false);
-    for (const auto& [atom, mass] : isotopeOf)
+    for (const auto& [atom, mass] : extras.isotopeOf)
       if (atom <= static_cast<int>(m.atoms.size()))
         fields->isotopes[static_cast<std::size_t>(atom - 1)] = mass;
-    for (const auto& entry : formalOf)
+    for (const auto& entry : extras.formalOf)
       if (entry.first <= static_cast<int>(m.atoms.size()))
         fields->chargeGiven[static_cast<std::size_t>(entry.first - 1)] = true;
   }
@@ -827,7 +904,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
       m.charge += formal[i];
     }
   }
-  applySubstructures(m, kept, substructures);
+  applySubstructures(m, kept, extras.substructures);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "model/molecule_data.h"
 #include "model/read_input.h"
 #include "molfile/element_names.h"
+#include "molfile/mol2_sink.h"
 #include "molfile/text_fields.h"
 
 namespace molfile {
@@ -76,6 +77,12 @@ struct Mol2ReadOptions {
 // left unread. False at the end of the file before a molecule starts. Throws as readMol2File.
 [[nodiscard]] bool readMol2Record(LineSource& in, model::MoleculeData& m, const ElementNames& names,
                                   Mol2AtomFields* fields = nullptr,
+                                  const Mol2ReadOptions& options = {});
+// The same reading, each atom and bond handed to `sink` as it is read instead of kept: `m` holds
+// the record's header alone (title, whether charges were read, cell, backbone), its atoms and
+// bonds empty. The SUBSTRUCTURE records, UNITY_ATOM_ATTR attributes and chain ends are read and
+// checked, and not kept. Throws as readMol2File.
+[[nodiscard]] bool readMol2Record(LineSource& in, model::MoleculeData& m, Mol2Sink& sink,
                                   const Mol2ReadOptions& options = {});
 // The first molecule of the file. The comment records set cell and backbone (hasBackbone
 // only when the record is there). Throws model::ParseError (file and line) on a malformed or

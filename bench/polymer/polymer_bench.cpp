@@ -1,16 +1,21 @@
 // Typing a polymer box and writing it as a LAMMPS data file, for boxes of growing size: the
 // time per atom should stay flat (topology and type look-ups are linear in the atom count).
 // The same boxes written and read as the tools' MOL2 system file, beside Open Babel reading
-// that file (run pinned, so that Open Babel is too: `taskset -c 13 polymer_bench`).
+// that file (run pinned, so that Open Babel is too: `taskset -c 13 polymer_bench`). Beside each
+// read the peak memory of a process that only reads the file once (`peakMiB`, its start-up of a
+// few MiB in it), and of Open Babel's run.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
-#include "platform/run_captured.h"
+#include "bench/child_run.h"
 #include "tools/polymer/dl_dreiding_lib.h"
 #include "tools/polymer/dl_system.h"
 
@@ -117,6 +122,9 @@ void ReadSystemFile(benchmark::State& state) {
     benchmark::DoNotOptimize(system.atoms.data());
     quiet.str("");
   }
+  // A process of its own, so that neither this box nor the file's writing is in its memory.
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  state.counters["peakMiB"] = bench::runChild({self, "--read-once", path}).peakMiB;
   std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
 }
@@ -132,12 +140,20 @@ void OpenBabelReadsSystemFile(benchmark::State& state) {
   std::ostringstream quiet;
   const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
   if (!box.WriteMol2(path, polymer::Console{quiet, quiet})) state.SkipWithError("write");
+  double peak = 0;
   for (auto _ : state) {
-    const auto run = platform::runCaptured("/usr/bin/obabel", {"-imol2", path, "-onul"});
-    if (run.exitCode != 0) state.SkipWithError("obabel failed");
+    try {
+      // Its count of molecules converted goes to its standard error: not shown.
+      const bench::ChildRun run = bench::runChild({"/usr/bin/obabel", "-imol2", path, "-onul"},
+                                                  [] { ::dup2(::open("/dev/null", O_WRONLY), 2); });
+      peak = std::max(peak, run.peakMiB);
+    } catch (const std::runtime_error&) {
+      state.SkipWithError("obabel failed");
+    }
   }
   std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
+  state.counters["peakMiB"] = peak;
 }
 
 BENCHMARK(WriteSystemFile)->Arg(10000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
@@ -147,4 +163,17 @@ BENCHMARK(OpenBabelReadsSystemFile)->Arg(10000)->Arg(30000)->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // One read of the system file named, for the peak memory of a process that does only that.
+  if (argc == 3 && std::string(argv[1]) == "--read-once") {
+    std::ostringstream quiet;
+    polymer::TDLSystem system;
+    return system.ReadMol2(argv[2], polymer::Console{quiet, quiet}) && !system.atoms.empty() ? 0
+                                                                                             : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

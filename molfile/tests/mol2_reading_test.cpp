@@ -252,5 +252,164 @@ TEST(Mol2ReadingTest, ManyWideLinesReadBackAsWritten) {
   std::filesystem::remove(path);
 }
 
+// What a sink is handed, kept as the record and its fields would keep it.
+class KeepingSink final : public Mol2Sink {
+ public:
+  model::MoleculeData atoms;
+  Mol2AtomFields fields;
+  int starts = 0;
+  std::size_t reservedAtoms = 0, reservedBonds = 0;
+
+  void start() override {
+    ++starts;
+    atoms = {};
+    fields = {};
+  }
+  void reserve(std::size_t atomCount, std::size_t bondCount) override {
+    reservedAtoms = atomCount;
+    reservedBonds = bondCount;
+  }
+  void moleculeTypes(const std::string& moleculeType, const std::string& chargeType) override {
+    fields.moleculeType = moleculeType;
+    fields.chargeType = chargeType;
+  }
+  void atom(const Mol2AtomLine& line) override {
+    model::MoleculeAtom& a = atoms.atoms.emplace_back();
+    a.x = line.x;
+    a.y = line.y;
+    a.z = line.z;
+    a.charge = line.charge;
+    fields.names.emplace_back(line.name);
+    fields.types.emplace_back(line.type);
+    fields.substructureIds.emplace_back(line.substructureId);
+    fields.substructureNames.emplace_back(line.substructureName);
+    fields.lines.push_back(line.line);
+  }
+  void bond(const model::MoleculeBond& bond, std::string_view text) override {
+    atoms.bonds.push_back(bond);
+    fields.bondTypes.emplace_back(text);
+  }
+};
+
+// A caller's sink is handed, record by record, what the suite's record holds of the same file:
+// each atom's line, coordinates, charge and texts, each bond and its type text, the type lines,
+// the header's title, charges, cell and backbone; the same refusals at the same lines; a start
+// for each record and none at the end of the file.
+TEST(Mol2ReadingTest, ASinkIsHandedWhatTheRecordHolds) {
+  const std::string first =
+      "# written by hand\n@<TRIPOS>MOLECULE\nfirst one\n 3 2 1\nSMALL\nUSER_CHARGES\n"
+      "@<TRIPOS>ATOM\n1 N1 0 0 0 N.4 1 GLY1 0.5\n# a comment\n2 CA 1.5 0 0 C.3 1 \\\n GLY1 "
+      "-0.25\n\n"
+      "3 Du -1 2 3.5 Du\n@<TRIPOS>BOND\n1 1 2 1\n2 2 3 ar\n"
+      "@<TRIPOS>SUBSTRUCTURE\n1 GLY1 1 RESIDUE 1 A GLY\n"
+      "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\ncharge 1\n"
+      "@<TRIPOS>COMMENT\n XJ_BOX\np 0 20 0 0\nf 1 0 20 0\nn 2 0 0 30\n XJ_BACKBONE 3\n3\n1\n2\n"
+      "XJ_CHAIN_ENDS 1\n3\n";
+  const std::string second =
+      "@MOLECULE\nsecond\n2 1\nSMALL\nNO_CHARGES\n@ATOM\n1 O 0 0 0 O.3 1 HOH 0.4\n"
+      "2 H 1 0 0 H 1 HOH -0.4\n@BOND\n1 1 2 un\n";
+  const std::string lenientText =
+      "@<TRIPOS>ATOM\n 1 N1 0 0 0 N.4 1 GLY 0.5 ; charged\n 2 C1 1.5 0 0 C.3 1 GLY bad\n"
+      "@<TRIPOS>BOND\n 1 1 2 1\n";
+  Mol2ReadOptions lenient;
+  lenient.lenient = true;
+  Mol2ReadOptions noCharges;
+  noCharges.noChargesIgnoresColumn = true;
+  noCharges.unknownBondType = 1;
+  Mol2ReadOptions budget;
+  budget.mostCountedAtoms = 10;
+  Mol2ReadOptions most;
+  most.mostAtoms = 1;
+  Mol2ReadOptions strict;
+  strict.refuseOtherBondTypes = true;
+  strict.leastBackbone = 4;
+  const struct {
+    const char* label;
+    std::string text;
+    Mol2ReadOptions options;
+    const char* message;  // empty: read
+  } cases[] = {
+      {"two records", first + second, {}, ""},
+      {"no charges read under NO_CHARGES", first + second, noCharges, ""},
+      {"a budget of atoms", first + second, budget, ""},
+      {"sections without a record, leniently", lenientText, lenient, ""},
+      {"stopped past the most atoms", first, most, ""},
+      {"a backbone shorter than the door asks", first + second, strict,
+       "in.mol2:27: expected at least 4 backbone atoms, found 3"},
+      {"a bond type the door refuses",
+       second + "@MOLECULE\nt\n2 1\n\n\n@ATOM\n1 C 0 0 0 C.3\n2 C 1 0 0 C.3\n@BOND\n1 1 2 xx\n",
+       strict, "in.mol2:20: expected a bond type (1, 2, 3, am, ar, du, un or nc), found \"xx\""},
+      {"a bond to a missing atom",
+       second + "@MOLECULE\nt\n1 1\n\n\n@ATOM\n1 C 0 0 0 C.3\n@BOND\n1 1 2 1\n",
+       {},
+       "in.mol2:19: expected an atom number from 1 to 1, found \"2\""},
+      {"a second atom section",
+       second + "@ATOM\n1 C 0 0 0 C.3\n",
+       {},
+       "in.mol2:11: expected one @ATOM section in a molecule, found a second one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::pair<model::MoleculeData, Mol2AtomFields>> records;
+    std::string recordFault, sinkFault;
+    try {
+      LineSource in(model::ReadInput::ofText("in.mol2", c.text));
+      model::MoleculeData m;
+      Mol2AtomFields fields;
+      while (readMol2Record(in, m, builtInElementNames(), &fields, c.options))
+        records.emplace_back(m, fields);
+    } catch (const model::ParseError& e) {
+      recordFault = e.what();
+    }
+    KeepingSink sink;
+    std::size_t taken = 0;
+    try {
+      LineSource in(model::ReadInput::ofText("in.mol2", c.text));
+      model::MoleculeData header;
+      for (; readMol2Record(in, header, sink, c.options); ++taken) {
+        ASSERT_LT(taken, records.size());
+        const auto& [m, fields] = records[taken];
+        EXPECT_EQ(sink.starts, static_cast<int>(taken) + 1);
+        EXPECT_EQ(header.title, m.title);
+        EXPECT_EQ(header.hasCharges, m.hasCharges);
+        EXPECT_EQ(header.cell, m.cell);
+        EXPECT_EQ(header.backbone, m.backbone);
+        EXPECT_EQ(header.hasBackbone, m.hasBackbone);
+        EXPECT_TRUE(header.atoms.empty());
+        EXPECT_TRUE(header.bonds.empty());
+        ASSERT_EQ(sink.atoms.atoms.size(), m.atoms.size());
+        for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+          SCOPED_TRACE(i);
+          EXPECT_EQ(sink.atoms.atoms[i].x, m.atoms[i].x);
+          EXPECT_EQ(sink.atoms.atoms[i].y, m.atoms[i].y);
+          EXPECT_EQ(sink.atoms.atoms[i].z, m.atoms[i].z);
+          EXPECT_EQ(sink.atoms.atoms[i].charge, m.atoms[i].charge);
+        }
+        EXPECT_EQ(sink.atoms.bonds, m.bonds);
+        for (const auto& [handed, kept] :
+             {std::pair{&sink.fields.names, &fields.names},
+              {&sink.fields.types, &fields.types},
+              {&sink.fields.substructureIds, &fields.substructureIds},
+              {&sink.fields.substructureNames, &fields.substructureNames},
+              {&sink.fields.bondTypes, &fields.bondTypes}})
+          EXPECT_EQ(*handed, *kept);
+        EXPECT_EQ(sink.fields.lines, fields.lines);
+        EXPECT_EQ(sink.fields.moleculeType, fields.moleculeType);
+        EXPECT_EQ(sink.fields.chargeType, fields.chargeType);
+        const bool budgeted = c.options.mostCountedAtoms > 0;
+        EXPECT_EQ(sink.reservedAtoms, budgeted ? m.atoms.size() : 0u);
+        EXPECT_EQ(sink.reservedBonds, budgeted ? m.bonds.size() : 0u);
+        sink.reservedAtoms = sink.reservedBonds = 0;
+      }
+    } catch (const model::ParseError& e) {
+      sinkFault = e.what();
+    }
+    EXPECT_EQ(taken, records.size());
+    EXPECT_EQ(sink.starts, static_cast<int>(records.size()) + (c.message[0] != 0 ? 1 : 0));
+    EXPECT_EQ(recordFault, c.message);
+    EXPECT_EQ(sinkFault, c.message);
+  }
+}
+
 }  // namespace
 }  // namespace molfile

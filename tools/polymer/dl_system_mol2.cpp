@@ -1,5 +1,9 @@
 // TDLSystem::ReadMol2 and TDLSystem::WriteMol2, through the suite's one MOL2 reader and writer.
+#include <algorithm>
+#include <exception>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "model/file_error.h"
 #include "model/parse_error.h"
@@ -55,6 +59,57 @@ molfile::Mol2Layout systemLayout(const TDLSystem& system) {
   return layout;
 }
 
+// The system's atoms and bonds as the reader hands them over, built in lists of their own so
+// that a refused file leaves the system as it was; each record of the file replaces the one
+// before.
+class SystemSink final : public molfile::Mol2Sink {
+ public:
+  std::vector<TDLAtom> atoms;
+  std::vector<TDLBond> bonds;
+  std::string moleculeType, chargeType;
+  // The tool's own refusal of a bond type, told once the file has read.
+  std::exception_ptr badBond;
+
+  void start() override {
+    atoms.clear();
+    bonds.clear();
+    moleculeType.clear();
+    chargeType.clear();
+    badBond = nullptr;
+  }
+  void reserve(std::size_t atomCount, std::size_t bondCount) override {
+    atoms.reserve(atomCount);
+    bonds.reserve(bondCount);
+  }
+  void moleculeTypes(const std::string& molecule, const std::string& charge) override {
+    moleculeType = molecule;
+    chargeType = charge;
+  }
+  void atom(const molfile::Mol2AtomLine& line) override {
+    TDLAtom& atom = atoms.emplace_back();
+    atom.pos = {line.x, line.y, line.z};
+    atom.triposType = line.type;
+    atom.type = TDLAtom::TriposStr2Type(atom.triposType);
+    if (line.substructureName != kNoResidue) atom.residue = line.substructureName;
+    atom.charge = line.charge;
+  }
+  void bond(const model::MoleculeBond& bond, std::string_view text) override {
+    // The file counts atoms from 1; the system from 0.
+    TDLBond& kept = bonds.emplace_back();
+    kept.atom1 = bond.atom1 - 1;
+    kept.atom2 = bond.atom2 - 1;
+    m_text = text;
+    try {
+      kept.type = TDLBond::TriposStr2Type(m_text);
+    } catch (const FatalError&) {
+      if (!badBond) badBond = std::current_exception();
+    }
+  }
+
+ private:
+  std::string m_text;
+};
+
 }  // namespace
 
 bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
@@ -73,24 +128,20 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
   // The system keeps no formal charges and takes each bond's type from its text.
   options.perceiveFormalCharges = false;
   model::MoleculeData m;
-  molfile::Mol2AtomFields fields;
+  SystemSink read;
   try {
     // Each molecule of the file replaces the one before: the last one is the system.
     model::MoleculeData next;
-    molfile::Mol2AtomFields nextFields;
     bool any = false;
-    while (
-        molfile::readMol2Record(*in, next, molfile::builtInElementNames(), &nextFields, options)) {
+    while (molfile::readMol2Record(*in, next, read, options)) {
       m = std::move(next);
-      fields = std::move(nextFields);
       any = true;
     }
-    // A refused file leaves the system as it was; a read one starts from no cell.
-    origin = {};
-    cell = std::vector<TDLVector>(3);
     // A file without a molecule record leaves the system's atoms as they were: the tools then
     // say that it holds no atoms, in their own words.
     if (!any) {
+      origin = {};
+      cell = std::vector<TDLVector>(3);
       console.progress("");
       return true;
     }
@@ -102,35 +153,23 @@ bool TDLSystem::ReadMol2(const std::string& path, const Console& console) {
     console.message(std::string("Error : ") + error.what());
     return false;
   }
+  // A bond type the tools have no code for refuses the file, which leaves the system as it was.
+  if (read.badBond) std::rethrow_exception(read.badBond);
 
-  console.progress("Number of Atoms : " + std::to_string(m.atoms.size()));
-  console.progress("Number of Bonds : " + std::to_string(m.bonds.size()));
+  // A read file starts from no cell.
+  origin = {};
+  cell = std::vector<TDLVector>(3);
+  console.progress("Number of Atoms : " + std::to_string(read.atoms.size()));
+  console.progress("Number of Bonds : " + std::to_string(read.bonds.size()));
   name = m.title;
-  molType = std::move(fields.moleculeType);
-  chargeType = std::move(fields.chargeType);
-  // Atoms and bonds are filled in place; what the file has no field for (the removed mark)
-  // stays as it was. The texts are moved out of the fields, not copied.
-  atoms.resize(m.atoms.size());
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    TDLAtom& atom = atoms[i];
-    const model::MoleculeAtom& read = m.atoms[i];
-    atom.pos = {read.x, read.y, read.z};
-    atom.triposType = std::move(fields.types[i]);
-    atom.type = TDLAtom::TriposStr2Type(atom.triposType);
-    std::string& residue = fields.substructureNames[i];
-    if (residue == kNoResidue)
-      atom.residue.clear();
-    else
-      atom.residue = std::move(residue);
-    atom.charge = read.charge;
-  }
-  bonds.resize(m.bonds.size());
-  for (std::size_t j = 0; j < bonds.size(); ++j) {
-    // The file counts atoms from 1; the system from 0.
-    bonds[j].atom1 = m.bonds[j].atom1 - 1;
-    bonds[j].atom2 = m.bonds[j].atom2 - 1;
-    bonds[j].type = TDLBond::TriposStr2Type(fields.bondTypes[j]);
-  }
+  molType = std::move(read.moleculeType);
+  chargeType = std::move(read.chargeType);
+  // What the file has no field for (the removed mark) stays as it was for the atoms the system
+  // held.
+  for (std::size_t i = 0; i < std::min(atoms.size(), read.atoms.size()); ++i)
+    read.atoms[i].removed = atoms[i].removed;
+  atoms = std::move(read.atoms);
+  bonds = std::move(read.bonds);
   if (m.cell.set) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
       const std::string& flag = m.cell.periodic[axis];

@@ -282,6 +282,19 @@ TEST(DLSystemMol2Test, SectionRules) {
   EXPECT_EQ(shortLines.atoms[0].triposType, "Du");
   EXPECT_EQ(shortLines.atoms[0].residue, "");
   EXPECT_EQ(shortLines.atoms[0].charge, 0.0);
+
+  // Read over atoms the system holds, their removed marks, which the file has no field for,
+  // stay; the atoms past them are not removed.
+  writeText(folder / "two.mol2", head);
+  TDLSystem marked;
+  marked.atoms.resize(1);
+  marked.atoms[0].removed = true;
+  ASSERT_TRUE(marked.ReadMol2(folder / "two.mol2", log.console));
+  ASSERT_EQ(marked.atoms.size(), 2u);
+  EXPECT_TRUE(marked.atoms[0].removed);
+  EXPECT_FALSE(marked.atoms[1].removed);
+  EXPECT_EQ(marked.atoms[1].pos, (TDLVector{1.5, 0, 0}));
+  EXPECT_EQ(marked.atoms[1].triposType, "H");
 }
 
 // What the MOL2 format allows beyond what the tools write: fields separated by tabs, a counts
@@ -399,6 +412,10 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
        ":17: expected a @<TRIPOS>ATOM section, found the end of the molecule"},
       {"substructure without its root atom", head + bonds + "@<TRIPOS>SUBSTRUCTURE\n1 R\n",
        ":14: expected id, name and root atom of a substructure, found \"1 R\""},
+      // The file's own fault is told before a bond type the tools have no code for.
+      {"a bond type the tools lack, then a fault",
+       head + "@<TRIPOS>BOND\n1 1 2 du\n2 2 3 1\n@<TRIPOS>COMMENT\nXJ_BACKBONE 2\n1\n2\n",
+       ":14: expected at least 3 backbone atoms, found 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -425,6 +442,10 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
 
   writeText(folder / "badbond.mol2", head + "@<TRIPOS>BOND\n1 1 2 du\n2 2 3 1\n");
   EXPECT_THROW((void)system.ReadMol2(folder / "badbond.mol2", log.console), FatalError);
+  // Refused so, the file leaves the system as it was too.
+  EXPECT_EQ(system.name, "kept");
+  EXPECT_TRUE(system.atoms.empty());
+  EXPECT_TRUE(system.bonds.empty());
 }
 
 TEST(DLSystemMol2Test, WriteFailuresLeaveTheTargetAlone) {
