@@ -8,6 +8,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 #include "model/exact_charges.h"
@@ -1008,17 +1009,19 @@ void endLines(std::string& text, const std::string& lineEnd) {
 }
 
 // The shape of fields in columns, each with a blank before it, so that large numbers never run
-// together.
-std::string columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
-                       const std::function<std::string(std::size_t)>& typeOf,
-                       const std::function<std::string(std::size_t)>& chargeTextOf,
-                       const std::function<std::string(std::size_t)>& bondTypeOf) {
+// together, appended to `out`; `lineDone` is called after each atom and bond line (to hand the
+// text on in blocks), and with `whole` the text is sized at once for the whole file.
+void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
+                const std::function<std::string(std::size_t)>& typeOf,
+                const std::function<std::string(std::size_t)>& chargeTextOf,
+                const std::function<std::string(std::size_t)>& bondTypeOf, std::string& out,
+                const std::function<void()>& lineDone, bool whole) {
   const Mol2Columns& c = layout.columns;
   const auto number = [&](double v, int width, int decimals) {
     return c.printfNumbers ? model::printfFixed(v, decimals, width)
                            : fixedField(v, width, decimals);
   };
-  std::string out = "@<TRIPOS>MOLECULE\n";
+  out += "@<TRIPOS>MOLECULE\n";
   out += (m.title.empty() ? layout.untitled : m.title) + "\n";
   // A molecule with residues says them as substructures, with their chains; the layout may
   // name them instead.
@@ -1049,12 +1052,17 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
   }
   const std::string gap(static_cast<std::size_t>(std::max(c.substructureGap, 0)), ' ');
   // The lines are appended field by field: a file of a million atoms is written without a
-  // temporary text per field.
-  out.reserve(out.size() +
-              m.atoms.size() *
-                  static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
-                                           c.substructureId + nameWidth + c.charge + 16) +
-              m.bonds.size() * static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8));
+  // temporary text per field. Sized for the line ends too, so that making them the layout's
+  // moves nothing.
+  const std::size_t lineEnd = layout.lineEnd.size();
+  if (whole)
+    out.reserve(
+        out.size() +
+        m.atoms.size() *
+            (static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
+                                      c.substructureId + nameWidth + c.charge + 16) +
+             lineEnd) +
+        m.bonds.size() * (static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8) + lineEnd));
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
@@ -1084,6 +1092,7 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
     out += ' ';
     appendRight(out, chargeTextOf(i), c.charge);
     out += '\n';
+    lineDone();
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
@@ -1099,6 +1108,7 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
     out += ' ';
     appendLeft(out, bondTypeOf(i), c.bondType);
     out += '\n';
+    lineDone();
   }
   if (!substructures.empty() || byName) {
     // id, name, root atom, then from the residues: type, dictionary type, chain, residue, bonds
@@ -1143,12 +1153,12 @@ std::string columnText(const MoleculeData& m, const ElementNames& names, const M
       for (int atom : chainEnds) out += intField(atom, 9) + "\n";
     }
   }
-  return out;
 }
 
-}  // namespace
-
-std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
+// The file text of the layout (each line ended by "\n") appended to `out`, with `lineDone` and
+// `whole` as columnText takes them. Throws as mol2Text.
+void composeMol2(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
+                 std::string& out, const std::function<void()>& lineDone, bool whole) {
   for (const std::size_t given : {layout.types.size(), layout.chargeTexts.size(),
                                   layout.isotopes.size(), layout.substructureNames.size()})
     if (given != 0 && given != m.atoms.size())
@@ -1179,14 +1189,40 @@ std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol
   const auto bondTypeOf = [&](std::size_t i) {
     return layout.bondTypes.empty() ? bondText(m.bonds[i], layout) : layout.bondTypes[i];
   };
+  if (layout.tabSeparated)
+    out += tabSeparatedText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
+  else
+    columnText(m, names, layout, typeOf, chargeTextOf, bondTypeOf, out, lineDone, whole);
+}
+
+}  // namespace
+
+std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
   std::string out;
-  if (layout.tabSeparated) {
-    out = tabSeparatedText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
-  } else {
-    out = columnText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
-  }
+  composeMol2(
+      m, names, layout, out, [] {}, true);
   endLines(out, layout.lineEnd);
   return out;
+}
+
+void writeMol2(std::ostream& stream, const MoleculeData& m, const ElementNames& names,
+               const Mol2Layout& layout) {
+  // Whole lines in blocks of about this many bytes.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string out;
+  out.reserve(2 * kBlock);
+  const auto handOn = [&] {
+    endLines(out, layout.lineEnd);
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+  };
+  composeMol2(
+      m, names, layout, out,
+      [&] {
+        if (out.size() >= kBlock) handOn();
+      },
+      false);
+  handOn();
 }
 
 }  // namespace molfile

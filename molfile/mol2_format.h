@@ -176,6 +176,10 @@ struct Mol2Layout {
 // layout does not hold one entry per atom.
 std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
                      const Mol2Layout& layout = {});
+// The same text written to `stream` in blocks of whole lines, so that a large file's text is
+// never held at once; nothing is written when the layout is refused.
+void writeMol2(std::ostream& stream, const model::MoleculeData& m, const ElementNames& names,
+               const Mol2Layout& layout = {});
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
 int mol2BondType(std::string_view text);
 // True for a line that is a section header ("@<TRIPOS>ATOM", or the short "@ATOM") of the

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -122,9 +123,10 @@ void ReadSystemFile(benchmark::State& state) {
     benchmark::DoNotOptimize(system.atoms.data());
     quiet.str("");
   }
-  // A process of its own, so that neither this box nor the file's writing is in its memory.
+  // A process of its own, so that neither this box nor the file's writing is in its memory. It
+  // tells its own peak: the kernel's count for a child also holds the pages it was forked with.
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  state.counters["peakMiB"] = bench::runChild({self, "--read-once", path}).peakMiB;
+  state.counters["peakMiB"] = std::stod(bench::runChild({self, "--read-once", path}).out);
   std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
 }
@@ -168,8 +170,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--read-once") {
     std::ostringstream quiet;
     polymer::TDLSystem system;
-    return system.ReadMol2(argv[2], polymer::Console{quiet, quiet}) && !system.atoms.empty() ? 0
-                                                                                             : 1;
+    if (!system.ReadMol2(argv[2], polymer::Console{quiet, quiet}) || system.atoms.empty()) return 1;
+    // The peak resident set of this process since it started the program, in kB.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) std::printf("%.3f\n", std::stod(line.substr(6)) / 1024.0);
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,6 +2,7 @@
 // length refused, substructures by name, the type lines, widths and line ends as given.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,10 @@ TEST(Mol2LayoutTest, RefusesAListOfAnotherLength) {
       Mol2Layout layout;
       list.set(layout, size);
       EXPECT_THROW((void)mol2Text(m, builtInElementNames(), layout), std::invalid_argument);
+      // Written to a stream, a refused layout writes nothing.
+      std::ostringstream stream;
+      EXPECT_THROW(writeMol2(stream, m, builtInElementNames(), layout), std::invalid_argument);
+      EXPECT_EQ(stream.str(), "");
     }
     for (const bool tabs : {false, true}) {
       Mol2Layout layout;
@@ -123,6 +128,49 @@ TEST(Mol2LayoutTest, EndsEveryLineAsTheLayoutSays) {
     }
     EXPECT_EQ(text, expected);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+}
+
+// Written to a stream, a file of many blocks is the whole text byte for byte, in every shape and
+// with every line end: no line is cut or ended twice where one block ends and the next begins.
+TEST(Mol2LayoutTest, AStreamTakesTheWholeTextInBlocks) {
+  model::MoleculeData m;
+  m.title = "many";
+  constexpr int kAtoms = 30000;
+  for (int i = 0; i < kAtoms; ++i) {
+    model::MoleculeAtom a;
+    a.element = i % 3 == 0 ? 6 : 1;
+    a.symbol = a.element == 6 ? "C" : "H";
+    a.x = 0.37 * i;
+    a.y = -1.0 / (i + 1);
+    a.charge = a.element == 6 ? -0.2 : 0.1;
+    m.atoms.push_back(a);
+    if (i % 3 != 0) m.bonds.push_back({i - i % 3 + 1, i + 1, 1});
+  }
+  m.hasCharges = true;
+  m.cell.set = true;
+  m.backbone = {1, 4, 7};
+  Mol2Layout wide;
+  wide.columns.coordinate = 25;
+  wide.columns.coordinateDecimals = 15;
+  wide.columns.printfNumbers = true;
+  wide.lineEnd = "\r\n";
+  wide.substructuresByName = true;
+  wide.substructureNames.assign(kAtoms, "POLYMER");
+  Mol2Layout tabs;
+  tabs.tabSeparated = true;
+  tabs.lineEnd = "\r\n";
+  const struct {
+    const char* label;
+    Mol2Layout layout;
+  } cases[] = {{"the main program's", {}}, {"wide, by name, CR LF", wide}, {"tab separated", tabs}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = mol2Text(m, builtInElementNames(), c.layout);
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    std::ostringstream stream;
+    writeMol2(stream, m, builtInElementNames(), c.layout);
+    EXPECT_TRUE(stream.str() == text);
   }
 }
 

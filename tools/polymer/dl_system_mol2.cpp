@@ -229,7 +229,7 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
     }
   }
   for (int32_t entry : backbone) m.backbone.push_back(entry + 1);
-  file.stream() << molfile::mol2Text(m, molfile::builtInElementNames(), layout);
+  molfile::writeMol2(file.stream(), m, molfile::builtInElementNames(), layout);
   if (!file.commit()) {
     console.message("Failed to write " + path + ".");
     // The file and the system's reason ("No space left on device").
