@@ -5,7 +5,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "fileio/mol2_format.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -155,29 +154,54 @@ std::string lammpsCommandLine(const std::string& program, bool mpi, const std::s
   return sq(mpiexec) + " -np " + std::to_string(n) + " " + sq(program);
 }
 
+namespace {
+
+// The mass of each atom's element as its SYBYL type names it, summed as the atoms are read: the
+// file's atoms are not kept. A dummy or query type (Du, Any, Hal) weighs as the table's dummy,
+// and a type the SYBYL table lacks is taken as an element symbol.
+class MassSink final : public molfile::Mol2Sink {
+ public:
+  double mass = 0;
+  // The first type without an element and its line (0: none), told once the file has read.
+  std::string badType;
+  int badLine = 0;
+
+  void start() override {
+    mass = 0;
+    badLine = 0;
+  }
+  void atom(const molfile::Mol2AtomLine& line) override {
+    m_type = line.type;
+    const molfile::SybylType* row = molfile::findSybylType(m_type);
+    const int element = !row                ? model::ElementIndexOf(m_type)
+                        : row->element == 0 ? model::ElementIndexOf("X")
+                                            : row->element;
+    if (element >= 0) {
+      mass += model::ElementMass[element];
+    } else if (badLine == 0) {
+      badType = m_type;
+      badLine = line.line;
+    }
+  }
+
+ private:
+  std::string m_type;
+};
+
+}  // namespace
+
 double GetMol2MolarMass(const std::string& path) {
-  molfile::Mol2AtomFields fields;
   // The lenient reading: monomer and polymer files written by hand may lack the MOLECULE record.
   molfile::Mol2ReadOptions options;
   options.lenient = true;
-  (void)molfile::readMol2File(path, fileio::storeElementNames(), &fields, options);
-  double mass = 0;
-  for (std::size_t i = 0; i < fields.types.size(); ++i) {
-    const std::string& type = fields.types[i];
-    // The element of the SYBYL type; a dummy or query type (Du, Any, Hal) weighs as the
-    // table's dummy, and a type the SYBYL table lacks is taken as an element symbol.
-    const molfile::SybylType* row = molfile::findSybylType(type);
-    const int element = !row                ? model::ElementIndexOf(type)
-                        : row->element == 0 ? model::ElementIndexOf("X")
-                                            : row->element;
-    // A type without an element would silently add the first entry's mass and give a box
-    // of the wrong size.
-    if (element < 0)
-      throw model::ParseError(path, fields.lines[i],
-                              "the atom type \"" + type + "\" names no element");
-    mass += model::ElementMass[element];
-  }
-  return mass;
+  MassSink sink;
+  (void)molfile::readMol2File(path, sink, options);
+  // A type without an element would silently add the first entry's mass and give a box of the
+  // wrong size.
+  if (sink.badLine > 0)
+    throw model::ParseError(path, sink.badLine,
+                            "the atom type \"" + sink.badType + "\" names no element");
+  return sink.mass;
 }
 
 BoxTexts UpdateBox(const BoxTexts& in, BoxDerived derived, bool cubic, double mass) {

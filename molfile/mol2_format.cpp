@@ -909,6 +909,15 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   return true;
 }
 
+MoleculeData readMol2File(const model::ReadInput& input, Mol2Sink& sink,
+                          const Mol2ReadOptions& options) {
+  LineSource in(input);
+  MoleculeData m;
+  if (!readMol2Record(in, m, sink, options))
+    in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
+  return m;
+}
+
 MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
                           Mol2AtomFields* fields, const Mol2ReadOptions& options) {
   LineSource in(input);

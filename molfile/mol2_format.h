@@ -90,6 +90,10 @@ struct Mol2ReadOptions {
 model::MoleculeData readMol2File(const model::ReadInput& input, const ElementNames& names,
                                  Mol2AtomFields* fields = nullptr,
                                  const Mol2ReadOptions& options = {});
+// The first molecule of the file, its atoms and bonds handed to `sink` (the header alone
+// returned). Throws as readMol2File.
+model::MoleculeData readMol2File(const model::ReadInput& input, Mol2Sink& sink,
+                                 const Mol2ReadOptions& options = {});
 // The lines of the record at the current position of `in`, for readMol2Record to read from
 // memory: the lines before its MOLECULE header and after it up to the next header, or to the end
 // of input (end of file set). The next header ends the text too, yet is left unread (the stream

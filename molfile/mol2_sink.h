@@ -29,12 +29,13 @@ class Mol2Sink {
   virtual void start() = 0;
   // The counts line's atoms and bonds, within the caller's budget of atoms (mostCountedAtoms):
   // the lists may be sized at once.
-  virtual void reserve(std::size_t atoms, std::size_t bonds) = 0;
+  virtual void reserve(std::size_t /*atoms*/, std::size_t /*bonds*/) {}
   // The record's molecule type and charge type lines as they stand.
-  virtual void moleculeTypes(const std::string& moleculeType, const std::string& chargeType) = 0;
+  virtual void moleculeTypes(const std::string& /*moleculeType*/,
+                             const std::string& /*chargeType*/) {}
   virtual void atom(const Mol2AtomLine& atom) = 0;
   // Atom numbers 1-based and within the atom count; `type` as the options read `text`.
-  virtual void bond(const model::MoleculeBond& bond, std::string_view text) = 0;
+  virtual void bond(const model::MoleculeBond& /*bond*/, std::string_view /*text*/) {}
 };
 
 }  // namespace molfile

@@ -244,6 +244,17 @@ TEST_F(MolarMassTest, ATypeWithoutAnElementNamesTheTypeAndTheLine) {
   } catch (const model::ParseError& e) {
     EXPECT_EQ(std::string(e.what()), path + ":3: the atom type \"Qq.7\" names no element");
   }
+  // A fault of the file itself after such a type is what is told.
+  const std::string faulty = dir.write(
+      "faulty.mol2",
+      "@<TRIPOS>ATOM\n 1 C1 0 0 0 C.3 1 U 0\n 2 Q1 0 0 1 Qq.7 1 U 0\n@<TRIPOS>BOND\n 1 1 3 1\n");
+  try {
+    (void)GetMol2MolarMass(faulty);
+    FAIL() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              faulty + ":5: expected an atom number from 1 to 2, found \"3\"");
+  }
   EXPECT_THROW((void)GetMol2MolarMass(dir.file("missing.mol2")), std::runtime_error);
 }
 
