@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/child_run.h"
 #include "tools/polymer/dl_dreiding_lib.h"
@@ -142,17 +143,24 @@ void OpenBabelReadsSystemFile(benchmark::State& state) {
   std::ostringstream quiet;
   const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
   if (!box.WriteMol2(path, polymer::Console{quiet, quiet})) state.SkipWithError("write");
+  // Its peak memory as GNU time counts it for the program it starts: a child of this process
+  // would be counted with the pages it was forked with.
+  const bool timed = std::filesystem::exists("/usr/bin/time");
+  const std::string figure = scratchPath(".peak");
   double peak = 0;
   for (auto _ : state) {
+    std::vector<std::string> command = {"/usr/bin/obabel", "-imol2", path, "-onul"};
+    if (timed) command.insert(command.begin(), {"/usr/bin/time", "-f", "%M", "-o", figure});
     try {
       // Its count of molecules converted goes to its standard error: not shown.
-      const bench::ChildRun run = bench::runChild({"/usr/bin/obabel", "-imol2", path, "-onul"},
-                                                  [] { ::dup2(::open("/dev/null", O_WRONLY), 2); });
-      peak = std::max(peak, run.peakMiB);
+      (void)bench::runChild(command, [] { ::dup2(::open("/dev/null", O_WRONLY), 2); });
     } catch (const std::runtime_error&) {
       state.SkipWithError("obabel failed");
     }
+    double kB = 0;
+    if (timed && std::ifstream(figure) >> kB) peak = std::max(peak, kB / 1024.0);
   }
+  std::remove(figure.c_str());
   std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
   state.counters["peakMiB"] = peak;
