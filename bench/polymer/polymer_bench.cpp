@@ -126,8 +126,7 @@ void ReadSystemFile(benchmark::State& state) {
   }
   // A process of its own, so that neither this box nor the file's writing is in its memory. It
   // tells its own peak: the kernel's count for a child also holds the pages it was forked with.
-  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  state.counters["peakMiB"] = std::stod(bench::runChild({self, "--read-once", path}).out);
+  state.counters["peakMiB"] = std::stod(bench::runChild({QV_READ_SYSTEM_ONCE, path}).out);
   std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
 }
@@ -173,21 +172,4 @@ BENCHMARK(OpenBabelReadsSystemFile)->Arg(10000)->Arg(30000)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // One read of the system file named, for the peak memory of a process that does only that.
-  if (argc == 3 && std::string(argv[1]) == "--read-once") {
-    std::ostringstream quiet;
-    polymer::TDLSystem system;
-    if (!system.ReadMol2(argv[2], polymer::Console{quiet, quiet}) || system.atoms.empty()) return 1;
-    // The peak resident set of this process since it started the program, in kB.
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmHWM:", 0) == 0) std::printf("%.3f\n", std::stod(line.substr(6)) / 1024.0);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
