@@ -13,6 +13,14 @@
 namespace molfile {
 namespace {
 
+// A text read with the options, and the refusal it meets (empty: read).
+struct ReadCase {
+  const char* label;
+  std::string text;
+  Mol2ReadOptions options;
+  const char* message;
+};
+
 model::MoleculeData lenientRead(const std::string& text, Mol2AtomFields* fields = nullptr) {
   Mol2ReadOptions options;
   options.lenient = true;
@@ -115,12 +123,7 @@ TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
   backbone.leastBackbone = 3;
   Mol2ReadOptions most;
   most.mostCountedAtoms = 1;
-  const struct {
-    const char* label;
-    std::string text;
-    Mol2ReadOptions options;
-    const char* message;  // empty: read
-  } cases[] = {
+  const ReadCase cases[] = {
       {"a second atom section",
        head + "@<TRIPOS>COMMENT\nx\n@<TRIPOS>ATOM\n1 C 0 0 0 C.3\n",
        {},
@@ -323,12 +326,7 @@ TEST(Mol2ReadingTest, ASinkIsHandedWhatTheRecordHolds) {
   Mol2ReadOptions strict;
   strict.refuseOtherBondTypes = true;
   strict.leastBackbone = 4;
-  const struct {
-    const char* label;
-    std::string text;
-    Mol2ReadOptions options;
-    const char* message;  // empty: read
-  } cases[] = {
+  const ReadCase cases[] = {
       {"two records", first + second, {}, ""},
       {"no charges read under NO_CHARGES", first + second, noCharges, ""},
       {"a budget of atoms", first + second, budget, ""},
