@@ -18,6 +18,7 @@
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
 #include "molfile/chains.h"
+#include "molfile/sybyl_types.h"
 
 namespace molfile {
 
@@ -719,7 +720,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
   bool atomsRead = false, bondsRead = false;
   // One list of fields for every line of the ATOM and BOND sections.
   std::vector<std::string_view> f;
-  std::string symbolText;
+  Mol2AtomElements typeElements(names);
   std::map<std::string, SubstructureRecord> substructures;
   std::map<int, int> formalOf, isotopeOf;
   more = recordLine(in, line);
@@ -743,13 +744,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m, const ElementNames& names,
         a.x = in.real(f[2], "an x coordinate");
         a.y = in.real(f[3], "a y coordinate");
         a.z = in.real(f[4], "a z coordinate");
-        symbolText.assign(f[5]);
-        a.element = names.index(symbolText);
-        // A type such as "Du" or a force field's own names no element; the atom name often does.
-        if (a.element == 0) {
-          symbolText.assign(f[1]);
-          a.element = names.index(symbolText);
-        }
+        a.element = typeElements.of(f[5], f[1]);
         if (a.element > 0)
           a.symbol = names.symbol(a.element);
         else

@@ -107,4 +107,33 @@ const SybylType* findSybylType(std::string_view type) {
   return found == table.end() ? nullptr : found->second;
 }
 
+int Mol2AtomElements::ofType(std::string_view type) const {
+  const std::string text(type);
+  const int byLetters = m_names.index(text);
+  const SybylType* row = findSybylType(type);
+  if (!row) return byLetters;
+  // The leading letters of a query type name an element it does not stand for ("Hal" and
+  // "Het" would read as hydrogen and helium), and so do some spellings of the table ("Car",
+  // "Nam" and "Npl3" as calcium, sodium and neptunium).
+  if (row->element == 0) return 0;
+  if (row->element == byLetters || m_names.symbol(row->element).empty()) return byLetters;
+  return row->element;
+}
+
+int Mol2AtomElements::of(std::string_view type, std::string_view name) {
+  int element = -1;
+  for (const Entry& entry : m_entries)
+    if (entry.type == type) {
+      element = entry.element;
+      break;
+    }
+  if (element < 0) {
+    element = ofType(type);
+    // A file giving each atom a type of its own would make the search grow with the file.
+    constexpr std::size_t kMostRemembered = 64;
+    if (m_entries.size() < kMostRemembered) m_entries.push_back({std::string(type), element});
+  }
+  return element > 0 ? element : m_names.index(std::string(name));
+}
+
 }  // namespace molfile
