@@ -10,6 +10,7 @@
 #include "molfile/element_names.h"
 #include "molfile/mol2_format.h"
 #include "molfile/sybyl_types.h"
+#include "molfile/tests/typed_atoms_record.h"
 
 namespace molfile {
 namespace {
@@ -180,12 +181,9 @@ TEST(Mol2ReadingTest, EachTypeGivesItsElementTheRestLeaveItToTheName) {
   const Case more[] = {{"c3", "Q7", 6},     {"Zn2", "Q7", 30}, {"Xx", "Cl1", 17}, {"Xx.1", "Q7", 0},
                        {"Du.X", "Br1", 35}, {"Het", "He2", 2}, {"LP", "LP1", 0}};
   cases.insert(cases.end(), std::begin(more), std::end(more));
-  std::string atoms;
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    atoms += std::to_string(i + 1) + " " + cases[i].name + " " + std::to_string(i) + " 0 0 " +
-             cases[i].type + "\n";
-  const std::string text = "@<TRIPOS>MOLECULE\nm\n" + std::to_string(cases.size()) +
-                           " 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n" + atoms;
+  std::vector<testing::TypedAtom> atoms;
+  for (const Case& c : cases) atoms.push_back({c.type, c.name});
+  const std::string text = testing::typedAtomsRecord(atoms);
   Mol2AtomFields fields;
   const model::MoleculeData m =
       readMol2File(model::ReadInput::ofText("in.mol2", text), builtInElementNames(), &fields);

@@ -19,6 +19,7 @@
 #include "model/parse_error.h"
 #include "model/read_input.h"
 #include "molfile/sybyl_types.h"
+#include "molfile/tests/typed_atoms_record.h"
 
 namespace conformer::formats {
 
@@ -258,12 +259,9 @@ TEST(MainProgramReadingTest, BothReadersTakeTheElementOfEveryType) {
       for (const char* name : {"Cl1", "Q7"})
         cases.push_back(
             {type, name, row.element == 0 && name[0] == 'C' ? 17 : row.element, row.element});
-  std::string atoms;
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    atoms += std::to_string(i + 1) + " " + cases[i].name + " " + std::to_string(i) + " 0 0 " +
-             cases[i].type + "\n";
-  const std::string text = "@<TRIPOS>MOLECULE\nm\n" + std::to_string(cases.size()) +
-                           " 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n" + atoms;
+  std::vector<molfile::testing::TypedAtom> atoms;
+  for (const Case& c : cases) atoms.push_back({c.type, c.name});
+  const std::string text = molfile::testing::typedAtomsRecord(atoms);
   const fileio::MoleculeData m = fileio::readMol2File(::model::ReadInput::ofText("in.mol2", text));
   std::istringstream in(text);
   std::string warning;
