@@ -51,7 +51,7 @@ constexpr SybylType kTypes[] = {
     {"ANY An Any", 0, 7, 0, 0, 0},
     {"HEV hv hev Hev", 0, 7, 0, 0, 0},
     {"Het Ht het", 0, 7, 0, 0, 0},
-    {"HAL hl hal Ha", 0, 7, 0, 0, 0},
+    {"HAL hl hal Ha Hal", 0, 7, 0, 0, 0},
     {"Mg MG", 12, 7, 0, 0, 2},
     {"Cr.oh", 24, 7, 0, 0, 6},
     {"Cr.th Cr", 24, 7, 0, 0, 4},

@@ -178,8 +178,19 @@ TEST(Mol2ReadingTest, EachTypeGivesItsElementTheRestLeaveItToTheName) {
     }
   // Outside the table the type's letters decide, as force fields' own types and bare element
   // symbols are written; a table type's name may be any element's.
-  const Case more[] = {{"c3", "Q7", 6},     {"Zn2", "Q7", 30}, {"Xx", "Cl1", 17}, {"Xx.1", "Q7", 0},
-                       {"Du.X", "Br1", 35}, {"Het", "He2", 2}, {"LP", "LP1", 0}};
+  const Case more[] = {{"c3", "Q7", 6},
+                       {"Zn2", "Q7", 30},
+                       {"Xx", "Cl1", 17},
+                       {"Xx.1", "Q7", 0},
+                       {"Du.X", "Br1", 35},
+                       {"Het", "He2", 2},
+                       {"LP", "LP1", 0},
+                       // The Tripos table's own spellings of the query types.
+                       {"Any", "O1", 8},
+                       {"Hal", "Cl1", 17},
+                       {"Het", "N1", 7},
+                       {"Hev", "C1", 6},
+                       {"Hal", "Q7", 0}};
   cases.insert(cases.end(), std::begin(more), std::end(more));
   std::vector<testing::TypedAtom> atoms;
   for (const Case& c : cases) atoms.push_back({c.type, c.name});

@@ -24,8 +24,23 @@ TEST(SybylTypesTest, TypesAsFilesWriteThem) {
   const struct {
     const char* type;
     int element;  // -1: not in the table
-  } cases[] = {{"C.ar", 6}, {"CL", 17}, {"S.O2", 16},  {"N.4", 7}, {"O.t3p", 8},
-               {"Du", 0},   {"Hev", 0}, {"Co.oh", 27}, {"Zr", -1}, {"", -1}};
+  } cases[] = {{"C.ar", 6},
+               {"CL", 17},
+               {"S.O2", 16},
+               {"N.4", 7},
+               {"O.t3p", 8},
+               {"Du", 0},
+               {"Hev", 0},
+               {"Co.oh", 27},
+               {"Zr", -1},
+               {"", -1},
+               // The query types as the Tripos table spells them.
+               {"Any", 0},
+               {"Hal", 0},
+               {"Het", 0},
+               {"Hev", 0},
+               {"LP", 0},
+               {"Du.C", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     const SybylType* row = findSybylType(c.type);
