@@ -112,10 +112,13 @@ int Mol2AtomElements::ofType(std::string_view type) const {
   const int byLetters = m_names.index(text);
   const SybylType* row = findSybylType(type);
   if (!row) return byLetters;
-  // The leading letters of a query type name an element it does not stand for ("Hal" and
-  // "Het" would read as hydrogen and helium), and so do some spellings of the table ("Car",
-  // "Nam" and "Npl3" as calcium, sodium and neptunium).
+  // A dummy, a lone pair or a query type stands for no one element, though its letters may name
+  // one ("Hal" and "Het" would read as hydrogen and helium): the atom's name decides, as it always
+  // has for Du (Open Babel takes the name for Du alone, and makes the query types dummies
+  // whatever their names).
   if (row->element == 0) return 0;
+  // Some spellings of the table name another element by their letters ("Car", "Nam" and "Npl3"
+  // would read as calcium, sodium and neptunium).
   if (row->element == byLetters || m_names.symbol(row->element).empty()) return byLetters;
   return row->element;
 }
