@@ -17,7 +17,15 @@ std::string in(const std::string& folder, const std::string& name) {
 std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::string& d,
                                           const std::string& appPath) {
   const std::string f = freeEnergyFolder(appPath);
-  std::vector<std::string> lines = {psftpLine("mkdir", {"soln"}), psftpLine("mkdir", {"refs"})};
+  // The remote script waits in each folder for its markers before it runs ermod there: markers
+  // left by an earlier job in the same folder would start it on files still coming, so they go
+  // first.
+  std::vector<std::string> lines =
+      psftpClearLines({"soln/MolPrm1", "refs/MolPrm1", "refs/SltInfo"});
+  const auto append = [&lines](const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  };
+  append({psftpLine("mkdir", {"soln"}), psftpLine("mkdir", {"refs"})});
   // progress_ermod.py and the rsutil.py it imports go into both system folders.
   for (const char* system : {"soln", "refs"})
     for (const char* script : {"rsutil.py", "progress_ermod.py"})
@@ -26,19 +34,22 @@ std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::stri
   const auto put = [&](const std::string& name) {
     lines.push_back(psftpLine("put", {in(d, name), name}));
   };
+  const auto marker = [&](const std::string& name) { append(psftpPutWhole(in(d, name), name)); };
+  // Each marker goes after everything the step it starts reads, and appears whole. In soln
+  // ermod reads the trajectory, MolPrm1 and SltInfo once MolPrm1 is there.
   put("soln/parameters_er");
   put("soln/MDinfo");
-  // Each system's MolPrm1 and SltInfo go after its trajectory and solute: the remote job waits for
-  // them, so the larger files are complete when it starts.
   lines.push_back(psftpLine("put", {systemTrajectory(s, s.solution), "soln/sln.xtc"}));
-  put("soln/MolPrm1");
   put("soln/SltInfo");
+  marker("soln/MolPrm1");
+  // In refs the script links the trajectory once MolPrm1 is there, and runs ermod, which reads
+  // the solute too, once SltInfo is.
   put("refs/parameters_er");
   put("refs/MDinfo");
   lines.push_back(psftpLine("put", {systemTrajectory(s, s.solvent), "refs/slv.xtc"}));
-  put("refs/MolPrm1");
+  marker("refs/MolPrm1");
   lines.push_back(psftpLine("put", {s.solute, "refs/slt." + GetFileSuffix(s.solute)}));
-  put("refs/SltInfo");
+  marker("refs/SltInfo");
   return lines;
 }
 

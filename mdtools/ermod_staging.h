@@ -10,7 +10,8 @@
 namespace mdtools {
 
 // Upload lines of the job prepared in `staging`; each marker file the remote script waits
-// for (soln/MolPrm1, refs/MolPrm1, refs/SltInfo) comes after the data it guards. Throws
+// for (soln/MolPrm1, refs/MolPrm1, refs/SltInfo) is cleared first, comes after every file of
+// the step it starts and appears whole (psftpPutWhole). Throws
 // remote::RefusedValue for a path holding a line end. The support scripts come from the program
 // folder appPath.
 std::vector<std::string> ermodPutCommands(const ErmodSystems& systems, const std::string& staging,

@@ -35,4 +35,19 @@ std::string psftpLine(const std::string& command, std::initializer_list<std::str
   return line;
 }
 
+std::vector<std::string> psftpPutWhole(const std::string& local, const std::string& remote) {
+  const std::string part = remotePartName(remote);
+  return {psftpLine("put", {local, part}), psftpLine("mv", {part, remote})};
+}
+
+std::vector<std::string> psftpClearLines(const std::vector<std::string>& remotes) {
+  std::vector<std::string> lines;
+  for (const std::string& remote : remotes) lines.push_back(psftpLine("rm", {remote}));
+  return lines;
+}
+
+std::string remotePartName(const std::string& remote) {
+  return remote + ".part";
+}
+
 }  // namespace mdtools

@@ -19,6 +19,7 @@
 #include "model/pdb_atom_tag.h"
 #include "model/run_time_text.h"
 #include "molfile/chains.h"
+#include "molfile/sybyl_types.h"
 
 namespace molfile {
 
@@ -803,7 +804,7 @@ bool readRecord(LineSource& in, MoleculeData& m, Mol2Sink& sink, const Mol2ReadO
 class RecordSink final : public Mol2Sink {
  public:
   RecordSink(MoleculeData& m, const ElementNames& names, Mol2AtomFields& kept, bool keepAll)
-      : m_record(m), m_names(names), m_kept(kept), m_keepAll(keepAll) {}
+      : m_record(m), m_names(names), m_typeElements(names), m_kept(kept), m_keepAll(keepAll) {}
 
   // The record and the fields are emptied before each reading, whether a record starts or not.
   void start() override {}
@@ -827,13 +828,7 @@ class RecordSink final : public Mol2Sink {
     a.x = line.x;
     a.y = line.y;
     a.z = line.z;
-    m_symbolText.assign(line.type);
-    a.element = m_names.index(m_symbolText);
-    // A type such as "Du" or a force field's own names no element; the atom name often does.
-    if (a.element == 0) {
-      m_symbolText.assign(line.name);
-      a.element = m_names.index(m_symbolText);
-    }
+    a.element = m_typeElements.of(line.type, line.name);
     if (a.element > 0)
       a.symbol = m_names.symbol(a.element);
     else
@@ -854,10 +849,10 @@ class RecordSink final : public Mol2Sink {
  private:
   MoleculeData& m_record;
   const ElementNames& m_names;
+  Mol2AtomElements m_typeElements;
   Mol2AtomFields& m_kept;
   // The caller asked for the fields: the lines and bond types too.
   bool m_keepAll;
-  std::string m_symbolText;
 };
 
 }  // namespace

@@ -74,7 +74,8 @@ struct Mol2ReadOptions {
 
 // One molecule from the current line of `in` (lines before its MOLECULE section are passed
 // over, and blank lines between the records of a section); the next molecule's first line is
-// left unread. False at the end of the file before a molecule starts. Throws as readMol2File.
+// left unread. False at the end of the file before a molecule starts. Each atom's element is its
+// SYBYL type's, else its name's (Mol2AtomElements). Throws as readMol2File.
 [[nodiscard]] bool readMol2Record(LineSource& in, model::MoleculeData& m, const ElementNames& names,
                                   Mol2AtomFields* fields = nullptr,
                                   const Mol2ReadOptions& options = {});

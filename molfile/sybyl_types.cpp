@@ -51,7 +51,7 @@ constexpr SybylType kTypes[] = {
     {"ANY An Any", 0, 7, 0, 0, 0},
     {"HEV hv hev Hev", 0, 7, 0, 0, 0},
     {"Het Ht het", 0, 7, 0, 0, 0},
-    {"HAL hl hal Ha", 0, 7, 0, 0, 0},
+    {"HAL hl hal Ha Hal", 0, 7, 0, 0, 0},
     {"Mg MG", 12, 7, 0, 0, 2},
     {"Cr.oh", 24, 7, 0, 0, 6},
     {"Cr.th Cr", 24, 7, 0, 0, 4},
@@ -105,6 +105,38 @@ const SybylType* findSybylType(std::string_view type) {
     folded[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(folded[k])));
   const auto found = table.find(folded);
   return found == table.end() ? nullptr : found->second;
+}
+
+int Mol2AtomElements::ofType(std::string_view type) const {
+  const std::string text(type);
+  const int byLetters = m_names.index(text);
+  const SybylType* row = findSybylType(type);
+  if (!row) return byLetters;
+  // A dummy, a lone pair or a query type stands for no one element, though its letters may name
+  // one ("Hal" and "Het" would read as hydrogen and helium): the atom's name decides, as it always
+  // has for Du (Open Babel takes the name for Du alone, and makes the query types dummies
+  // whatever their names).
+  if (row->element == 0) return 0;
+  // Some spellings of the table name another element by their letters ("Car", "Nam" and "Npl3"
+  // would read as calcium, sodium and neptunium).
+  if (row->element == byLetters || m_names.symbol(row->element).empty()) return byLetters;
+  return row->element;
+}
+
+int Mol2AtomElements::of(std::string_view type, std::string_view name) {
+  int element = -1;
+  for (const Entry& entry : m_entries)
+    if (entry.type == type) {
+      element = entry.element;
+      break;
+    }
+  if (element < 0) {
+    element = ofType(type);
+    // A file giving each atom a type of its own would make the search grow with the file.
+    constexpr std::size_t kMostRemembered = 64;
+    if (m_entries.size() < kMostRemembered) m_entries.push_back({std::string(type), element});
+  }
+  return element > 0 ? element : m_names.index(std::string(name));
 }
 
 }  // namespace molfile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "model/file_error.h"
 #include "model/file_reader.h"
@@ -123,6 +124,12 @@ void UploadBatch::staged(const std::vector<std::string>& psftpLines) {
     } else if (words[0] == "put") {
       // A put without a remote name keeps the local file's name.
       uploaded.push_back(below(words.size() > 2 ? words[2] : lastElement(words[1])));
+    } else if ((words[0] == "mv" || words[0] == "ren") && words.size() > 2) {
+      // A file put under a part name takes its own when complete: the listing shows that one.
+      for (std::string& name : uploaded)
+        if (name == below(words[1])) name = below(words[2]);
+    } else if (words[0] == "rm" || words[0] == "del") {
+      std::erase(uploaded, below(words[1]));
     }
   }
 }

@@ -39,8 +39,9 @@ struct UploadBatch {
   void put(const std::string& local, const std::string& remoteName);
   void chmod(const std::string& remoteName);
   // psftp lines made elsewhere (the free-energy dialogs' staging), taken as they stand; the
-  // files their "put" lines send (followed through "mkdir" and "cd") must arrive too, under
-  // their paths in the job folder.
+  // files their "put" lines send (followed through "mkdir" and "cd", under the name an "mv"
+  // gives them, unless an "rm" removes them) must arrive too, under their paths in the job
+  // folder.
   void staged(const std::vector<std::string>& psftpLines);
   std::string text() const;  // CR LF lines with "quit" last
 };

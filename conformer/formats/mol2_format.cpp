@@ -35,13 +35,15 @@ using namespace conformer::model;
 
 namespace {
 
-// The SYBYL type's row: the type with its first letter as written and the rest in lower case
-// (so "CL" finds "Cl"); an unknown type with a known element before the dot ("C.x") keeps the
-// element, its hybridization left to perception (7); else null.
+// The SYBYL type's row: the type as written ("SO2"), else with its first letter as written and
+// the rest in lower case (so "CL" finds "Cl"), as molfile::findSybylType finds it; an unknown
+// type with a known element before the dot ("C.x") keeps the element, its hybridization left to
+// perception (7); else null.
 std::shared_ptr<mol2atomtype> typeRecord(std::string& type) {
+  const auto& table = mol2AtomTypes();
+  if (const auto found = table.find(type); found != table.end()) return found->second;
   for (std::size_t k = 1; k < type.size(); ++k)
     type[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[k])));
-  const auto& table = mol2AtomTypes();
   if (const auto found = table.find(type); found != table.end()) return found->second;
   const int element = getAtomicNumber(type.substr(0, type.find('.')));
   if (element > 0) return mol2atomtype::create(type, element, 7, 0, 0, 0, true);

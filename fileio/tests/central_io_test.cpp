@@ -32,6 +32,7 @@
 #include "model/paths.h"
 #include "model/read_progress.h"
 #include "model/tests/molecule_values.h"
+#include "molfile/tests/typed_atoms_record.h"
 
 namespace fileio {
 namespace {
@@ -71,6 +72,34 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   beforeReadHandlers().remove(before);
   afterReadHandlers().remove(after);
   EXPECT_EQ(around.size(), 5u);
+}
+
+// File > Open of a MOL2 file: a dummy, lone-pair or query type names no element and the atom's
+// name decides, with the shipped table's dummies ("X"); every other type gives its own element,
+// also in the spellings whose letters would name another (Car, Nam).
+TEST_F(CentralIoTest, AMol2FilesTypesOfNoElementOpenAsTheirNamesSay) {
+  const struct {
+    const char* type;
+    const char* name;
+    int element;
+    const char* symbol;
+  } atoms[] = {{"Hal", "Cl1", 17, "Cl"}, {"Het", "N1", 7, "N"},     {"Hev", "C1", 6, "C"},
+               {"HEV", "Q1", 0, "HEV"},  {"Any", "O1", 8, "O"},     {"LP", "LP1", 0, "LP"},
+               {"Du", "S1", 16, "S"},    {"Du.C", "Br1", 35, "Br"}, {"Hal", "X1", 111, "X"},
+               {"Car", "Q2", 6, "C"},    {"Nam", "Q3", 7, "N"},     {"C.ar", "Q4", 6, "C"},
+               {"H", "Q5", 1, "H"},      {"CL", "Q6", 17, "Cl"},    {"Co.oh", "Q7", 27, "Co"}};
+  std::vector<molfile::testing::TypedAtom> typed;
+  for (const auto& a : atoms) typed.push_back({a.type, a.name});
+  const std::string text = molfile::testing::typedAtomsRecord(typed);
+  ASSERT_TRUE(readFile(m_dir.write("query.mol2", text))) << lastMessage();
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, static_cast<int>(std::size(atoms)));
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const auto& a = atoms[i - 1];
+    SCOPED_TRACE(std::string(a.type) + " named " + a.name);
+    EXPECT_EQ(s.AtomElement[i], a.element);
+    EXPECT_EQ(s.AtomSymbol[i], a.symbol);
+  }
 }
 
 // The scene files the suite writes, GAMESS MD trajectories and p2n files open as molecules.

@@ -9,6 +9,8 @@
 #include "model/read_input.h"
 #include "molfile/element_names.h"
 #include "molfile/mol2_format.h"
+#include "molfile/sybyl_types.h"
+#include "molfile/tests/typed_atoms_record.h"
 
 namespace molfile {
 namespace {
@@ -160,6 +162,53 @@ TEST(Mol2ReadingTest, RefusesByTheLineAtFault) {
     } catch (const model::ParseError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// Each spelling of each SYBYL type gives the type's element; the dummy, lone-pair and query
+// types (whose letters would read as hydrogen, helium or a dummy's "D") give none, and the atom's
+// name decides as for a type outside the table; a name of no element leaves 0.
+TEST(Mol2ReadingTest, EachTypeGivesItsElementTheRestLeaveItToTheName) {
+  struct Case {
+    std::string type, name;
+    int element;
+  };
+  std::vector<Case> cases;
+  for (const SybylType& row : sybylTypes())
+    for (const std::string& type : sybylTypeNames(row)) {
+      cases.push_back({type, "Cl1", row.element == 0 ? 17 : row.element});
+      cases.push_back({type, "Q7", row.element});
+    }
+  // Outside the table the type's letters decide, as force fields' own types and bare element
+  // symbols are written; a table type's name may be any element's.
+  const Case more[] = {{"c3", "Q7", 6},
+                       {"Zn2", "Q7", 30},
+                       {"Xx", "Cl1", 17},
+                       {"Xx.1", "Q7", 0},
+                       {"Du.X", "Br1", 35},
+                       {"Het", "He2", 2},
+                       {"LP", "LP1", 0},
+                       // The Tripos table's own spellings of the query types.
+                       {"Any", "O1", 8},
+                       {"Hal", "Cl1", 17},
+                       {"Het", "N1", 7},
+                       {"Hev", "C1", 6},
+                       {"Hal", "Q7", 0}};
+  cases.insert(cases.end(), std::begin(more), std::end(more));
+  std::vector<testing::TypedAtom> atoms;
+  for (const Case& c : cases) atoms.push_back({c.type, c.name});
+  const std::string text = testing::typedAtomsRecord(atoms);
+  Mol2AtomFields fields;
+  const model::MoleculeData m =
+      readMol2File(model::ReadInput::ofText("in.mol2", text), builtInElementNames(), &fields);
+  ASSERT_EQ(m.atoms.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].type + " named " + cases[i].name);
+    EXPECT_EQ(m.atoms[i].element, cases[i].element);
+    EXPECT_EQ(m.atoms[i].symbol.str(), cases[i].element > 0
+                                           ? builtInElementNames().symbol(cases[i].element)
+                                           : cases[i].type);
+    EXPECT_EQ(fields.types[i], cases[i].type);
   }
 }
 

@@ -34,6 +34,29 @@ TEST(SybylTypesTest, TypesAsFilesWriteThem) {
   EXPECT_EQ(findSybylType("N.4")->formalCharge, 1);
 }
 
+// Every type of the Tripos SYBYL table, as the table spells it, is a row of ours with its element
+// (0 for the dummies, the lone pair and the query types).
+TEST(SybylTypesTest, EveryTriposTypeIsARow) {
+  const struct {
+    const char* type;
+    int element;
+  } cases[] = {{"C.3", 6},  {"C.2", 6},    {"C.1", 6},    {"C.ar", 6},  {"C.cat", 6}, {"N.3", 7},
+               {"N.2", 7},  {"N.1", 7},    {"N.ar", 7},   {"N.am", 7},  {"N.pl3", 7}, {"N.4", 7},
+               {"O.3", 8},  {"O.2", 8},    {"O.co2", 8},  {"O.spc", 8}, {"O.t3p", 8}, {"S.3", 16},
+               {"S.2", 16}, {"S.O", 16},   {"S.O2", 16},  {"P.3", 15},  {"F", 9},     {"Cl", 17},
+               {"Br", 35},  {"I", 53},     {"H", 1},      {"H.spc", 1}, {"H.t3p", 1}, {"LP", 0},
+               {"Du", 0},   {"Du.C", 0},   {"Any", 0},    {"Hal", 0},   {"Het", 0},   {"Hev", 0},
+               {"Li", 3},   {"Na", 11},    {"Mg", 12},    {"Al", 13},   {"Si", 14},   {"K", 19},
+               {"Ca", 20},  {"Cr.th", 24}, {"Cr.oh", 24}, {"Mn", 25},   {"Fe", 26},   {"Co.oh", 27},
+               {"Cu", 29},  {"Zn", 30},    {"Se", 34},    {"Mo", 42},   {"Sn", 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const SybylType* row = findSybylType(c.type);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->element, c.element);
+  }
+}
+
 TEST(SybylTypesTest, BuiltInElementNamesReadSymbolsAsFilesWriteThem) {
   const ElementNames& names = builtInElementNames();
   const struct {

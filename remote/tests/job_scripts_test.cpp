@@ -600,5 +600,38 @@ TEST(JobSendTest, StagedLinesOfErmodAndBar) {
   EXPECT_EQ(e.uploaded, (Lines{"script.pbs", "soln/MDinfo", "quorvalen_dirname.txt"}));
 }
 
+// A staged file put under a part name and renamed when whole is looked for under its own name,
+// in the folder the batch stands in; one removed is looked for no more.
+TEST(JobSendTest, StagedFilesAreLookedForUnderTheirLastName) {
+  const struct {
+    const char* label;
+    Lines staging;
+    Lines uploaded;  // after the script's
+  } cases[] = {
+      {"renamed",
+       {"put \"/s/MolPrm1\" \"soln/MolPrm1.part\"", "mv \"soln/MolPrm1.part\" \"soln/MolPrm1\""},
+       {"soln/MolPrm1"}},
+      {"renamed in a folder",
+       {"cd refs", "put \"/s/SltInfo\" \"SltInfo.part\"", "ren \"SltInfo.part\" \"SltInfo\"",
+        "cd .."},
+       {"refs/SltInfo"}},
+      {"removed before its put",
+       {"rm \"soln/MolPrm1\"", "put \"/s/MolPrm1\" \"soln/MolPrm1\""},
+       {"soln/MolPrm1"}},
+      {"removed after its put", {"put \"/s/a\" \"a\"", "put \"/s/b\" \"b\"", "rm \"a\""}, {"b"}},
+      {"a rename of a file not put", {"mv \"x\" \"y\""}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    UploadFiles files;
+    files.stagingLines = c.staging;
+    const JobSpec ermod = kindJob("ermod", "PBS", "");
+    const UploadBatch batch =
+        JobUploadBatch(ermod, BuiltInScript(ermod, SiteSettings{}), {"er"}, files);
+    Lines want = {"script.pbs"};
+    want.insert(want.end(), c.uploaded.begin(), c.uploaded.end());
+    EXPECT_EQ(batch.uploaded, want);
+  }
+}
 }  // namespace
 }  // namespace remote

@@ -12,10 +12,14 @@
 
 #include "conformer/formats/mol2_format.h"
 #include "conformer/formats/tests/mdl_test_molecules.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/mol2_format.h"
 #include "fileio/sdf_format.h"
+#include "model/atom_param.h"
 #include "model/parse_error.h"
 #include "model/read_input.h"
+#include "molfile/sybyl_types.h"
+#include "molfile/tests/typed_atoms_record.h"
 
 namespace conformer::formats {
 
@@ -230,6 +234,48 @@ TEST(MainProgramReadingTest, BothReadersTakeTheSameRecords) {
       ASSERT_NE(item, items.end());
       EXPECT_EQ(item->second.back(), c.dataValue);
     }
+  }
+}
+
+// Every spelling of every SYBYL type read by the main program's reader, with the shipped element
+// table, and by vorlune's format: both give the type's element. A dummy, lone-pair or query type
+// (Du, Du.C, LP, Any, Hal, Het, Hev) names none: the main program takes the atom's name
+// ("Cl1" as chlorine, a name of no element as 0), vorlune its dummy atom.
+TEST(MainProgramReadingTest, BothReadersTakeTheElementOfEveryType) {
+  const ::model::ElementTableEntries saved = ::model::ElementEntries;
+  ::model::TAtomParam shipped = ::model::TAtomParam::Create();
+  shipped.ReadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", 0);
+  ::model::ElementEntries.symbol = shipped.m_element;
+  ::model::ElementEntries.count = shipped.m_count;
+  ::model::ElementEntries.atomCount = shipped.m_count;
+  ASSERT_EQ(::model::ElementIndexOf("Cl"), 17);
+  struct Case {
+    std::string type, name;
+    int main, vorlune;
+  };
+  std::vector<Case> cases;
+  for (const molfile::SybylType& row : molfile::sybylTypes())
+    for (const std::string& type : molfile::sybylTypeNames(row))
+      for (const char* name : {"Cl1", "Q7"})
+        cases.push_back(
+            {type, name, row.element == 0 && name[0] == 'C' ? 17 : row.element, row.element});
+  std::vector<molfile::testing::TypedAtom> atoms;
+  for (const Case& c : cases) atoms.push_back({c.type, c.name});
+  const std::string text = molfile::testing::typedAtomsRecord(atoms);
+  const fileio::MoleculeData m = fileio::readMol2File(::model::ReadInput::ofText("in.mol2", text));
+  std::istringstream in(text);
+  std::string warning;
+  const std::unique_ptr<Molecule> own =
+      Mol2Format::instance().read(in, [&warning](const std::string& said) { warning += said; });
+  ::model::ElementEntries = saved;
+  EXPECT_EQ(warning, "");
+  ASSERT_EQ(m.atoms.size(), cases.size());
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->getNumberOfAtoms(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].type + " named " + cases[i].name);
+    EXPECT_EQ(m.atoms[i].element, cases[i].main);
+    EXPECT_EQ(own->getAtom(i)->getElement(), cases[i].vorlune);
   }
 }
 

@@ -107,6 +107,23 @@ TEST_F(ErmodStagingSshd, UploadAndFetchRoundTrip) {
             fs::last_write_time(remote / "refs/MolPrm1"));
   EXPECT_LE(fs::last_write_time(remote / "refs/slt.pdb"),
             fs::last_write_time(remote / "refs/SltInfo"));
+  // ermod reads SltInfo in soln too, once MolPrm1 is there.
+  EXPECT_LE(fs::last_write_time(remote / "soln/SltInfo"),
+            fs::last_write_time(remote / "soln/MolPrm1"));
+  // Each marker went up under a part name and took its own name whole.
+  for (const char* part : {"soln/MolPrm1.part", "refs/MolPrm1.part", "refs/SltInfo.part"})
+    EXPECT_FALSE(fs::exists(remote / part)) << part;
+
+  // A second job sent into the same remote folder: its markers replace the earlier job's, which
+  // psftp's rename alone would keep.
+  for (const char* marker : {"soln/MolPrm1", "refs/MolPrm1", "refs/SltInfo"})
+    std::ofstream(staging / marker, std::ios::binary) << "second job's " << marker << "\n";
+  const std::string againOut = psftp(form->GetSftpPutCommand(), false);
+  for (const char* marker : {"soln/MolPrm1", "refs/MolPrm1", "refs/SltInfo"}) {
+    SCOPED_TRACE(marker);
+    EXPECT_EQ(slurp(remote / marker), std::string("second job's ") + marker + "\n") << againOut;
+    EXPECT_FALSE(fs::exists(remote / (std::string(marker) + ".part")));
+  }
 
   // What a finished remote run leaves.
   for (const char* name :
