@@ -185,6 +185,7 @@ class RuleTest {
     m_bondCount = molecule.getNumberOfBonds();
     m_present = Elements();
     for (std::size_t i = 0; i < m_atomCount; ++i) m_present.add(molecule.getAtom(i)->getElement());
+    m_missingHydrogens.assign(m_atomCount, -1);
   }
 
   bool holds(const AtomExpression& e, Atom* atom) {
@@ -213,12 +214,24 @@ class RuleTest {
       case AtomExpression::logicalor:
         return (e.getLeft() && holds(*e.getLeft(), atom)) ||
                (e.getRight() && holds(*e.getRight(), atom));
+      case AtomExpression::primitive:
+        return e.evaluatePrimitive(atom, missingHydrogensOf(atom));
       default:
         return e.evaluate(atom);
     }
   }
 
  private:
+  // The atom's countMissingHydrogens(), kept while the molecule is typed like the answers
+  // (-1 where nothing is kept: the test asks the atom).
+  int missingHydrogensOf(const Atom* atom) {
+    const std::size_t index = atom->getIndex();
+    if (m_molecule == 0 || index >= m_atomCount) return -1;
+    int& kept = m_missingHydrogens[index];
+    if (kept < 0) kept = atom->countMissingHydrogens();
+    return kept;
+  }
+
   bool extend(PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
               std::size_t k) {
     if (k == plan.count) return true;
@@ -334,6 +347,7 @@ class RuleTest {
   std::uint64_t m_molecule = 0;
   std::size_t m_atomCount = 0, m_bondCount = 0;
   Elements m_present;
+  std::vector<int> m_missingHydrogens;
 };
 
 RuleTest& ruleTest() {
