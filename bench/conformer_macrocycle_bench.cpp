@@ -6,9 +6,11 @@
 // table compares the searches, not two force fields: each molecule's lowest energy of each,
 // the difference and whether ours is within 0.5 kcal/mol of RDKit's or below; then the counts
 // and the CPU seconds of each side with RDKit's over ours (above 1: we are faster).
-// Usage: conformer_macrocycle_bench [runs] [conformers] [vorlune option...] (defaults 1 and
-// 10); options after the count go to vorlune as given (e.g. --fullforce). The program pins
-// itself to the first core it may run on, and both sides inherit that core.
+// Usage: conformer_macrocycle_bench [runs] [conformers[,vorlune conformers]] [vorlune option...]
+// (defaults 1 and 10); one count is both sides', "10,20" gives RDKit 10 conformers and vorlune's
+// search 20 (its population); options after the count go to vorlune as given (e.g.
+// --fullforce). The program pins itself to the first core it may run on, and both sides
+// inherit that core.
 // QV_VORLUNE=<program> runs another build of vorlune instead of this one.
 #include <sched.h>
 #include <unistd.h>
@@ -57,7 +59,10 @@ std::string fixed(double v, int digits) {
 
 int main(int argc, char** argv) try {
   const int runs = argc > 1 ? std::stoi(argv[1]) : 1;
-  const int conformers = argc > 2 ? std::stoi(argv[2]) : 10;
+  const std::string counts = argc > 2 ? argv[2] : "10";
+  const int conformers = std::stoi(counts);
+  const auto comma = counts.find(',');
+  const int ours = comma == std::string::npos ? conformers : std::stoi(counts.substr(comma + 1));
   std::vector<std::string> extra(argv + std::min(argc, 3), argv + argc);
   pinToOneCore();
   const fs::path folder =
@@ -70,7 +75,7 @@ int main(int argc, char** argv) try {
     const std::string seed = std::to_string(7919 * run);
     const fs::path output = folder / "out.sdf";
     fs::remove(output);
-    std::vector<std::string> args = {"-c", std::to_string(conformers), "--randomSeed", seed};
+    std::vector<std::string> args = {"-c", std::to_string(ours), "--randomSeed", seed};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(smiles.string());
     args.push_back(output.string());
@@ -80,6 +85,7 @@ int main(int argc, char** argv) try {
     double rdkitCpu = 0.0;
     theirs >> rdkitCpu;
     std::cout << "run " << run << " (seed " << seed << ", " << conformers << " conformers";
+    if (ours != conformers) std::cout << " for RDKit, " << ours << " for vorlune";
     for (const std::string& e : extra) std::cout << ' ' << e;
     std::cout << ")\nmolecule\tRDKit lowest\tvorlune lowest\tdifference\twithin " << kWindow
               << "\n";

@@ -25,8 +25,6 @@ using namespace conformer::forcefield;
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-// What a negative iteration limit stands for: a minimisation left to its stopping test.
-constexpr int kUnlimited = 10000;
 
 bool scoresBefore(const FinalConformer& a, const FinalConformer& b) {
   return std::lexicographical_compare(a.scores.begin(), a.scores.end(), b.scores.begin(),
@@ -98,9 +96,7 @@ bool ConfGA::setup() {
 
 void finishMinimisation(const std::shared_ptr<EnergyObserver>& observer, int maxIterations,
                         double& energy, double& gradientRms, int* iterations) {
-  // RDKit's own limit for its MMFF94 minimisation.
-  constexpr int kRdkitIterations = 200;
-  const int limit = maxIterations < 0 ? kRdkitIterations : maxIterations;
+  const int limit = maxIterations < 0 ? kFinishUnlimited : maxIterations;
   const auto minimise = [&]() {
     EnergyMinimizer minimizer;
     int count = 0;
@@ -165,8 +161,8 @@ void ConfGA::finalize() {
     // the default of 100 is RDKit's 200.
     if (!fullforce) observer->setForceField(reduced);
     double energy = 0.0, gradientRms = 0.0;
-    finishMinimisation(observer, maxPostprocessIter < 0 ? kUnlimited : 2 * maxPostprocessIter,
-                       energy, gradientRms);
+    finishMinimisation(observer, maxPostprocessIter < 0 ? -1 : 2 * maxPostprocessIter, energy,
+                       gradientRms);
     // The restraints held the stereochemistry on the way; the conformer's energy is the force
     // field's alone.
     energy = observer->withoutRestraints(energy);
