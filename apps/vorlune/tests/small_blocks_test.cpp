@@ -16,6 +16,13 @@
 #include <thread>
 #include <vector>
 
+// The sized forms of delete, which <new> declares only where the compiler itself calls them
+// (clang before 19 does not unless asked); the standard library and the program define them.
+#ifndef __cpp_sized_deallocation
+void operator delete(void* p, std::size_t n) noexcept;
+void operator delete[](void* p, std::size_t n) noexcept;
+#endif
+
 namespace {
 
 // A live block: where, how large, and the byte it was filled with.
