@@ -121,14 +121,24 @@ void* allocateBy(Form form, std::size_t n) {
   return nullptr;
 }
 
+// Written as plain branches: clang 14 calls the array form from both arms of a conditional
+// expression whose arms are the two operator delete calls.
 void releaseBy(Form form, int release, void* p, std::size_t n) {
   const bool array = form == Form::Array || form == Form::ArrayNothrow;
-  if (release == 1) {
-    array ? ::operator delete[](p, n) : ::operator delete(p, n);
-  } else if (release == 2) {
-    array ? ::operator delete[](p, std::nothrow) : ::operator delete(p, std::nothrow);
+  if (array) {
+    if (release == 1)
+      ::operator delete[](p, n);
+    else if (release == 2)
+      ::operator delete[](p, std::nothrow);
+    else
+      ::operator delete[](p);
   } else {
-    array ? ::operator delete[](p) : ::operator delete(p);
+    if (release == 1)
+      ::operator delete(p, n);
+    else if (release == 2)
+      ::operator delete(p, std::nothrow);
+    else
+      ::operator delete(p);
   }
 }
 
@@ -250,7 +260,22 @@ TEST(VorluneHeapTest, BlocksPassBetweenThreads) {
 
 int g_handlerCalls = 0;
 
+// The address sanitizer's build keeps the standard operators, and its allocator reports a
+// request beyond its limit as an error instead of failing it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(VorluneHeapTest, ARequestNoMemoryServesFailsAsTheStandardSays) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer stops on a request it cannot serve";
   // Larger than any address space: plain new asks the new-handler until it is taken away and
   // then throws; nothrow new answers null.
   constexpr std::size_t kTooLarge = std::numeric_limits<std::size_t>::max() / 2;
