@@ -1,5 +1,6 @@
 #include "model/stream_lines.h"
 
+#include <cstring>
 #include <istream>
 #include <streambuf>
 
@@ -27,6 +28,17 @@ void takeLfAfterCr(std::istream& in, std::streambuf& buffer) {
     buffer.sbumpc();
   else if (Traits::eq_int_type(after, Traits::eof()))
     in.setstate(std::ios::eofbit);
+}
+
+// The first LF or CR in [from, to), or to: two library scans, which take many characters a
+// step, rather than a test of each character for both.
+char* firstLineEnd(char* from, char* to) {
+  const auto length = static_cast<std::size_t>(to - from);
+  char* stop = static_cast<char*>(std::memchr(from, '\n', length));
+  if (!stop) stop = to;
+  if (auto* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(stop - from))))
+    stop = cr;
+  return stop;
 }
 
 }  // namespace
@@ -63,8 +75,7 @@ bool StreamLine(std::istream& in, std::string& line) {
         continue;
       }
       // Unix, Windows (CR LF) and old Mac (CR) line ends alike.
-      char* stop = from;
-      while (stop != to && *stop != '\n' && *stop != '\r') ++stop;
+      char* stop = firstLineEnd(from, to);
       line.append(from, stop);
       if (stop == to) {
         GetArea::skip(buffer, to - from);

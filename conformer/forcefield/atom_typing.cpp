@@ -49,6 +49,11 @@ struct Elements {
   bool meets(const Elements& other) const {
     return (others && other.others) || (numbers & other.numbers).any();
   }
+  bool holds(int z) const {
+    return z >= 0 && static_cast<std::size_t>(z) < numbers.size()
+               ? numbers.test(static_cast<std::size_t>(z))
+               : others;
+  }
 };
 
 // The elements of the atoms an expression can pass, or more: only the element primitives and
@@ -111,6 +116,9 @@ struct PlacementPlan {
   // The elements each place's test can pass at most; a molecule lacking every one of some
   // place's cannot hold the pattern anywhere.
   std::array<Elements, kMostAtoms> elements{};
+  // The places bonded to the first, whose atoms are neighbours of the atom tested.
+  std::array<std::size_t, kMostAtoms> nearPlaces{};
+  std::size_t nearCount = 0;
   // Whether the molecule being typed has them all, and for which molecule that was asked.
   std::uint64_t checkedFor = 0;
   bool possible = true;
@@ -146,6 +154,8 @@ struct PlacementPlan {
         bonds[std::max(a, b)][std::min(a, b)] = edge.get();
       }
     for (std::size_t k = 0; k < count; ++k) elements[k] = possibleElements(atoms[k]);
+    for (std::size_t k = 1; k < count; ++k)
+      if (parent[k] == 0) nearPlaces[nearCount++] = k;
     for (std::size_t k = 0; k < count; ++k)
       for (std::size_t j = 0; j < k; ++j)
         if (bonds[k][j]) {
@@ -175,6 +185,7 @@ class RuleTest {
     m_bondCount = molecule.getNumberOfBonds();
     m_present = Elements();
     for (std::size_t i = 0; i < m_atomCount; ++i) m_present.add(molecule.getAtom(i)->getElement());
+    m_missingHydrogens.assign(m_atomCount, -1);
   }
 
   bool holds(const AtomExpression& e, Atom* atom) {
@@ -185,7 +196,7 @@ class RuleTest {
         const bool single = !pattern || pattern->getVertices().size() == 1;
         PlacementPlan* plan = single ? nullptr : planOf(pattern);
         // Before the first atom's own test, which may hold nested patterns of its own.
-        if (plan && !possibleHere(*plan)) return false;
+        if (plan && (!possibleHere(*plan) || !neighboursMayHold(*plan, atom))) return false;
         if (!holds(*e.getLeft(), atom)) return false;
         if (single) return true;
         if (!plan) return e.evaluate(atom);
@@ -203,12 +214,24 @@ class RuleTest {
       case AtomExpression::logicalor:
         return (e.getLeft() && holds(*e.getLeft(), atom)) ||
                (e.getRight() && holds(*e.getRight(), atom));
+      case AtomExpression::primitive:
+        return e.evaluatePrimitive(atom, missingHydrogensOf(atom));
       default:
         return e.evaluate(atom);
     }
   }
 
  private:
+  // The atom's countMissingHydrogens(), kept while the molecule is typed like the answers
+  // (-1 where nothing is kept: the test asks the atom).
+  int missingHydrogensOf(const Atom* atom) {
+    const std::size_t index = atom->getIndex();
+    if (m_molecule == 0 || index >= m_atomCount) return -1;
+    int& kept = m_missingHydrogens[index];
+    if (kept < 0) kept = atom->countMissingHydrogens();
+    return kept;
+  }
+
   bool extend(PlacementPlan& plan, std::array<Atom*, PlacementPlan::kMostAtoms>& placed,
               std::size_t k) {
     if (k == plan.count) return true;
@@ -246,6 +269,24 @@ class RuleTest {
         plan.possible = plan.elements[k].meets(m_present);
     }
     return plan.possible;
+  }
+
+  // False when some place bonded to the first needs an element none of the atom's neighbours
+  // has: the placement could stand nothing there.
+  static bool neighboursMayHold(const PlacementPlan& plan, const Atom* atom) {
+    for (std::size_t n = 0; n < plan.nearCount; ++n) {
+      const Elements& wanted = plan.elements[plan.nearPlaces[n]];
+      bool found = false;
+      for (const Bond* bond : atom->getBonds()) {
+        const Atom* x = bond->getFirstAtom() == atom ? bond->getSecondAtom() : bond->getFirstAtom();
+        if (wanted.holds(x->getElement())) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    }
+    return true;
   }
 
   // The bond joining x to another atom, or null; what Atom::getBond answers, without a call
@@ -306,6 +347,7 @@ class RuleTest {
   std::uint64_t m_molecule = 0;
   std::size_t m_atomCount = 0, m_bondCount = 0;
   Elements m_present;
+  std::vector<int> m_missingHydrogens;
 };
 
 RuleTest& ruleTest() {

@@ -244,25 +244,23 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
   for (std::size_t i = 0; i < n; ++i) m_flatCharges[i] = records[i].partialCharge;
   m_flatConstant = constant;
   FlatPairs& flat = m_flatPairs;
-  for (auto* field : {&flat.well, &flat.scale, &flat.shift, &flat.scaled, &flat.shortRange,
-                      &flat.attractionScale})
-    field->clear();
-  flat.first.assign(1, 0);
-  flat.a.clear();
-  flat.b.clear();
-  // Every pair above the diagonal but the excluded ones: each column is made once at its size.
+  // Every pair above the diagonal but the excluded ones: each column is sized once and
+  // written in place.
   std::size_t pairs = n < 2 ? 0 : n * (n - 1) / 2;
   for (std::size_t a = 0; a < n; ++a)
     for (const Partner* p = above(a); p != end(a); ++p)
       if (p->kind == Kind::Excluded && p->index < n) --pairs;
-  flat.first.reserve(n + 1);
-  for (auto* column : {&flat.a, &flat.b}) column->reserve(pairs);
+  flat.first.resize(n + 1);
+  for (auto* column : {&flat.a, &flat.b}) column->resize(pairs);
   for (auto* field : {&flat.well, &flat.scale, &flat.shift, &flat.scaled, &flat.shortRange,
                       &flat.attractionScale})
-    field->reserve(pairs);
+    field->resize(pairs);
+  std::size_t k = 0;
+  flat.first[0] = 0;
   for (std::size_t a = 0; a < n; ++a) {
     const Partner* partner = above(a);
     const Partner* const last = end(a);
+    const double charge = records[a].partialCharge;
     for (std::size_t b = a + 1; b < n; ++b) {
       bool oneFour = false;
       if (partner != last && partner->index == b) {
@@ -273,19 +271,20 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
       }
       const MMFF94PairParameters& p = parameters(a, b);
       // As bufferedCoulomb has it; MMFF94 scales 1-4 electrostatics by 0.75.
-      double scale = records[a].partialCharge * records[b].partialCharge * constant;
+      double scale = charge * records[b].partialCharge * constant;
       if (oneFour) scale *= 0.75;
-      flat.a.push_back(static_cast<std::uint32_t>(a));
-      flat.b.push_back(static_cast<std::uint32_t>(b));
+      flat.a[k] = static_cast<std::uint32_t>(a);
+      flat.b[k] = static_cast<std::uint32_t>(b);
       const VdWConstants<double> vdw = vdwConstantsOf(p.rStar);
-      flat.shift.push_back(vdw.shift);
-      flat.scaled.push_back(vdw.scaled);
-      flat.shortRange.push_back(vdw.shortRange);
-      flat.attractionScale.push_back(vdw.attractionScale);
-      flat.well.push_back(p.well);
-      flat.scale.push_back(scale);
+      flat.shift[k] = vdw.shift;
+      flat.scaled[k] = vdw.scaled;
+      flat.shortRange[k] = vdw.shortRange;
+      flat.attractionScale[k] = vdw.attractionScale;
+      flat.well[k] = p.well;
+      flat.scale[k] = scale;
+      ++k;
     }
-    flat.first.push_back(flat.b.size());
+    flat.first[a + 1] = k;
   }
   m_flatBuilt = true;
   return m_flatPairs;

@@ -46,7 +46,22 @@ bool hasHybridization(Atom* atom, int v) {
   return atom->getHybridization() == kCodes[v - 1];
 }
 
-bool evaluatePrimitive(int primitive, int v, Atom* atom) {
+// The atom's missing hydrogens, asked of it at most once and only where a test reads them;
+// given where the caller knows them already.
+class MissingHydrogens {
+ public:
+  MissingHydrogens(const Atom* atom, int known) : m_atom(atom), m_count(known) {}
+  int operator()() {
+    if (m_count < 0) m_count = m_atom->countMissingHydrogens();
+    return m_count;
+  }
+
+ private:
+  const Atom* m_atom;
+  int m_count;
+};
+
+bool primitiveHolds(int primitive, int v, Atom* atom, MissingHydrogens missing) {
   using A = AtomExpression;
   const int z = atom->getElement();
   switch (primitive) {
@@ -64,19 +79,19 @@ bool evaluatePrimitive(int primitive, int v, Atom* atom) {
       return z == v;
     case A::hcount:
       // Explicit and implicit hydrogens alike, for the same reason.
-      return atom->countHydrogenNeighbours() + atom->countMissingHydrogens() == v;
+      return atom->countHydrogenNeighbours() + missing() == v;
     case A::charge:
       return atom->getFormalCharge() == v;
     case A::connectivity:
       // X counts every connection, implicit hydrogens included; D below counts explicit bonds.
-      return static_cast<int>(atom->getBonds().size()) + atom->countMissingHydrogens() == v;
+      return static_cast<int>(atom->getBonds().size()) + missing() == v;
     case A::ring_connectivity:
       // -1 stands for the bare letter: any count above 0.
       return v == -1 ? countRingBonds(atom) > 0 : countRingBonds(atom) == v;
     case A::degree:
       return static_cast<int>(atom->getBonds().size()) == v;
     case A::implicit_H_count:
-      return v < 0 ? atom->countMissingHydrogens() > 0 : atom->countMissingHydrogens() == v;
+      return v < 0 ? missing() > 0 : missing() == v;
     case A::ring_membership:
       return v == -1 ? countRingsHolding(atom) > 0 : countRingsHolding(atom) == v;
     case A::ring_size:
@@ -116,10 +131,7 @@ bool AtomExpression::evaluate(Atom* atom) const {
   if (!atom) return false;
   switch (m_kind) {
     case primitive:
-      // A role other than 1 (none) ties the primitive to atoms of that reaction role.
-      if (m_role != 1 && (!atom->getChain() || atom->getChain()->getReactionRole() != m_role))
-        return false;
-      return evaluatePrimitive(m_primitive, m_values[2], atom);
+      return evaluatePrimitive(atom, -1);
     case recursive_smarts: {
       if (!m_left || !m_left->evaluate(atom)) return false;
       // A one-atom pattern is settled by its first atom's test alone.
@@ -167,6 +179,14 @@ bool AtomExpression::evaluate(Atom* atom) const {
     default:
       return false;
   }
+}
+
+bool AtomExpression::evaluatePrimitive(Atom* atom, int missingHydrogens) const {
+  if (!atom || m_kind != primitive) return evaluate(atom);
+  // A role other than 1 (none) ties the primitive to atoms of that reaction role.
+  if (m_role != 1 && (!atom->getChain() || atom->getChain()->getReactionRole() != m_role))
+    return false;
+  return primitiveHolds(m_primitive, m_values[2], atom, MissingHydrogens(atom, missingHydrogens));
 }
 
 bool BondExpression::evaluate(Bond* bond) const {

@@ -137,6 +137,10 @@ class AtomExpression : public VertexBase<AtomExpression, SMARTSPattern, BondExpr
   // Whether the atom passes the expression; false for null. Fills the molecule's perception
   // caches and the nested patterns' caches on the way.
   bool evaluate(Atom* atom) const;
+  // The same answer for a primitive node, with the atom's countMissingHydrogens() given by a
+  // caller that keeps it while the molecule stands unchanged (-1: asked of the atom); other
+  // nodes answer as evaluate does.
+  bool evaluatePrimitive(Atom* atom, int missingHydrogens) const;
   // The expression as SMARTS text, without brackets.
   std::ostream& write(std::ostream& out) const;
   // Nodes of the tree; a recursive node counts one plus its pattern's edge entries.

@@ -109,6 +109,19 @@ TEST(AtomTypingTest, RulesMatchWhereTheSmartsSearchMatches) {
       {"[#6]~[o,#8&!#6]", carbonyl(), true},
       {"[#6]~[o]", carbonyl(), false},
       {"[#6;!$(*~[#16])]~[#8]", carbonyl(), true},
+      // Places bonded to the first whose elements the atom's neighbours lack, or hold.
+      {"[#6](~[#8])~[#16,#7]", acid(), false},
+      {"[#6](~[#8])~[#8,#7]", acid(), true},
+      {"[#6]([#6])[#8]", cco(), false},
+      {"[#6](~[!#6])~[#8]", acid(), true},
+      {"[#6;$(*~[#7])]~[#8]", carbonyl(), false},
+      // Hydrogen counts and connections, the hydrogens the valences leave open included.
+      {"[#6X4]", cco(), true},
+      {"[#6X3]=[#8]", carbonyl(), true},
+      {"[#6H3][#6]", cco(), true},
+      {"[#6;h2]", cco(), false},
+      {"[#6;$(*[#6H2])]", cco(), true},
+      {"[#6]~[#8H1]", acid(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -147,7 +160,10 @@ TEST(AtomTypingTest, EachMoleculeIsTypedByItsOwnAtomsAndBonds) {
       build({{6}, {6}, {6}, {8}}, {{0, 1}, {1, 2}, {2, 3, DOUBLEBOND}}),
       build({{6}, {6}, {8}}, {{0, 1}, {1, 2, DOUBLEBOND}}),
   };
-  for (const char* pattern : {"[#6][#6;$(*[#8])]", "[#6][#6]=[#8]", "[#6]~[#6]-[#8]"}) {
+  // The last two read the hydrogens the valences leave open, which differ between the
+  // molecules at the same atom index.
+  for (const char* pattern :
+       {"[#6][#6;$(*[#8])]", "[#6][#6]=[#8]", "[#6]~[#6]-[#8]", "[#6][#6X3]", "[#6][#6;h1]"}) {
     SCOPED_TRACE(pattern);
     const auto ff = readForceField(std::string("type C0 C \"carbon\"\ntype CX C \"the pattern\"\n"
                                                "type OA O \"oxygen\"\ntype * Xx \"wild card\"\n"
