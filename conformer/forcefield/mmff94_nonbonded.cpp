@@ -236,6 +236,16 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
+// The flat pairs' vectors from their first atoms and their lengths, component by component,
+// as the terms' walk measured them: the Coulomb gradient's walk behind it takes them from here
+// instead of measuring every pair again.
+struct PairVectors {
+  std::vector<double> x, y, z, r;
+  void resize(std::size_t count) {
+    for (auto* values : {&x, &y, &z, &r}) values->resize(count);
+  }
+};
+
 // Flat pair j's vector from its first atom, at `own` or, without it, the pair's own.
 [[gnu::always_inline]] inline Coordinate flatPairVector(const MMFF94PairList::FlatPairs& pairs,
                                                         const Coordinate* positions, std::size_t j,
@@ -259,20 +269,29 @@ inline void squareRoots(const pair_lanes::Two& x, pair_lanes::Two& root) {
 
 // The distances of the pairs `index` side by side: each lane's vector as Coordinate's
 // difference and squared length take it, put together in registers (lanes written one by one
-// through memory and read back whole would wait for every store).
+// through memory and read back whole would wait for every store). With `kept`, the lanes'
+// vectors and distances are stored at `at` in its arrays.
 template <class L, std::size_t... I>
 [[gnu::always_inline]] inline void flatPairDistances(const MMFF94PairList::FlatPairs& pairs,
                                                      const Coordinate* positions,
                                                      const std::size_t (&index)[sizeof...(I)],
                                                      const Coordinate* own,
-                                                     std::index_sequence<I...>, L& r) {
+                                                     std::index_sequence<I...>, L& r,
+                                                     PairVectors* kept, std::size_t at) {
   const Coordinate v[] = {flatPairVector(pairs, positions, index[I], own)...};
   const L x{v[I].x...}, y{v[I].y...}, z{v[I].z...};
   squareRoots(x * x + y * y + z * z, r);
+  if (kept) {
+    std::memcpy(&kept->x[at], &x, sizeof(L));
+    std::memcpy(&kept->y[at], &y, sizeof(L));
+    std::memcpy(&kept->z[at], &z, sizeof(L));
+    std::memcpy(&kept->r[at], &r, sizeof(L));
+  }
 }
 
 // The terms of the flat pairs k to k + width - 1, whose first atoms are at `own` or, without
 // it, each pair's own: distances, energies and their slopes by r, switched with `Switched`.
+// With `kept`, the vectors and distances go into it at k to k + width - 1.
 // Lanes past an atom's pairs take the next atom's, and lanes past the last pair (`end`) the
 // last pair again; no sum takes either up.
 template <bool Switched, class L>
@@ -280,7 +299,7 @@ template <bool Switched, class L>
                                                  const MMFF94PairList::FlatPairs& pairs,
                                                  const Coordinate* positions, std::size_t k,
                                                  std::size_t end, const Coordinate* own, L& r, L& e,
-                                                 L& de, L& c, L& dc) {
+                                                 L& de, L& c, L& dc, PairVectors* kept = nullptr) {
   constexpr std::size_t W = pair_lanes::kWidth<L>;
   VdWConstants<L> constants;
   L well, scale;
@@ -304,7 +323,7 @@ template <bool Switched, class L>
       scale[i] = pairs.scale[j];
     }
   }
-  flatPairDistances(pairs, positions, index, own, std::make_index_sequence<W>{}, r);
+  flatPairDistances(pairs, positions, index, own, std::make_index_sequence<W>{}, r, kept, k);
   pair_lanes::pairTermsOf<Switched>(constants, well, scale, r, ff.electrostaticBuffer,
                                     ff.distanceDependentDielectric, ff.getVdWSwitching(),
                                     ff.getElectrostaticSwitching(), e, de, c, dc);
@@ -330,16 +349,19 @@ template <bool Gradient, bool Switched, class L, bool Coulomb = true>
   const MMFF94PairList::FlatPairs& pairs = MMFF94PairList::of(ff, o).flatPairs(records, constant);
   const std::size_t n = records.size(), count = pairs.b.size();
   thread_local std::vector<Coordinate> positions, gradients;
-  // The Coulomb de/r of every pair, for the walk behind the van der Waals gradients; the
-  // energies and van der Waals de/r of one atom's pairs.
+  // The Coulomb de/r and the vector of every pair, for the walk behind the van der Waals
+  // gradients; the energies and van der Waals de/r of one atom's pairs.
   thread_local std::vector<double> coulombSlopes, vdwEnergies, vdwSlopes, coulombEnergies;
+  thread_local PairVectors vectors;
   positions.resize(n);
   for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].getCoordinate();
   if constexpr (Gradient) {
     gradients.resize(n);
     for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
-    // Lanes past an atom's pairs leave slopes where the next atom's go, written over in turn.
+    // Lanes past an atom's pairs leave slopes and vectors where the next atom's go, written
+    // over in turn.
     coulombSlopes.resize(count + W);
+    if constexpr (Coulomb) vectors.resize(count + W);
   }
   // Spare entries for the lanes that pad a count short of the width.
   for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + W);
@@ -361,7 +383,8 @@ template <bool Gradient, bool Switched, class L, bool Coulomb = true>
       const Coordinate pa = positions[a];
       for (std::size_t k = first; k < last; k += W) {
         L r, e, de, c, dc;
-        flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, &pa, r, e, de, c, dc);
+        flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, &pa, r, e, de, c, dc,
+                                Coulomb ? &vectors : nullptr);
         const L vdwSlope = de / r;
         // A pair on one spot has no direction: its Coulomb slope is kept as 0.
         L zero, coulombSlope;
@@ -373,13 +396,13 @@ template <bool Gradient, bool Switched, class L, bool Coulomb = true>
         std::memcpy(&vdwSlopes[j], &vdwSlope, sizeof(L));
         std::memcpy(&coulombSlopes[k], &coulombSlope, sizeof(L));
       }
-      for (std::size_t j = 0; j < last - first; ++j) {
-        vdw += vdwEnergies[j];
-        if constexpr (Coulomb) coulomb += coulombEnergies[j];
-      }
-      // The pairs' b all lie above a, so the atom's gradient stays in a register.
+      // The pairs' b all lie above a, so the atom's gradient stays in a register. The energies
+      // are summed in the same loop, in the pairs' order: their chains of additions and the
+      // gradient's are apart and overlap.
       Coordinate own = gradients[a];
       for (std::size_t k = first; k < last; ++k) {
+        vdw += vdwEnergies[k - first];
+        if constexpr (Coulomb) coulomb += coulombEnergies[k - first];
         const std::uint32_t b = pairs.b[k];
         const Coordinate v = positions[b] - pa;
         // r > 0 exactly when r^2 > 0, so no root is needed here.
@@ -391,15 +414,14 @@ template <bool Gradient, bool Switched, class L, bool Coulomb = true>
       gradients[a] = own;
     }
     for (std::size_t a = 0; Coulomb && a < n; ++a) {
-      const Coordinate pa = positions[a];
       Coordinate own = gradients[a];
       for (std::size_t k = pairs.first[a]; k < pairs.first[a + 1]; ++k) {
-        const std::uint32_t b = pairs.b[k];
-        const Coordinate v = positions[b] - pa;
-        if (!(v.squaredLength() > 0.0)) continue;
-        const Coordinate g = coulombSlopes[k] * v;
+        // r > 0 exactly when r^2 > 0, which the one-pair code tests.
+        if (!(vectors.r[k] > 0.0)) continue;
+        const Coordinate g =
+            coulombSlopes[k] * Coordinate{vectors.x[k], vectors.y[k], vectors.z[k]};
         own -= g;
-        gradients[b] += g;
+        gradients[pairs.b[k]] += g;
       }
       gradients[a] = own;
     }
