@@ -356,7 +356,7 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
 }
 
 // A name or chain field: MOL2's fields are split at blanks, and "****" stands for none.
-std::string fieldText(const std::string& text) {
+std::string fieldText(std::string_view text) {
   std::string out;
   for (char c : text) out += c == ' ' || c == '\t' ? '_' : c;
   return out.empty() ? std::string("****") : out;
@@ -364,13 +364,7 @@ std::string fieldText(const std::string& text) {
 
 // The residues of a molecule with residue fields, as MOL2's substructures: each run of atoms
 // of one residue of one chain, in file order.
-struct Substructure {
-  std::size_t first = 0;  // the first atom, 0-based
-  std::string name;       // the residue name and number, "ALA12", as Tripos names them
-  std::string residue, chain;
-  bool polymer = true;
-  int interBonds = 0;
-};
+using Substructure = Mol2Substructure;
 
 bool sameResidue(const MoleculeAtom& a, const MoleculeAtom& b) {
   return a.chain == b.chain && a.residueNumber == b.residueNumber && a.insertion == b.insertion &&
@@ -405,27 +399,6 @@ std::vector<Substructure> substructuresOf(const MoleculeData& m, std::vector<int
     ++list[static_cast<std::size_t>(s1)].interBonds;
     ++list[static_cast<std::size_t>(s2)].interBonds;
   }
-  return list;
-}
-
-// One substructure per name of the given list, numbered in the names' byte order, each rooted
-// at the first atom that bears its name.
-std::vector<Substructure> substructuresByName(const std::vector<std::string>& ofAtomName,
-                                              std::vector<int>& ofAtom) {
-  std::map<std::string, std::size_t> firstOf;
-  for (std::size_t i = 0; i < ofAtomName.size(); ++i)
-    firstOf.try_emplace(fieldText(ofAtomName[i]), i);
-  std::vector<Substructure> list;
-  std::map<std::string, int> idOf;
-  for (const auto& [name, first] : firstOf) {
-    idOf[name] = static_cast<int>(list.size());
-    Substructure sub;
-    sub.first = first;
-    sub.name = name;
-    list.push_back(sub);
-  }
-  ofAtom.resize(ofAtomName.size());
-  for (std::size_t i = 0; i < ofAtomName.size(); ++i) ofAtom[i] = idOf[fieldText(ofAtomName[i])];
   return list;
 }
 
@@ -926,17 +899,18 @@ namespace {
 
 // The UNITY_ATOM_ATTR section: per atom with attributes a line "atom count", then its
 // attributes, the formal charge ("charge") and the mass number ("I").
-std::string unityAttributes(const MoleculeData& m, const Mol2Layout& layout) {
+std::string unityAttributes(Mol2Source& source, const Mol2Layout& layout) {
   std::string body;
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+  for (std::size_t i = 0; i < source.atomCount(); ++i) {
+    const Mol2AtomOut a = source.atom(i);
     std::string attributes;
     int count = 0;
-    if (layout.formalCharges && m.atoms[i].formalCharge != 0) {
-      attributes += "charge " + std::to_string(m.atoms[i].formalCharge) + "\n";
+    if (layout.formalCharges && a.formalCharge != 0) {
+      attributes += "charge " + std::to_string(a.formalCharge) + "\n";
       ++count;
     }
-    if (!layout.isotopes.empty() && layout.isotopes[i] >= 0) {
-      attributes += "I " + std::to_string(layout.isotopes[i]) + "\n";
+    if (a.isotope >= 0) {
+      attributes += "I " + std::to_string(a.isotope) + "\n";
       ++count;
     }
     if (count > 0) body += std::to_string(i + 1) + " " + std::to_string(count) + "\n" + attributes;
@@ -944,36 +918,35 @@ std::string unityAttributes(const MoleculeData& m, const Mol2Layout& layout) {
   return body.empty() ? body : "@<TRIPOS>UNITY_ATOM_ATTR\n" + body;
 }
 
-std::string bondText(const MoleculeBond& b, const Mol2Layout& layout) {
-  return b.type == 5 ? layout.noOrderBond : bondTypeText(b.type);
-}
-
 // The tab-separated shape: one substructure holding every atom, the attributes at the end.
-std::string tabSeparatedText(const MoleculeData& m, const ElementNames& names,
-                             const Mol2Layout& layout,
-                             const std::function<std::string(std::size_t)>& typeOf,
-                             const std::function<std::string(std::size_t)>& chargeTextOf,
-                             const std::function<std::string(std::size_t)>& bondTypeOf) {
+std::string tabSeparatedText(Mol2Source& source, const ElementNames& names,
+                             const Mol2Layout& layout) {
   const auto number = [](double v) { return model::printfFixed(v, 6); };
-  std::string out = "@<TRIPOS>MOLECULE\n" + m.title + "\n" + std::to_string(m.atoms.size()) + "\t" +
-                    std::to_string(m.bonds.size()) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
-  if (!m.atoms.empty()) out += "@<TRIPOS>ATOM\n";
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const MoleculeAtom& a = m.atoms[i];
-    const std::string name = a.atomName.empty() ? names.symbol(a.element) : std::string(a.atomName);
+  const std::size_t atoms = source.atomCount(), bonds = source.bondCount();
+  std::string out = "@<TRIPOS>MOLECULE\n" + source.header().title + "\n" + std::to_string(atoms) +
+                    "\t" + std::to_string(bonds) + "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
+  if (atoms > 0) out += "@<TRIPOS>ATOM\n";
+  for (std::size_t i = 0; i < atoms; ++i) {
+    const Mol2AtomOut a = source.atom(i);
+    const std::string name = a.name.empty() ? names.symbol(a.element) : std::string(a.name);
     out += std::to_string(i + 1) + "\t" + name + "\t" + number(a.x) + "\t" + number(a.y) + "\t" +
-           number(a.z) + "\t" + typeOf(i) + "\t1\t" + layout.substructureName + "\t" +
-           chargeTextOf(i) + "\n";
+           number(a.z) + "\t";
+    out += source.type(i);
+    out += "\t1\t" + layout.substructureName + "\t";
+    out += source.chargeText(i);
+    out += "\n";
   }
-  if (!m.bonds.empty()) out += "@<TRIPOS>BOND\n";
-  for (std::size_t i = 0; i < m.bonds.size(); ++i) {
-    const MoleculeBond& b = m.bonds[i];
+  if (bonds > 0) out += "@<TRIPOS>BOND\n";
+  for (std::size_t i = 0; i < bonds; ++i) {
+    const Mol2BondOut b = source.bond(i);
     out += std::to_string(i + 1) + "\t" + std::to_string(b.atom1) + "\t" + std::to_string(b.atom2) +
-           "\t" + bondTypeOf(i) + "\n";
+           "\t";
+    out += b.type;
+    out += "\n";
   }
   // Every atom was written into substructure 1, so that record must exist.
-  if (!m.atoms.empty()) out += "@<TRIPOS>SUBSTRUCTURE\n1\t" + layout.substructureName + "\t1\n";
-  return out + unityAttributes(m, layout);
+  if (atoms > 0) out += "@<TRIPOS>SUBSTRUCTURE\n1\t" + layout.substructureName + "\t1\n";
+  return out + unityAttributes(source, layout);
 }
 
 // The text padded with blanks on the right (appendLeft: left-aligned) or on the left
@@ -1015,12 +988,11 @@ void endLines(std::string& text, const std::string& lineEnd) {
 // The shape of fields in columns, each with a blank before it, so that large numbers never run
 // together, appended to `out`; `lineDone` is called after each atom and bond line (to hand the
 // text on in blocks), and with `whole` the text is sized at once for the whole file.
-void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
-                const std::function<std::string(std::size_t)>& typeOf,
-                const std::function<std::string(std::size_t)>& chargeTextOf,
-                const std::function<std::string(std::size_t)>& bondTypeOf, std::string& out,
-                const std::function<void()>& lineDone, bool whole) {
+void columnText(Mol2Source& source, const ElementNames& names, const Mol2Layout& layout,
+                std::string& out, const std::function<void()>& lineDone, bool whole) {
   const Mol2Columns& c = layout.columns;
+  const MoleculeData& m = source.header();
+  const std::size_t atoms = source.atomCount(), bonds = source.bondCount();
   const auto number = [&](double v, int width, int decimals) {
     return c.printfNumbers ? model::printfFixed(v, decimals, width)
                            : fixedField(v, width, decimals);
@@ -1031,14 +1003,11 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
   // name them instead.
   std::vector<int> substructureOf;
   const bool byName = layout.substructuresByName;
-  const std::vector<Substructure> substructures =
-      byName          ? substructuresByName(layout.substructureNames, substructureOf)
-      : m.hasResidues ? substructuresOf(m, substructureOf)
-                      : std::vector<Substructure>{};
+  const std::vector<Substructure> substructures = source.substructures(substructureOf);
   const bool polymer = std::any_of(substructures.begin(), substructures.end(),
                                    [](const Substructure& sub) { return sub.polymer; });
-  out += intField(static_cast<long long>(m.atoms.size()), c.counts) + " " +
-         intField(static_cast<long long>(m.bonds.size()), c.counts) + " " +
+  out += intField(static_cast<long long>(atoms), c.counts) + " " +
+         intField(static_cast<long long>(bonds), c.counts) + " " +
          intField(static_cast<long long>(substructures.size()), c.counts) + " " +
          intField(0, c.counts) + " " + intField(0, c.counts) + "\n";
   out += layout.moleculeType ? *layout.moleculeType : polymer ? "BIOPOLYMER" : "SMALL";
@@ -1062,18 +1031,17 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
   if (whole)
     out.reserve(
         out.size() +
-        m.atoms.size() *
-            (static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
-                                      c.substructureId + nameWidth + c.charge + 16) +
-             lineEnd) +
-        m.bonds.size() * (static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8) + lineEnd));
-  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const MoleculeAtom& a = m.atoms[i];
+        atoms * (static_cast<std::size_t>(c.atomNumber + c.atomName + 3 * c.coordinate + c.type +
+                                          c.substructureId + nameWidth + c.charge + 16) +
+                 lineEnd) +
+        bonds * (static_cast<std::size_t>(c.bondNumber + 2 * c.bondAtom + 8) + lineEnd));
+  for (std::size_t i = 0; i < atoms; ++i) {
+    const Mol2AtomOut a = source.atom(i);
     const int n = static_cast<int>(i) + 1;
     appendInt(out, n, c.atomNumber);
     out += ' ';
-    if (!substructures.empty() && !a.atomName.empty() && a.atomName != "****") {
-      appendLeft(out, fieldText(a.atomName), c.atomName);
+    if (!substructures.empty() && !a.name.empty() && a.name != "****") {
+      appendLeft(out, fieldText(a.name), c.atomName);
     } else {
       const std::string symbol = a.element > 0 ? names.symbol(a.element) : "Du";
       appendLeft(out, symbol + std::to_string(n), c.atomName);
@@ -1083,7 +1051,7 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
       out += number(v, c.coordinate, c.coordinateDecimals);
     }
     out += ' ';
-    appendLeft(out, typeOf(i), c.type);
+    appendLeft(out, source.type(i), c.type);
     out += ' ';
     const int sub = substructures.empty() ? 0 : substructureOf[i];
     appendInt(out, sub + 1, c.substructureId);
@@ -1094,23 +1062,23 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
                    : std::string_view(substructures[static_cast<std::size_t>(sub)].name),
                nameWidth);
     out += ' ';
-    appendRight(out, chargeTextOf(i), c.charge);
+    appendRight(out, source.chargeText(i), c.charge);
     out += '\n';
     lineDone();
   }
   // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
   // bonds); the charge column holds the partial charges.
-  out += unityAttributes(m, layout);
+  out += unityAttributes(source, layout);
   out += "@<TRIPOS>BOND\n";
-  for (std::size_t i = 0; i < m.bonds.size(); ++i) {
-    const MoleculeBond& b = m.bonds[i];
+  for (std::size_t i = 0; i < bonds; ++i) {
+    const Mol2BondOut b = source.bond(i);
     appendInt(out, static_cast<long long>(i) + 1, c.bondNumber);
     out += ' ';
     appendInt(out, b.atom1, c.bondAtom);
     out += ' ';
     appendInt(out, b.atom2, c.bondAtom);
     out += ' ';
-    appendLeft(out, bondTypeOf(i), c.bondType);
+    appendLeft(out, b.type, c.bondType);
     out += '\n';
     lineDone();
   }
@@ -1134,7 +1102,7 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
   // The chain ends, for this reader to find again also where neither the chains nor the
   // residue numbers show them (a TER record between two parts of one chain); other readers
   // see the chains.
-  const std::vector<int> chainEnds = chainEndAtoms(m);
+  const std::vector<int> chainEnds = source.chainEnds();
   const bool backbone = m.backbone.size() >= layout.leastBackbone;
   if (m.cell.set || backbone || !chainEnds.empty()) {
     out += "@<TRIPOS>COMMENT\n";
@@ -1159,57 +1127,129 @@ void columnText(const MoleculeData& m, const ElementNames& names, const Mol2Layo
   }
 }
 
+// The record as the writer's source, with the layout's lists in place of what the record has no
+// field for, and else the SYBYL types perceived from the elements and bonds and the charges
+// rounded to six decimals. Throws as mol2Text when a list does not fit the record.
+class RecordSource final : public Mol2Source {
+ public:
+  RecordSource(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout)
+      : m_record(m), m_names(names), m_layout(layout) {
+    for (const std::size_t given : {layout.types.size(), layout.chargeTexts.size(),
+                                    layout.isotopes.size(), layout.substructureNames.size()})
+      if (given != 0 && given != m.atoms.size())
+        throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
+                                    " entries for " + std::to_string(m.atoms.size()) + " atoms");
+    if (layout.substructuresByName && layout.substructureNames.size() != m.atoms.size())
+      throw std::invalid_argument(
+          "a MOL2 layout's " + std::to_string(layout.substructureNames.size()) +
+          " substructure names for " + std::to_string(m.atoms.size()) + " atoms");
+    if (!layout.bondTypes.empty() && layout.bondTypes.size() != m.bonds.size())
+      throw std::invalid_argument("a MOL2 layout's list of " +
+                                  std::to_string(layout.bondTypes.size()) + " bond types for " +
+                                  std::to_string(m.bonds.size()) + " bonds");
+    // The types are perceived only where the layout gives none.
+    if (layout.types.empty()) {
+      m_highest = bondClasses(m);
+      m_carboxylate = carboxylateOxygens(m);
+    }
+    // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
+    if (layout.chargeTexts.empty()) m_units = model::exactChargeUnits(m, 6);
+  }
+
+  const MoleculeData& header() const override { return m_record; }
+  std::size_t atomCount() const override { return m_record.atoms.size(); }
+  std::size_t bondCount() const override { return m_record.bonds.size(); }
+  std::vector<Substructure> substructures(std::vector<int>& ofAtom) const override {
+    if (m_layout.substructuresByName)
+      return mol2SubstructuresByName(
+          m_record.atoms.size(),
+          [&](std::size_t i) { return std::string_view(m_layout.substructureNames[i]); }, ofAtom);
+    return m_record.hasResidues ? substructuresOf(m_record, ofAtom) : std::vector<Substructure>{};
+  }
+  std::vector<int> chainEnds() const override { return chainEndAtoms(m_record); }
+  Mol2AtomOut atom(std::size_t i) override {
+    const MoleculeAtom& a = m_record.atoms[i];
+    Mol2AtomOut out;
+    out.name = a.atomName.view();
+    out.element = a.element;
+    out.x = a.x;
+    out.y = a.y;
+    out.z = a.z;
+    out.formalCharge = a.formalCharge;
+    out.isotope = m_layout.isotopes.empty() ? -1 : m_layout.isotopes[i];
+    return out;
+  }
+  std::string_view type(std::size_t i) override {
+    if (!m_layout.types.empty()) return m_layout.types[i];
+    m_text = m_carboxylate[i + 1] ? std::string("O.co2")
+                                  : sybylType(m_record.atoms[i], m_highest[i + 1], m_names);
+    return m_text;
+  }
+  std::string_view chargeText(std::size_t i) override {
+    if (m_units.empty()) return m_layout.chargeTexts[i];
+    m_text = model::chargeUnitsText(m_units[i], 6);
+    return m_text;
+  }
+  Mol2BondOut bond(std::size_t i) override {
+    const MoleculeBond& b = m_record.bonds[i];
+    if (m_layout.bondTypes.empty()) {
+      m_text = b.type == 5 ? m_layout.noOrderBond : bondTypeText(b.type);
+      return {b.atom1, b.atom2, m_text};
+    }
+    return {b.atom1, b.atom2, m_layout.bondTypes[i]};
+  }
+
+ private:
+  const MoleculeData& m_record;
+  const ElementNames& m_names;
+  const Mol2Layout& m_layout;
+  std::vector<int> m_highest;
+  std::vector<bool> m_carboxylate;
+  std::vector<long long> m_units;
+  std::string m_text;
+};
+
 // The file text of the layout (each line ended by "\n") appended to `out`, with `lineDone` and
-// `whole` as columnText takes them. Throws as mol2Text.
-void composeMol2(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout,
+// `whole` as columnText takes them.
+void composeMol2(Mol2Source& source, const ElementNames& names, const Mol2Layout& layout,
                  std::string& out, const std::function<void()>& lineDone, bool whole) {
-  for (const std::size_t given : {layout.types.size(), layout.chargeTexts.size(),
-                                  layout.isotopes.size(), layout.substructureNames.size()})
-    if (given != 0 && given != m.atoms.size())
-      throw std::invalid_argument("a MOL2 layout's list of " + std::to_string(given) +
-                                  " entries for " + std::to_string(m.atoms.size()) + " atoms");
-  if (layout.substructuresByName && layout.substructureNames.size() != m.atoms.size())
-    throw std::invalid_argument(
-        "a MOL2 layout's " + std::to_string(layout.substructureNames.size()) +
-        " substructure names for " + std::to_string(m.atoms.size()) + " atoms");
-  if (!layout.bondTypes.empty() && layout.bondTypes.size() != m.bonds.size())
-    throw std::invalid_argument("a MOL2 layout's list of " +
-                                std::to_string(layout.bondTypes.size()) + " bond types for " +
-                                std::to_string(m.bonds.size()) + " bonds");
-  // The types are perceived only where the layout gives none.
-  const std::vector<int> highest = layout.types.empty() ? bondClasses(m) : std::vector<int>{};
-  const std::vector<bool> carboxylate =
-      layout.types.empty() ? carboxylateOxygens(m) : std::vector<bool>{};
-  const auto typeOf = [&](std::size_t i) {
-    if (!layout.types.empty()) return layout.types[i];
-    return carboxylate[i + 1] ? std::string("O.co2") : sybylType(m.atoms[i], highest[i + 1], names);
-  };
-  // Six decimals, rounded so that each molecule's charges sum to its whole charge exactly.
-  const std::vector<long long> units =
-      layout.chargeTexts.empty() ? model::exactChargeUnits(m, 6) : std::vector<long long>{};
-  const auto chargeTextOf = [&](std::size_t i) {
-    return units.empty() ? layout.chargeTexts[i] : model::chargeUnitsText(units[i], 6);
-  };
-  const auto bondTypeOf = [&](std::size_t i) {
-    return layout.bondTypes.empty() ? bondText(m.bonds[i], layout) : layout.bondTypes[i];
-  };
   if (layout.tabSeparated)
-    out += tabSeparatedText(m, names, layout, typeOf, chargeTextOf, bondTypeOf);
+    out += tabSeparatedText(source, names, layout);
   else
-    columnText(m, names, layout, typeOf, chargeTextOf, bondTypeOf, out, lineDone, whole);
+    columnText(source, names, layout, out, lineDone, whole);
 }
 
 }  // namespace
 
+std::vector<Mol2Substructure> mol2SubstructuresByName(
+    std::size_t atoms, const std::function<std::string_view(std::size_t)>& nameOf,
+    std::vector<int>& ofAtom) {
+  std::map<std::string, std::size_t> firstOf;
+  for (std::size_t i = 0; i < atoms; ++i) firstOf.try_emplace(fieldText(nameOf(i)), i);
+  std::vector<Mol2Substructure> list;
+  std::map<std::string, int> idOf;
+  for (const auto& [name, first] : firstOf) {
+    idOf[name] = static_cast<int>(list.size());
+    Mol2Substructure sub;
+    sub.first = first;
+    sub.name = name;
+    list.push_back(sub);
+  }
+  ofAtom.resize(atoms);
+  for (std::size_t i = 0; i < atoms; ++i) ofAtom[i] = idOf[fieldText(nameOf(i))];
+  return list;
+}
+
 std::string mol2Text(const MoleculeData& m, const ElementNames& names, const Mol2Layout& layout) {
+  RecordSource source(m, names, layout);
   std::string out;
   composeMol2(
-      m, names, layout, out, [] {}, true);
+      source, names, layout, out, [] {}, true);
   endLines(out, layout.lineEnd);
   return out;
 }
 
-void writeMol2(std::ostream& stream, const MoleculeData& m, const ElementNames& names,
+void writeMol2(std::ostream& stream, Mol2Source& source, const ElementNames& names,
                const Mol2Layout& layout) {
   // Whole lines in blocks of about this many bytes.
   constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -1221,12 +1261,18 @@ void writeMol2(std::ostream& stream, const MoleculeData& m, const ElementNames& 
     out.clear();
   };
   composeMol2(
-      m, names, layout, out,
+      source, names, layout, out,
       [&] {
         if (out.size() >= kBlock) handOn();
       },
       false);
   handOn();
+}
+
+void writeMol2(std::ostream& stream, const MoleculeData& m, const ElementNames& names,
+               const Mol2Layout& layout) {
+  RecordSource source(m, names, layout);
+  writeMol2(stream, source, names, layout);
 }
 
 }  // namespace molfile

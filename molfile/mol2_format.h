@@ -17,6 +17,7 @@
 #include "model/read_input.h"
 #include "molfile/element_names.h"
 #include "molfile/mol2_sink.h"
+#include "molfile/mol2_source.h"
 #include "molfile/text_fields.h"
 
 namespace molfile {
@@ -185,6 +186,11 @@ std::string mol2Text(const model::MoleculeData& m, const ElementNames& names,
 // never held at once; nothing is written when the layout is refused.
 void writeMol2(std::ostream& stream, const model::MoleculeData& m, const ElementNames& names,
                const Mol2Layout& layout = {});
+// The file of the atoms and bonds `source` hands over, written as writeMol2 writes a record: the
+// layout's shape (columns, line ends, type lines, records), its per-atom and per-bond lists left
+// to the source, which gives those fields itself.
+void writeMol2(std::ostream& stream, Mol2Source& source, const ElementNames& names,
+               const Mol2Layout& layout);
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
 int mol2BondType(std::string_view text);
 // True for a line that is a section header ("@<TRIPOS>ATOM", or the short "@ATOM") of the

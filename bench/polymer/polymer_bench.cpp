@@ -18,58 +18,15 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/polymer/polyethylene_box.h"
 #include "tools/polymer/dl_dreiding_lib.h"
 #include "tools/polymer/dl_system.h"
 
 namespace {
 
-// Polyethylene chains of `carbons` CH2 units (CH3 at the ends) on a square grid of chains.
-polymer::TDLSystem polyethyleneBox(int atomCount) {
-  constexpr int kCarbons = 300;
-  // Two hydrogens on each carbon and one more at each end: 3 x carbons + 2 atoms a chain.
-  const int chains = std::max(1, atomCount / (3 * kCarbons + 2));
-  polymer::TDLSystem system;
-  int side = 1;
-  while (side * side < chains) ++side;
-  for (int chain = 0; chain < chains; ++chain) {
-    const double y0 = 5.0 * (chain % side);
-    const double z0 = 5.0 * (chain / side);
-    const int first = static_cast<int>(system.atoms.size());
-    for (int c = 0; c < kCarbons; ++c) {
-      polymer::TDLAtom carbon;
-      carbon.type = 7;
-      carbon.residue = "POLYMER";
-      carbon.charge = -0.12;
-      // 1.26 Å along the chain with a 0.45 Å zig-zag either side gives C-C bonds of 1.55 Å, about
-      // polyethylene's trans backbone. Chains stand 5 Å apart.
-      carbon.pos = {1.26 * c, y0 + (c % 2 ? 0.45 : -0.45), z0};
-      system.atoms.push_back(carbon);
-    }
-    for (int c = 0; c < kCarbons; ++c) {
-      const int carbon = first + c;
-      if (c > 0) system.bonds.push_back({carbon - 1, carbon, 0});
-      const int hydrogens = (c == 0 || c == kCarbons - 1) ? 3 : 2;
-      for (int h = 0; h < hydrogens; ++h) {
-        polymer::TDLAtom hydrogen;
-        hydrogen.type = 0;
-        hydrogen.charge = 0.06;
-        hydrogen.residue = "POLYMER";
-        hydrogen.pos = system.atoms[carbon].pos;
-        hydrogen.pos.z += h == 0 ? 0.9 : h == 1 ? -0.9 : 0.0;
-        hydrogen.pos.y += h == 2 ? 0.9 : 0.0;
-        system.bonds.push_back({carbon, static_cast<int>(system.atoms.size()), 0});
-        system.atoms.push_back(hydrogen);
-      }
-    }
-  }
-  system.boundary = {2, 2, 2};
-  system.SetCell({1.26 * kCarbons + 2, 0, 0}, {0, 5.0 * side, 0}, {0, 0, 5.0 * side});
-  return system;
-}
-
 void TypeAndWriteLammpsData(benchmark::State& state) {
   (void)polymer::TDLDreidingLib::loadFromFile(QV_DREIDING_LIBRARY);
-  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  const polymer::TDLSystem box = bench::polyethyleneBox(static_cast<int>(state.range(0)));
   const std::string path = std::filesystem::temp_directory_path().string() + "/polymer_bench_" +
                            std::to_string(::getpid()) + ".data";
   std::ostringstream quiet;
@@ -98,7 +55,7 @@ std::string scratchPath(const char* extension) {
 }
 
 void WriteSystemFile(benchmark::State& state) {
-  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  const polymer::TDLSystem box = bench::polyethyleneBox(static_cast<int>(state.range(0)));
   const std::string path = scratchPath(".mol2");
   std::ostringstream quiet;
   const polymer::Console console{quiet, quiet};
@@ -107,6 +64,11 @@ void WriteSystemFile(benchmark::State& state) {
     quiet.str("");
   }
   std::remove(path.c_str());
+  // A process of its own that builds the box and writes it once: what the write takes beyond the
+  // box it writes.
+  state.counters["writeMiB"] =
+      std::stod(bench::runChild({QV_WRITE_SYSTEM_ONCE, std::to_string(state.range(0)), path}).out);
+  std::remove(path.c_str());
   state.counters["atoms"] = static_cast<double>(box.atoms.size());
 }
 
@@ -114,7 +76,7 @@ void ReadSystemFile(benchmark::State& state) {
   const std::string path = scratchPath(".mol2");
   std::ostringstream quiet;
   const polymer::Console console{quiet, quiet};
-  polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  polymer::TDLSystem box = bench::polyethyleneBox(static_cast<int>(state.range(0)));
   // The tools read a system file only with a backbone of three atoms or more.
   box.backbone = {0, 1, 2};
   if (!box.WriteMol2(path, console)) state.SkipWithError("write");
@@ -140,7 +102,7 @@ void OpenBabelReadsSystemFile(benchmark::State& state) {
   }
   const std::string path = scratchPath(".mol2");
   std::ostringstream quiet;
-  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  const polymer::TDLSystem box = bench::polyethyleneBox(static_cast<int>(state.range(0)));
   if (!box.WriteMol2(path, polymer::Console{quiet, quiet})) state.SkipWithError("write");
   // Its peak memory as GNU time counts it for the program it starts: a child of this process
   // would be counted with the pages it was forked with.

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/molecule_data.h"
 #include "molfile/element_names.h"
@@ -171,6 +173,133 @@ TEST(Mol2LayoutTest, AStreamTakesTheWholeTextInBlocks) {
     std::ostringstream stream;
     writeMol2(stream, m, builtInElementNames(), c.layout);
     EXPECT_TRUE(stream.str() == text);
+  }
+}
+
+// A caller's own atoms, bonds and texts, handed to the writer one by one.
+class ListSource final : public Mol2Source {
+ public:
+  model::MoleculeData header_;  // title, charges, cell and backbone
+  std::vector<Mol2AtomOut> atoms;
+  std::vector<std::string> names, types, charges, substructureNames;
+  std::vector<Mol2BondOut> bonds;
+  std::vector<std::string> bondTypes;
+
+  const model::MoleculeData& header() const override { return header_; }
+  std::size_t atomCount() const override { return atoms.size(); }
+  std::size_t bondCount() const override { return bonds.size(); }
+  std::vector<Mol2Substructure> substructures(std::vector<int>& ofAtom) const override {
+    if (substructureNames.empty()) return {};
+    return mol2SubstructuresByName(
+        atoms.size(), [&](std::size_t i) { return std::string_view(substructureNames[i]); },
+        ofAtom);
+  }
+  Mol2AtomOut atom(std::size_t i) override {
+    Mol2AtomOut a = atoms[i];
+    // Each view made anew from scratch text, as a caller making its fields on request does.
+    m_name = names[i];
+    a.name = m_name;
+    return a;
+  }
+  std::string_view type(std::size_t i) override { return m_text = types[i]; }
+  std::string_view chargeText(std::size_t i) override { return m_text = charges[i]; }
+  Mol2BondOut bond(std::size_t i) override {
+    Mol2BondOut b = bonds[i];
+    m_text = bondTypes[i];
+    b.type = m_text;
+    return b;
+  }
+
+ private:
+  std::string m_name, m_text;
+};
+
+// Written from a caller's source, the file is the one the record with the same fields and the
+// layout's lists gives, byte for byte, in every shape: atom names, types, charge texts, formal
+// charges and mass numbers, bond type texts, substructures by name, cell and backbone, across the
+// stream's blocks and line ends.
+TEST(Mol2LayoutTest, ASourceWritesWhatTheRecordWrites) {
+  const struct {
+    const char* label;
+    int atoms;
+    bool tabs, byName, wide;
+    const char* lineEnd;
+  } cases[] = {
+      {"the main program's, one atom", 1, false, false, false, "\n"},
+      {"the main program's, many blocks", 30000, false, false, false, "\n"},
+      {"by name, wide, CR LF, many blocks", 30000, false, true, true, "\r\n"},
+      {"by name, no atoms", 0, false, true, false, "\n"},
+      {"tab separated, CR LF", 300, true, false, false, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::MoleculeData m;
+    m.title = c.atoms == 0 ? "" : "listed";
+    m.hasCharges = true;
+    m.cell.set = c.atoms > 1;
+    m.cell.vectors[0] = {12.5, 0, 0};
+    m.cell.periodic = {"p", "f", "n"};
+    if (c.atoms >= 3) m.backbone = {1, 2, 3};
+    ListSource source;
+    Mol2Layout layout;
+    layout.tabSeparated = c.tabs;
+    layout.lineEnd = c.lineEnd;
+    layout.leastBackbone = c.byName ? 0 : 2;
+    if (c.wide) {
+      layout.columns.coordinate = 25;
+      layout.columns.coordinateDecimals = 15;
+      layout.columns.printfNumbers = true;
+    }
+    for (int i = 0; i < c.atoms; ++i) {
+      model::MoleculeAtom a;
+      a.element = i % 4 == 0 ? 7 : 1;
+      a.symbol = a.element == 7 ? "N" : "H";
+      // Every fifth atom unnamed: the writer names it by its element and number.
+      a.atomName = i % 5 == 0 ? "" : a.element == 7 ? "N x" : "H";
+      a.x = 0.37 * i;
+      a.y = -1.0 / (i + 1);
+      a.z = i % 2 ? -0.0 : 2.5;
+      a.formalCharge = a.element == 7 ? 1 : 0;
+      m.atoms.push_back(a);
+      Mol2AtomOut out;
+      out.element = a.element;
+      out.x = a.x;
+      out.y = a.y;
+      out.z = a.z;
+      out.formalCharge = a.formalCharge;
+      out.isotope = i % 7 == 0 ? 15 : -1;
+      source.atoms.push_back(out);
+      source.names.emplace_back(a.atomName.view());
+      layout.types.push_back(a.element == 7 ? "N.4" : "H");
+      layout.chargeTexts.push_back(a.element == 7 ? "0.25" : "-0.0625");
+      layout.isotopes.push_back(out.isotope);
+      if (c.byName) layout.substructureNames.push_back(i % 3 ? "RES B" : "A");
+      if (i % 4 != 0) {
+        m.bonds.push_back({i - i % 4 + 1, i + 1, 1});
+        layout.bondTypes.push_back(i % 2 ? "1" : "am");
+        source.bonds.push_back({i - i % 4 + 1, i + 1, {}});
+      }
+    }
+    layout.substructuresByName = c.byName;
+    source.header_ = m;
+    source.header_.atoms.clear();
+    source.header_.bonds.clear();
+    source.types = layout.types;
+    source.charges = layout.chargeTexts;
+    source.substructureNames = layout.substructureNames;
+    source.bondTypes = layout.bondTypes;
+    const std::string text = mol2Text(m, builtInElementNames(), layout);
+    // The source gives its fields itself: the layout's lists are not the source's.
+    Mol2Layout shape = layout;
+    shape.types.clear();
+    shape.chargeTexts.clear();
+    shape.isotopes.clear();
+    shape.substructureNames.clear();
+    shape.bondTypes.clear();
+    std::ostringstream stream;
+    writeMol2(stream, source, builtInElementNames(), shape);
+    EXPECT_TRUE(stream.str() == text) << stream.str().substr(0, 2000) << "\n---\n"
+                                      << text.substr(0, 2000);
   }
 }
 

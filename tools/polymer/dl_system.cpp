@@ -61,14 +61,22 @@ void requireTypedAtoms(const TDLSystem& system) {
   }
 }
 
-std::vector<std::string> TDLSystem::chargeTexts(int decimals) const {
+std::vector<long long> TDLSystem::chargeUnits(int decimals) const {
   std::vector<double> charges;
   charges.reserve(atoms.size());
   for (const TDLAtom& atom : atoms) charges.push_back(atom.charge);
   std::vector<std::pair<int, int>> pairs;
   pairs.reserve(bonds.size());
   for (const TDLBond& bond : bonds) pairs.emplace_back(bond.atom1 + 1, bond.atom2 + 1);
-  return model::exactChargeTexts(charges, pairs, decimals);
+  return model::exactChargeUnits(charges, pairs, decimals);
+}
+
+std::vector<std::string> TDLSystem::chargeTexts(int decimals) const {
+  std::vector<std::string> texts;
+  texts.reserve(atoms.size());
+  for (const long long units : chargeUnits(decimals))
+    texts.push_back(model::chargeUnitsText(units, decimals));
+  return texts;
 }
 
 std::string atomsPastBudget(double atoms) {

@@ -46,6 +46,9 @@ class TDLSystem {
   // The atoms' charges as texts of `decimals` decimals, each molecule of the bonds summing
   // exactly to its whole charge (model/exact_charges.h).
   std::vector<std::string> chargeTexts(int decimals) const;
+  // The same charges as whole units of 10^-decimals, for a writer that makes each text as it
+  // writes it.
+  std::vector<long long> chargeUnits(int decimals) const;
 
   // MOL2 files with the XJ_BOX and XJ_BACKBONE comment records. ReadMol2 returns false when
   // the file cannot be opened or is malformed; WriteMol2 only when it cannot be written

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/exact_charges.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/work_budget.h"
@@ -54,10 +55,79 @@ molfile::Mol2Layout systemLayout(const TDLSystem& system) {
   layout.leastBackbone = 0;
   layout.formalCharges = false;
   layout.lineEnd = "\r\n";
-  layout.chargeTexts = system.chargeTexts(15);
   layout.substructuresByName = true;
   return layout;
 }
+
+// The system's atoms and bonds as the writer asks for them, each field made as its line is
+// written: only the charges' rounding (a whole number of units per molecule) and each atom's
+// residue are worked out ahead for the whole system.
+class SystemSource final : public molfile::Mol2Source {
+ public:
+  explicit SystemSource(const TDLSystem& system) : m_system(system) {
+    m_header.title = system.name;
+    // A first cell vector of zero length is no cell.
+    if (Dot(system.cell[0], system.cell[0]) > 0.0) {
+      m_header.cell.set = true;
+      m_header.cell.origin = system.origin;
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        m_header.cell.vectors[axis] = system.cell[axis];
+        // "n" for an axis without a boundary; the reader takes any other word alike.
+        const int boundary = system.boundary[axis];
+        m_header.cell.periodic[axis] = boundary == 1 ? "f" : boundary == 2 ? "p" : "n";
+      }
+    }
+    for (int32_t entry : system.backbone) m_header.backbone.push_back(entry + 1);
+    m_units = system.chargeUnits(kDecimals);
+  }
+
+  const model::MoleculeData& header() const override { return m_header; }
+  std::size_t atomCount() const override { return m_system.atoms.size(); }
+  std::size_t bondCount() const override { return m_system.bonds.size(); }
+  // The residues as substructures by name.
+  std::vector<molfile::Mol2Substructure> substructures(std::vector<int>& ofAtom) const override {
+    return molfile::mol2SubstructuresByName(
+        m_system.atoms.size(),
+        [&](std::size_t i) {
+          const std::string& residue = m_system.atoms[i].residue;
+          return residue.empty() ? std::string_view(kNoResidue) : std::string_view(residue);
+        },
+        ofAtom);
+  }
+  molfile::Mol2AtomOut atom(std::size_t i) override {
+    const TDLAtom& atom = m_system.atoms[i];
+    molfile::Mol2AtomOut out;
+    // Atoms are named by their element alone.
+    m_name = TDLAtom::GetSymbolFromType(atom.type);
+    out.name = m_name;
+    out.x = atom.pos.x;
+    out.y = atom.pos.y;
+    out.z = atom.pos.z;
+    return out;
+  }
+  std::string_view type(std::size_t i) override {
+    m_text = TDLAtom::Type2TriposStr(m_system.atoms[i].type);
+    return m_text;
+  }
+  std::string_view chargeText(std::size_t i) override {
+    m_text = model::chargeUnitsText(m_units[i], kDecimals);
+    return m_text;
+  }
+  molfile::Mol2BondOut bond(std::size_t i) override {
+    const TDLBond& bond = m_system.bonds[i];
+    m_text = TDLBond::Type2TriposStr(bond.type);
+    // The file counts atoms from 1; the system from 0.
+    return {bond.atom1 + 1, bond.atom2 + 1, m_text};
+  }
+
+ private:
+  // The charges' decimals, as many as a double holds.
+  static constexpr int kDecimals = 15;
+  const TDLSystem& m_system;
+  model::MoleculeData m_header;
+  std::vector<long long> m_units;
+  std::string m_name, m_text;
+};
 
 // The system's atoms and bonds as the reader hands them over, built in lists of their own so
 // that a refused file leaves the system as it was; each record of the file replaces the one
@@ -195,41 +265,8 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   console.progress("Writing file " + path + " ... ");
   requireTypedAtoms(*this);
 
-  molfile::Mol2Layout layout = systemLayout(*this);
-  model::MoleculeData m;
-  m.title = name;
-  m.atoms.resize(atoms.size());
-  layout.types.reserve(atoms.size());
-  layout.substructureNames.reserve(atoms.size());
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    const TDLAtom& atom = atoms[i];
-    model::MoleculeAtom& a = m.atoms[i];
-    a.x = atom.pos.x;
-    a.y = atom.pos.y;
-    a.z = atom.pos.z;
-    // Atoms are named by their element alone.
-    a.atomName = TDLAtom::GetSymbolFromType(atom.type);
-    layout.types.push_back(TDLAtom::Type2TriposStr(atom.type));
-    layout.substructureNames.push_back(atom.residue.empty() ? kNoResidue : atom.residue);
-  }
-  m.bonds.reserve(bonds.size());
-  layout.bondTypes.reserve(bonds.size());
-  for (const TDLBond& bond : bonds) {
-    m.bonds.push_back({bond.atom1 + 1, bond.atom2 + 1, 1});
-    layout.bondTypes.push_back(TDLBond::Type2TriposStr(bond.type));
-  }
-  // A first cell vector of zero length is no cell.
-  if (Dot(cell[0], cell[0]) > 0.0) {
-    m.cell.set = true;
-    m.cell.origin = origin;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      m.cell.vectors[axis] = cell[axis];
-      // "n" for an axis without a boundary; the reader takes any other word alike.
-      m.cell.periodic[axis] = boundary[axis] == 1 ? "f" : boundary[axis] == 2 ? "p" : "n";
-    }
-  }
-  for (int32_t entry : backbone) m.backbone.push_back(entry + 1);
-  molfile::writeMol2(file.stream(), m, molfile::builtInElementNames(), layout);
+  SystemSource source(*this);
+  molfile::writeMol2(file.stream(), source, molfile::builtInElementNames(), systemLayout(*this));
   if (!file.commit()) {
     console.message("Failed to write " + path + ".");
     // The file and the system's reason ("No space left on device").
