@@ -78,7 +78,10 @@ int ConfGA::removeCrowdedMembers(double radius, int& exactDuplicates) {
 }
 
 void ConfGA::updatePopulation() {
-  distances.clear();
+  distances.hasQuery = hasQuery;
+  distances.nicheRadius = nicheRadius;
+  // Distances between members that stay as they were carry over from the last update.
+  distances.beginUpdate(population);
   if (population.empty()) return;
   workingPopulation = population;
   // Pareto ranking: how many members dominate each one; 0 is the front.

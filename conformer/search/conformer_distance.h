@@ -25,11 +25,17 @@ double superposePoints(const std::vector<const Coordinate*>& p,
 // 1024 / 2^floor(sqrt(members)), at least 2 (and 2 for any large population).
 int mappingLimit(std::size_t members);
 
-// The distance cache and niche counts of one population update. Genomes are told apart by
-// object, so a clone is a new pair partner.
+// The distances and niche counts of the population updates. A distance is worked out once per
+// ordered pair of decoded conformers and kept over the generations while both genomes stay in
+// the population with the same reference points; within one update a pair has one distance,
+// whichever order asked first.
 class ConformerDistances {
  public:
   void clear();
+  // Starts a population update over `members`: niche counts are worked out afresh, and the
+  // kept distances go for every genome that left, whose reference points changed since the
+  // last update, or where the atoms, the mappings, the niche radius or the query changed.
+  void beginUpdate(const std::vector<ConfGenome::Pointer>& members);
 
   // Symmetry-aware distance (Å) of the decoded conformers: the best over the mappings of
   // the superposed RMSD, or with a query of the in-place RMSD, where the sum for a pair at
@@ -51,8 +57,28 @@ class ConformerDistances {
   double nicheRadius = 1.0;  // Å
 
  private:
-  std::map<std::pair<const ConfGenome*, const ConfGenome*>, double> m_distanceCache;
+  using Pair = std::pair<const ConfGenome*, const ConfGenome*>;
+  // The best distance over the first k + 1 mappings at entry k, with the first genome fixed
+  // and the second mapped; complete once every mapping was tried or a distance of 0 found.
+  struct Prefix {
+    std::vector<double> best;
+    bool complete = false;
+  };
+  // The best over the first `limit` mappings, as a search of that many would give it.
+  double prefixDistance(Prefix& prefix, const ConfGenome& fixedGenome,
+                        const ConfGenome& movingGenome, std::size_t limit) const;
+
+  // This update's distances, one per unordered pair.
+  std::map<Pair, double> m_distanceCache;
   std::set<const ConfGenome*> m_nicheCountValid;
+  // Kept over the updates, one per ordered pair.
+  std::map<Pair, Prefix> m_kept;
+  // Each member's reference points when its distances were kept.
+  std::map<const ConfGenome*, std::vector<Coordinate>> m_points;
+  std::vector<int> m_keptAtoms;
+  std::set<std::vector<int>> m_keptMappings;
+  bool m_keptQuery = false;
+  double m_keptRadius = 0.0;
 };
 
 }  // namespace conformer::search

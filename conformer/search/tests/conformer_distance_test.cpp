@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -149,6 +151,76 @@ TEST(ConformerDistanceTest, NicheCountsShareWithinTheRadius) {
   const std::vector<ConfGenome::Pointer> alone = {population[0]};
   d.clear();
   EXPECT_EQ(d.getNicheCount(population[0], alone), 0.0);
+}
+
+TEST(ConformerDistanceTest, DistancesKeptOverUpdatesAreTheFreshOnes) {
+  // Every permutation of the four atoms, so that the mapping limit decides the distance.
+  std::set<std::vector<int>> mappings;
+  std::vector<int> permutation = {0, 1, 2, 3};
+  do mappings.insert(permutation);
+  while (std::next_permutation(permutation.begin(), permutation.end()));
+  const auto bent = [](double t) {
+    std::vector<Coordinate> points = kSquare;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double k = double(i + 1);
+      points[i] +=
+          Coordinate(0.4 * std::sin(t * k), 0.3 * std::cos(t * k * 1.7), 0.5 * std::sin(t + k));
+    }
+    return points;
+  };
+  std::vector<ConfGenome::Pointer> members;
+  for (int k = 0; k < 6; ++k) members.push_back(conformer(bent(0.9 * k + 0.2)));
+
+  struct Step {
+    const char* label;
+    std::size_t population;  // sets the mapping limit
+    bool query;
+    double radius;
+    int moved;     // member whose points change in place, or -1
+    int copied;    // member that takes member 0's points in place, or -1
+    int replaced;  // member replaced by a new genome, or -1
+    bool reversed;
+  };
+  const Step steps[] = {
+      {"two mappings", 100, false, 1.0, -1, -1, -1, false},
+      {"the same members again", 100, false, 1.0, -1, -1, -1, false},
+      {"the limit grows", 1, false, 1.0, -1, -1, -1, false},
+      {"the limit shrinks", 100, false, 1.0, -1, -1, -1, false},
+      {"asked the other way round", 9, false, 1.0, -1, -1, -1, true},
+      {"a member moved in place", 9, false, 1.0, 2, -1, -1, false},
+      {"a member made a copy of another in place", 1, false, 1.0, -1, 3, -1, false},
+      {"a member replaced", 100, false, 1.0, -1, -1, 4, true},
+      {"in the query frame", 4, true, 1.0, -1, -1, -1, false},
+      {"a smaller niche radius", 4, true, 0.3, 5, -1, -1, true},
+      {"without the query again", 16, false, 0.3, -1, -1, -1, false},
+  };
+  ConformerDistances kept = distances(false, mappings), fresh = distances(false, mappings);
+  for (const Step& c : steps) {
+    SCOPED_TRACE(c.label);
+    if (c.moved >= 0) members[std::size_t(c.moved)]->referencePoints = bent(7.3 + c.moved);
+    if (c.copied >= 0)
+      members[std::size_t(c.copied)]->referencePoints = members[0]->referencePoints;
+    if (c.replaced >= 0) members[std::size_t(c.replaced)] = conformer(bent(-2.1));
+    for (ConformerDistances* d : {&kept, &fresh}) {
+      d->hasQuery = c.query;
+      d->nicheRadius = c.radius;
+    }
+    kept.beginUpdate(members);
+    fresh.clear();
+    const std::size_t n = members.size();
+    for (std::size_t p = 0; p < n * n; ++p) {
+      const std::size_t i = c.reversed ? n - 1 - p / n : p / n,
+                        j = c.reversed ? n - 1 - p % n : p % n;
+      if (i == j) continue;
+      bool keptIdentical = false, freshIdentical = false;
+      EXPECT_EQ(kept.distance(members[i], members[j], &keptIdentical, c.population),
+                fresh.distance(members[i], members[j], &freshIdentical, c.population))
+          << i << ' ' << j;
+      EXPECT_EQ(keptIdentical, freshIdentical) << i << ' ' << j;
+    }
+    for (const ConfGenome::Pointer& g : members)
+      EXPECT_EQ(kept.getNicheCount(g, members), fresh.getNicheCount(g, members));
+  }
 }
 
 }  // namespace
