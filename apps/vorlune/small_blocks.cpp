@@ -13,14 +13,8 @@
 // small blocks goes back to the system only when the program ends, as malloc's small chunks
 // mostly do. Where the range cannot be reserved, every block is malloc's.
 //
-// Left out under the address sanitizer, which must see every new and delete to check them.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_SANITIZED_HEAP 1
-#endif
-#endif
+// Left out under the address sanitizer (small_blocks.h).
+#include "apps/vorlune/small_blocks.h"
 
 #ifndef QV_SANITIZED_HEAP
 

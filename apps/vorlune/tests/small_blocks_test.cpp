@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "apps/vorlune/small_blocks.h"
+
 // The sized forms of delete, which <new> declares only where the compiler itself calls them
 // (clang before 19 does not unless asked); the standard library and the program define them.
 #ifndef __cpp_sized_deallocation
@@ -262,14 +264,8 @@ int g_handlerCalls = 0;
 
 // The address sanitizer's build keeps the standard operators, and its allocator reports a
 // request beyond its limit as an error instead of failing it.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QV_SANITIZED_HEAP
 constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
